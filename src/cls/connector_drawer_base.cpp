@@ -100,6 +100,10 @@ bool ClsConnectorDrawerBase::get_drawn_bounds(const ClsAbstractConnectorElement&
   // once where one segment ends and the next starts.
   Bounds box;
   const auto& segments = con.get_segments();
+  if (segments.empty()) {
+    bounds = {};
+    return false;
+  }
   CellPos corner_cell{-1, -1};
   Point corner;
   const auto corner_of = [&](const CellPos& cell) -> const Point& {
@@ -117,25 +121,19 @@ bool ClsConnectorDrawerBase::get_drawn_bounds(const ClsAbstractConnectorElement&
     grow_by_shape(box, *con.start_term, plus(con.start_term->get_term_point(), grid.get_top_left_point(con.start)));
   if (con.end_term)
     grow_by_shape(box, *con.end_term, plus(con.end_term->get_term_point(), grid.get_top_left_point(con.end)));
-  if (!box.any) {
-    bounds = {};
-    return false;
-  }
   // Lines and shapes reach half the line's width beyond their points, and
   // antialiasing a pixel further, on every side.
   Bounds drawn;
   drawn.grow(box.get_rect().expand(2 * (WIDEST_LINE / 2 + 1)));
-  if (!segments.empty()) {
-    const auto label = [&](const auto& text, const CellPos& cell) {
-      Rectangle r = text->get_pango_layout_rect();
-      const Point at = grid.get_top_left_point(cell);
-      r.x += at.get_x();
-      r.y += at.get_y();
-      drawn.grow(r);
-    };
-    label(con.start_multiplicity, segments.front()->start);
-    label(con.end_multiplicity, segments.back()->end);
-  }
+  const auto label = [&](const auto& text, const CellPos& cell) {
+    Rectangle r = text->get_pango_layout_rect();
+    const Point at = grid.get_top_left_point(cell);
+    r.x += at.get_x();
+    r.y += at.get_y();
+    drawn.grow(r);
+  };
+  label(con.start_multiplicity, segments.front()->start);
+  label(con.end_multiplicity, segments.back()->end);
   bounds = drawn.get_rect();
   return true;
 }
@@ -154,29 +152,27 @@ void ClsConnectorDrawerBase::draw_connector_in_region(const ClsAbstractConnector
 void ClsConnectorDrawerBase::draw_connector(const ClsAbstractConnectorElement& con)
 {
   const auto grid = get_grid();
-  if (!grid)
+  const auto& segments = con.get_segments();
+  if (!grid || segments.empty())
     return;
   const auto& cr = get_cr();
   const CairoSaveGuard guard(cr);
   const bool focused = con.focus && get_dc()->shows_editor;
   set_source(focused ? ViewColor::active_connector_line : ViewColor::element_line);
   cr->set_line_width(focused ? 2.0 : 1.0);
-  const auto& segments = con.get_segments();
   for (const auto& seg : segments)
     line(plus(seg->start_point, grid->get_top_left_point(seg->start)),
          plus(seg->end_point, grid->get_top_left_point(seg->end)));
   cr->stroke();
-  if (!segments.empty()) {
-    // Without a controller: a label shows a cursor only while it is edited.
-    const auto label = [this, &grid](const std::shared_ptr<ModelTextElement>& text, const CellPos& cell) {
-      ViewTextDrawer texts;
-      texts.offset = grid->get_top_left_point(cell);
-      texts.add_ite(text);
-      texts.draw_for(get_dc(), nullptr);
-    };
-    label(con.start_multiplicity, segments.front()->start);
-    label(con.end_multiplicity, segments.back()->end);
-  }
+  // Without a controller: a label shows a cursor only while it is edited.
+  const auto label = [this, &grid](const std::shared_ptr<ModelTextElement>& text, const CellPos& cell) {
+    ViewTextDrawer texts;
+    texts.offset = grid->get_top_left_point(cell);
+    texts.add_ite(text);
+    texts.draw_for(get_dc(), nullptr);
+  };
+  label(con.start_multiplicity, segments.front()->start);
+  label(con.end_multiplicity, segments.back()->end);
   if (con.start_term)
     draw_connector_term(*con.start_term, grid->get_top_left_point(con.start));
   if (con.end_term)

@@ -2,9 +2,10 @@
 // ClsConnectorDrawerBase: the base of the two connector drawers. One
 // connector is drawn segment by segment, each segment its own sub-path (a
 // bend carries no line join), in one stroke; then its two multiplicity
-// labels at the first segment's start cell and the last segment's end cell
-// (a connector without segments has no line and no labels); then its end
-// shapes at its start and end cells. A focused connector (the one picked in
+// labels at the first segment's start cell and the last segment's end cell;
+// then its end shapes at its start and end cells. A connector without
+// segments (one that found no route) draws nothing: its terms and labels
+// were never placed beside a route. A focused connector (the one picked in
 // the select-connector mode) is drawn 2.0 wide in active_connector_line,
 // end shapes too, others 1.0 wide in element_line; a drawer context that
 // shows no editor marks (an export) draws every connector unfocused.
@@ -49,7 +50,7 @@ public:
 
   // The box (canvas units) of everything con paints on grid, lines and
   // shapes widened by the widest line; empty (zero size at (0, 0)) and
-  // false when it paints nothing.
+  // false when it paints nothing (it has no segments).
   static bool get_drawn_bounds(const ClsAbstractConnectorElement& con, const ModelGrid& grid, Rectangle& bounds);
 
 protected:

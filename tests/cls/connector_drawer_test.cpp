@@ -1,6 +1,7 @@
 // The connectors on real images: lines segment by segment, the end shapes
 // of each kind where the terms lie, a focused connector twice as wide in
-// its own colour, a connector without segments, the floating connector, and
+// its own colour, nothing of a connector without segments, the floating
+// connector, and
 // connectors drawn exactly when what they paint meets the update rectangle.
 
 #include <cmath>
@@ -182,7 +183,7 @@ TEST(ClsConnectorDrawer, AnExportDrawsAFocusedConnectorAsAnyOther)
       ASSERT_EQ(pixel_at(exported, x, y), pixel_at(before, x, y)) << x << ", " << y;
 }
 
-TEST(ClsConnectorDrawer, AConnectorWithoutSegmentsDrawsOnlyItsTermsAtItsCells)
+TEST(ClsConnectorDrawer, AConnectorWithoutSegmentsDrawsNothing)
 {
   ClsDrawKit kit;
   const auto con = ClsAbstractConnectorElement::make("generalization");
@@ -190,12 +191,11 @@ TEST(ClsConnectorDrawer, AConnectorWithoutSegmentsDrawsOnlyItsTermsAtItsCells)
   con->end = {4, 2};
   con->end_multiplicity->set_text("0..*");
   kit.ws->get_connectors()->add(con);
-  const auto image = kit.draw({std::make_shared<ClsFixedConnectorDrawer>()}, whole_image(kit));
-  const ClsProbe p{image};
-  // A new term points up with its tip at its cell's corner.
-  EXPECT_EQ(shape_at(kit, p, con->end_term.get(), con->end), "triangle");
-  const Rectangle shape = {kit.cell(4, 2).x - 6, kit.cell(4, 2).y - 2, 12, 20};
-  EXPECT_EQ(p.inked(whole_image(kit)), p.inked(shape)) << "nothing but the shape";
+  const ClsProbe p{kit.draw({std::make_shared<ClsFixedConnectorDrawer>()}, whole_image(kit))};
+  // Neither its term's shape at a cell's corner nor its label.
+  EXPECT_EQ(p.inked(whole_image(kit)), 0);
+  Rectangle bounds;
+  EXPECT_FALSE(ClsConnectorDrawerBase::get_drawn_bounds(*con, *kit.ws->grid, bounds));
 }
 
 TEST(ClsConnectorDrawer, TheFloatingDrawerDrawsTheConnectorBeingDrawnAndTheFixedOneDoesNot)
@@ -310,7 +310,8 @@ TEST(ClsConnectorDrawerRegion, AnEndShapeOrALabelAloneMeetingTheRectangleDrawsIt
 }
 
 // The box of everything a connector paints, made plainly: one rectangle per
-// point, end shape corner and label, combined one by one.
+// point, end shape corner and label, combined one by one; none without
+// segments.
 std::optional<Rectangle> plain_drawn_box(const ClsAbstractConnectorElement& con, const ModelGrid& grid)
 {
   std::optional<Rectangle> box;
@@ -320,6 +321,8 @@ std::optional<Rectangle> plain_drawn_box(const ClsAbstractConnectorElement& con,
     return Rectangle{p.get_x() + c.get_x(), p.get_y() + c.get_y(), 0, 0};
   };
   const auto& segments = con.get_segments();
+  if (segments.empty())
+    return box;
   for (const auto& s : segments) {
     grow(at(s->start_point, s->start));
     grow(at(s->end_point, s->end));
@@ -334,24 +337,22 @@ std::optional<Rectangle> plain_drawn_box(const ClsAbstractConnectorElement& con,
                                                               term->get_height_at_upper(), tip, term->get_udlr()))
       grow({q.get_x(), q.get_y(), 0, 0});
   }
-  if (!box)
-    return box;
   box = box->expand(4);
-  if (!segments.empty())
-    for (const auto& [text, cell] : {std::pair{con.start_multiplicity, segments.front()->start},
-                                     std::pair{con.end_multiplicity, segments.back()->end}}) {
-      Rectangle r = text->get_pango_layout_rect();
-      const Point c = grid.get_top_left_point(cell);
-      r.x += c.get_x();
-      r.y += c.get_y();
-      grow(r);
-    }
+  for (const auto& [text, cell] : {std::pair{con.start_multiplicity, segments.front()->start},
+                                   std::pair{con.end_multiplicity, segments.back()->end}}) {
+    Rectangle r = text->get_pango_layout_rect();
+    const Point c = grid.get_top_left_point(cell);
+    r.x += c.get_x();
+    r.y += c.get_y();
+    grow(r);
+  }
   return box;
 }
 
 // The box a draw tests every connector by is the plain one, on random
 // diagrams: connectors of every kind, with and without labels, between
-// classes of random names, one connector left without segments.
+// classes of random names, one connector with end shapes left without
+// segments.
 TEST(ClsConnectorDrawerRegion, TheBoxOfWhatAConnectorPaintsIsThePlainOne)
 {
   const char* kinds[] = {"association", "dependency", "aggregation", "composition", "generalization"};
@@ -380,7 +381,7 @@ TEST(ClsConnectorDrawerRegion, TheBoxOfWhatAConnectorPaintsIsThePlainOne)
       con->end_multiplicity->set_text(labels[pick(0, 3)]);
     }
     kit.ws->update_layout_all();
-    auto bare = ClsAbstractConnectorElement::make("association");
+    auto bare = ClsAbstractConnectorElement::make("composition");
     bare->start = {1, 1};
     bare->end = {3, 3};
     std::vector<ClsWorkspace::ConnectorPtr> connectors = kit.ws->get_connectors()->get_members();

@@ -32,33 +32,12 @@
 #include "cls_diagram.h"
 #include "model/text_element.h"
 #include "support/test_env.h"
-#include "view/png_reader_for_test.h"
 
 namespace velkaro::test {
 namespace {
 
 // A margin around the diagram, so that nothing touches the border.
 constexpr double CLS_EXPORT_MARGIN = 12;
-
-// The PNG file exported from all, read back for probing.
-ClsProbe cls_png_probe(const std::string& file, const Rectangle& all)
-{
-  const PngImage png = read_png(file);
-  EXPECT_TRUE(png.ok()) << png.error;
-  auto surface = Cairo::ImageSurface::create(Cairo::FORMAT_ARGB32, png.width(), png.height());
-  surface->flush();
-  unsigned char* data = surface->get_data();
-  const int stride = surface->get_stride();
-  for (int y = 0; y < png.height(); ++y)
-    for (int x = 0; x < png.width(); ++x) {
-      const Pixel p = png.at(x, y);
-      // Premultiplied ARGB in native order; the export is opaque.
-      auto* px = reinterpret_cast<uint32_t*>(data + y * stride) + x;
-      *px = (uint32_t(p.a) << 24) | (uint32_t(p.r) << 16) | (uint32_t(p.g) << 8) | uint32_t(p.b);
-    }
-  surface->mark_dirty();
-  return {surface, all.x, all.y};
-}
 
 struct ClsSample {
   ClsSample()

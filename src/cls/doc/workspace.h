@@ -9,11 +9,11 @@
 // together. Made by ModelWorkspace::create<ClsWorkspace>().
 //
 // Terminals. A cell is a terminal of the route graph, registered once, when
-// a class was added there, when a paste or a load put an element there;
-// texts added while editing are not (their cells become terminals once the
-// document is saved and loaded again). A cell stops being one when it no
-// longer holds an element, whichever operation emptied it. The floating
-// connector registers the cell it ends at once more while it exists.
+// a class or a text was added there, when a paste or a load put an element
+// there: every cell holding an element is one, however it came to hold it.
+// A cell stops being one when it no longer holds an element, whichever
+// operation emptied it. The floating connector registers the cell it ends
+// at once more while it exists.
 //
 // Connectors. Each fixed connector's route is searched from its start to
 // its end cell; one with an end nowhere ((-1, -1)) or at a cell without a
@@ -111,7 +111,8 @@ public:
   // Removes the chain at pos with the connectors attached to it, routes
   // again the connectors spread together with them.
   bool rm_pos(const CellPos& pos);
-  // Stores elem (or a new centred text) at pos, after the chain there.
+  // Stores elem (or a new centred text) at pos, after the chain there, and
+  // registers the cell; no connector is routed again.
   bool add_text(const CellPos& pos, const std::shared_ptr<ModelTextElement>& elem = nullptr);
   // Fills the yank buffer with duplicates of the chain heads in range and
   // of the connectors starting at them; false for an invalid range (the
@@ -122,7 +123,9 @@ public:
   // nothing changed, when the buffer holds nothing or the block would
   // leave the grid.
   bool paste_to(const CellPos& pos);
-  // Removes every chain anchored in range with its connectors; true.
+  // Removes every chain anchored in range with its connectors, routes
+  // again the connectors spread together with them and lays out the freed
+  // lines and every segment left not laid out; true.
   bool rm_class_range(const CellRange& range);
   // The class (and its cell) that holds text_elem as a compartment.
   bool get_klass_has_text_elem(const ModelTextElement& text_elem,

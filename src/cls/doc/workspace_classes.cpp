@@ -96,6 +96,9 @@ bool ClsWorkspace::add_text(const CellPos& pos, const std::shared_ptr<ModelTextE
   // A chain that undo gives back comes whole.
   for (ElementPtr e = text->get_next(); e; e = e->get_next())
     e->inserted(*get_cells(), pos);
+  // Connectors reach a text typed here as they reach one read from a file.
+  if (!is_tmp)
+    register_terminal(pos);
   signal_update();
   return true;
 }
@@ -113,21 +116,26 @@ bool ClsWorkspace::rm_class_range(const CellRange& range)
         collected.push_back(c);
     return true;
   });
+  // A paste routes every connector again and lays everything out once it
+  // is done: what the related connectors would get here never stands.
+  // Found while the collected connectors still have their segments.
+  const Members related = m_pasting ? Members() : enum_related_connectors(collected);
+  for (const ConnectorPtr& c : collected)
+    remove_connector_without_layout(c);
   for (const CellPos& p : cells) {
     take_chain(p);
     unregister_terminal(p);
+  }
+  for (const ConnectorPtr& c : related)
+    update_connector_route(c);
+  // The freed lines, then the segments crossing them and the new segments
+  // of the connectors routed again, with every label.
+  for (const CellPos& p : cells) {
     if (m_pasting)
       layout_lines(p.x, p.y);
     else
       update_layout(p);
   }
-  // A paste routes every connector again and lays everything out once it
-  // is done: what the related connectors would get here never stands.
-  const Members related = m_pasting ? Members() : enum_related_connectors(collected);
-  for (const ConnectorPtr& c : collected)
-    remove_connector_without_layout(c);
-  for (const ConnectorPtr& c : related)
-    update_connector_route(c);
   signal_update();
   return true;
 }

@@ -131,7 +131,7 @@ TEST(ClsWorkspaceClasses, RemovingAClassTakesItsConnectorsAndReroutesTheRelated)
   EXPECT_FALSE(ws->rm_pos({5, 5}));
 }
 
-TEST(ClsWorkspaceClasses, TextsAreCentredAndNoTerminals)
+TEST(ClsWorkspaceClasses, TextsAreCentredTerminals)
 {
   const auto ws = new_cls_ws();
   const auto before = cls_ws_shot(*ws);
@@ -139,15 +139,19 @@ TEST(ClsWorkspaceClasses, TextsAreCentredAndNoTerminals)
   const auto text = std::dynamic_pointer_cast<ModelTextElement>(ws->elm_at({3, 3}));
   ASSERT_NE(text, nullptr);
   EXPECT_EQ(text->align, ModelAlign::CENTER);
-  EXPECT_EQ(ws->get_router()->get_term_count({3, 3}), 0);
-  EXPECT_TRUE(ws->get_terminals().empty());
+  // Registered once, as a text read from a file is.
+  EXPECT_EQ(ws->get_router()->get_term_count({3, 3}), 1);
+  EXPECT_EQ(ws->get_terminals(), (ClsWorkspace::Terminals{{3, 3}}));
+  EXPECT_EQ(test::cls_router_vs_fresh(*ws), "");
   test::expect_cls_undo_redo(*ws, *d, before, cls_ws_shot(*ws));
 
-  // A given text is appended to the chain at the cell.
+  // A given text is appended to the chain at the cell, which stays
+  // registered once.
   cls_put_class(*ws, 5, 5);
   const auto note = ModelTextElement::create();
   EXPECT_TRUE(ws->add_text({5, 5}, note));
   EXPECT_EQ(ws->elm_at({5, 5})->get_next(), note);
+  EXPECT_EQ(ws->get_router()->get_term_count({5, 5}), 1);
   EXPECT_EQ(note->align, ModelAlign::LEFT);
   EXPECT_FALSE(ws->add_text({-1, 0}));
 }

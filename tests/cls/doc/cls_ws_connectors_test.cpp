@@ -187,14 +187,15 @@ TEST(ClsWorkspaceConnectors, RemovingOneOfThreeParallelConnectorsSpreadsTheOther
 
 TEST(ClsWorkspaceConnectors, AConnectorWithoutARouteStaysInTheSet)
 {
-  // A connector fixed on a text made while editing: the text is no
-  // terminal, so once the floating end's registration is gone no route
-  // reaches it.
+  // A connector whose end class gets classes on all four sides: no route
+  // reaches it any more.
   const auto ws = new_cls_ws();
   cls_put_class(*ws, 2, 2);
-  ws->add_text({9, 9});
+  cls_put_class(*ws, 9, 9);
   const auto c = cls_draw(*ws, "association", {2, 2}, {9, 9});
   EXPECT_FALSE(c->get_segments().empty());
+  for (const CellPos& p : {CellPos{9, 8}, CellPos{8, 9}, CellPos{10, 9}, CellPos{9, 10}})
+    cls_put_class(*ws, p.x, p.y);
   ASSERT_TRUE(ws->update_connector_route(c));
   EXPECT_TRUE(c->get_segments().empty());
   EXPECT_EQ(c->end, (CellPos{9, 9}));

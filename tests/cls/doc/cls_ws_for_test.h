@@ -222,6 +222,36 @@ std::string cls_route_problems(const ClsAbstractConnectorElement& c, AvoidFn&& a
   return out;
 }
 
+// Where a connector of the set is not laid out as every edit leaves it: a
+// segment not laid out, a label whose box is not the one beside its end of
+// the route. "" when every connector with a route is laid out.
+inline std::string cls_layout_problems(const ClsWorkspace& ws)
+{
+  std::string out;
+  for (const auto& c : *ws.get_connectors()) {
+    const auto& segs = c->get_segments();
+    if (segs.empty())
+      continue;
+    const std::string name = std::string(c->get_serializing_type_name()) + " " + c->start.to_string() + "-" +
+                             c->end.to_string() + ": ";
+    for (const auto& s : segs)
+      if (!s->is_laid_out)
+        out += name + "segment " + s->start.to_string() + "-" + s->end.to_string() + " not laid out\n";
+    const auto beside = [&](StartOrEnd se, const Point& anchor, MovingDir d) {
+      const auto& label = se == StartOrEnd::start ? c->start_multiplicity : c->end_multiplicity;
+      const Rectangle r = label->get_rect();
+      const Point corner = ClsAbstractConnectorElement::label_corner(se, anchor, d, r.width, r.height);
+      const Rectangle want{corner.get_x(), corner.get_y(), r.width, r.height};
+      if (!(c->get_label_box(se) == want))
+        out += name + (se == StartOrEnd::start ? "start" : "end") + " label at " +
+               cls_rect_text(c->get_label_box(se)) + ", not " + cls_rect_text(want) + "\n";
+    };
+    beside(StartOrEnd::start, segs.front()->start_point, segs.front()->get_udlr());
+    beside(StartOrEnd::end, segs.back()->end_point, segs.back()->get_udlr());
+  }
+  return out;
+}
+
 // The groups of segments whose members all keep the one layout that placed
 // them last (ClsSegment::last_layout), each laid out or renewed, and would
 // be laid out in its order with its e1 and e2, yet move when laid out

@@ -1,0 +1,275 @@
+// Connectors through the class editor's keys, seen in the exported picture:
+// a range cut routes the connectors beside the cut classes again and lays
+// them out, so they run through the cells and reach the classes; a free
+// text typed in the session is a terminal as a read one is, so connectors
+// to and from it are routed and keep their routes through later edits,
+// undo and redo; a connector that finds no route draws nothing at all.
+
+#include <cmath>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "cls/cls_ctrl_kit_for_test.h"
+#include "cls/cls_draw_for_test.h"
+#include "cls/connector_drawer_base.h"
+#include "cls/doc/abstract_connector_element.h"
+#include "cls/doc/cls_ws_for_test.h"
+#include "cls/doc/connectors.h"
+#include "cls/route/segment.h"
+#include "model/document_for_test.h"
+#include "support/test_env.h"
+
+namespace velkaro::test {
+namespace {
+
+// The picture around cells (0, 0) to last, with a margin.
+Rectangle routes_picture(const ClsKit& kit, const CellPos& last)
+{
+  const Rectangle far = kit.ws->grid->get_rect(last.x, last.y);
+  return {-12, -12, far.get_right() + 24, far.get_bottom() + 24};
+}
+
+// The ink a run of a connector leaves on a line of pixels through the
+// middle of cell c, across the run: well inside the cell, and on the
+// cell's near edge (its left edge for a run down, its top edge for a run
+// across), where a run whose segments were never laid out lies, drawn
+// from cell corner to cell corner.
+struct RunInk {
+  int inside = 0;
+  int on_edge = 0;
+};
+
+RunInk ink_of_run(const ClsProbe& p, const Rectangle& c, bool down)
+{
+  if (down) {
+    const double y = std::floor(c.get_ymid());
+    return {p.inked({c.x + 3, y, c.width - 6, 1}), p.inked({c.x - 2, y, 4, 1})};
+  }
+  const double x = std::floor(c.get_xmid());
+  return {p.inked({x, c.y + 3, 1, c.height - 6}), p.inked({x, c.y - 2, 1, 4})};
+}
+
+void expect_run_inside(const ClsProbe& p, const ClsKit& kit, const CellPos& cell, bool down)
+{
+  SCOPED_TRACE(cell.to_string());
+  const RunInk ink = ink_of_run(p, kit.ws->grid->get_rect(cell.x, cell.y), down);
+  EXPECT_GT(ink.inside, 0) << "the run through the cell";
+  EXPECT_EQ(ink.on_edge, 0) << "nothing along the cell's edge";
+}
+
+// Every step, undone and redone one at a time, leaves every routed
+// connector laid out and the route graph as one built afresh.
+void expect_steps_keep_routes(ClsKit& kit)
+{
+  const size_t steps = kit.undo_steps();
+  for (size_t i = 0; i < steps; ++i) {
+    kit.undo(1);
+    SCOPED_TRACE("undo " + std::to_string(i + 1));
+    EXPECT_EQ(cls_layout_problems(*kit.ws), "");
+    EXPECT_EQ(cls_router_vs_fresh(*kit.ws), "");
+  }
+  for (size_t i = 0; i < steps; ++i) {
+    kit.redo(1);
+    SCOPED_TRACE("redo " + std::to_string(i + 1));
+    EXPECT_EQ(cls_layout_problems(*kit.ws), "");
+    EXPECT_EQ(cls_router_vs_fresh(*kit.ws), "");
+  }
+}
+
+TEST(ClsRangeCutByKeys, TheConnectorsRoutedAgainAreLaidOutAndReachTheClasses)
+{
+  VELKARO_REQUIRE_GTK();
+  ClsKit kit;
+  for (const CellPos& c : {CellPos{4, 0}, CellPos{8, 0}, CellPos{4, 4}, CellPos{8, 4}}) {
+    kit.go(c.x, c.y);
+    kit.keys("c");
+  }
+  kit.go(4, 0);
+  kit.keys("Dlllljjjj<CR>");
+  kit.go(4, 4);
+  kit.keys("Dllllkkkk<CR>");
+  kit.go(4, 0);
+  kit.keys("Djjjj<CR>");
+  ASSERT_EQ(kit.ws->get_connectors()->size(), 3u);
+  EXPECT_EQ(cls_layout_problems(*kit.ws), "");
+
+  kit.go(4, 0);
+  kit.keys("vx");
+  EXPECT_EQ(kit.mode_name(), "CELL MODE");
+  ASSERT_EQ(kit.ws->get_connectors()->size(), 1u);
+  const auto con = kit.ws->get_connectors()->get_members().front();
+  EXPECT_EQ(con->start, (CellPos{4, 4}));
+  EXPECT_EQ(con->end, (CellPos{8, 0}));
+  // Up through the freed cell, then across to the class.
+  EXPECT_EQ(cls_route_cells(*con), (std::vector<CellPos>{{4, 4}, {4, 3}, {4, 2}, {4, 1}, {4, 0}, {5, 0}, {6, 0},
+                                                         {7, 0}, {8, 0}}));
+  EXPECT_EQ(cls_layout_problems(*kit.ws), "");
+
+  TempDir dir;
+  const ClsProbe p = cls_export_probe(kit.ctx, routes_picture(kit, {9, 5}), dir.file("cut.png"));
+  for (int32_t y = 1; y <= 3; ++y)
+    expect_run_inside(p, kit, {4, y}, true);
+  for (int32_t x = 5; x <= 7; ++x)
+    expect_run_inside(p, kit, {x, 0}, false);
+  // The run reaches the class's left side, level with where it crosses
+  // (7, 0): the pixels just left of the box are inked there.
+  const Rectangle box = kit.ws->elm_at({8, 0})->get_rect();
+  const Rectangle cell = kit.ws->grid->get_rect(8, 0);
+  const Rectangle before = kit.ws->grid->get_rect(7, 0);
+  const Rectangle beside{cell.x + box.x - 3, before.y + 3, 2, before.height - 6};
+  EXPECT_GT(p.inked(beside), 0);
+  expect_steps_keep_routes(kit);
+}
+
+// A free text typed with "a": a text left empty goes with its mode.
+void type_free_text(ClsKit& kit, const CellPos& at, const std::string& text)
+{
+  kit.go(at.x, at.y);
+  kit.keys("a" + text + "<Esc>");
+  ASSERT_EQ(kit.mode_name(), "CELL MODE");
+}
+
+// Every run of con's route lies inside the cells it crosses.
+void expect_runs_inside(const ClsProbe& p, const ClsKit& kit, const ClsAbstractConnectorElement& con)
+{
+  SCOPED_TRACE(con.start.to_string() + "-" + con.end.to_string());
+  for (const auto& s : con.get_segments()) {
+    const bool down = s->start.x == s->end.x;
+    CellPos c = s->start;
+    while (true) {
+      c.x += (s->end.x > c.x) - (s->end.x < c.x);
+      c.y += (s->end.y > c.y) - (s->end.y < c.y);
+      if (c == s->end)
+        break;
+      expect_run_inside(p, kit, c, down);
+    }
+  }
+}
+
+TEST(ClsFreeTextByKeys, ConnectorsToAndFromATypedTextAreRoutedAsInTheReadDocument)
+{
+  VELKARO_REQUIRE_GTK();
+  ClsKit kit;
+  // The text shares no row or column with a class.
+  kit.go(1, 1);
+  kit.keys("c");
+  type_free_text(kit, {5, 3}, "note");
+  kit.go(8, 6);
+  kit.keys("c");
+  // From the text to the class below at the right, from the class at the
+  // top left to the text.
+  kit.go(5, 3);
+  kit.keys("Dllljjj<CR>");
+  kit.go(1, 1);
+  kit.keys("Dlllljj<CR>");
+  const auto& cons = kit.ws->get_connectors()->get_members();
+  ASSERT_EQ(cons.size(), 2u);
+  EXPECT_EQ(cons[0]->start, (CellPos{5, 3}));
+  EXPECT_EQ(cons[1]->end, (CellPos{5, 3}));
+  for (const auto& c : cons)
+    EXPECT_FALSE(c->get_segments().empty()) << c->start.to_string() << "-" << c->end.to_string();
+  EXPECT_EQ(cls_router_vs_fresh(*kit.ws), "");
+  // A row opened below everything routes every connector again.
+  kit.go(0, 7);
+  kit.keys("o");
+  for (const auto& c : cons)
+    EXPECT_FALSE(c->get_segments().empty()) << c->start.to_string() << "-" << c->end.to_string();
+  EXPECT_EQ(cls_layout_problems(*kit.ws), "");
+  EXPECT_EQ(cls_router_vs_fresh(*kit.ws), "");
+
+  TempDir dir;
+  const Rectangle all = routes_picture(kit, {9, 8});
+  const ClsProbe p = cls_export_probe(kit.ctx, all, dir.file("typed.png"));
+  for (const auto& c : cons)
+    expect_runs_inside(p, kit, *c);
+
+  // The document read back has the same terminals and routes, and draws
+  // the same picture.
+  ClsKit read;
+  ASSERT_TRUE(load_text(*read.ws, kit.doc()));
+  EXPECT_EQ(read.ws->get_terminals(), kit.ws->get_terminals());
+  const auto& read_cons = read.ws->get_connectors()->get_members();
+  ASSERT_EQ(read_cons.size(), cons.size());
+  for (size_t i = 0; i < cons.size(); ++i)
+    EXPECT_EQ(cls_route_cells(*read_cons[i]), cls_route_cells(*cons[i])) << i;
+  const ClsProbe q = cls_export_probe(read.ctx, all, dir.file("read.png"));
+  ASSERT_EQ(q.image->get_width(), p.image->get_width());
+  ASSERT_EQ(q.image->get_height(), p.image->get_height());
+  int differ = 0;
+  for (int y = 0; y < p.image->get_height(); ++y)
+    for (int x = 0; x < p.image->get_width(); ++x)
+      differ += !(pixel_at(p.image, x, y) == pixel_at(q.image, x, y));
+  EXPECT_EQ(differ, 0);
+  expect_steps_keep_routes(kit);
+}
+
+// A connector without a route draws nothing, on screen or in the picture:
+// the picture is the one without the connector, pixel for pixel.
+void expect_connector_draws_nothing(ClsKit& kit, std::shared_ptr<ClsAbstractConnectorElement> con,
+                                    const Rectangle& all)
+{
+  ASSERT_TRUE(con->get_segments().empty());
+  const ClsProbe screen{draw_on_background(kit.ctx, {std::make_shared<ClsFixedConnectorDrawer>()}, all,
+                                           ViewColorMap::create_light()),
+                        all.x, all.y};
+  EXPECT_EQ(screen.inked(all), 0);
+  TempDir dir;
+  const ClsProbe with = cls_export_probe(kit.ctx, all, dir.file("with.png"));
+  ASSERT_TRUE(kit.ws->remove_connector(con));
+  const ClsProbe without = cls_export_probe(kit.ctx, all, dir.file("without.png"));
+  int differ = 0;
+  for (int y = 0; y < with.image->get_height(); ++y)
+    for (int x = 0; x < with.image->get_width(); ++x)
+      differ += !(pixel_at(with.image, x, y) == pixel_at(without.image, x, y));
+  EXPECT_EQ(differ, 0);
+}
+
+TEST(ClsUnroutedConnector, AConnectorFromAClassWithClassesOnAllFourSidesDrawsNothing)
+{
+  VELKARO_REQUIRE_GTK();
+  ClsKit kit;
+  for (const CellPos& c : {CellPos{2, 2}, CellPos{2, 1}, CellPos{1, 2}, CellPos{2, 3}, CellPos{6, 6}}) {
+    kit.go(c.x, c.y);
+    kit.keys("c");
+  }
+  kit.go(2, 2);
+  kit.keys("Dlllljjjj<CR>");
+  kit.go(6, 6);
+  kit.keys("Akkkkhhhh<CR>");
+  ASSERT_EQ(kit.ws->get_connectors()->size(), 2u);
+  // The last side closed, then a row opened below everything: both
+  // connectors find no way out of the class.
+  kit.go(3, 2);
+  kit.keys("c");
+  kit.go(0, 7);
+  kit.keys("o");
+  for (const auto& c : kit.ws->get_connectors()->get_members())
+    ASSERT_TRUE(c->get_segments().empty());
+  const Rectangle all = routes_picture(kit, {7, 7});
+  const auto cons = kit.ws->get_connectors()->get_members();
+  for (const auto& c : cons) {
+    SCOPED_TRACE(c->get_serializing_type_name());
+    expect_connector_draws_nothing(kit, c, all);
+  }
+}
+
+TEST(ClsUnroutedConnector, AConnectorWithBothEndsOnOneClassDrawsNothing)
+{
+  VELKARO_REQUIRE_GTK();
+  ClsKit kit;
+  ASSERT_TRUE(load_text(*kit.ws, "<workspace><element_cells>"
+                                 "<cell h=\"2\" v=\"2\"><class><name>Self</name></class></cell>"
+                                 "</element_cells><connector_set>"
+                                 "<connector type=\"composition\"><start h=\"2\" v=\"2\" multiplicity=\"1\"/>"
+                                 "<end h=\"2\" v=\"2\" multiplicity=\"0..*\"/></connector>"
+                                 "</connector_set></workspace>"));
+  ASSERT_EQ(kit.ws->get_connectors()->size(), 1u);
+  expect_connector_draws_nothing(kit, kit.ws->get_connectors()->get_members().front(),
+                                 routes_picture(kit, {4, 4}));
+}
+
+} // namespace
+} // namespace velkaro::test
