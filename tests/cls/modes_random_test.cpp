@@ -1,19 +1,27 @@
 // Seeded random scripts of keys and pointer events over the class-diagram
 // modes, on a real context and canvas. After every input the class
 // workspace holds together: the route graph equals one built afresh from
-// its registrations, every class is a terminal and every terminal holds an
-// element, every route joins its ends in straight runs with finite
+// its registrations, every occupied cell is a terminal and every terminal
+// holds an element, every route joins its ends in straight runs with finite
 // coordinates, a floating connector exists exactly while "CONNECT MODE" is
 // current, and the focused connector is one of the connector set; the
 // select-connector mode lists only members of the set and its focused
 // connector carries the flag; the edit-connector mode edits a label of a member with a route;
-// a class's edited compartment is one of its shown ones. At the
-// end the whole history is undone back to the first document, byte for
-// byte, and redone to the last. A failure names its seed and step.
+// a class's edited compartment is one of its shown ones; every connector
+// with a route is laid out with its labels beside its ends; no cell holds an
+// empty free text outside a text mode. At the end the whole history is
+// undone back to the first document, byte for byte, and redone to the
+// last, with the same checks after each step. The scripts start from a
+// diagram with free texts joined by connectors, and must reach range cuts
+// that route connectors again and free texts typed, pasted, cut and moved
+// with connectors to and from them. A failure names its seed and step.
 
+#include <algorithm>
+#include <map>
 #include <random>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -29,7 +37,9 @@
 #include "cls/route/segment.h"
 #include "common/rectangle.h"
 #include "ctrl/gdk_events_for_test.h"
+#include "ctrl/text/mode_text.h"
 #include "model/grid.h"
+#include "model/text_element.h"
 #include "support/test_env.h"
 #include "view/random_scripts_for_test.h"
 
@@ -64,19 +74,38 @@ public:
     auto& ws = *m_kit.ws;
     for (int i = 0; i < 5; ++i)
       ws.add_class(any_cell());
-    ws.add_text(any_cell());
+    std::vector<CellPos> texts;
+    for (int i = 0; i < 2; ++i) {
+      const CellPos at = any_cell();
+      if (ws.elm_at(at))
+        continue;
+      auto text = ModelTextElement::create();
+      text->set_text("t" + std::to_string(i));
+      ws.add_text(at, text);
+      texts.push_back(at);
+    }
     const auto cells = test::cls_class_cells(ws);
-    for (size_t i = 0; i + 1 < cells.size() && i < 3; ++i) {
-      ws.new_floating_connector(cells[i], ClsAbstractConnectorElement::type_names()[i]);
-      ws.update_floating_connector(cells[i + 1]);
+    const auto connect = [&ws](const CellPos& from, const CellPos& to, size_t kind) {
+      ws.new_floating_connector(from, ClsAbstractConnectorElement::type_names()[kind]);
+      ws.update_floating_connector(to);
       if (!ws.fix_floating_connector())
         ws.rm_floating_connector();
+    };
+    for (size_t i = 0; i + 1 < cells.size() && i < 3; ++i)
+      connect(cells[i], cells[i + 1], i);
+    // A connector from each free text, and one to it.
+    for (size_t i = 0; i < texts.size() && !cells.empty(); ++i) {
+      connect(texts[i], cells[i % cells.size()], 1 + i);
+      connect(cells[(i + 1) % cells.size()], texts[i], 3 + i);
     }
+    ws.update_layout_all();
   }
 
   // One input; what it was.
   std::string input()
   {
+    if (pick(8) == 0)
+      return aimed_keys();
     const int what = pick(10);
     if (what < 7) {
       const auto& keys = random_keys();
@@ -105,6 +134,100 @@ public:
   }
 
 private:
+  // The cells whose chain is headed by an element of type T.
+  template <class T>
+  std::vector<CellPos> cells_of() const
+  {
+    std::vector<CellPos> cells;
+    m_kit.ws->get_cells()->foreach([&cells](int32_t x, int32_t y, const ModelElement::ElementPtr& head) {
+      if (std::dynamic_pointer_cast<T>(head))
+        cells.push_back({x, y});
+      return true;
+    });
+    return cells;
+  }
+
+  CellPos one_of(const std::vector<CellPos>& cells) { return cells[static_cast<size_t>(pick(int(cells.size())))]; }
+
+  CellPos empty_cell()
+  {
+    CellPos c = any_cell();
+    for (int i = 0; i < 8 && m_kit.ws->elm_at(c); ++i)
+      c = any_cell();
+    return c;
+  }
+
+  // Keys aimed at what random keys seldom reach, from the cell mode: a
+  // range cut at a class, a free text typed, a connector drawn from or to
+  // a free text, a free text yanked and pasted, cut, or moved by a line
+  // opened before it, a class's text modes.
+  std::string aimed_keys()
+  {
+    for (int i = 0; i < 4 && m_kit.mode_name() != "CELL MODE"; ++i)
+      m_kit.keys("<Esc>");
+    if (m_kit.mode_name() != "CELL MODE")
+      return "no aim from " + m_kit.mode_name();
+    const auto texts = cells_of<ModelTextElement>();
+    const auto classes = cells_of<ClsClassElement>();
+    const int aim = pick(7);
+    if (aim == 6 && !classes.empty()) {
+      // Into a class's text modes, which random keys leave soon.
+      static const char* const keys[] = {"<CR>", "<CR>i", "<CR>a", "<CR>v", "<CR>vl"};
+      const CellPos at = one_of(classes);
+      const std::string k = keys[pick(5)];
+      m_kit.go(at.x, at.y);
+      m_kit.keys(k);
+      return "class text at " + at.to_string() + ": " + k;
+    }
+    if (aim == 0 || aim == 6 || texts.empty()) {
+      if (classes.empty() || pick(2)) {
+        const CellPos at = empty_cell();
+        m_kit.go(at.x, at.y);
+        const std::string typed = std::string(1, char('a' + pick(26))) + (pick(2) ? "<Esc>" : "");
+        m_kit.keys("a" + typed);
+        return "text typed at " + at.to_string() + ": a" + typed;
+      }
+      static const char* const motions[] = {"", "h", "j", "k", "l"};
+      const CellPos at = one_of(classes);
+      const std::string keys = std::string("v") + motions[pick(5)] + "x";
+      m_kit.go(at.x, at.y);
+      m_kit.keys(keys);
+      return "range cut at " + at.to_string() + ": " + keys;
+    }
+    const CellPos text = one_of(texts);
+    if (aim == 1 || aim == 2) {
+      static const char* const kinds[] = {"R", "D", "A", "C", "G"};
+      const std::vector<CellPos>& others = classes.empty() ? texts : classes;
+      CellPos from = text;
+      CellPos to = one_of(others);
+      if (aim == 2)
+        std::swap(from, to);
+      const std::string kind = kinds[pick(5)];
+      m_kit.go(from.x, from.y);
+      m_kit.keys(kind);
+      m_kit.click(to);
+      m_kit.keys("<CR>");
+      return "connector " + kind + " from " + from.to_string() + " to " + to.to_string();
+    }
+    m_kit.go(text.x, text.y);
+    if (aim == 3) {
+      const CellPos to = empty_cell();
+      m_kit.keys("y");
+      m_kit.go(to.x, to.y);
+      m_kit.keys("p");
+      return "text yanked at " + text.to_string() + ", pasted at " + to.to_string();
+    }
+    if (aim == 4) {
+      m_kit.keys("x");
+      return "text cut at " + text.to_string();
+    }
+    const CellPos at{std::max(0, text.x - pick(2)), std::max(0, text.y - pick(2))};
+    const std::string key = (at == text || pick(2)) ? "O" : "o";
+    m_kit.go(at.x, at.y);
+    m_kit.keys(key);
+    return "line " + key + " at " + at.to_string();
+  }
+
   // A click on the end cell of a connector, then "r" (towards the
   // select-connector mode) and maybe "i" (the edit-connector mode).
   std::string pick_connector_end()
@@ -139,13 +262,34 @@ private:
   test::ClsKit& m_kit;
 };
 
+// The cells holding an empty free text.
+std::string cls_empty_free_texts(ClsWorkspace& ws)
+{
+  std::string out;
+  ws.get_cells()->foreach([&out](int32_t x, int32_t y, const ModelElement::ElementPtr& head) {
+    for (ModelElement::ElementPtr e = head; e; e = e->get_next())
+      if (const auto text = std::dynamic_pointer_cast<ModelTextElement>(e); text && text->get_text().empty())
+        out += CellPos{x, y}.to_string() + " ";
+    return true;
+  });
+  return out;
+}
+
 void expect_sound(test::ClsKit& kit, const std::string& where)
 {
   SCOPED_TRACE(where);
   auto& ws = *kit.ws;
   EXPECT_EQ(test::cls_router_vs_fresh(ws), "");
-  for (const CellPos& p : test::cls_class_cells(ws))
-    EXPECT_TRUE(ws.get_terminals().count(p)) << p.to_string();
+  EXPECT_EQ(test::cls_layout_problems(ws), "");
+  if (!std::dynamic_pointer_cast<CtrlATextModeRoot>(kit.ctx->get_now_mode())) {
+    EXPECT_EQ(cls_empty_free_texts(ws), "") << "an empty free text in " << kit.mode_name();
+  }
+  // Every cell holding an element is a terminal, a typed free text's as a
+  // read one's.
+  ws.get_cells()->foreach([&ws](int32_t x, int32_t y, const ModelElement::ElementPtr&) {
+    EXPECT_TRUE(ws.get_terminals().count({x, y})) << CellPos{x, y}.to_string();
+    return true;
+  });
   for (const CellPos& p : ws.get_terminals())
     EXPECT_NE(ws.elm_at(p), nullptr) << p.to_string();
   for (const auto& c : *ws.get_connectors())
@@ -177,23 +321,92 @@ void expect_sound(test::ClsKit& kit, const std::string& where)
   }
 }
 
-// The names of the modes the scripts were in after an input.
+// The names of the modes the scripts were in after an input, and of the
+// cases they reached.
 using VisitedModes = std::set<std::string>;
 
-void run_random_modes_script(unsigned seed, int steps, VisitedModes& visited)
+// What an input may change that the reached cases are told by: the free
+// texts with their cells, the connectors with their segment lists, and how
+// many connectors with a route are joined to a free text.
+struct ClsScriptMoment {
+  std::vector<std::pair<CellPos, ModelElement::ElementPtr>> texts;
+  std::map<const ClsAbstractConnectorElement*, ClsAbstractConnectorElement::Segments> routes;
+  size_t at_texts = 0;
+
+  explicit ClsScriptMoment(const ClsWorkspace& ws)
+  {
+    ws.get_cells()->foreach([this](int32_t x, int32_t y, const ModelElement::ElementPtr& head) {
+      if (std::dynamic_pointer_cast<ModelTextElement>(head))
+        texts.emplace_back(CellPos{x, y}, head);
+      return true;
+    });
+    for (const auto& c : *ws.get_connectors()) {
+      routes.emplace(c.get(), c->get_segments());
+      if (!c->get_segments().empty() && (is_text(c->start_elem) || is_text(c->end_elem)))
+        ++at_texts;
+    }
+  }
+
+  static bool is_text(const ModelElement::ElementPtr& e)
+  {
+    return std::dynamic_pointer_cast<ModelTextElement>(e) != nullptr;
+  }
+};
+
+// The cases a script reached, and the free texts it typed.
+struct ClsScriptReach {
+  VisitedModes cases;
+  std::set<ModelElement::ElementPtr> typed;
+
+  // The cases the input what reached, going from before to after.
+  void note(const ClsScriptMoment& before, const ClsScriptMoment& after, const ClsWorkspace& ws,
+            const std::string& what)
+  {
+    const auto starts = [&what](const char* tag) { return what.rfind(tag, 0) == 0; };
+    if (starts("range cut") && after.routes.size() < before.routes.size())
+      for (const auto& [con, segs] : after.routes)
+        if (const auto it = before.routes.find(con); it != before.routes.end() && it->second != segs)
+          cases.insert("a range cut routing a connector again");
+    if (starts("text typed") && after.texts.size() > before.texts.size()) {
+      cases.insert("a free text typed");
+      for (const auto& t : after.texts)
+        if (std::find(before.texts.begin(), before.texts.end(), t) == before.texts.end())
+          typed.insert(t.second);
+    }
+    for (const auto& c : *ws.get_connectors())
+      if (!before.routes.count(c.get()) && !c->get_segments().empty() &&
+          (typed.count(c->start_elem) || typed.count(c->end_elem)))
+        cases.insert("a connector drawn at a typed free text");
+    if (starts("text yanked") && after.at_texts > before.at_texts)
+      cases.insert("a free text pasted with a connector");
+    if (starts("text cut") && after.texts.size() < before.texts.size() && after.at_texts < before.at_texts)
+      cases.insert("a free text cut with its connectors");
+    if (starts("line") && before.at_texts > 0 && after.texts.size() == before.texts.size() &&
+        after.texts != before.texts)
+      cases.insert("a free text with connectors moved by a line");
+    if ((what == "key u" || what == "key <C-r>") && after.at_texts != before.at_texts)
+      cases.insert("a connector at a free text undone or redone");
+  }
+};
+
+void run_random_modes_script(unsigned seed, int steps, VisitedModes& visited, VisitedModes& reached)
 {
   test::ClsKit kit;
   RandomClsInput input(seed, kit);
   input.start_diagram();
   const std::string first = kit.doc();
+  ClsScriptReach reach;
   for (int step = 0; step < steps; ++step) {
+    const ClsScriptMoment before(*kit.ws);
     const std::string what = input.input();
     test::settle();
     visited.insert(kit.mode_name());
+    reach.note(before, ClsScriptMoment(*kit.ws), *kit.ws, what);
     expect_sound(kit, "seed " + std::to_string(seed) + ", step " + std::to_string(step) + " (" + what + ")");
     if (::testing::Test::HasFailure())
       return;
   }
+  reached.insert(reach.cases.begin(), reach.cases.end());
   SCOPED_TRACE("seed " + std::to_string(seed));
   test::expect_history_round_trip(kit, first, [&kit](const std::string& where) { expect_sound(kit, where); });
 }
@@ -202,11 +415,17 @@ TEST(ClsModesRandom, ScriptsUndoneAndRedoneBackToTheStart)
 {
   VELKARO_REQUIRE_GTK();
   VisitedModes visited;
+  VisitedModes reached;
   for (unsigned seed = 1; seed <= 12; ++seed) {
-    run_random_modes_script(seed, 150, visited);
+    run_random_modes_script(seed, 150, visited, reached);
     if (HasFailure())
       return;
   }
+  for (const char* name : {"a range cut routing a connector again", "a free text typed",
+                           "a connector drawn at a typed free text", "a free text pasted with a connector",
+                           "a free text cut with its connectors", "a free text with connectors moved by a line",
+                           "a connector at a free text undone or redone"})
+    EXPECT_TRUE(reached.count(name)) << name;
   // The scripts reach the modes they are meant to cover.
   for (const char* name : {"CELL MODE", "SELECT CELL MODE", "SELECT CONNECTOR MODE", "CONNECT MODE",
                            "NORMAL MODE (CLASS)", "INSERT MODE (DIRECT)", "INSERT MODE (NORMAL)", "VISUAL MODE (CLASS)",

@@ -1,6 +1,7 @@
 // Connectors through the class editor's keys, seen in the exported picture:
 // a range cut routes the connectors beside the cut classes again and lays
-// them out, so they run through the cells and reach the classes; a free
+// them out, so they run through the cells and reach the classes; a
+// connector cut spreads the ones beside it again, labels too; a free
 // text typed in the session is a terminal as a read one is, so connectors
 // to and from it are routed and keep their routes through later edits,
 // undo and redo; a connector that finds no route draws nothing at all.
@@ -121,6 +122,56 @@ TEST(ClsRangeCutByKeys, TheConnectorsRoutedAgainAreLaidOutAndReachTheClasses)
   const Rectangle before = kit.ws->grid->get_rect(7, 0);
   const Rectangle beside{cell.x + box.x - 3, before.y + 3, 2, before.height - 6};
   EXPECT_GT(p.inked(beside), 0);
+  expect_steps_keep_routes(kit);
+}
+
+TEST(ClsConnectorCutByKeys, TheConnectorsBesideItAreSpreadAgainWithTheirLabels)
+{
+  VELKARO_REQUIRE_GTK();
+  ClsKit kit;
+  for (const CellPos& c : {CellPos{1, 1}, CellPos{6, 1}}) {
+    kit.go(c.x, c.y);
+    kit.keys("c");
+  }
+  // Two connectors along row 1, spread apart in it; the first with a label
+  // at its start.
+  kit.go(1, 1);
+  kit.keys("Rlllll<CR>");
+  kit.go(1, 1);
+  kit.keys("ri12<Esc><Esc>");
+  ASSERT_EQ(kit.mode_name(), "CELL MODE");
+  kit.go(1, 1);
+  kit.keys("Dlllll<CR>");
+  const auto cons = kit.ws->get_connectors()->get_members();
+  ASSERT_EQ(cons.size(), 2u);
+  const auto& kept = cons[0];
+  ASSERT_EQ(kept->start_multiplicity->get_text(), "12");
+  ASSERT_EQ(cls_layout_problems(*kit.ws), "");
+  const double spread_y = kept->get_segments().front()->start_point.get_y();
+
+  const auto& gone = *cons[1]->get_segments().front();
+  const Point a = kit.ws->grid->get_top_left_point(gone.start);
+  const Point b = kit.ws->grid->get_top_left_point(gone.end);
+  const Point middle((a.get_x() + gone.start_point.get_x() + b.get_x() + gone.end_point.get_x()) / 2,
+                     a.get_y() + gone.start_point.get_y());
+  kit.press_pt(middle);
+  kit.release_pt(middle);
+  ASSERT_EQ(kit.ctx->get_focused_connector(), cons[1]);
+  kit.keys("x");
+  ASSERT_EQ(kit.ws->get_connectors()->size(), 1u);
+  // The one left runs where the two ran, its label beside its new start.
+  EXPECT_NE(kept->get_segments().front()->start_point.get_y(), spread_y);
+  EXPECT_EQ(cls_layout_problems(*kit.ws), "");
+
+  TempDir dir;
+  const ClsProbe p = cls_export_probe(kit.ctx, routes_picture(kit, {7, 2}), dir.file("left.png"));
+  Rectangle label = kept->get_label_box(StartOrEnd::start);
+  const Point corner = kit.ws->grid->get_top_left_point(kept->start);
+  label.x += corner.get_x();
+  label.y += corner.get_y();
+  EXPECT_GT(p.inked(label), 5);
+  for (int32_t x = 2; x <= 5; ++x)
+    expect_run_inside(p, kit, {x, 1}, false);
   expect_steps_keep_routes(kit);
 }
 

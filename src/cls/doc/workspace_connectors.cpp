@@ -43,6 +43,8 @@ bool ClsWorkspace::remove_connector(const ConnectorPtr& con)
   for (const auto& s : con->get_segments())
     layouter->set_related_seg_laid_out(s, false);
   layouter->layout_not_laid_out_segs();
+  // The labels follow the segments spread again.
+  layout_labels();
   return true;
 }
 
