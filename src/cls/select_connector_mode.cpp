@@ -90,8 +90,13 @@ void ClsSelectConnectorMode::on_enter()
   wire(m_side_lists);
 
   const CellPos cell = ctx.get_now_cell();
-  for (const auto& con : get_cls_ws()->get_connectors()->enum_connectors_has_term_at(cell))
-    side(con->get_udlr_from_term(end_at(*con, cell))).get_connectors().push_back(con);
+  // A connector without a route leaves by no side; it is filed with the
+  // upper ones so that it can still be focused and cut.
+  for (const auto& con : get_cls_ws()->get_connectors()->enum_connectors_has_term_at(cell)) {
+    const MovingDir d =
+        con->get_segments().empty() ? MovingDir::up : con->get_udlr_from_term(end_at(*con, cell));
+    side(d).get_connectors().push_back(con);
+  }
   for (auto& list : m_side_lists)
     sort(list);
 
@@ -206,8 +211,12 @@ int ClsSelectConnectorMode::cmp_connector_pos(const ClsAbstractConnectorElement&
                                               const ClsAbstractConnectorElement& b) const
 {
   const CellPos cell = get_ctrl().get_now_cell();
-  const double pa = a.get_pos_at_term(end_at(a, cell));
-  const double pb = b.get_pos_at_term(end_at(b, cell));
+  // One without a route sits at the start of its side.
+  auto pos = [&cell](const ClsAbstractConnectorElement& c) {
+    return c.get_segments().empty() ? 0.0 : c.get_pos_at_term(end_at(c, cell));
+  };
+  const double pa = pos(a);
+  const double pb = pos(b);
   return static_cast<int>(std::trunc(pa - pb));
 }
 

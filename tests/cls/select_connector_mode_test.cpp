@@ -16,6 +16,8 @@
 #include "cls/doc/connectors.h"
 #include "cls/select_connector_mode.h"
 #include "common/text_join.h"
+#include "model/document_for_test.h"
+#include "support/log_capture.h"
 #include "support/test_env.h"
 
 namespace velkaro {
@@ -315,6 +317,34 @@ TEST(ClsSelectConnectorMode, AConnectorGoneFromTheSetIsNeverListed)
     EXPECT_EQ(kit.mode_name(), "CELL MODE");
     EXPECT_EQ(kit.undo_steps(), steps + 1);
   }
+}
+
+// A connector without a route (both ends on one class, which only a file
+// can hold) leaves by no side: it is listed at the top without a warning,
+// and it can be focused and cut like any other.
+TEST(ClsSelectConnectorMode, AConnectorWithoutARouteIsListedAtTheTopAndCanBeCut)
+{
+  VELKARO_REQUIRE_GTK();
+  ClsKit kit;
+  ASSERT_TRUE(test::load_text(*kit.ws, "<workspace><element_cells>"
+                                       "<cell h=\"2\" v=\"2\"><class><name>Self</name></class></cell>"
+                                       "</element_cells><connector_set>"
+                                       "<connector type=\"composition\"><start h=\"2\" v=\"2\"/>"
+                                       "<end h=\"2\" v=\"2\"/></connector>"
+                                       "</connector_set></workspace>"));
+  const auto con = kit.ws->get_connectors()->get_members().front();
+  ASSERT_TRUE(con->get_segments().empty());
+  kit.go(2, 2);
+  test::LogCapture log;
+  kit.keys("r");
+  ASSERT_EQ(kit.mode_name(), "SELECT CONNECTOR MODE");
+  EXPECT_EQ(kit.mode<ClsSelectConnectorMode>().get_side_list(MovingDir::up).get_connectors(),
+            std::vector<ConnectorPtr>{con});
+  EXPECT_EQ(kit.ctx->get_focused_connector(), con);
+  kit.keys("x");
+  EXPECT_EQ(kit.ws->get_connectors()->size(), 0u);
+  EXPECT_EQ(kit.mode_name(), "CELL MODE");
+  EXPECT_EQ(log.warnings, test::LogCapture::Lines{});
 }
 
 } // namespace
