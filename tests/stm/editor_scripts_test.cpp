@@ -260,6 +260,46 @@ TEST(StmEditor, APointItemFromTheDoubleClickPopupRecordsNothingOnTheNewText)
   EXPECT_EQ(kit.undo_steps(), 1u);
 }
 
+TEST(StmEditor, AnEmptyTextBesideALineElementGoesWhenTheTextModeIsLeft)
+{
+  VELKARO_REQUIRE_GTK();
+  struct Case {
+    const char* name;
+    const char* line;
+    const char* text;
+    const char* keys;
+    std::vector<std::string> cells;
+    size_t steps;
+  };
+  const Case cases[] = {
+    // As a double click on an empty cell used to leave it, and saved.
+    {"hidden before a concurrency line", "concurrent", "", "c<Esc>", {"2,1: concurrent(0,2)"}, 1},
+    // A path continued from a text's cell, then the text rubbed out.
+    {"emptied before a transition", "transaction", "go", "c0D<Esc>", {"2,1: transaction(0,2)"}, 2},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    StmKit kit;
+    ASSERT_TRUE(kit.ws->add_text({2, 1}));
+    const auto text = stm_at<StmTextElement>(*kit.ws, 2, 1);
+    text->set_text(c.text);
+    kit.ws->may_updated(text);
+    const auto line = kit.ws->insert_elm_4_edit({2, 1}, c.line);
+    ASSERT_NE(line, nullptr);
+    ASSERT_NE(kit.ws->resize(line, CellRange{{2, 1}, {2, 3}}, {2, 1}), nullptr);
+    kit.ws->clear_in_process();
+    const std::string before = kit.doc();
+    kit.go(2, 1);
+    kit.keys(c.keys);
+    EXPECT_EQ(kit.mode_name(), "CELL MODE");
+    EXPECT_EQ(kit.cells(), c.cells);
+    EXPECT_EQ(kit.doc().find("<stm_text"), std::string::npos) << kit.doc();
+    EXPECT_EQ(kit.undo_steps(), c.steps);
+    kit.undo(c.steps);
+    EXPECT_EQ(kit.doc(), before);
+  }
+}
+
 TEST(StmEditor, InsertInsideACompositeOrOnATransitionsMiddleDoesNothing)
 {
   VELKARO_REQUIRE_GTK();
