@@ -79,6 +79,11 @@ ModelWorkspace::ElementPtr ModelWorkspace::make_text()
   return ModelTextElement::create();
 }
 
+bool ModelWorkspace::is_free_text(const ModelElement& head, const ModelTextElement& text) const
+{
+  return &head == &text && !head.get_next();
+}
+
 bool ModelWorkspace::range_cut_target(const ModelElement& elm, bool slide, CellDir axis)
 {
   (void)slide;

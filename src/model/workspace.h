@@ -135,6 +135,7 @@ class ModelElement;
 class ModelElementCells;
 class ModelExpStack;
 class ModelGrid;
+class ModelTextElement;
 class ModelWorkspaceDiff;
 
 class ModelWorkspace : public ISerializable, public std::enable_shared_from_this<ModelWorkspace> {
@@ -230,6 +231,11 @@ public:
   virtual void chain_changed(const CellPos& pos, const ModelElement& elm);
   // A new element for free text. Base: a ModelTextElement.
   virtual ElementPtr make_text();
+  // Whether text, stored in the chain headed by head, stands free, so that
+  // an empty one goes when text editing leaves it (CtrlATextModeRoot).
+  // Base: when it is alone in its cell; beside other elements a text may
+  // be the label of one of them.
+  virtual bool is_free_text(const ModelElement& head, const ModelTextElement& text) const;
   // Whether a range cut takes elm. Base: elm is a ModelTextElement or
   // derives from it, whatever slide and axis.
   virtual bool range_cut_target(const ModelElement& elm, bool slide, CellDir axis);

@@ -23,16 +23,8 @@ bool StmCellVHMode::insert_elm(int32_t direction, bool to_end)
   auto& ctx = stm_ctrl();
   if (ctx.get_in_test())
     return true;
-  const CellPos cell = ctx.get_now_cell();
-  const auto exp = ctx.get_now_exp();
-  if (!exp) {
-    StmInsertList::show_menu(ctx, false);
-    return false;
-  }
-  // A path goes on, or ends on a new state, where a transition ends; this
-  // comes before the state of the cell.
-  if (const auto tr = exp->seek<StmTransaction>(ANY_ROLE); tr && tr->get_endpos() == cell) {
-    StmInsertList::show_menu(ctx, true);
+  if (const auto with_transition = popup_here()) {
+    StmInsertList::show_menu(ctx, *with_transition);
     return false;
   }
   const auto head = ctx.get_now_elm();
@@ -46,6 +38,19 @@ bool StmCellVHMode::insert_elm(int32_t direction, bool to_end)
   if (head->has<StmTextElement>(ANY_ROLE))
     return !mod_text(direction, to_end);
   return false;
+}
+
+std::optional<bool> StmCellVHMode::popup_here() const
+{
+  auto& ctx = stm_ctrl();
+  const auto exp = ctx.get_now_exp();
+  if (!exp)
+    return false;
+  // A path goes on, or ends on a new state, where a transition ends; this
+  // comes before the state of the cell.
+  if (const auto tr = exp->seek<StmTransaction>(ANY_ROLE); tr && tr->get_endpos() == ctx.get_now_cell())
+    return true;
+  return std::nullopt;
 }
 
 bool StmCellVHMode::append_(bool to_end)
@@ -76,8 +81,16 @@ bool StmCellVHMode::change_()
 
 bool StmCellVHMode::on_double_press_left_button(const Point&)
 {
-  if (!change_to<CtrlInsertModeDirect>())
-    with_diff_if([this] { return insert() || append(); });
+  if (change_to<CtrlInsertModeDirect>())
+    return true;
+  // Where insert pops up the menu, that is all the click does: going on to
+  // append would start a text or a transition in the very cell the chosen
+  // item is then to go to.
+  if (popup_here().has_value()) {
+    insert();
+    return true;
+  }
+  with_diff_if([this] { return insert() || append(); });
   return true;
 }
 

@@ -25,15 +25,17 @@
 // of a state machine goes to the copy buffer. Change ("c", "r", Enter)
 // edits the text of the cell in the normal text mode; elsewhere nothing.
 //
-// A double click edits the text under the pointer; on any other cell it
+// A double click edits the text under the pointer. Where insert pops up
+// the menu (an empty cell, a transition's end) it does that and nothing
+// more, the chosen item being the step as after "i". On any other cell it
 // runs insert and, when that did nothing, append, as one step recorded
-// only when it did something. On an empty cell that is the popup and a new
-// centred text typed into.
+// only when it did something.
 //
 // Ownership: as every mode; it keeps the context's StmWorkspace.
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 
 #include "ctrl/modes/cell_mode.h"
 
@@ -63,6 +65,10 @@ public:
   const std::shared_ptr<StmWorkspace>& get_stm_ws() const { return m_ws; }
 
 private:
+  // Whether insert pops up the menu on the cursor cell, and with which line
+  // item: true for the transition's (where a transition ends), false for
+  // the concurrency line's (on a cell nothing covers); none elsewhere.
+  std::optional<bool> popup_here() const;
   bool append_(bool to_end);
   StmContext& stm_ctrl() const;
 

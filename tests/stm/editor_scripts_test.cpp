@@ -239,25 +239,133 @@ TEST(StmEditor, InsertOnAStateATransitionEndsOnOffersThePopupBeforeTheState)
   EXPECT_EQ(kit.undo_steps(), steps);
 }
 
-TEST(StmEditor, APointItemFromTheDoubleClickPopupRecordsNothingOnTheNewText)
+TEST(StmEditor, ADoubleClickWhereInsertPopsUpTheMenuDoesOnlyThatAndTheItemIsInsertedAsFromInsert)
 {
   VELKARO_REQUIRE_GTK();
-  StmKit kit;
-  kit.double_press({2, 2});
-  // Another test's popup may hold the grab for a moment: the popup of the
-  // double click is then asked for again.
-  for (int attempt = 0; attempt < 100 && !shown_popup(); ++attempt) {
-    g_usleep(20000);
-    StmInsertList::show_menu(*kit.ctx, false);
+  struct Case {
+    const char* name;
+    bool on_a_path_end;  // (3, 1), where a transition from a state ends
+    const char* label;   // "" dismisses the popup
+    const char* keys;    // afterwards
+    std::vector<std::string> cells;
+  };
+  const std::vector<std::string> path = {"1,1: beginstate transaction(2,0)"};
+  const Case cases[] = {
+    {"concurrency line", false, "_Concurrent", "jj<Enter>", {"3,1: concurrent(0,2)"}},
+    {"point kind", false, "_Begin State", "", {"3,1: beginstate"}},
+    {"dismissed", false, "", "", {}},
+    {"turn of a path", true, "_Transaction", "jj<Enter>", {path[0], "3,1: transaction(0,2)^"}},
+    {"state ending a path", true, "_Sink State", "", {path[0], "3,1: sinkstate"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    StmKit kit;
+    if (c.on_a_path_end) {
+      put_state(*kit.ws, "beginstate", 1, 1);
+      kit.go(1, 1);
+      kit.keys("ill<Enter>");
+    }
+    const size_t steps = kit.undo_steps();
+    VKMenu* menu = kit.popup_by_double_press({3, 1});
+    ASSERT_NE(menu, nullptr);
+    EXPECT_EQ(labels_of(*menu).front(), c.on_a_path_end ? "_Transaction" : "_Concurrent");
+    // Nothing else happened: no text, no transition, nothing recorded.
+    EXPECT_EQ(kit.mode_name(), "CELL MODE");
+    EXPECT_EQ(kit.cells(), c.on_a_path_end ? path : std::vector<std::string>{});
+    EXPECT_EQ(kit.undo_steps(), steps);
+
+    if (*c.label) {
+      choose(c.label);
+    } else {
+      // Escape takes the menu down at once.
+      menu_keys(*menu, "<Esc>");
+      EXPECT_EQ(shown_popup(), nullptr);
+    }
+    kit.keys(c.keys);
+    EXPECT_EQ(kit.mode_name(), "CELL MODE");
+    EXPECT_EQ(kit.cells(), c.cells);
+    EXPECT_EQ(kit.undo_steps(), steps + (*c.label ? 1 : 0));
+    EXPECT_EQ(kit.doc().find("<stm_text"), std::string::npos) << kit.doc();
   }
-  ASSERT_NE(shown_popup(), nullptr);
-  // The double click went on to a centred text being typed into.
-  EXPECT_EQ(kit.mode_name(), "INSERT MODE (CELL)");
-  EXPECT_EQ(kit.cells(), (std::vector<std::string>{"2,2: stm_text:"}));
-  EXPECT_EQ(kit.undo_steps(), 1u);
-  choose("_Begin State");
-  EXPECT_EQ(kit.cells(), (std::vector<std::string>{"2,2: stm_text:"}));
-  EXPECT_EQ(kit.undo_steps(), 1u);
+}
+
+TEST(StmEditor, ATextModeLeftWithANewTextStillEmptyLeavesNoTextAndNoStep)
+{
+  VELKARO_REQUIRE_GTK();
+  struct Case {
+    const char* name;
+    void (*enter)(StmKit& kit);
+    const char* leave;  // keys; "" leaves by a click on another cell
+  };
+  const Case cases[] = {
+    {"append, escape", [](StmKit& kit) { kit.keys("a"); }, "<Esc>"},
+    {"append to the end, escape", [](StmKit& kit) { kit.keys("A"); }, "<Esc>"},
+    {"append-text, escape", [](StmKit& kit) { kit.keys("tt"); }, "<Esc>"},
+    {"T, typed and rubbed out", [](StmKit& kit) { kit.keys("Tab<BS><BS>"); }, "<Esc>"},
+    {"append, a click elsewhere", [](StmKit& kit) { kit.keys("a"); }, ""},
+    // Inside a composite insert pops up nothing, so the double click goes
+    // on to append.
+    {"double click inside a composite", [](StmKit& kit) { kit.double_press({3, 3}); }, "<Esc>"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    StmKit kit;
+    ASSERT_TRUE(kit.ws->insert_multi_elm("composite", CellRange{{2, 2}, {4, 4}}));
+    kit.ws->clear_in_process();
+    const std::string before = kit.doc();
+    kit.go(3, 3);
+    c.enter(kit);
+    ASSERT_EQ(kit.mode_name(), "INSERT MODE (CELL)");
+    ASSERT_EQ(kit.cells(), (std::vector<std::string>{"2,2: composite(2,2)", "3,3: stm_text:"}));
+    if (*c.leave)
+      kit.keys(c.leave);
+    else
+      kit.click({6, 6});
+    EXPECT_EQ(kit.mode_name(), "CELL MODE");
+    EXPECT_EQ(kit.doc(), before);
+    EXPECT_EQ(kit.undo_steps(), 0u);
+    EXPECT_EQ(kit.redo_steps(), 0u);
+  }
+}
+
+TEST(StmEditor, AnEmptyTextBesideALineElementGoesWhenTheTextModeIsLeft)
+{
+  VELKARO_REQUIRE_GTK();
+  struct Case {
+    const char* name;
+    const char* line;
+    const char* text;
+    const char* keys;
+    std::vector<std::string> cells;
+    size_t steps;
+  };
+  const Case cases[] = {
+    // As a double click on an empty cell used to leave it, and saved.
+    {"hidden before a concurrency line", "concurrent", "", "c<Esc>", {"2,1: concurrent(0,2)"}, 1},
+    // A path continued from a text's cell, then the text rubbed out.
+    {"emptied before a transition", "transaction", "go", "c0D<Esc>", {"2,1: transaction(0,2)"}, 2},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    StmKit kit;
+    ASSERT_TRUE(kit.ws->add_text({2, 1}));
+    const auto text = stm_at<StmTextElement>(*kit.ws, 2, 1);
+    text->set_text(c.text);
+    kit.ws->may_updated(text);
+    const auto line = kit.ws->insert_elm_4_edit({2, 1}, c.line);
+    ASSERT_NE(line, nullptr);
+    ASSERT_NE(kit.ws->resize(line, CellRange{{2, 1}, {2, 3}}, {2, 1}), nullptr);
+    kit.ws->clear_in_process();
+    const std::string before = kit.doc();
+    kit.go(2, 1);
+    kit.keys(c.keys);
+    EXPECT_EQ(kit.mode_name(), "CELL MODE");
+    EXPECT_EQ(kit.cells(), c.cells);
+    EXPECT_EQ(kit.doc().find("<stm_text"), std::string::npos) << kit.doc();
+    EXPECT_EQ(kit.undo_steps(), c.steps);
+    kit.undo(c.steps);
+    EXPECT_EQ(kit.doc(), before);
+  }
 }
 
 TEST(StmEditor, InsertInsideACompositeOrOnATransitionsMiddleDoesNothing)

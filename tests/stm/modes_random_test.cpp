@@ -6,9 +6,12 @@
 // breaks or complains, and back in the cell mode, undoing every step the
 // history holds gives the starting document, and redoing them all gives
 // the document again. After every event the covering index, the positions
-// and the grid equal a full recomputation from the cells, and every parent
-// link leads to an element of the document that lists its child; after
-// undoing everything no element is left in process.
+// and the grid equal a full recomputation from the cells, every parent
+// link leads to an element of the document that lists its child, and no
+// cell holds an empty text but the one a text mode is editing; after
+// undoing everything no element is left in process. The scripts reach
+// double clicks that bring up the popup, its items chosen, and text modes
+// left with their text empty.
 
 #include <string>
 #include <vector>
@@ -16,6 +19,7 @@
 #include <gtest/gtest.h>
 
 #include "ctrl/gdk_events_for_test.h"
+#include "ctrl/text/mode_text.h"
 #include "model/structures_for_test.h"
 #include "stm/stm_modes_for_test.h"
 #include "support/log_capture.h"
@@ -45,6 +49,28 @@ const RandomAlphabet kStmAlphabet = {
 // What the popup takes while it holds the grab.
 const std::vector<std::string> kMenuKeys = {"j", "j", "k", "l", "h", "<Enter>", "<Enter>", "<Esc>"};
 
+// The text mode the context is in, or null.
+CtrlATextModeRoot* text_mode(StmKit& kit)
+{
+  return dynamic_cast<CtrlATextModeRoot*>(kit.ctx->get_now_mode().get());
+}
+
+// No cell holds an empty text, but the one a text mode is editing: an
+// empty text is drawn as nothing, and nothing but editing it reaches it.
+void expect_no_empty_text(StmKit& kit, const std::string& where)
+{
+  const CtrlATextModeRoot* mode = text_mode(kit);
+  const auto edited = mode ? mode->get_edited_text() : nullptr;
+  kit.ws->get_cells()->foreach([&](int32_t x, int32_t y, const std::shared_ptr<ModelElement>& head) {
+    head->foreach([&](const std::shared_ptr<ModelElement>& e) {
+      const auto text = std::dynamic_pointer_cast<ModelTextElement>(e);
+      if (text && text != edited && text->get_text().empty())
+        ADD_FAILURE() << "an empty text at (" << x << ", " << y << ") in " << kit.mode_name() << ", " << where;
+    });
+    return true;
+  });
+}
+
 void build_document(StmWorkspace& ws)
 {
   ASSERT_TRUE(ws.insert_multi_elm("composite", CellRange{{4, 3}, {8, 7}}));
@@ -61,6 +87,9 @@ void build_document(StmWorkspace& ws)
   ASSERT_NE(bar, nullptr);
   (void)ws.resize(bar, CellRange{{6, 3}, {6, 7}}, {6, 3});
   ASSERT_TRUE(ws.add_text({2, 6}));
+  const auto text = std::dynamic_pointer_cast<ModelTextElement>(ws.elm_at({2, 6}));
+  text->set_text("go");
+  ws.may_updated(text);
   ws.clear_in_process();
 }
 
@@ -70,6 +99,9 @@ TEST(StmRandomScripts, NothingBreaksAndEveryStepUndoesBackToTheStart)
   // The scripts reach the popup (a popup held up by another test's grab
   // merely skips a turn).
   int menu_events = 0;
+  int double_click_popups = 0;
+  int items_chosen = 0;
+  int empty_texts_left = 0;
   for (int seed = 0; seed < kSeeds; ++seed) {
     StmKit kit;
     RandomScript script(seed, kit, kStmAlphabet);
@@ -79,17 +111,33 @@ TEST(StmRandomScripts, NothingBreaksAndEveryStepUndoesBackToTheStart)
     kit.go(1, 1);
     LogCapture log;
     for (int i = 0; i < kEventsPerScript; ++i) {
+      const CtrlATextModeRoot* text_before = text_mode(kit);
+      const bool empty_before = text_before && text_before->get_edited_text() &&
+                                text_before->get_edited_text()->get_text().empty();
       if (VKMenu* menu = shown_popup()) {
         const std::string& key = kMenuKeys[script.draw(kMenuKeys.size())];
         script.note("[menu " + key + "]");
         ++menu_events;
+        items_chosen += key == "<Enter>" && !selected_label(*menu).empty();
         menu_keys(*menu, key);
         run_main_loop_for(2);
+      } else if (empty_before && script.draw(3) == 0) {
+        // Now and then a text mode is left before anything is typed.
+        script.note("<Esc>");
+        kit.keys("<Esc>");
+      } else if (script.draw(25) == 0) {
+        // Double clicks more often than the pointer events give them.
+        const CellPos cell{int32_t(script.draw(10)), int32_t(script.draw(10))};
+        script.note("[double " + cell.to_string() + "]");
+        kit.double_press(cell);
+        double_click_popups += shown_popup() != nullptr;
       } else {
         script.event();
       }
+      empty_texts_left += empty_before && !text_mode(kit);
       script.pause_now_and_then();
       expect_structures_and_links(*kit.ws, script.where());
+      expect_no_empty_text(kit, script.where());
     }
     SCOPED_TRACE(script.where());
     close_popups();
@@ -100,6 +148,9 @@ TEST(StmRandomScripts, NothingBreaksAndEveryStepUndoesBackToTheStart)
     EXPECT_EQ(log.warnings, LogCapture::Lines{});
   }
   EXPECT_GT(menu_events, kSeeds);
+  EXPECT_GT(double_click_popups, kSeeds / 4);
+  EXPECT_GT(items_chosen, kSeeds / 4);
+  EXPECT_GT(empty_texts_left, kSeeds / 4);
 }
 
 } // namespace

@@ -1,5 +1,7 @@
 #include "stm/stm_modes_for_test.h"
 
+#include <functional>
+
 #include <gtk/gtk.h>
 #include <gtkmm/menuitem.h>
 #include <gtkmm/window.h>
@@ -10,18 +12,33 @@
 
 namespace velkaro::test {
 
-StmKit::~StmKit() { close_popups(); }
+namespace {
 
-VKMenu* StmKit::popup_by_keys(std::string_view pattern)
+// Sends input until the popup is up (see StmKit::popup_by_keys()).
+VKMenu* popup_by(const std::function<void()>& input)
 {
   for (int attempt = 0; attempt < 100; ++attempt) {
-    keys(pattern);
+    input();
     settle();
     if (VKMenu* menu = shown_popup())
       return menu;
     g_usleep(20000);
   }
   return nullptr;
+}
+
+} // namespace
+
+StmKit::~StmKit() { close_popups(); }
+
+VKMenu* StmKit::popup_by_keys(std::string_view pattern)
+{
+  return popup_by([this, pattern] { keys(pattern); });
+}
+
+VKMenu* StmKit::popup_by_double_press(const CellPos& cell)
+{
+  return popup_by([this, cell] { double_press(cell); });
 }
 
 VKMenu* shown_popup()

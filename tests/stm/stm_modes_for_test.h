@@ -30,6 +30,8 @@ struct StmKit : EditorKitOf<StmWorkspace, StmContext, StmCanvas> {
   // the grab, a popup cannot come up, so the keys are pressed again until
   // it does (for a while). Null when it never did.
   VKMenu* popup_by_keys(std::string_view pattern);
+  // The same with a double click on cell.
+  VKMenu* popup_by_double_press(const CellPos& cell);
 };
 
 // The insert popup that is up, or null.

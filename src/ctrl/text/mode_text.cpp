@@ -246,7 +246,7 @@ void CtrlATextModeRoot::remove_empty_text()
   if (dynamic_cast<const CtrlATextMode*>(ctrl.get_next_mode().get()))
     return;
   const auto head = ctrl.get_now_elm();
-  if (!head || head->get_next())
+  if (!head || !get_ws()->is_free_text(*head, *text))
     return;
   // Taking back the newest step is right only when that step made this very
   // text: it then goes with the edits merged into it, as a cancelled

@@ -42,7 +42,8 @@
 // CtrlContext::change_to) is applied on entry and then dropped.
 //
 // Leaving text editing (for a mode that is not a text mode) with the text
-// under the cursor empty and alone in its cell removes that text: the undo
+// under the cursor empty and free (ModelWorkspace::is_free_text(): alone in
+// its cell, unless the kind says otherwise) removes that text: the undo
 // step that created it is undone when it is the newest one and did nothing
 // else (so nothing of the text stays in the history), otherwise the text goes
 // in an undo step of its own. A family may keep such a text instead

@@ -40,6 +40,11 @@ StmWorkspace::ElementPtr StmWorkspace::make_text()
   return text;
 }
 
+bool StmWorkspace::is_free_text(const ModelElement& head, const ModelTextElement& text) const
+{
+  return dynamic_cast<const StmTextElement*>(&text) || ModelWorkspace::is_free_text(head, text);
+}
+
 bool StmWorkspace::range_cut_target(const ModelElement& /*elm*/, bool /*slide*/, CellDir /*axis*/)
 {
   return false;

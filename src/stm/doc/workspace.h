@@ -31,6 +31,9 @@ public:
   void init() override;
   // A new free StmTextElement centred both ways.
   ElementPtr make_text() override;
+  // A StmTextElement is the label of nothing: free also where a line
+  // element starts in its cell.
+  bool is_free_text(const ModelElement& head, const ModelTextElement& text) const override;
   // False for every element.
   bool range_cut_target(const ModelElement& elm, bool slide, CellDir axis) override;
 
