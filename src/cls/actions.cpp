@@ -8,70 +8,32 @@
 
 namespace velkaro {
 
+bool cls_cut_cell(ClsWorkspace& ws, const CellPos& pos)
+{
+  if (!ws.yank(CellRange{pos, pos}))
+    return false;
+  return ws.rm_pos(pos);
+}
+
+bool cls_cut_range(ClsWorkspace& ws, const CellRange& range)
+{
+  if (!ws.yank(range))
+    return false;
+  return ws.rm_class_range(range);
+}
+
+bool cls_remove_connector(ClsWorkspace& ws, const std::shared_ptr<ClsAbstractConnectorElement>& con)
+{
+  if (!con)
+    return false;
+  con->focus = false;
+  if (!ws.get_connectors()->contains(*con) || !ws.remove_connector(con))
+    return false;
+  ws.signal_update();
+  return true;
+}
+
 ClsAction::ClsAction(const std::shared_ptr<ClsWorkspace>& ws) : CtrlAction(ws), m_ws(ws) {}
-
-// --- Recorded actions
-
-bool ClsAddClassAction::execute()
-{
-  return with_diff([this] { return get_cls_ws()->add_class(m_pos); });
-}
-
-bool ClsRemovePosAction::execute()
-{
-  return with_diff([this] {
-    const auto& ws = get_cls_ws();
-    if (!ws->yank(CellRange{m_pos, m_pos}))
-      return false;
-    return ws->rm_pos(m_pos);
-  });
-}
-
-bool ClsRemoveCellRangeAction::execute()
-{
-  return with_diff([this] {
-    const auto& ws = get_cls_ws();
-    if (!ws->yank(m_range))
-      return false;
-    return ws->rm_class_range(m_range);
-  });
-}
-
-bool ClsFixFloatingConnector::execute()
-{
-  return with_diff([this] { return get_cls_ws()->fix_floating_connector(); });
-}
-
-ClsRemoveConnector::ClsRemoveConnector(const std::shared_ptr<ClsWorkspace>& ws,
-                                       const std::shared_ptr<ClsAbstractConnectorElement>& con)
-  : ClsAction(ws), m_con(con)
-{
-  if (m_con)
-    m_con->focus = false;
-}
-
-bool ClsRemoveConnector::execute()
-{
-  return with_diff([this] {
-    const auto& ws = get_cls_ws();
-    if (!m_con || !ws->get_connectors()->contains(*m_con))
-      return false;
-    if (!ws->remove_connector(m_con))
-      return false;
-    ws->signal_update();
-    return true;
-  });
-}
-
-bool ClsInsertLineAction::execute()
-{
-  return with_diff([this] { return get_cls_ws()->insert_line(m_dir, m_index); });
-}
-
-bool ClsRemoveLineAction::execute()
-{
-  return with_diff([this] { return get_cls_ws()->remove_line(m_dir, m_index); });
-}
 
 // --- Block actions
 

@@ -1,33 +1,28 @@
 #pragma once
-// The undoable edit steps of the class-diagram editor. A mode builds one for
-// a request and hands it to the context's undo processor
-// (CtrlActionProcessor::execute), which keeps it as an undo step when its
-// execute() reports that it did something.
+// The undo steps of the class-diagram editor.
 //
-// Seven actions run one operation of the class workspace while the
-// workspace records every change (CtrlAction::with_diff); undo and redo are
-// the base action's patches with that record:
-//   ClsAddClassAction        a new class box at pos
-//   ClsRemovePosAction       cuts the element at pos (yank, then remove)
-//   ClsRemoveCellRangeAction cuts every element of a range
-//   ClsFixFloatingConnector  the connector being drawn joins the diagram
-//   ClsRemoveConnector       removes one connector
-//   ClsInsertLineAction      opens column (h) or row (v) index
-//   ClsRemoveLineAction      removes column (h) or row (v) index
-// The two cuts fill the process's yank buffer before they remove anything;
-// the buffer is not part of the document, so undo and redo leave it alone.
+// Every edit of the class workspace that a mode makes is one step of the
+// context's history that records the workspace's changes
+// (CtrlActionProcessor::record, through CtrlMode::with_diff_if): adding a
+// class (ClsWorkspace::add_class), fixing the connector being drawn
+// (fix_floating_connector), opening and removing columns and rows
+// (insert_line, remove_line) and the three cuts below. The step is kept when
+// the work reports that it did something; undo and redo patch the workspace
+// with its record. The cuts fill the process's yank buffer before they
+// remove anything; the buffer is not part of the document, so undo and redo
+// leave it alone.
 //
-// Two block actions show and hide a compartment of the class box at a cell;
-// they record no difference but keep the compartment index (and the hidden
-// text) and do their own undo and redo, finding the class again by its cell
-// each time (nothing happens when no class stands there any more):
+// Two block actions show and hide a compartment of the class box at a cell.
+// A compartment shown or hidden is no change the workspace records, so these
+// two are actions that do their own undo and redo, handed to the processor's
+// execute() as they are (as the text editors' text actions are): they keep
+// the compartment index (and the hidden text) and find the class again by
+// its cell each time (nothing happens when no class stands there any more):
 //   ClsInsertBlockInClass    shows the compartment below the active one
 //   ClsRemoveBlockInClass    hides the active compartment (never the name)
+// Neither is mergeable.
 //
-// No action is mergeable.
-//
-// Ownership: each action holds its class workspace (and ClsRemoveConnector
-// its connector).
+// Ownership: each block action holds its class workspace.
 
 #include <cstdint>
 #include <memory>
@@ -45,6 +40,17 @@ class ClsAbstractConnectorElement;
 class ClsClassElement;
 class ClsWorkspace;
 
+// The work of the cuts, each run inside a step. The element anchored at pos,
+// yanked, then removed; false, with nothing changed, when there is none.
+bool cls_cut_cell(ClsWorkspace& ws, const CellPos& pos);
+// Every element of range, yanked, then removed; false when there is none.
+bool cls_cut_range(ClsWorkspace& ws, const CellRange& range);
+// Clears con's focus flag first, so that an undo brings it back drawn
+// unfocused, then removes it. A connector the connector set no longer holds
+// is refused (false): undo and redo then never put a connector into the set
+// twice.
+bool cls_remove_connector(ClsWorkspace& ws, const std::shared_ptr<ClsAbstractConnectorElement>& con);
+
 class ClsAction : public CtrlAction {
 public:
   explicit ClsAction(const std::shared_ptr<ClsWorkspace>& ws);
@@ -52,81 +58,6 @@ public:
 
 private:
   std::shared_ptr<ClsWorkspace> m_ws;
-};
-
-class ClsAddClassAction : public ClsAction {
-public:
-  ClsAddClassAction(const std::shared_ptr<ClsWorkspace>& ws, const CellPos& pos) : ClsAction(ws), m_pos(pos) {}
-  bool execute() override;
-
-private:
-  CellPos m_pos;
-};
-
-class ClsRemovePosAction : public ClsAction {
-public:
-  ClsRemovePosAction(const std::shared_ptr<ClsWorkspace>& ws, const CellPos& pos) : ClsAction(ws), m_pos(pos) {}
-  bool execute() override;
-
-private:
-  CellPos m_pos;
-};
-
-class ClsRemoveCellRangeAction : public ClsAction {
-public:
-  ClsRemoveCellRangeAction(const std::shared_ptr<ClsWorkspace>& ws, const CellRange& range)
-    : ClsAction(ws), m_range(range)
-  {
-  }
-  bool execute() override;
-
-private:
-  CellRange m_range;
-};
-
-class ClsFixFloatingConnector : public ClsAction {
-public:
-  explicit ClsFixFloatingConnector(const std::shared_ptr<ClsWorkspace>& ws) : ClsAction(ws) {}
-  bool execute() override;
-};
-
-// Clears the connector's focus flag when made, so that an undo brings it
-// back drawn unfocused. A connector the connector set no longer holds is
-// refused (false): undo and redo then never put a connector into the set
-// twice.
-class ClsRemoveConnector : public ClsAction {
-public:
-  ClsRemoveConnector(const std::shared_ptr<ClsWorkspace>& ws, const std::shared_ptr<ClsAbstractConnectorElement>& con);
-  bool execute() override;
-
-private:
-  std::shared_ptr<ClsAbstractConnectorElement> m_con;
-};
-
-class ClsInsertLineAction : public ClsAction {
-public:
-  ClsInsertLineAction(const std::shared_ptr<ClsWorkspace>& ws, CellDir dir, int32_t index)
-    : ClsAction(ws), m_dir(dir), m_index(index)
-  {
-  }
-  bool execute() override;
-
-private:
-  CellDir m_dir;
-  int32_t m_index;
-};
-
-class ClsRemoveLineAction : public ClsAction {
-public:
-  ClsRemoveLineAction(const std::shared_ptr<ClsWorkspace>& ws, CellDir dir, int32_t index)
-    : ClsAction(ws), m_dir(dir), m_index(index)
-  {
-  }
-  bool execute() override;
-
-private:
-  CellDir m_dir;
-  int32_t m_index;
 };
 
 // The base of the two block actions: the class at the target cell.

@@ -125,8 +125,8 @@ ClsCellMode::ClsCellMode(ClsContext& ctrl) : ClsACellMode(ctrl)
 
 bool ClsCellMode::add_class()
 {
-  auto& ctx = get_ctrl();
-  return ctx.get_action_proc()->execute(std::make_shared<ClsAddClassAction>(get_cls_ws(), ctx.get_now_cell()));
+  const CellPos cell = get_ctrl().get_now_cell();
+  return with_diff_if([this, cell] { return get_cls_ws()->add_class(cell); });
 }
 
 bool ClsCellMode::insert_element()
@@ -181,13 +181,11 @@ bool ClsCellMode::copy()
 
 bool ClsCellMode::cut()
 {
-  auto& ctx = get_ctrl();
-  std::shared_ptr<CtrlAction> action;
+  const auto& ws = get_cls_ws();
   if (const auto con = get_cls_ctrl().get_focused_connector())
-    action = std::make_shared<ClsRemoveConnector>(get_cls_ws(), con);
-  else
-    action = std::make_shared<ClsRemovePosAction>(get_cls_ws(), ctx.get_now_cell());
-  return ctx.get_action_proc()->execute(action);
+    return with_diff_if([&ws, &con] { return cls_remove_connector(*ws, con); });
+  const CellPos cell = get_ctrl().get_now_cell();
+  return with_diff_if([&ws, cell] { return cls_cut_cell(*ws, cell); });
 }
 
 bool ClsCellMode::paste() { return get_cls_ws()->paste_to(get_ctrl().get_now_cell()); }

@@ -2,13 +2,11 @@
 
 #include <memory>
 
-#include "cls/actions.h"
 #include "cls/cell_mode.h"
 #include "cls/doc/abstract_connector_element.h"
 #include "cls/doc/workspace.h"
 #include "ctrl/keys/action_row.h"
 #include "ctrl/modes/base_mode.h"
-#include "ctrl/undo/action_processor.h"
 
 namespace velkaro {
 
@@ -109,8 +107,7 @@ void ClsConnectMode::follow_cursor()
 
 bool ClsConnectMode::fix()
 {
-  auto& ctx = get_ctrl();
-  if (!ctx.get_action_proc()->execute(std::make_shared<ClsFixFloatingConnector>(get_cls_ws())))
+  if (!with_diff_if([this] { return get_cls_ws()->fix_floating_connector(); }))
     return false;
   return change_to<ClsCellMode>();
 }

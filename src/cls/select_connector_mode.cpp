@@ -12,7 +12,6 @@
 #include "common/check.h"
 #include "ctrl/keys/action_row.h"
 #include "ctrl/modes/base_mode.h"
-#include "ctrl/undo/action_processor.h"
 
 namespace velkaro {
 
@@ -158,7 +157,7 @@ bool ClsSelectConnectorMode::remove_connector()
     return false;
   auto& ctx = get_ctrl();
   m_removing = true;
-  const bool removed = ctx.get_action_proc()->execute(std::make_shared<ClsRemoveConnector>(get_cls_ws(), con));
+  const bool removed = with_diff_if([this, &con] { return cls_remove_connector(*get_cls_ws(), con); });
   m_removing = false;
   if (!removed)
     return false;
