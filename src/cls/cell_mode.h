@@ -86,7 +86,7 @@ public:
 
   // --- The actions' work.
 
-  // A ClsAddClassAction for the cursor cell through the processor.
+  // A class box on the cursor cell, as one step of the history.
   bool add_class();
   bool insert_element();
   // The work of "append-text" (see the header comment).
