@@ -1,5 +1,7 @@
 #include "cls/actions.h"
 
+#include <utility>
+
 #include "cls/doc/abstract_connector_element.h"
 #include "cls/doc/class_element.h"
 #include "cls/doc/connectors.h"
@@ -8,34 +10,49 @@
 
 namespace velkaro {
 
-bool cls_cut_cell(ClsWorkspace& ws, const CellPos& pos)
+// --- Recorded steps
+
+bool ClsAddClassAction::run(ClsWorkspace& ws) const { return ws.add_class(pos); }
+
+bool ClsRemovePosAction::run(ClsWorkspace& ws) const
 {
   if (!ws.yank(CellRange{pos, pos}))
     return false;
   return ws.rm_pos(pos);
 }
 
-bool cls_cut_range(ClsWorkspace& ws, const CellRange& range)
+bool ClsRemoveCellRangeAction::run(ClsWorkspace& ws) const
 {
   if (!ws.yank(range))
     return false;
   return ws.rm_class_range(range);
 }
 
-bool cls_remove_connector(ClsWorkspace& ws, const std::shared_ptr<ClsAbstractConnectorElement>& con)
+bool ClsFixFloatingConnector::run(ClsWorkspace& ws) const { return ws.fix_floating_connector(); }
+
+ClsRemoveConnector::ClsRemoveConnector(std::shared_ptr<ClsAbstractConnectorElement> con) : m_con(std::move(con))
 {
-  if (!con)
+  if (m_con)
+    m_con->focus = false;
+}
+
+bool ClsRemoveConnector::run(ClsWorkspace& ws) const
+{
+  if (!m_con || !ws.get_connectors()->contains(*m_con))
     return false;
-  con->focus = false;
-  if (!ws.get_connectors()->contains(*con) || !ws.remove_connector(con))
+  if (!ws.remove_connector(m_con))
     return false;
   ws.signal_update();
   return true;
 }
 
-ClsAction::ClsAction(const std::shared_ptr<ClsWorkspace>& ws) : CtrlAction(ws), m_ws(ws) {}
+bool ClsInsertLineAction::run(ClsWorkspace& ws) const { return ws.insert_line(dir, index); }
+
+bool ClsRemoveLineAction::run(ClsWorkspace& ws) const { return ws.remove_line(dir, index); }
 
 // --- Block actions
+
+ClsAction::ClsAction(const std::shared_ptr<ClsWorkspace>& ws) : CtrlAction(ws), m_ws(ws) {}
 
 std::shared_ptr<ClsClassElement> ClsABlockAction::get_target() const
 {

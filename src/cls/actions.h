@@ -1,28 +1,35 @@
 #pragma once
 // The undo steps of the class-diagram editor.
 //
-// Every edit of the class workspace that a mode makes is one step of the
-// context's history that records the workspace's changes
-// (CtrlActionProcessor::record, through CtrlMode::with_diff_if): adding a
-// class (ClsWorkspace::add_class), fixing the connector being drawn
-// (fix_floating_connector), opening and removing columns and rows
-// (insert_line, remove_line) and the three cuts below. The step is kept when
-// the work reports that it did something; undo and redo patch the workspace
-// with its record. The cuts fill the process's yank buffer before they
-// remove anything; the buffer is not part of the document, so undo and redo
-// leave it alone.
+// Seven steps are one operation of the class workspace each. A mode builds
+// one for a request and runs it as one step of the context's history
+// (cls_record(), which goes through CtrlMode::with_diff_if and
+// CtrlActionProcessor::record): the workspace records every change the
+// step's run() makes, the step is kept when run() reports that it did
+// something, and undo and redo patch the workspace with the record:
+//   ClsAddClassAction        a new class box at pos
+//   ClsRemovePosAction       cuts the element at pos (yank, then remove)
+//   ClsRemoveCellRangeAction cuts every element of a range
+//   ClsFixFloatingConnector  the connector being drawn joins the diagram
+//   ClsRemoveConnector       removes one connector
+//   ClsInsertLineAction      opens column (h) or row (v) index
+//   ClsRemoveLineAction      removes column (h) or row (v) index
+// The two cuts fill the process's yank buffer before they remove anything;
+// the buffer is not part of the document, so undo and redo leave it alone.
 //
 // Two block actions show and hide a compartment of the class box at a cell.
 // A compartment shown or hidden is no change the workspace records, so these
-// two are actions that do their own undo and redo, handed to the processor's
+// two are undo actions of their own (CtrlAction), handed to the processor's
 // execute() as they are (as the text editors' text actions are): they keep
-// the compartment index (and the hidden text) and find the class again by
-// its cell each time (nothing happens when no class stands there any more):
+// the compartment index (and the hidden text), do their own undo and redo
+// and find the class again by its cell each time (nothing happens when no
+// class stands there any more):
 //   ClsInsertBlockInClass    shows the compartment below the active one
 //   ClsRemoveBlockInClass    hides the active compartment (never the name)
-// Neither is mergeable.
+// Neither is mergeable, and no recorded step is.
 //
-// Ownership: each block action holds its class workspace.
+// Ownership: ClsRemoveConnector holds its connector; each block action holds
+// its class workspace.
 
 #include <cstdint>
 #include <memory>
@@ -32,6 +39,7 @@
 #include "common/cell_pos.h"
 #include "common/cell_range.h"
 #include "common/directions.h"
+#include "ctrl/modes/mode.h"
 #include "ctrl/undo/action.h"
 
 namespace velkaro {
@@ -40,16 +48,64 @@ class ClsAbstractConnectorElement;
 class ClsClassElement;
 class ClsWorkspace;
 
-// The work of the cuts, each run inside a step. The element anchored at pos,
-// yanked, then removed; false, with nothing changed, when there is none.
-bool cls_cut_cell(ClsWorkspace& ws, const CellPos& pos);
-// Every element of range, yanked, then removed; false when there is none.
-bool cls_cut_range(ClsWorkspace& ws, const CellRange& range);
-// Clears con's focus flag first, so that an undo brings it back drawn
-// unfocused, then removes it. A connector the connector set no longer holds
-// is refused (false): undo and redo then never put a connector into the set
+// --- The recorded steps. run() is the step's work, true when it did
+// something; it is run inside the step that records it.
+
+struct ClsAddClassAction {
+  CellPos pos;
+  bool run(ClsWorkspace& ws) const;
+};
+
+struct ClsRemovePosAction {
+  CellPos pos;
+  // False, with nothing changed, when nothing is anchored at pos.
+  bool run(ClsWorkspace& ws) const;
+};
+
+struct ClsRemoveCellRangeAction {
+  CellRange range;
+  // False, with nothing changed, when the range holds nothing.
+  bool run(ClsWorkspace& ws) const;
+};
+
+struct ClsFixFloatingConnector {
+  bool run(ClsWorkspace& ws) const;
+};
+
+// Clears the connector's focus flag when made, so that an undo brings it
+// back drawn unfocused. A connector the connector set no longer holds is
+// refused (false): undo and redo then never put a connector into the set
 // twice.
-bool cls_remove_connector(ClsWorkspace& ws, const std::shared_ptr<ClsAbstractConnectorElement>& con);
+class ClsRemoveConnector {
+public:
+  explicit ClsRemoveConnector(std::shared_ptr<ClsAbstractConnectorElement> con);
+  bool run(ClsWorkspace& ws) const;
+
+private:
+  std::shared_ptr<ClsAbstractConnectorElement> m_con;
+};
+
+struct ClsInsertLineAction {
+  CellDir dir;
+  int32_t index;
+  bool run(ClsWorkspace& ws) const;
+};
+
+struct ClsRemoveLineAction {
+  CellDir dir;
+  int32_t index;
+  bool run(ClsWorkspace& ws) const;
+};
+
+// Runs step over ws as one step of mode's history (CtrlMode::with_diff_if);
+// true when it did something, and only then is the step kept.
+template <class Step>
+bool cls_record(CtrlMode& mode, ClsWorkspace& ws, const Step& step)
+{
+  return mode.with_diff_if([&ws, &step] { return step.run(ws); });
+}
+
+// --- The block actions.
 
 class ClsAction : public CtrlAction {
 public:

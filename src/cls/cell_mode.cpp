@@ -125,8 +125,7 @@ ClsCellMode::ClsCellMode(ClsContext& ctrl) : ClsACellMode(ctrl)
 
 bool ClsCellMode::add_class()
 {
-  const CellPos cell = get_ctrl().get_now_cell();
-  return with_diff_if([this, cell] { return get_cls_ws()->add_class(cell); });
+  return cls_record(*this, *get_cls_ws(), ClsAddClassAction{get_ctrl().get_now_cell()});
 }
 
 bool ClsCellMode::insert_element()
@@ -181,11 +180,10 @@ bool ClsCellMode::copy()
 
 bool ClsCellMode::cut()
 {
-  const auto& ws = get_cls_ws();
+  auto& ws = *get_cls_ws();
   if (const auto con = get_cls_ctrl().get_focused_connector())
-    return with_diff_if([&ws, &con] { return cls_remove_connector(*ws, con); });
-  const CellPos cell = get_ctrl().get_now_cell();
-  return with_diff_if([&ws, cell] { return cls_cut_cell(*ws, cell); });
+    return cls_record(*this, ws, ClsRemoveConnector(con));
+  return cls_record(*this, ws, ClsRemovePosAction{get_ctrl().get_now_cell()});
 }
 
 bool ClsCellMode::paste() { return get_cls_ws()->paste_to(get_ctrl().get_now_cell()); }

@@ -13,7 +13,7 @@
 // (below), then the 2D set's, then the base set's. Its own actions, in
 // registration order (descriptions exact):
 //   "insert-class" c "Add a Class Element": a class box on the cursor cell
-//     as one undo step, actionable on an empty cell;
+//     (ClsAddClassAction), actionable on an empty cell;
 //   "insert-element" i: a class box on an empty cell; on an element, typing
 //     into its text (ClsInsertModeDirect); when that is refused and a
 //     connector is focused, its multiplicities (ClsEditConnectorMode);
@@ -29,16 +29,16 @@
 //   "change-to-selectcellmode" v, "change-to-selectconnectormode" r;
 //   "copy" y <C-c> "Yank elemenet": the cursor cell into the yank buffer;
 //   "cut" x <C-x> <Del> "Remove elemenet": the focused connector when there
-//     is one (cls_remove_connector), else the element at the cursor
-//     (cls_cut_cell), as one undo step; actionable with "check-copy";
+//     is one (ClsRemoveConnector), else the element at the cursor
+//     (ClsRemovePosAction); both actionable with "check-copy";
 //   "paste" p <C-v> "Paste elemenet" (recorded): the yank buffer at the
 //     cursor, actionable while it holds something;
 //   "show-all" <Tab> "Show all element": the move-view mode.
 // A test decides only whether an action is offered in menus and tool bars;
 // a key runs its action in any case, and the action does nothing when its
-// condition fails. The actions that change the document run the change as
-// one step of the history (CtrlMode::with_diff_if), kept when it did
-// something.
+// condition fails. The actions that change the document run their step
+// (cls/actions.h) as one step of the history (cls_record()), kept when it
+// did something.
 //
 // Pointer: a left press moves the cursor, drops every connector's focus and
 // focuses the first connector (in set order, its segments in route order)
@@ -86,7 +86,7 @@ public:
 
   // --- The actions' work.
 
-  // A class box on the cursor cell, as one step of the history.
+  // A ClsAddClassAction for the cursor cell as one step of the history.
   bool add_class();
   bool insert_element();
   // The work of "append-text" (see the header comment).

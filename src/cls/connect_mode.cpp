@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include "cls/actions.h"
 #include "cls/cell_mode.h"
 #include "cls/doc/abstract_connector_element.h"
 #include "cls/doc/workspace.h"
@@ -113,7 +114,7 @@ void ClsConnectMode::follow_cursor()
 
 bool ClsConnectMode::fix()
 {
-  if (!with_diff_if([this] { return get_cls_ws()->fix_floating_connector(); }))
+  if (!cls_record(*this, *get_cls_ws(), ClsFixFloatingConnector{}))
     return false;
   return change_to<ClsCellMode>();
 }

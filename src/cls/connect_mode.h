@@ -5,7 +5,7 @@
 // cell; every cursor move (h j k l and the arrows, w and b to the next or
 // previous class box, a left press) routes it again to the cursor cell.
 // "settle" (<CR>, or a double press) fixes it as one undo step
-// (ClsWorkspace::fix_floating_connector) and returns to the cell mode with the cursor on
+// (ClsFixFloatingConnector) and returns to the cell mode with the cursor on
 // the end cell; the workspace refuses an end on the start cell or on an
 // empty cell, and then nothing is recorded and the mode stays. "cancel"
 // (<Esc> <C-[>) drops it, leaving no undo step, and returns to the cell

@@ -54,7 +54,7 @@ bool ClsSelectCellMode::rm_class_range()
   const auto range = get_range();
   if (!range)
     return false;
-  if (!with_diff_if([this, &range] { return cls_cut_range(*m_ws, *range); }))
+  if (!cls_record(*this, *m_ws, ClsRemoveCellRangeAction{*range}))
     return false;
   ctx.change_to_cell_mode();
   return true;
@@ -89,7 +89,8 @@ bool ClsSelectCellMode::insert_lines(bool at_start)
     return false;
   const SelectedLines lines = selected_lines(*range, ctx.get_now_dir());
   const int32_t at = at_start ? lines.first : lines.last + 1;
-  return run_lines(lines.last - lines.first + 1, [&] { return m_ws->insert_line(lines.dir, at); });
+  const ClsInsertLineAction step{lines.dir, at};
+  return run_lines(lines.last - lines.first + 1, [&] { return cls_record(*this, *m_ws, step); });
 }
 
 bool ClsSelectCellMode::remove_lines()
@@ -99,16 +100,17 @@ bool ClsSelectCellMode::remove_lines()
   if (!range)
     return false;
   const SelectedLines lines = selected_lines(*range, ctx.get_now_dir());
-  return run_lines(lines.last - lines.first + 1, [&] { return m_ws->remove_line(lines.dir, lines.first); });
+  const ClsRemoveLineAction step{lines.dir, lines.first};
+  return run_lines(lines.last - lines.first + 1, [&] { return cls_record(*this, *m_ws, step); });
 }
 
-bool ClsSelectCellMode::run_lines(int32_t n, const std::function<bool()>& line)
+bool ClsSelectCellMode::run_lines(int32_t n, const std::function<bool()>& record_line)
 {
   auto& ctx = get_ctrl();
   const auto& proc = ctx.get_action_proc();
   bool done = false;
   for (int32_t i = 0; i < n; ++i) {
-    if (!with_diff_if(line))
+    if (!record_line())
       break;
     // The next line joins this step.
     if (!done)

@@ -5,8 +5,8 @@
 // keep leading to the name, so y copies and x cuts here too):
 //   "copy" <C-c> "Yank elemenet": the selection into the yank buffer, then
 //     the default mode;
-//   "cut" x d <C-x> <Del> "Remove elemenet": the selection cut
-//     (cls_cut_range) as one undo step; on success the default
+//   "cut" x d <C-x> <Del> "Remove elemenet": a ClsRemoveCellRangeAction
+//     over the selection as one undo step; on success the default
 //     mode. "d" is the start of "dd" (range-delete), so it waits for a
 //     second key and alone never cuts;
 //   "paste" p <C-v> "Paste elemenet" (recorded): the yank buffer at the
@@ -46,10 +46,11 @@ public:
   bool remove_lines();
 
 private:
-  // Runs line (the work of one line) n times as one undo step, each run a
-  // step merged into the first, stopping at the first refused; the default
-  // mode when one ran.
-  bool run_lines(int32_t n, const std::function<bool()>& line);
+  // Calls record_line (which records a ClsInsertLineAction or a
+  // ClsRemoveLineAction step) n times as one undo step, each step merged
+  // into the first, stopping at the first refused; the default mode when one
+  // ran.
+  bool run_lines(int32_t n, const std::function<bool()>& record_line);
 
   std::shared_ptr<ClsWorkspace> m_ws;
 };

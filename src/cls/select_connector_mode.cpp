@@ -159,7 +159,7 @@ bool ClsSelectConnectorMode::remove_connector()
     return false;
   auto& ctx = get_ctrl();
   m_removing = true;
-  const bool removed = with_diff_if([this, &con] { return cls_remove_connector(*get_cls_ws(), con); });
+  const bool removed = cls_record(*this, *get_cls_ws(), ClsRemoveConnector(con));
   m_removing = false;
   if (!removed)
     return false;

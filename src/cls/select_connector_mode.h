@@ -26,8 +26,8 @@
 // neighbour keeps the focus where it is, and the outward key of a side
 // does nothing.
 //
-// Removal ("remove-connector" x d): the focused connector goes in an undo
-// step of its own (cls_remove_connector); the focus stays on its side at the same index
+// Removal ("remove-connector" x d): the focused connector goes through a
+// ClsRemoveConnector step; the focus stays on its side at the same index
 // (the last one when it was the last), or, when the side is empty, goes to
 // its forward, else backward, else opposite neighbour, entered as in the
 // table above. Without any connector left, the mode returns to the cell

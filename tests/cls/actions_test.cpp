@@ -1,9 +1,8 @@
 // The class-diagram undo steps through an undo processor: the compartment
 // actions with their own undo and redo, and, each recorded as a step, the
 // cuts that fill the yank buffer, the removal of a connector and the line
-// operations.
+// steps.
 
-#include <functional>
 #include <memory>
 #include <string>
 
@@ -113,8 +112,10 @@ TEST(ClsActions, CutLeavesTheClassInTheYankBuffer)
   const auto proc = CtrlActionProcessor::create();
   test::cls_put_class(*ws, 1, 1, "Kept");
   const std::string before = test::document_of(*ws);
-  const auto cut_cell = [&](CellPos pos) { return proc->record(ws, CtrlRecord::diff, [&] { return cls_cut_cell(*ws, pos); }); };
-  ASSERT_TRUE(cut_cell({1, 1}));
+  const auto record = [&](const auto& step) {
+    return proc->record(ws, CtrlRecord::diff, [&] { return step.run(*ws); });
+  };
+  ASSERT_TRUE(record(ClsRemovePosAction{{1, 1}}));
   EXPECT_EQ(ws->elm_at({1, 1}), nullptr);
   proc->undo(false);
   EXPECT_EQ(test::document_of(*ws), before);
@@ -124,8 +125,8 @@ TEST(ClsActions, CutLeavesTheClassInTheYankBuffer)
   ASSERT_TRUE(pasted);
   EXPECT_EQ(pasted->name_elem->get_text(), "Kept");
   // An empty cell: refused, nothing recorded.
-  EXPECT_FALSE(cut_cell({7, 7}));
-  EXPECT_FALSE(proc->record(ws, CtrlRecord::diff, [&] { return cls_cut_range(*ws, CellRange{{5, 5}, {4, 4}}); }));
+  EXPECT_FALSE(record(ClsRemovePosAction{{7, 7}}));
+  EXPECT_FALSE(record(ClsRemoveCellRangeAction{CellRange{{5, 5}, {4, 4}}}));
   EXPECT_EQ(proc->get_undo_stack().size(), 0u);
 }
 
@@ -138,11 +139,12 @@ TEST(ClsActions, RemoveConnectorClearsItsFocusAndRefusesOneNotInTheSet)
   const auto con = test::cls_draw(*ws, "dependency", {1, 1}, {4, 1});
   const auto shot = test::cls_ws_shot(*ws);
   con->focus = true;
-  const auto remove = [&] { return proc->record(ws, CtrlRecord::diff, [&] { return cls_remove_connector(*ws, con); }); };
-  ASSERT_TRUE(remove());
+  const ClsRemoveConnector remove(con);
   EXPECT_FALSE(con->focus);
+  const auto record = [&] { return proc->record(ws, CtrlRecord::diff, [&] { return remove.run(*ws); }); };
+  ASSERT_TRUE(record());
   EXPECT_TRUE(ws->get_connectors()->empty());
-  EXPECT_FALSE(remove());
+  EXPECT_FALSE(record());
   EXPECT_EQ(proc->get_undo_stack().size(), 1u);
   proc->undo(false);
   EXPECT_EQ(ws->get_connectors()->size(), 1u);
@@ -150,17 +152,19 @@ TEST(ClsActions, RemoveConnectorClearsItsFocusAndRefusesOneNotInTheSet)
   EXPECT_CLS_SHOT_EQ(test::cls_ws_shot(*ws), shot);
 }
 
-TEST(ClsActions, LineStepsUndoBackToTheStart)
+TEST(ClsActions, LineActionsPassTheirLine)
 {
   const auto ws = test::new_cls_ws();
   const auto proc = CtrlActionProcessor::create();
-  const auto step = [&](const std::function<bool()>& fn) { return proc->record(ws, CtrlRecord::diff, fn); };
+  const auto record = [&](const auto& step) {
+    return proc->record(ws, CtrlRecord::diff, [&] { return step.run(*ws); });
+  };
   test::cls_put_class(*ws, 2, 2);
-  ASSERT_TRUE(step([&] { return ws->insert_line(CellDir::h, 1); }));
+  ASSERT_TRUE(record(ClsInsertLineAction{CellDir::h, 1}));
   EXPECT_TRUE(ws->elm_at({3, 2}));
-  ASSERT_TRUE(step([&] { return ws->insert_line(CellDir::v, 0); }));
+  ASSERT_TRUE(record(ClsInsertLineAction{CellDir::v, 0}));
   EXPECT_TRUE(ws->elm_at({3, 3}));
-  ASSERT_TRUE(step([&] { return ws->remove_line(CellDir::h, 0); }));
+  ASSERT_TRUE(record(ClsRemoveLineAction{CellDir::h, 0}));
   EXPECT_TRUE(ws->elm_at({2, 3}));
   proc->undo(false);
   proc->undo(false);
