@@ -209,7 +209,10 @@ const ManualNote* note_of(const std::string& group, const std::string& action)
   return it == all.end() ? nullptr : &*it;
 }
 
-// The description cell of row in group.
+// The description cell of row in group. In English, the editor's
+// description is what the key setting shows; where the editor has none, the
+// key setting shows the action's name, and the cell gives the note's words
+// in italics instead, so that they are never taken for the editor's.
 std::string description_of(const std::string& group, const ManualKeyRow& row, bool ja)
 {
   const ManualNote* note = note_of(group, row.action);
@@ -218,7 +221,7 @@ std::string description_of(const std::string& group, const ManualKeyRow& row, bo
            (row.description.empty() ? "" : "<br><span lang=\"en\">" + escape(row.description) + "</span>");
   if (!row.description.empty())
     return escape(row.description);
-  return note && note->en ? escape(note->en) : "";
+  return note && note->en ? "<i>" + escape(note->en) + "</i>" : "";
 }
 
 // In place of an empty table: where the group's keys come from.

@@ -53,9 +53,10 @@ const std::vector<ManualNote>& manual_notes();
 std::vector<ManualKeyGroup> manual_key_groups(CtrlContext& ctx);
 
 // The HTML table of group, with headings in language ("en" or "ja"). The
-// description of a row is the editor's own; where it has none, the note's
-// English words; on the Japanese page the note's Japanese words, followed
-// by the editor's description as the key setting shows it. A group without
+// description of a row is the editor's own, as the key setting shows it;
+// where it has none (the key setting then shows the action's name), the
+// note's English words in italics; on the Japanese page the note's Japanese
+// words, followed by the editor's description when it has one. A group without
 // keys of its own gets a sentence naming the groups it takes keys from
 // instead of an empty table.
 std::string manual_key_table(const ManualKeyGroup& group, const std::string& language);

@@ -1,5 +1,7 @@
 #include "cls/actions.h"
 
+#include <utility>
+
 #include "cls/doc/abstract_connector_element.h"
 #include "cls/doc/class_element.h"
 #include "cls/doc/connectors.h"
@@ -8,72 +10,49 @@
 
 namespace velkaro {
 
-ClsAction::ClsAction(const std::shared_ptr<ClsWorkspace>& ws) : CtrlAction(ws), m_ws(ws) {}
+// --- Recorded steps
 
-// --- Recorded actions
+bool ClsAddClassAction::run(ClsWorkspace& ws) const { return ws.add_class(pos); }
 
-bool ClsAddClassAction::execute()
+bool ClsRemovePosAction::run(ClsWorkspace& ws) const
 {
-  return with_diff([this] { return get_cls_ws()->add_class(m_pos); });
+  if (!ws.yank(CellRange{pos, pos}))
+    return false;
+  return ws.rm_pos(pos);
 }
 
-bool ClsRemovePosAction::execute()
+bool ClsRemoveCellRangeAction::run(ClsWorkspace& ws) const
 {
-  return with_diff([this] {
-    const auto& ws = get_cls_ws();
-    if (!ws->yank(CellRange{m_pos, m_pos}))
-      return false;
-    return ws->rm_pos(m_pos);
-  });
+  if (!ws.yank(range))
+    return false;
+  return ws.rm_class_range(range);
 }
 
-bool ClsRemoveCellRangeAction::execute()
-{
-  return with_diff([this] {
-    const auto& ws = get_cls_ws();
-    if (!ws->yank(m_range))
-      return false;
-    return ws->rm_class_range(m_range);
-  });
-}
+bool ClsFixFloatingConnector::run(ClsWorkspace& ws) const { return ws.fix_floating_connector(); }
 
-bool ClsFixFloatingConnector::execute()
-{
-  return with_diff([this] { return get_cls_ws()->fix_floating_connector(); });
-}
-
-ClsRemoveConnector::ClsRemoveConnector(const std::shared_ptr<ClsWorkspace>& ws,
-                                       const std::shared_ptr<ClsAbstractConnectorElement>& con)
-  : ClsAction(ws), m_con(con)
+ClsRemoveConnector::ClsRemoveConnector(std::shared_ptr<ClsAbstractConnectorElement> con) : m_con(std::move(con))
 {
   if (m_con)
     m_con->focus = false;
 }
 
-bool ClsRemoveConnector::execute()
+bool ClsRemoveConnector::run(ClsWorkspace& ws) const
 {
-  return with_diff([this] {
-    const auto& ws = get_cls_ws();
-    if (!m_con || !ws->get_connectors()->contains(*m_con))
-      return false;
-    if (!ws->remove_connector(m_con))
-      return false;
-    ws->signal_update();
-    return true;
-  });
+  if (!m_con || !ws.get_connectors()->contains(*m_con))
+    return false;
+  if (!ws.remove_connector(m_con))
+    return false;
+  ws.signal_update();
+  return true;
 }
 
-bool ClsInsertLineAction::execute()
-{
-  return with_diff([this] { return get_cls_ws()->insert_line(m_dir, m_index); });
-}
+bool ClsInsertLineAction::run(ClsWorkspace& ws) const { return ws.insert_line(dir, index); }
 
-bool ClsRemoveLineAction::execute()
-{
-  return with_diff([this] { return get_cls_ws()->remove_line(m_dir, m_index); });
-}
+bool ClsRemoveLineAction::run(ClsWorkspace& ws) const { return ws.remove_line(dir, index); }
 
 // --- Block actions
+
+ClsAction::ClsAction(const std::shared_ptr<ClsWorkspace>& ws) : CtrlAction(ws), m_ws(ws) {}
 
 std::shared_ptr<ClsClassElement> ClsABlockAction::get_target() const
 {

@@ -1,12 +1,12 @@
 #pragma once
-// The undoable edit steps of the class-diagram editor. A mode builds one for
-// a request and hands it to the context's undo processor
-// (CtrlActionProcessor::execute), which keeps it as an undo step when its
-// execute() reports that it did something.
+// The undo steps of the class-diagram editor.
 //
-// Seven actions run one operation of the class workspace while the
-// workspace records every change (CtrlAction::with_diff); undo and redo are
-// the base action's patches with that record:
+// Seven steps are one operation of the class workspace each. A mode builds
+// one for a request and runs it as one step of the context's history
+// (cls_record(), which goes through CtrlMode::with_diff_if and
+// CtrlActionProcessor::record): the workspace records every change the
+// step's run() makes, the step is kept when run() reports that it did
+// something, and undo and redo patch the workspace with the record:
 //   ClsAddClassAction        a new class box at pos
 //   ClsRemovePosAction       cuts the element at pos (yank, then remove)
 //   ClsRemoveCellRangeAction cuts every element of a range
@@ -17,17 +17,19 @@
 // The two cuts fill the process's yank buffer before they remove anything;
 // the buffer is not part of the document, so undo and redo leave it alone.
 //
-// Two block actions show and hide a compartment of the class box at a cell;
-// they record no difference but keep the compartment index (and the hidden
-// text) and do their own undo and redo, finding the class again by its cell
-// each time (nothing happens when no class stands there any more):
+// Two block actions show and hide a compartment of the class box at a cell.
+// A compartment shown or hidden is no change the workspace records, so these
+// two are undo actions of their own (CtrlAction), handed to the processor's
+// execute() as they are (as the text editors' text actions are): they keep
+// the compartment index (and the hidden text), do their own undo and redo
+// and find the class again by its cell each time (nothing happens when no
+// class stands there any more):
 //   ClsInsertBlockInClass    shows the compartment below the active one
 //   ClsRemoveBlockInClass    hides the active compartment (never the name)
+// Neither is mergeable, and no recorded step is.
 //
-// No action is mergeable.
-//
-// Ownership: each action holds its class workspace (and ClsRemoveConnector
-// its connector).
+// Ownership: ClsRemoveConnector holds its connector; each block action holds
+// its class workspace.
 
 #include <cstdint>
 #include <memory>
@@ -37,6 +39,7 @@
 #include "common/cell_pos.h"
 #include "common/cell_range.h"
 #include "common/directions.h"
+#include "ctrl/modes/mode.h"
 #include "ctrl/undo/action.h"
 
 namespace velkaro {
@@ -45,6 +48,65 @@ class ClsAbstractConnectorElement;
 class ClsClassElement;
 class ClsWorkspace;
 
+// --- The recorded steps. run() is the step's work, true when it did
+// something; it is run inside the step that records it.
+
+struct ClsAddClassAction {
+  CellPos pos;
+  bool run(ClsWorkspace& ws) const;
+};
+
+struct ClsRemovePosAction {
+  CellPos pos;
+  // False, with nothing changed, when nothing is anchored at pos.
+  bool run(ClsWorkspace& ws) const;
+};
+
+struct ClsRemoveCellRangeAction {
+  CellRange range;
+  // False, with nothing changed, when the range holds nothing.
+  bool run(ClsWorkspace& ws) const;
+};
+
+struct ClsFixFloatingConnector {
+  bool run(ClsWorkspace& ws) const;
+};
+
+// Clears the connector's focus flag when made, so that an undo brings it
+// back drawn unfocused. A connector the connector set no longer holds is
+// refused (false): undo and redo then never put a connector into the set
+// twice.
+class ClsRemoveConnector {
+public:
+  explicit ClsRemoveConnector(std::shared_ptr<ClsAbstractConnectorElement> con);
+  bool run(ClsWorkspace& ws) const;
+
+private:
+  std::shared_ptr<ClsAbstractConnectorElement> m_con;
+};
+
+struct ClsInsertLineAction {
+  CellDir dir;
+  int32_t index;
+  bool run(ClsWorkspace& ws) const;
+};
+
+struct ClsRemoveLineAction {
+  CellDir dir;
+  int32_t index;
+  bool run(ClsWorkspace& ws) const;
+};
+
+// Runs step over ws as one step of mode's history (CtrlMode::with_diff_if);
+// true when it did something, and only then is the step kept.
+template <class Step>
+bool cls_record(CtrlMode& mode, ClsWorkspace& ws, const Step& step)
+{
+  return mode.with_diff_if([&ws, &step] { return step.run(ws); });
+}
+
+// --- The block actions.
+
 class ClsAction : public CtrlAction {
 public:
   explicit ClsAction(const std::shared_ptr<ClsWorkspace>& ws);
@@ -52,81 +114,6 @@ public:
 
 private:
   std::shared_ptr<ClsWorkspace> m_ws;
-};
-
-class ClsAddClassAction : public ClsAction {
-public:
-  ClsAddClassAction(const std::shared_ptr<ClsWorkspace>& ws, const CellPos& pos) : ClsAction(ws), m_pos(pos) {}
-  bool execute() override;
-
-private:
-  CellPos m_pos;
-};
-
-class ClsRemovePosAction : public ClsAction {
-public:
-  ClsRemovePosAction(const std::shared_ptr<ClsWorkspace>& ws, const CellPos& pos) : ClsAction(ws), m_pos(pos) {}
-  bool execute() override;
-
-private:
-  CellPos m_pos;
-};
-
-class ClsRemoveCellRangeAction : public ClsAction {
-public:
-  ClsRemoveCellRangeAction(const std::shared_ptr<ClsWorkspace>& ws, const CellRange& range)
-    : ClsAction(ws), m_range(range)
-  {
-  }
-  bool execute() override;
-
-private:
-  CellRange m_range;
-};
-
-class ClsFixFloatingConnector : public ClsAction {
-public:
-  explicit ClsFixFloatingConnector(const std::shared_ptr<ClsWorkspace>& ws) : ClsAction(ws) {}
-  bool execute() override;
-};
-
-// Clears the connector's focus flag when made, so that an undo brings it
-// back drawn unfocused. A connector the connector set no longer holds is
-// refused (false): undo and redo then never put a connector into the set
-// twice.
-class ClsRemoveConnector : public ClsAction {
-public:
-  ClsRemoveConnector(const std::shared_ptr<ClsWorkspace>& ws, const std::shared_ptr<ClsAbstractConnectorElement>& con);
-  bool execute() override;
-
-private:
-  std::shared_ptr<ClsAbstractConnectorElement> m_con;
-};
-
-class ClsInsertLineAction : public ClsAction {
-public:
-  ClsInsertLineAction(const std::shared_ptr<ClsWorkspace>& ws, CellDir dir, int32_t index)
-    : ClsAction(ws), m_dir(dir), m_index(index)
-  {
-  }
-  bool execute() override;
-
-private:
-  CellDir m_dir;
-  int32_t m_index;
-};
-
-class ClsRemoveLineAction : public ClsAction {
-public:
-  ClsRemoveLineAction(const std::shared_ptr<ClsWorkspace>& ws, CellDir dir, int32_t index)
-    : ClsAction(ws), m_dir(dir), m_index(index)
-  {
-  }
-  bool execute() override;
-
-private:
-  CellDir m_dir;
-  int32_t m_index;
 };
 
 // The base of the two block actions: the class at the target cell.

@@ -125,8 +125,7 @@ ClsCellMode::ClsCellMode(ClsContext& ctrl) : ClsACellMode(ctrl)
 
 bool ClsCellMode::add_class()
 {
-  auto& ctx = get_ctrl();
-  return ctx.get_action_proc()->execute(std::make_shared<ClsAddClassAction>(get_cls_ws(), ctx.get_now_cell()));
+  return cls_record(*this, *get_cls_ws(), ClsAddClassAction{get_ctrl().get_now_cell()});
 }
 
 bool ClsCellMode::insert_element()
@@ -181,13 +180,10 @@ bool ClsCellMode::copy()
 
 bool ClsCellMode::cut()
 {
-  auto& ctx = get_ctrl();
-  std::shared_ptr<CtrlAction> action;
+  auto& ws = *get_cls_ws();
   if (const auto con = get_cls_ctrl().get_focused_connector())
-    action = std::make_shared<ClsRemoveConnector>(get_cls_ws(), con);
-  else
-    action = std::make_shared<ClsRemovePosAction>(get_cls_ws(), ctx.get_now_cell());
-  return ctx.get_action_proc()->execute(action);
+    return cls_record(*this, ws, ClsRemoveConnector(con));
+  return cls_record(*this, ws, ClsRemovePosAction{get_ctrl().get_now_cell()});
 }
 
 bool ClsCellMode::paste() { return get_cls_ws()->paste_to(get_ctrl().get_now_cell()); }

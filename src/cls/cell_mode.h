@@ -36,8 +36,9 @@
 //   "show-all" <Tab> "Show all element": the move-view mode.
 // A test decides only whether an action is offered in menus and tool bars;
 // a key runs its action in any case, and the action does nothing when its
-// condition fails. The actions that build an undo action run it through the
-// processor, which keeps it as the step.
+// condition fails. The actions that change the document run their step
+// (cls/actions.h) as one step of the history (cls_record()), kept when it
+// did something.
 //
 // Pointer: a left press moves the cursor, drops every connector's focus and
 // focuses the first connector (in set order, its segments in route order)
@@ -85,7 +86,7 @@ public:
 
   // --- The actions' work.
 
-  // A ClsAddClassAction for the cursor cell through the processor.
+  // A ClsAddClassAction for the cursor cell as one step of the history.
   bool add_class();
   bool insert_element();
   // The work of "append-text" (see the header comment).

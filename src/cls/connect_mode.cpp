@@ -8,7 +8,6 @@
 #include "cls/doc/workspace.h"
 #include "ctrl/keys/action_row.h"
 #include "ctrl/modes/base_mode.h"
-#include "ctrl/undo/action_processor.h"
 
 namespace velkaro {
 
@@ -20,6 +19,27 @@ using Rows = CtrlActionRows<Mode>;
 const Rows& key_rows()
 {
   static const Rows rows = {
+    // The base set's actions while a connector is drawn: no history, and the
+    // cursor drags the connector's end along.
+    ctrl_do_nothing_row<Mode>("undo"),
+    ctrl_do_nothing_row<Mode>("redo"),
+    ctrl_replacement_row<Mode>("up", [](Mode& m) { return m.move_active_cell(MovingDir::up); }),
+    ctrl_replacement_row<Mode>("down", [](Mode& m) { return m.move_active_cell(MovingDir::down); }),
+    ctrl_replacement_row<Mode>("left", [](Mode& m) { return m.move_active_cell(MovingDir::left); }),
+    ctrl_replacement_row<Mode>("right", [](Mode& m) { return m.move_active_cell(MovingDir::right); }),
+    ctrl_replacement_row<Mode>("next-element",
+                               [](Mode& m) {
+                                 m.get_ctrl().next_elm();
+                                 m.follow_cursor();
+                                 return true;
+                               }),
+    ctrl_replacement_row<Mode>("prev-element",
+                               [](Mode& m) {
+                                 m.get_ctrl().prev_elm();
+                                 m.follow_cursor();
+                                 return true;
+                               }),
+    ctrl_replacement_row<Mode>("cancel", [](Mode& m) { m.cancel(); return true; }),
     {"settle", {"<CR>"}, nullptr, CtrlRecord::none,
      [](Mode& m) {
        m.fix();
@@ -46,21 +66,6 @@ const char* cls_connect_mode_kind_to_string(ClsConnectModeKind kind)
 ClsConnectMode::ClsConnectMode(ClsContext& ctrl) : ClsMode(ctrl)
 {
   include(CtrlBaseMode::create(ctrl));
-  replace_void("undo", do_nothing);
-  replace_void("redo", do_nothing);
-  replace_void("up", [this] { move_active_cell(MovingDir::up); });
-  replace_void("down", [this] { move_active_cell(MovingDir::down); });
-  replace_void("left", [this] { move_active_cell(MovingDir::left); });
-  replace_void("right", [this] { move_active_cell(MovingDir::right); });
-  replace_void("next-element", [this] {
-    get_ctrl().next_elm();
-    follow_cursor();
-  });
-  replace_void("prev-element", [this] {
-    get_ctrl().prev_elm();
-    follow_cursor();
-  });
-  replace_void("cancel", [this] { cancel(); });
   ctrl_register_rows(*this, *this, key_rows());
 }
 
@@ -109,8 +114,7 @@ void ClsConnectMode::follow_cursor()
 
 bool ClsConnectMode::fix()
 {
-  auto& ctx = get_ctrl();
-  if (!ctx.get_action_proc()->execute(std::make_shared<ClsFixFloatingConnector>(get_cls_ws())))
+  if (!cls_record(*this, *get_cls_ws(), ClsFixFloatingConnector{}))
     return false;
   return change_to<ClsCellMode>();
 }

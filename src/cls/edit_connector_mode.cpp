@@ -28,6 +28,15 @@ using Rows = CtrlActionRows<Mode>;
 const Rows& key_rows()
 {
   static const Rows rows = {
+    // The base set's actions while a multiplicity is typed: no history, no
+    // cursor motion; "cancel" goes back.
+    ctrl_do_nothing_row<Mode>("undo"),
+    ctrl_do_nothing_row<Mode>("redo"),
+    ctrl_do_nothing_row<Mode>("up"),
+    ctrl_do_nothing_row<Mode>("down"),
+    ctrl_do_nothing_row<Mode>("left"),
+    ctrl_do_nothing_row<Mode>("right"),
+    ctrl_replacement_row<Mode>("cancel", [](Mode& m) { m.back_to_the_mode(); return true; }),
     {"change-text-editor", {"<Tab>"}, nullptr, CtrlRecord::none,
      [](Mode& m) {
        m.change_text_editor();
@@ -42,9 +51,6 @@ const Rows& key_rows()
 ClsEditConnectorMode::ClsEditConnectorMode(ClsContext& ctrl) : ClsMode(ctrl)
 {
   include(CtrlBaseMode::create(ctrl));
-  for (const char* name : {"undo", "redo", "up", "down", "left", "right"})
-    replace_void(name, do_nothing);
-  replace_void("cancel", [this] { back_to_the_mode(); });
   ctrl_register_rows(*this, *this, key_rows());
   // One editor for the mode's life: it reaches the context's canvas when it
   // is activated, whenever the canvas was set.

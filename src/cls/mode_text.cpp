@@ -218,7 +218,10 @@ std::shared_ptr<ClsInsertModeNormal> ClsInsertModeNormal::create(ClsContext& ctr
 
 ClsInsertModeNormal::ClsInsertModeNormal(Key, CtrlContext& ctrl) : ClsAInClassMode(ctrl)
 {
-  replace_void("cancel", [this] { cancel(); });
+  static const CtrlActionRows<ClsInsertModeNormal> rows = {
+    ctrl_replacement_row<ClsInsertModeNormal>("cancel", [](ClsInsertModeNormal& m) { m.cancel(); return true; }),
+  };
+  ctrl_register_rows(*this, *this, rows);
   register_block_keys();
 }
 
@@ -229,8 +232,12 @@ std::shared_ptr<ClsInsertModeDirect> ClsInsertModeDirect::create(ClsContext& ctr
 
 ClsInsertModeDirect::ClsInsertModeDirect(Key key, CtrlContext& ctrl) : ClsInsertModeNormal(key, ctrl)
 {
-  replace_void("cancel", [this] { get_ctrl().change_to_cell_mode(); });
   static const CtrlActionRows<ClsInsertModeDirect> rows = {
+    ctrl_replacement_row<ClsInsertModeDirect>("cancel",
+                                              [](ClsInsertModeDirect& m) {
+                                                m.get_ctrl().change_to_cell_mode();
+                                                return true;
+                                              }),
     {"paste", {"<C-v>"}, nullptr, CtrlRecord::none,
      [](ClsInsertModeDirect& m) {
        m.get_text_editor()->paste();

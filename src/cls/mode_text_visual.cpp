@@ -24,11 +24,18 @@ std::shared_ptr<ClsVisualModeInClass> ClsVisualModeInClass::create(ClsContext& c
 ClsVisualModeInClass::ClsVisualModeInClass(Key, CtrlContext& ctrl) : ClsAInClassMode(ctrl)
 {
   register_visual_keys();
-  replace_void("cancel", [this] { cancel(); });
-  replace_void("copy", [this] { copy(); });
-  replace_void("paste", [this] { paste(); });
-  for (const char* name : {"cut", "delete", "delete-text-line"})
-    replace_void(name, [this] { cut(); });
+  using Mode = ClsVisualModeInClass;
+  // The selection across compartments takes the editor's and the base
+  // set's actions of these names.
+  static const CtrlActionRows<Mode> rows = {
+    ctrl_replacement_row<Mode>("cancel", [](Mode& m) { m.cancel(); return true; }),
+    ctrl_replacement_row<Mode>("copy", [](Mode& m) { m.copy(); return true; }),
+    ctrl_replacement_row<Mode>("paste", [](Mode& m) { m.paste(); return true; }),
+    ctrl_replacement_row<Mode>("cut", [](Mode& m) { m.cut(); return true; }),
+    ctrl_replacement_row<Mode>("delete", [](Mode& m) { m.cut(); return true; }),
+    ctrl_replacement_row<Mode>("delete-text-line", [](Mode& m) { m.cut(); return true; }),
+  };
+  ctrl_register_rows(*this, *this, rows);
 }
 
 ClsVisualModeInClass::~ClsVisualModeInClass() = default;

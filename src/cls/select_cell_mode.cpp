@@ -54,7 +54,7 @@ bool ClsSelectCellMode::rm_class_range()
   const auto range = get_range();
   if (!range)
     return false;
-  if (!ctx.get_action_proc()->execute(std::make_shared<ClsRemoveCellRangeAction>(m_ws, *range)))
+  if (!cls_record(*this, *m_ws, ClsRemoveCellRangeAction{*range}))
     return false;
   ctx.change_to_cell_mode();
   return true;
@@ -89,8 +89,8 @@ bool ClsSelectCellMode::insert_lines(bool at_start)
     return false;
   const SelectedLines lines = selected_lines(*range, ctx.get_now_dir());
   const int32_t at = at_start ? lines.first : lines.last + 1;
-  return run_lines(lines.last - lines.first + 1,
-                   [&] { return std::make_shared<ClsInsertLineAction>(m_ws, lines.dir, at); });
+  const ClsInsertLineAction step{lines.dir, at};
+  return run_lines(lines.last - lines.first + 1, [&] { return cls_record(*this, *m_ws, step); });
 }
 
 bool ClsSelectCellMode::remove_lines()
@@ -100,17 +100,17 @@ bool ClsSelectCellMode::remove_lines()
   if (!range)
     return false;
   const SelectedLines lines = selected_lines(*range, ctx.get_now_dir());
-  return run_lines(lines.last - lines.first + 1,
-                   [&] { return std::make_shared<ClsRemoveLineAction>(m_ws, lines.dir, lines.first); });
+  const ClsRemoveLineAction step{lines.dir, lines.first};
+  return run_lines(lines.last - lines.first + 1, [&] { return cls_record(*this, *m_ws, step); });
 }
 
-bool ClsSelectCellMode::run_lines(int32_t n, const std::function<std::shared_ptr<CtrlAction>()>& make)
+bool ClsSelectCellMode::run_lines(int32_t n, const std::function<bool()>& record_line)
 {
   auto& ctx = get_ctrl();
   const auto& proc = ctx.get_action_proc();
   bool done = false;
   for (int32_t i = 0; i < n; ++i) {
-    if (!proc->execute(make()))
+    if (!record_line())
       break;
     // The next line joins this step.
     if (!done)

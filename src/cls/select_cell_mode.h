@@ -6,7 +6,7 @@
 //   "copy" <C-c> "Yank elemenet": the selection into the yank buffer, then
 //     the default mode;
 //   "cut" x d <C-x> <Del> "Remove elemenet": a ClsRemoveCellRangeAction
-//     over the selection through the processor; on success the default
+//     over the selection as one undo step; on success the default
 //     mode. "d" is the start of "dd" (range-delete), so it waits for a
 //     second key and alone never cuts;
 //   "paste" p <C-v> "Paste elemenet" (recorded): the yank buffer at the
@@ -30,7 +30,6 @@
 namespace velkaro {
 
 class ClsContext;
-class CtrlAction;
 class ClsWorkspace;
 
 class ClsSelectCellMode : public CtrlSelectCellMode {
@@ -47,9 +46,11 @@ public:
   bool remove_lines();
 
 private:
-  // Runs n line actions made by make as one undo step, stopping at the
-  // first refused; the default mode when one ran.
-  bool run_lines(int32_t n, const std::function<std::shared_ptr<CtrlAction>()>& make);
+  // Calls record_line (which records a ClsInsertLineAction or a
+  // ClsRemoveLineAction step) n times as one undo step, each step merged
+  // into the first, stopping at the first refused; the default mode when one
+  // ran.
+  bool run_lines(int32_t n, const std::function<bool()>& record_line);
 
   std::shared_ptr<ClsWorkspace> m_ws;
 };

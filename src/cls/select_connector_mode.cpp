@@ -12,7 +12,6 @@
 #include "common/check.h"
 #include "ctrl/keys/action_row.h"
 #include "ctrl/modes/base_mode.h"
-#include "ctrl/undo/action_processor.h"
 
 namespace velkaro {
 
@@ -24,6 +23,17 @@ using Rows = CtrlActionRows<Mode>;
 const Rows& key_rows()
 {
   static const Rows rows = {
+    // The base set's actions while a connector is selected: no history, no
+    // cursor motion; the cursor keys move the focus between connectors.
+    ctrl_do_nothing_row<Mode>("undo"),
+    ctrl_do_nothing_row<Mode>("redo"),
+    ctrl_replacement_row<Mode>("up", [](Mode& m) { return m.change_focused_connector(MovingDir::up); }),
+    ctrl_replacement_row<Mode>("down", [](Mode& m) { return m.change_focused_connector(MovingDir::down); }),
+    ctrl_replacement_row<Mode>("left", [](Mode& m) { return m.change_focused_connector(MovingDir::left); }),
+    ctrl_replacement_row<Mode>("right", [](Mode& m) { return m.change_focused_connector(MovingDir::right); }),
+    ctrl_do_nothing_row<Mode>("next-element"),
+    ctrl_do_nothing_row<Mode>("prev-element"),
+    ctrl_replacement_row<Mode>("cancel", [](Mode& m) { return m.change_to<ClsCellMode>(); }),
     {"remove-connector", {"x", "d"}, nullptr, CtrlRecord::none,
      [](Mode& m) {
        m.remove_connector();
@@ -51,15 +61,6 @@ StartOrEnd end_at(const ClsAbstractConnectorElement& con, const CellPos& pos)
 ClsSelectConnectorMode::ClsSelectConnectorMode(ClsContext& ctrl) : ClsMode(ctrl)
 {
   include(CtrlBaseMode::create(ctrl));
-  replace_void("undo", do_nothing);
-  replace_void("redo", do_nothing);
-  replace_void("up", [this] { change_focused_connector(MovingDir::up); });
-  replace_void("down", [this] { change_focused_connector(MovingDir::down); });
-  replace_void("left", [this] { change_focused_connector(MovingDir::left); });
-  replace_void("right", [this] { change_focused_connector(MovingDir::right); });
-  replace_void("next-element", do_nothing);
-  replace_void("prev-element", do_nothing);
-  replace_void("cancel", [this] { change_to<ClsCellMode>(); });
   ctrl_register_rows(*this, *this, key_rows());
 }
 
@@ -163,7 +164,7 @@ bool ClsSelectConnectorMode::remove_connector()
     return false;
   auto& ctx = get_ctrl();
   m_removing = true;
-  const bool removed = ctx.get_action_proc()->execute(std::make_shared<ClsRemoveConnector>(get_cls_ws(), con));
+  const bool removed = cls_record(*this, *get_cls_ws(), ClsRemoveConnector(con));
   m_removing = false;
   if (!removed)
     return false;

@@ -5,14 +5,20 @@
 #include <algorithm>
 #include <cstdlib>
 #include <fstream>
+#include <map>
+#include <memory>
 #include <sstream>
+#include <utility>
 
+#include <glibmm/markup.h>
 #include <gtest/gtest.h>
 
 #include "app/manual_keys.h"
+#include "ctrl/keys/action_wrapper.h"
 #include "seq/context.h"
 #include "seq/doc/workspace.h"
 #include "support/test_env.h"
+#include "view/key_setting.h"
 
 namespace velkaro::test {
 namespace {
@@ -95,6 +101,72 @@ TEST(ManualPages, EveryActionIsDescribedAndNoTableIsEmpty)
     // English words stand in only where the editor says nothing.
     EXPECT_EQ(note.en == nullptr, !row->description.empty());
   }
+}
+
+// The English tables' Description column against the key setting itself:
+// where the key setting shows a description, the column shows the same
+// text; where it shows only the action's name, the column gives the
+// manual's own words, in italics, as the page says.
+TEST(ManualPages, EnglishDescriptionsAreWhatTheKeySettingShows)
+{
+  VELKARO_REQUIRE_GTK();
+  const auto ctx = SeqContext::create(ModelWorkspace::create<SeqWorkspace>());
+  const auto groups = manual_key_groups(*ctx);
+  std::map<std::pair<std::string, std::string>, std::string> shown;
+  {
+    auto setting = std::make_unique<ViewKeySetting>(ctx, [] {});
+    for (ViewKeyRow* row : setting->get_rows())
+      shown[{row->get_group_name(), row->get_action()->get_name()}] = row->get_title_label()->get_text();
+  }
+  // The description cell of action in the English table of group.
+  const auto cell_of = [&groups](const std::string& group, const std::string& action) -> std::string {
+    const auto g = std::find_if(groups.begin(), groups.end(), [&](const auto& x) { return x.name == group; });
+    if (g == groups.end())
+      return "(no group)";
+    const std::string html = manual_key_table(*g, "en");
+    const std::string before = "<code>" + action + "</code></td><td>";
+    const std::size_t at = html.find(before);
+    if (at == std::string::npos)
+      return "(no row)";
+    const std::size_t start = at + before.size();
+    return html.substr(start, html.find("</td></tr>", start) - start);
+  };
+  // The actions a reader compares first.
+  struct Case {
+    const char* group;
+    const char* action;
+    const char* cell;
+  };
+  const Case cases[] = {
+    {"Common : BASE MODE", "zoom-in", "<i>Zoom in</i>"},
+    {"Common : TEXT EDITOR NORMAL", "goto-start-of-line", "<i>Move to the start of the line</i>"},
+    {"Common : TEXT EDITOR NORMAL", "new-line-below", "<i>Open a line below and type</i>"},
+    {"CELL MODE", "copy", "Yank element"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.group) + " " + c.action);
+    ASSERT_TRUE(shown.count({c.group, c.action}));
+    EXPECT_EQ(cell_of(c.group, c.action), c.cell);
+  }
+  EXPECT_EQ(shown.at({"Common : BASE MODE", "zoom-in"}), "zoom-in");
+  EXPECT_EQ(shown.at({"CELL MODE", "copy"}), "Yank element");
+  // And every row of every table.
+  std::size_t rows = 0;
+  for (const auto& group : groups) {
+    for (const auto& row : group.rows) {
+      SCOPED_TRACE(group.name + " " + row.action);
+      ++rows;
+      const auto it = shown.find({group.name, row.action});
+      ASSERT_NE(it, shown.end()) << "the key setting does not list it";
+      const std::string cell = cell_of(group.name, row.action);
+      if (it->second == row.action) {
+        EXPECT_TRUE(cell.starts_with("<i>") && cell.ends_with("</i>") && cell.size() > 7) << cell;
+      } else {
+        EXPECT_EQ(cell, Glib::Markup::escape_text(it->second).raw());
+      }
+    }
+  }
+  EXPECT_EQ(rows, shown.size()) << "the key setting lists actions the tables do not";
 }
 
 TEST(ManualPages, TablesEscapeMarkupAndShowKeylessActions)

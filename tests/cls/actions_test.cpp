@@ -1,6 +1,7 @@
-// The class-diagram undo actions through an undo processor: the compartment
-// actions with their own undo and redo, the cuts that fill the yank buffer,
-// the removal of a connector and the line actions.
+// The class-diagram undo steps through an undo processor: the compartment
+// actions with their own undo and redo, and, each recorded as a step, the
+// cuts that fill the yank buffer, the removal of a connector and the line
+// steps.
 
 #include <memory>
 #include <string>
@@ -111,7 +112,10 @@ TEST(ClsActions, CutLeavesTheClassInTheYankBuffer)
   const auto proc = CtrlActionProcessor::create();
   test::cls_put_class(*ws, 1, 1, "Kept");
   const std::string before = test::document_of(*ws);
-  ASSERT_TRUE(proc->execute(std::make_shared<ClsRemovePosAction>(ws, CellPos{1, 1})));
+  const auto record = [&](const auto& step) {
+    return proc->record(ws, CtrlRecord::diff, [&] { return step.run(*ws); });
+  };
+  ASSERT_TRUE(record(ClsRemovePosAction{{1, 1}}));
   EXPECT_EQ(ws->elm_at({1, 1}), nullptr);
   proc->undo(false);
   EXPECT_EQ(test::document_of(*ws), before);
@@ -121,8 +125,9 @@ TEST(ClsActions, CutLeavesTheClassInTheYankBuffer)
   ASSERT_TRUE(pasted);
   EXPECT_EQ(pasted->name_elem->get_text(), "Kept");
   // An empty cell: refused, nothing recorded.
-  EXPECT_FALSE(proc->execute(std::make_shared<ClsRemovePosAction>(ws, CellPos{7, 7})));
-  EXPECT_FALSE(proc->execute(std::make_shared<ClsRemoveCellRangeAction>(ws, CellRange{{5, 5}, {4, 4}})));
+  EXPECT_FALSE(record(ClsRemovePosAction{{7, 7}}));
+  EXPECT_FALSE(record(ClsRemoveCellRangeAction{CellRange{{5, 5}, {4, 4}}}));
+  EXPECT_EQ(proc->get_undo_stack().size(), 0u);
 }
 
 TEST(ClsActions, RemoveConnectorClearsItsFocusAndRefusesOneNotInTheSet)
@@ -134,11 +139,12 @@ TEST(ClsActions, RemoveConnectorClearsItsFocusAndRefusesOneNotInTheSet)
   const auto con = test::cls_draw(*ws, "dependency", {1, 1}, {4, 1});
   const auto shot = test::cls_ws_shot(*ws);
   con->focus = true;
-  auto remove = std::make_shared<ClsRemoveConnector>(ws, con);
+  const ClsRemoveConnector remove(con);
   EXPECT_FALSE(con->focus);
-  ASSERT_TRUE(proc->execute(remove));
+  const auto record = [&] { return proc->record(ws, CtrlRecord::diff, [&] { return remove.run(*ws); }); };
+  ASSERT_TRUE(record());
   EXPECT_TRUE(ws->get_connectors()->empty());
-  EXPECT_FALSE(proc->execute(std::make_shared<ClsRemoveConnector>(ws, con)));
+  EXPECT_FALSE(record());
   EXPECT_EQ(proc->get_undo_stack().size(), 1u);
   proc->undo(false);
   EXPECT_EQ(ws->get_connectors()->size(), 1u);
@@ -150,12 +156,15 @@ TEST(ClsActions, LineActionsPassTheirLine)
 {
   const auto ws = test::new_cls_ws();
   const auto proc = CtrlActionProcessor::create();
+  const auto record = [&](const auto& step) {
+    return proc->record(ws, CtrlRecord::diff, [&] { return step.run(*ws); });
+  };
   test::cls_put_class(*ws, 2, 2);
-  ASSERT_TRUE(proc->execute(std::make_shared<ClsInsertLineAction>(ws, CellDir::h, 1)));
+  ASSERT_TRUE(record(ClsInsertLineAction{CellDir::h, 1}));
   EXPECT_TRUE(ws->elm_at({3, 2}));
-  ASSERT_TRUE(proc->execute(std::make_shared<ClsInsertLineAction>(ws, CellDir::v, 0)));
+  ASSERT_TRUE(record(ClsInsertLineAction{CellDir::v, 0}));
   EXPECT_TRUE(ws->elm_at({3, 3}));
-  ASSERT_TRUE(proc->execute(std::make_shared<ClsRemoveLineAction>(ws, CellDir::h, 0)));
+  ASSERT_TRUE(record(ClsRemoveLineAction{CellDir::h, 0}));
   EXPECT_TRUE(ws->elm_at({2, 3}));
   proc->undo(false);
   proc->undo(false);

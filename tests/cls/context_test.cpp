@@ -1,5 +1,6 @@
 // The class-diagram context: its ten modes in order, the focused connector
-// and what it decides, "now-text-elm", and the class-box navigation.
+// and what it decides, "now-text-elm", the class-box navigation, and the
+// edits of its modes as recorded steps of its history.
 
 #include <typeindex>
 #include <vector>
@@ -11,11 +12,15 @@
 #include "cls/connect_mode.h"
 #include "cls/context.h"
 #include "cls/doc/class_element.h"
+#include "cls/doc/cls_ws_for_test.h"
+#include "cls/doc/connectors.h"
 #include "cls/edit_connector_mode.h"
 #include "cls/mode_text.h"
 #include "cls/select_cell_mode.h"
 #include "cls/select_connector_mode.h"
 #include "ctrl/modes/move_view_mode.h"
+#include "ctrl/undo/action_processor.h"
+#include "ctrl/undo/delegate_action.h"
 #include "model/text_element.h"
 #include "support/log_capture.h"
 #include "support/test_env.h"
@@ -85,6 +90,49 @@ TEST(ClsContext, NowTextElmAndClassNavigation)
   EXPECT_EQ(kit.cursor(), (CellPos{6, 1}));
   kit.keys("b");
   EXPECT_EQ(kit.cursor(), (CellPos{1, 1}));
+}
+
+
+// Each edit a mode makes of the class workspace is one step that records the
+// workspace's changes (CtrlActionProcessor::record), and undo takes it back.
+TEST(ClsContext, EveryEditOfTheWorkspaceIsARecordedStep)
+{
+  VELKARO_REQUIRE_GTK();
+  struct Case {
+    const char* name;
+    CellPos at;
+    bool focus_connector;
+    const char* keys;
+  };
+  const Case cases[] = {
+    {"add a class", {3, 4}, false, "c"},
+    {"cut a class", {1, 1}, false, "x"},
+    {"cut the focused connector", {8, 8}, true, "x"},
+    {"cut a range", {1, 1}, false, "vlx"},
+    {"open rows", {0, 2}, false, "vji"},
+    {"remove a row", {0, 1}, false, "vdd"},
+    {"draw a connector", {1, 1}, false, "Rjjj<CR>"},
+    {"remove the selected connector", {1, 1}, false, "rx"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    test::ClsKit kit;
+    test::cls_put_class(*kit.ws, 1, 1, "A");
+    test::cls_put_class(*kit.ws, 5, 1, "B");
+    test::cls_put_class(*kit.ws, 1, 4, "C");
+    const auto con = test::cls_draw(*kit.ws, "association", {1, 1}, {5, 1});
+    const std::string start = kit.doc();
+    kit.go(c.at.x, c.at.y);
+    if (c.focus_connector)
+      kit.ctx->set_focused_connector(con);
+    kit.keys(c.keys);
+    EXPECT_EQ(kit.mode_name(), "CELL MODE");
+    ASSERT_EQ(kit.undo_steps(), 1u);
+    EXPECT_TRUE(std::dynamic_pointer_cast<CtrlDelegateAction>(kit.ctx->get_action_proc()->get_undo_stack().back()));
+    EXPECT_NE(kit.doc(), start);
+    kit.keys("u");
+    EXPECT_EQ(kit.doc(), start);
+  }
 }
 
 } // namespace

@@ -113,6 +113,50 @@ TEST(ActionRows, RecordedRowsAreStepsAndAMergedOneTakesTheNext)
   EXPECT_EQ(head->get_next_action(), proc->get_last_action());
 }
 
+// Replacement rows: the owner's work under the names of an included
+// handler's actions, keyless and unlisted; the two rows that do nothing
+// differ only in what they leave of the name in the actionable set.
+TEST(ActionRows, ReplacementRowsRunTheOwnersWorkUnderAnIncludedName)
+{
+  const auto log = std::make_shared<test::Log>();
+  const auto host = TestHandler::create("HOST", log);
+  const auto base = TestHandler::create("BASE", log);
+  for (const char* name : {"up", "left", "undo", "redo"})
+    base->add_logged(name, {});
+  host->include(base);
+  static const CtrlActionRows<RowTestOwner> rows = {
+    {"own", {"o"}, nullptr, CtrlRecord::none, [](RowTestOwner& o) { o.log->push_back("owner:own"); return true; }},
+    ctrl_replacement_row<RowTestOwner>("up", [](RowTestOwner& o) { o.log->push_back("owner:up"); return false; },
+                                       [](RowTestOwner& o) { return o.can; }),
+    ctrl_switched_off_row<RowTestOwner>("undo"),
+    ctrl_do_nothing_row<RowTestOwner>("redo"),
+  };
+  const auto owner = std::make_shared<RowTestOwner>();
+  ctrl_register_rows(*host, *owner, rows);
+
+  ASSERT_EQ(host->enum_actions().size(), 1u) << "replacements are not listed";
+  EXPECT_EQ(host->enum_actions()[0]->get_name(), "own");
+  EXPECT_EQ(host->get_replacement().size(), 3u);
+  EXPECT_EQ(host->bound("o"), "own");
+
+  EXPECT_TRUE(host->action("up")) << "a replacement runs unrecorded: done, whatever it reports";
+  EXPECT_TRUE(host->action("left"));
+  EXPECT_TRUE(host->action("undo"));
+  EXPECT_TRUE(host->action("redo"));
+  EXPECT_EQ(*log, (test::Log{"BASE:left"}));
+  EXPECT_EQ(*owner->log, (std::vector<std::string>{"owner:up"}));
+
+  // The test of a replacement decides the name's membership; "undo" is
+  // switched off in menus too, "redo" stays as the base set has it.
+  auto names = host->enum_actionable_name();
+  EXPECT_FALSE(names.count("up"));
+  EXPECT_FALSE(names.count("undo"));
+  EXPECT_TRUE(names.count("redo"));
+  EXPECT_TRUE(names.count("left"));
+  owner->can = true;
+  EXPECT_TRUE(host->enum_actionable_name().count("up"));
+}
+
 // The command line's commands: rows whose work takes the argument words.
 struct RowTestCommands {
   std::vector<std::string> seen;

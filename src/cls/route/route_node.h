@@ -21,6 +21,8 @@
 
 namespace velkaro {
 
+class ClsRouter;
+
 // What the search reads of every node it meets (links, dist, the terminal
 // flag, the cell) comes first and fits one cache line: a node is aligned to
 // one.
@@ -57,9 +59,10 @@ public:
   void unreference() { --references; }
   bool get_is_referenced() const { return references > 0; }
 
-  // One debug-level line with prefix, the cell, the four links, dist and
-  // pred (as the last search left them).
-  void debug_print(const std::string& prefix) const;
+  // One debug-level line with prefix, the cell, each of the four links with
+  // its weight in router (ClsRouter::weight_of()), dist and pred (as the
+  // last search left them).
+  void debug_print(const std::string& prefix, const ClsRouter& router) const;
 
 private:
   friend class ClsRouter;

@@ -111,7 +111,8 @@ public:
   // Own work under the name of an included handler's action (replacing an
   // earlier replacement); binds no key. A replacement without a test leaves
   // the name's membership in the actionable set as the included handlers
-  // decide.
+  // decide. The one registration a key table's replacement rows go through
+  // (CtrlRowRole::replacement, action_row.h).
   void replace_void(const std::string& name, Func func, IsActionableFunc is_actionable = {});
   // Makes keys the default keys of the own action name and binds them.
   void remap(const std::string& name, const Keys& keys);

@@ -2,27 +2,48 @@
 
 #include "common/cell_range.h"
 #include "common/point.h"
+#include "ctrl/keys/action_row.h"
 #include "ctrl/modes/base_mode.h"
 #include "ctrl/modes/mode_2d.h"
 
 namespace velkaro {
 
+namespace {
+
+using Mode = CtrlASelectCellMode;
+using Rows = CtrlActionRows<Mode>;
+
+// The cursor keys of the included sets move the selection's free corner.
+const Rows& key_rows()
+{
+  static const Rows rows = {
+    ctrl_replacement_row<Mode>("up", [](Mode& m) { return m.move_active_cell(MovingDir::up); }),
+    ctrl_replacement_row<Mode>("down", [](Mode& m) { return m.move_active_cell(MovingDir::down); }),
+    ctrl_replacement_row<Mode>("left", [](Mode& m) { return m.move_active_cell(MovingDir::left); }),
+    ctrl_replacement_row<Mode>("right", [](Mode& m) { return m.move_active_cell(MovingDir::right); }),
+    ctrl_replacement_row<Mode>("next-element",
+                               [](Mode& m) {
+                                 m.get_ctrl().next_elm();
+                                 m.update_range();
+                                 return true;
+                               }),
+    ctrl_replacement_row<Mode>("prev-element",
+                               [](Mode& m) {
+                                 m.get_ctrl().prev_elm();
+                                 m.update_range();
+                                 return true;
+                               }),
+  };
+  return rows;
+}
+
+} // namespace
+
 CtrlASelectCellMode::CtrlASelectCellMode(CtrlContext& ctrl) : CtrlMode(ctrl)
 {
   include(CtrlBaseMode::create(ctrl));
   include(Ctrl2DMode::create(ctrl));
-  replace_void("up", [this] { move_active_cell(MovingDir::up); });
-  replace_void("down", [this] { move_active_cell(MovingDir::down); });
-  replace_void("left", [this] { move_active_cell(MovingDir::left); });
-  replace_void("right", [this] { move_active_cell(MovingDir::right); });
-  replace_void("next-element", [this] {
-    get_ctrl().next_elm();
-    update_range();
-  });
-  replace_void("prev-element", [this] {
-    get_ctrl().prev_elm();
-    update_range();
-  });
+  ctrl_register_rows(*this, *this, key_rows());
 }
 
 void CtrlASelectCellMode::update_range()

@@ -16,9 +16,13 @@
 // (by a key, or by a menu through CtrlContext::action) runs the context's
 // action of that name when there is one and the context is actionable, and
 // otherwise the mode's own and those of its sets. They bind no key, so key
-// presses still resolve in the mode's own maps. The key sets a mode includes
-// are not registered and never ask the context, so no name goes round
-// between a mode and its context.
+// presses still resolve in the mode's own maps. A menu's name thus goes from
+// the context to its current mode and back to the context once:
+// CtrlContext::action hands it to the mode, whose action() asks the
+// context's action_own() first. It goes no further: action_own() asks only
+// the context's own replacements and actions, never a mode or a handler the
+// context includes, and the key sets a mode includes are not registered and
+// never ask the context, so no name circles between a mode and its context.
 //
 // A mode is current between its on_enter() and its on_exit(); the first
 // mode registered in a context becomes current without on_enter(). A mode

@@ -18,6 +18,15 @@ using Rows = CtrlActionRows<Mode>;
 const Rows& key_rows()
 {
   static const Rows rows = {
+    ctrl_replacement_row<Mode>("up", [](Mode& m) { m.move_up(); return true; }),
+    ctrl_replacement_row<Mode>("down", [](Mode& m) { m.move_down(); return true; }),
+    ctrl_replacement_row<Mode>("left", [](Mode& m) { m.move_left(); return true; }),
+    ctrl_replacement_row<Mode>("right", [](Mode& m) { m.move_right(); return true; }),
+    ctrl_replacement_row<Mode>("cancel", [](Mode& m) { m.cancel(); return true; }),
+    // The overview has its own zoom; the user's is restored on leaving.
+    ctrl_switched_off_row<Mode>("zoom-in"),
+    ctrl_switched_off_row<Mode>("zoom-out"),
+    ctrl_switched_off_row<Mode>("zoom-reset"),
     {"settle", {"<Enter>", "<Tab>"}, N_("Settle"), CtrlRecord::none,
      [](Mode& m) {
        m.settle();
@@ -32,14 +41,6 @@ const Rows& key_rows()
 CtrlMoveViewMode::CtrlMoveViewMode(CtrlContext& ctrl) : CtrlMode(ctrl)
 {
   include(CtrlBaseMode::create(ctrl));
-  replace_void("up", [this] { move_up(); });
-  replace_void("down", [this] { move_down(); });
-  replace_void("left", [this] { move_left(); });
-  replace_void("right", [this] { move_right(); });
-  replace_void("cancel", [this] { cancel(); });
-  // The overview has its own zoom; the user's is restored on leaving.
-  for (const char* name : {"zoom-in", "zoom-out", "zoom-reset"})
-    replace_void(name, do_nothing, never_actionable);
   ctrl_register_rows(*this, *this, key_rows());
 }
 

@@ -27,15 +27,21 @@ const Rows& key_rows()
        m.settle();
        return true;
      }},
+    // The included sets' actions that would record an action of their own
+    // on top of the preview, whose next undo would then take back the wrong
+    // step.
+    ctrl_switched_off_row<Mode>("undo"),
+    ctrl_switched_off_row<Mode>("redo"),
+    ctrl_switched_off_row<Mode>("append-line"),
+    ctrl_switched_off_row<Mode>("insert-line"),
+    ctrl_switched_off_row<Mode>("delete-line"),
+    ctrl_switched_off_row<Mode>("insert-col"),
+    ctrl_switched_off_row<Mode>("insert-row"),
+    ctrl_switched_off_row<Mode>("delete-col"),
+    ctrl_switched_off_row<Mode>("delete-row"),
   };
   return rows;
 }
-
-// Names of the included sets that would record an action of their own on
-// top of the preview, whose next undo would then take back the wrong step.
-constexpr const char* RECORDING_NAMES[] = {
-  "undo", "redo", "append-line", "insert-line", "delete-line", "insert-col", "insert-row", "delete-col", "delete-row",
-};
 
 bool starts_from_stored_element(CtrlRangeModeModes mode)
 {
@@ -48,8 +54,6 @@ bool starts_from_stored_element(CtrlRangeModeModes mode)
 CtrlRangeMode::CtrlRangeMode(CtrlContext& ctrl) : CtrlASelectCellMode(ctrl)
 {
   ctrl_register_rows(*this, *this, key_rows());
-  for (const char* name : RECORDING_NAMES)
-    replace_void(name, do_nothing, never_actionable);
 }
 
 void CtrlRangeMode::update_element(CellPos) {}

@@ -27,6 +27,9 @@ const Rows& key_rows()
     {"range-insert", {"i"}, N_("Insert"), CtrlRecord::diff, [](Mode& m) { return m.insert(); }},
     {"range-append", {"a"}, N_("Append"), CtrlRecord::diff, [](Mode& m) { return m.append(); }},
     {"range-delete", {"dd"}, N_("Delete selected lines"), CtrlRecord::diff, [](Mode& m) { return m.remove_range(); }},
+    ctrl_replacement_row<Mode>("cancel", [](Mode& m) { m.cancel(); return true; }),
+    ctrl_switched_off_row<Mode>("undo"),
+    ctrl_switched_off_row<Mode>("redo"),
   };
   return rows;
 }
@@ -36,9 +39,6 @@ const Rows& key_rows()
 CtrlSelectCellMode::CtrlSelectCellMode(CtrlContext& ctrl) : CtrlASelectCellMode(ctrl)
 {
   ctrl_register_rows(*this, *this, key_rows());
-  replace_void("cancel", [this] { cancel(); });
-  replace_void("undo", do_nothing, never_actionable);
-  replace_void("redo", do_nothing, never_actionable);
 }
 
 bool CtrlSelectCellMode::check_copy() { return get_ctrl().get_check_copy(); }

@@ -19,6 +19,13 @@ using Rows = CtrlActionRows<Mode>;
 const Rows& key_rows()
 {
   static const Rows rows = {
+    ctrl_replacement_row<Mode>("up", [](Mode& m) { m.above(); return true; }),
+    ctrl_replacement_row<Mode>("down", [](Mode& m) { m.below(); return true; }),
+    ctrl_replacement_row<Mode>("left", [](Mode& m) { m.left(); return true; }),
+    ctrl_replacement_row<Mode>("right", [](Mode& m) { m.right(); return true; }),
+    ctrl_replacement_row<Mode>("cancel", [](Mode& m) { m.cancel(); return true; }),
+    ctrl_switched_off_row<Mode>("undo"),
+    ctrl_switched_off_row<Mode>("redo"),
     {"settle-select", {"x", "<Enter>"}, N_("Settle"), CtrlRecord::diff, [](Mode& m) { return m.settle(); }},
   };
   return rows;
@@ -29,13 +36,6 @@ const Rows& key_rows()
 CtrlSelectMode::CtrlSelectMode(CtrlContext& ctrl) : CtrlACellMode(ctrl)
 {
   include(CtrlBaseMode::create(ctrl));
-  replace_void("up", [this] { above(); });
-  replace_void("down", [this] { below(); });
-  replace_void("left", [this] { left(); });
-  replace_void("right", [this] { right(); });
-  replace_void("cancel", [this] { cancel(); });
-  replace_void("undo", do_nothing, never_actionable);
-  replace_void("redo", do_nothing, never_actionable);
   ctrl_register_rows(*this, *this, key_rows());
 }
 

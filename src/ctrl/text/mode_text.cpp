@@ -10,6 +10,7 @@
 #include "common/rectangle.h"
 #include "ctrl/undo/action.h"
 #include "ctrl/undo/action_processor.h"
+#include "ctrl/keys/action_row.h"
 #include "ctrl/modes/base_mode.h"
 #include "ctrl/ports/icanvas.h"
 #include "ctrl/text/text_editor_insert.h"
@@ -22,29 +23,43 @@ namespace velkaro {
 
 namespace {
 
-// The base mode's cursor moves, switched off while text is edited: keys the
-// editor does not bind (the keypad arrows) must not move the cursor cell.
-const char* const SILENCED_MOVES[] = {"up", "down", "left", "right"};
+// The base mode's actions as text editing has them.
+const CtrlActionRows<CtrlATextModeRoot>& base_replacement_rows()
+{
+  static const CtrlActionRows<CtrlATextModeRoot> rows = {
+    // The cursor moves, switched off: keys the editor does not bind (the
+    // keypad arrows) must not move the cursor cell.
+    ctrl_do_nothing_row<CtrlATextModeRoot>("up"),
+    ctrl_do_nothing_row<CtrlATextModeRoot>("down"),
+    ctrl_do_nothing_row<CtrlATextModeRoot>("left"),
+    ctrl_do_nothing_row<CtrlATextModeRoot>("right"),
+    // Undo and redo in the normal role only.
+    ctrl_replacement_row<CtrlATextModeRoot>("undo",
+                                            [](CtrlATextModeRoot& m) {
+                                              if (m.now_mode_is(m.get_normal_mode())) {
+                                                m.undo();
+                                                m.survive();
+                                              }
+                                              return true;
+                                            }),
+    ctrl_replacement_row<CtrlATextModeRoot>("redo",
+                                            [](CtrlATextModeRoot& m) {
+                                              if (m.now_mode_is(m.get_normal_mode())) {
+                                                m.redo();
+                                                m.survive();
+                                              }
+                                              return true;
+                                            }),
+  };
+  return rows;
+}
 
 } // namespace
 
 CtrlATextModeRoot::CtrlATextModeRoot(CtrlContext& ctrl) : CtrlMode(ctrl)
 {
   include(CtrlBaseMode::create(ctrl));
-  for (const char* name : SILENCED_MOVES)
-    replace_void(name, &CtrlIActionHandler::do_nothing);
-  replace_void("undo", [this] {
-    if (!now_mode_is(get_normal_mode()))
-      return;
-    undo();
-    survive();
-  });
-  replace_void("redo", [this] {
-    if (!now_mode_is(get_normal_mode()))
-      return;
-    redo();
-    survive();
-  });
+  ctrl_register_rows(*this, *this, base_replacement_rows());
 }
 
 void CtrlATextModeRoot::construct()

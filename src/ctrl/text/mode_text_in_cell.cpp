@@ -44,9 +44,13 @@ void CtrlATextMode::register_normal_keys()
        m.change_to_mode(m.get_visual_mode());
        return true;
      }},
+    ctrl_replacement_row<CtrlATextMode>("cancel",
+                                        [](CtrlATextMode& m) {
+                                          m.get_ctrl().change_to_cell_mode();
+                                          return true;
+                                        }),
   };
   ctrl_register_rows(*this, *this, rows);
-  replace_void("cancel", [this] { get_ctrl().change_to_cell_mode(); });
 }
 
 void CtrlATextMode::register_visual_keys()
@@ -106,20 +110,46 @@ bool CtrlNormalModeInCell::on_double_press_left_button(const Point&)
   return false;
 }
 
+namespace {
+
+// "cancel" leaving the role for the normal one (cancel()), or for the cell
+// mode.
+const CtrlActionRows<CtrlAGTextMode>& cancel_to_normal_rows()
+{
+  static const CtrlActionRows<CtrlAGTextMode> rows = {
+    ctrl_replacement_row<CtrlAGTextMode>("cancel", [](CtrlAGTextMode& m) { m.cancel(); return true; }),
+  };
+  return rows;
+}
+
+const CtrlActionRows<CtrlAGTextMode>& cancel_to_cell_rows()
+{
+  static const CtrlActionRows<CtrlAGTextMode> rows = {
+    ctrl_replacement_row<CtrlAGTextMode>("cancel",
+                                         [](CtrlAGTextMode& m) {
+                                           m.get_ctrl().change_to_cell_mode();
+                                           return true;
+                                         }),
+  };
+  return rows;
+}
+
+} // namespace
+
 CtrlInsertModeNormal::CtrlInsertModeNormal(Key, CtrlContext& ctrl) : CtrlAGTextMode(ctrl)
 {
-  replace_void("cancel", [this] { cancel(); });
+  ctrl_register_rows(*this, static_cast<CtrlAGTextMode&>(*this), cancel_to_normal_rows());
 }
 
 CtrlInsertModeDirect::CtrlInsertModeDirect(Key, CtrlContext& ctrl) : CtrlAGTextMode(ctrl)
 {
-  replace_void("cancel", [this] { get_ctrl().change_to_cell_mode(); });
+  ctrl_register_rows(*this, static_cast<CtrlAGTextMode&>(*this), cancel_to_cell_rows());
 }
 
 CtrlVisualModeInCell::CtrlVisualModeInCell(Key, CtrlContext& ctrl) : CtrlAGTextMode(ctrl)
 {
   register_visual_keys();
-  replace_void("cancel", [this] { cancel(); });
+  ctrl_register_rows(*this, static_cast<CtrlAGTextMode&>(*this), cancel_to_normal_rows());
 }
 
 std::shared_ptr<CtrlTextEditorWithAction> CtrlVisualModeInCell::new_text_editor()

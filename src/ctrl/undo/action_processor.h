@@ -1,11 +1,15 @@
 #pragma once
 // CtrlActionProcessor: the undo and redo history of one controller context.
 //
-// record() is the one way a change of the document becomes an undo step: it
-// runs a function as a new action that records the workspace's changes
-// (CtrlDelegateAction) and executes it. Every key-bound action, every undo
-// group (CtrlUndoGroup) and every change a mode makes outside a key's own
-// step goes through it; only the text editors execute their own text actions.
+// record() is the one way a change that the workspace records becomes an
+// undo step: it runs a function as a new action that records the
+// workspace's changes (CtrlDelegateAction) and executes it. Every key-bound
+// action, every undo group (CtrlUndoGroup) and every change a mode makes
+// outside a key's own step goes through it. The only actions handed to
+// execute() as they are are those that undo and redo themselves instead of
+// patching the workspace with a record: the text editors' text actions
+// (CtrlUpdateTextAction) and the class editor's two compartment actions
+// (cls/actions.h).
 //
 // execute() runs an action; when it did something the redo history is
 // dropped and the action is either merged into the action on top of the undo

@@ -202,6 +202,25 @@ TEST(ClsRouterSearch, CheaperLinesLeadAwayFromBothEnds)
   });
 }
 
+// The debug line of a node gives each link with the weight of leaving
+// through it, in the order up, down, left, right.
+TEST(ClsRouterSearch, ANodesDebugLineGivesEachLinkWithItsWeight)
+{
+  const auto router = router_on({{2, 2}, {2, 9}});
+  router->init_node();
+  router->set_recommended_path_weight({2, 2}, {2, 9});
+  const ClsRouteNode* node = router->find_node({2, 2});
+  ASSERT_NE(node, nullptr);
+  const auto at = [&](int32_t x, int32_t y) { return static_cast<const void*>(router->find_node({x, y})); };
+  gchar* want = g_strdup_printf("router:36: start %p (2,2) U:%p w4, D:%p w20, L:%p w50, R:%p w50, dist=%d, pred:%p",
+                                static_cast<const void*>(node), at(2, 1), at(2, 3), at(1, 2), at(3, 2), node->dist,
+                                static_cast<const void*>(node->pred));
+  test::LogCapture log(G_LOG_LEVEL_DEBUG);
+  node->debug_print("start", *router);
+  EXPECT_EQ(log.debug, std::vector<std::string>{want});
+  g_free(want);
+}
+
 // --- the search against the plain one ----------------------------------------------
 
 // The graph as a search reads it, copied out of the router once per state
