@@ -115,6 +115,22 @@ bool ViewExportingCnavas::export_png(const std::string& file_path)
   return true;
 }
 
+bool ViewExportingCnavas::export_png_stream(cairo_write_func_t write, void* closure)
+{
+  std::string error;
+  const std::unique_ptr<ViewPngWriter> png = draw_all(error);
+  if (png) {
+    const cairo_status_t status = png->write(write, closure);
+    if (status == CAIRO_STATUS_SUCCESS) {
+      m_last_error.clear();
+      return true;
+    }
+    error = cairo_status_to_string(status);
+  }
+  m_last_error = Glib::ustring::compose(_("Cannot export: %1"), error);
+  return false;
+}
+
 std::unique_ptr<ViewPngWriter> ViewExportingCnavas::draw_all(std::string& error)
 {
   const cairo_rectangle_int_t& all = dc->update_rect;

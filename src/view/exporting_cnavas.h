@@ -122,6 +122,9 @@ public:
   // Draws new_drawers() in order with ctrl, band by band, then writes the
   // image to file_path as the header says. True when the file was written.
   virtual bool export_png(const std::string& file_path);
+  // Draws the image as export_png() does and hands its PNG stream to write
+  // instead of writing a file. True when the whole stream was written.
+  bool export_png_stream(cairo_write_func_t write, void* closure);
   // Why the latest export failed, for the user; "" after a success.
   const std::string& get_last_error() const { return m_last_error; }
   // The rows of a band (0, the default: the writer's choice, about two
