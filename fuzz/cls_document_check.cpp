@@ -281,10 +281,10 @@ std::string cls_rules(ModelWorkspace& base)
 
 } // namespace
 
-std::string check_cls_document(std::string_view bytes)
+std::string check_cls_document(std::string_view bytes, DocumentDraw draw)
 {
   static const DocumentCheckKind cls{&make_cls_workspace, CLS_OPEN_DOCUMENT, &cls_rules, &cls_state};
-  return check_document(bytes, cls);
+  return check_document(bytes, cls, draw);
 }
 
 } // namespace velkaro::fuzz

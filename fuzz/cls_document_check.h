@@ -17,9 +17,12 @@
 #include <string>
 #include <string_view>
 
+#include "document_check.h"
+
 namespace velkaro::fuzz {
 
-// "" when everything held; otherwise what did not, in one line.
-std::string check_cls_document(std::string_view bytes);
+// "" when everything held; otherwise what did not, in one line. draw, when
+// given, runs on an accepted document (export_cls_document()).
+std::string check_cls_document(std::string_view bytes, DocumentDraw draw = nullptr);
 
 } // namespace velkaro::fuzz

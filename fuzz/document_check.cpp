@@ -289,7 +289,7 @@ std::string first_difference(const std::string& got, const std::string& want)
   return "at byte " + std::to_string(at) + ", " + piece(got) + " where " + piece(want) + " was";
 }
 
-std::string check_document(std::string_view bytes, const DocumentCheckKind& kind)
+std::string check_document(std::string_view bytes, const DocumentCheckKind& kind, DocumentDraw draw)
 {
   // Apart, so that a refused input that took the path would show.
   MemoryFile open_file;
@@ -312,7 +312,9 @@ std::string check_document(std::string_view bytes, const DocumentCheckKind& kind
              "): " + first_difference(after, before);
     return "";
   }
-  return check_accepted(*ws, kind);
+  if (std::string problem = check_accepted(*ws, kind); !problem.empty() || !draw)
+    return problem;
+  return draw(ws);
 }
 
 } // namespace velkaro::fuzz

@@ -20,7 +20,10 @@
 //   hold;
 // - an accepted one saves, and what was saved opens in a fresh workspace
 //   as the same document in the same state (so the kind's rules hold for it
-//   too), obeys the common rules, and saves to the same bytes.
+//   too), obeys the common rules, and saves to the same bytes;
+// - with a drawing step (the fuzz targets, and the editors' tests of the
+//   kept inputs; document_export.h), an accepted one is then exported as
+//   the window exports it.
 // Crashes, hangs and sanitizer findings show as themselves.
 
 #include <memory>
@@ -49,8 +52,13 @@ struct DocumentCheckKind {
   std::string (*state)(ModelWorkspace& ws);
 };
 
-// "" when everything held; otherwise what did not, in one line.
-std::string check_document(std::string_view bytes, const DocumentCheckKind& kind);
+// The drawing of an accepted document: "" when it held; otherwise what did
+// not, in one line.
+using DocumentDraw = std::string (*)(const std::shared_ptr<ModelWorkspace>& ws);
+
+// "" when everything held; otherwise what did not, in one line. draw, when
+// given, runs on an accepted document once the reading's checks held.
+std::string check_document(std::string_view bytes, const DocumentCheckKind& kind, DocumentDraw draw = nullptr);
 
 // Every coordinate is finite.
 bool finite(const Point& p);

@@ -7,6 +7,8 @@
 #include <glib.h>
 #include <pangomm/init.h>
 
+#include "document_export.h"
+
 namespace {
 
 // Hostile documents make the reader log by design (a refused parent link, an
@@ -22,8 +24,13 @@ GLogWriterOutput velkaro_fuzz_quiet_writer(GLogLevelFlags, const GLogField*, gsi
 
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
-  // The model measures texts through pangomm's wrappers.
+  // The model measures texts through pangomm's wrappers; the editors'
+  // contexts, which the export needs, make GTK text editors.
   Pango::init();
+  if (!velkaro::fuzz::start_gtk()) {
+    std::fprintf(stderr, "velkaro fuzz: no display (scripts/fuzz starts an X server of its own)\n");
+    std::exit(1);
+  }
   g_log_set_default_handler(&velkaro_fuzz_quiet_log, nullptr);
   g_log_set_writer_func(&velkaro_fuzz_quiet_writer, nullptr, nullptr);
   return 0;

@@ -34,10 +34,10 @@ std::shared_ptr<ModelWorkspace> make_seq_workspace()
 
 } // namespace
 
-std::string check_seq_document(std::string_view bytes)
+std::string check_seq_document(std::string_view bytes, DocumentDraw draw)
 {
   static const DocumentCheckKind seq{&make_seq_workspace, SEQ_OPEN_DOCUMENT, nullptr, nullptr};
-  return check_document(bytes, seq);
+  return check_document(bytes, seq, draw);
 }
 
 } // namespace velkaro::fuzz

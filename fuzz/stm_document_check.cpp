@@ -73,10 +73,10 @@ std::string stm_rules(ModelWorkspace& ws)
 
 } // namespace
 
-std::string check_stm_document(std::string_view bytes)
+std::string check_stm_document(std::string_view bytes, DocumentDraw draw)
 {
   static const DocumentCheckKind stm{&make_stm_workspace, STM_OPEN_DOCUMENT, &stm_rules, nullptr};
-  return check_document(bytes, stm);
+  return check_document(bytes, stm, draw);
 }
 
 } // namespace velkaro::fuzz

@@ -9,9 +9,12 @@
 #include <string>
 #include <string_view>
 
+#include "document_check.h"
+
 namespace velkaro::fuzz {
 
-// "" when everything held; otherwise what did not, in one line.
-std::string check_stm_document(std::string_view bytes);
+// "" when everything held; otherwise what did not, in one line. draw, when
+// given, runs on an accepted document (export_stm_document()).
+std::string check_stm_document(std::string_view bytes, DocumentDraw draw = nullptr);
 
 } // namespace velkaro::fuzz

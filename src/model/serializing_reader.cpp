@@ -342,20 +342,53 @@ void SerializingReader::watch_errors()
   xmlTextReaderSetStructuredErrorHandler(m_reader.get(), &on_error, this);
 }
 
+namespace {
+
+// The cause of a parse error in the user's words where libxml2's message
+// names another or speaks to a programmer; "" to keep libxml2's.
+std::string user_message(const xmlError& error)
+{
+  const std::string_view text = error.message ? error.message : "";
+  if (error.domain != XML_FROM_PARSER)
+    return "";
+  if (error.code == XML_ERR_DOCUMENT_END) {
+    // Raised both at the end of input inside the document and for content
+    // after the root element's end; only the second is extra content.
+    const auto* ctxt = static_cast<const xmlParserCtxt*>(error.ctxt);
+    if (ctxt && ctxt->instate == XML_PARSER_EPILOG)
+      return "";
+    return ctxt && ctxt->nameNr == 0 && !(ctxt->myDoc && xmlDocGetRootElement(ctxt->myDoc))
+             ? "the document ends before its end: it holds no element"
+             : "the document ends before its end";
+  }
+  if (text.starts_with("Excessive depth in document")) {
+    const int limit = error.int1 > 0 ? error.int1 : 256;
+    return "the document nests elements more deeply than the reader takes (at most " + std::to_string(limit) +
+           " levels)";
+  }
+  if (text.starts_with("Input is not proper UTF-8"))
+    return "the document is not UTF-8 text (documents are read as UTF-8, whatever encoding they declare)";
+  return "";
+}
+
+} // namespace
+
 void SerializingReader::on_error(void* self, ErrorArg error)
 {
   if (!error || error->level < XML_ERR_ERROR)
     return; // warnings do not stop a document
-  // libxml2's messages can run over several lines; keep one.
-  std::string message;
-  for (const char* p = error->message ? error->message : "unknown error"; *p; ++p) {
-    if (!g_ascii_isspace(*p))
-      message += *p;
-    else if (!message.empty() && message.back() != ' ')
-      message += ' ';
+  std::string message = user_message(*error);
+  if (message.empty()) {
+    // libxml2's messages can run over several lines; keep one.
+    for (const char* p = error->message ? error->message : "unknown error"; *p; ++p) {
+      if (!g_ascii_isspace(*p))
+        message += *p;
+      else if (!message.empty() && message.back() != ' ')
+        message += ' ';
+    }
+    if (!message.empty() && message.back() == ' ')
+      message.pop_back();
   }
-  if (!message.empty() && message.back() == ' ')
-    message.pop_back();
   if (error->line > 0)
     message = "line " + std::to_string(error->line) + ": " + message;
   static_cast<SerializingReader*>(self)->fail(std::move(message));

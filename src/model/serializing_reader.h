@@ -16,7 +16,13 @@
 // text in an encoding that is not ASCII-compatible is refused. An empty
 // file, one of white space only and one that does not start as XML are
 // refused with messages that say so ("the file is empty", "the file holds
-// only white space", "the file is not XML").
+// only white space", "the file is not XML"), and so are parse errors whose
+// cause libxml2 names otherwise or in a programmer's words: a document cut
+// off before its root element ends, or holding no element ("the document
+// ends before its end"), elements nested deeper than libxml2's limit of 256
+// levels ("nests elements more deeply than the reader takes") and text that
+// is not UTF-8 whatever the declaration says ("the document is not UTF-8
+// text").
 // After the first error the reader stops: next() and everything that steps
 // return false, has_error() is true and get_error() holds the message with
 // its line number. A file that does not exist is not an error: the reader

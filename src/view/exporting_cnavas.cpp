@@ -26,9 +26,22 @@ namespace {
 // The side of an image surface cairo makes at most: the widest piece of a
 // band, and the tallest band.
 constexpr int MAX_SIDE = 32767;
-// The widest image written: the bytes of one row of pixels must fit in an
-// int, as cairo and the writer count them. Heights are those of a PNG.
-constexpr int MAX_WIDTH = std::numeric_limits<int>::max() / 4;
+// The bytes of one row of pixels must fit in an int, as cairo and the
+// writer count them.
+static_assert(ViewExportingCnavas::MAX_SIDE_PIXELS <= std::numeric_limits<int>::max() / 4);
+
+// v truncated toward zero, within [lo, hi].
+template <class Int>
+Int truncated(double v, Int lo, Int hi)
+{
+  return v <= double(lo) ? lo : v >= double(hi) ? hi : static_cast<Int>(v);
+}
+
+int to_int(double v) { return truncated(v, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()); }
+
+// A length in pixels as int64_t (the far corner of a hostile document lies
+// beyond an int when its lines are tall).
+int64_t to_pixels(double v) { return truncated<int64_t>(v, 0, int64_t(1) << 60); }
 
 // Owns a cairo surface; shared by a band's recording and its render.
 using SurfacePtr = std::shared_ptr<cairo_surface_t>;
@@ -72,10 +85,13 @@ bool ViewExportingCnavas::check_ctrl(const CtrlContext* ctrl)
 }
 
 ViewExportingCnavas::ViewExportingCnavas(const std::shared_ptr<CtrlContext>& ctrl, const Rectangle& rect)
-  : ctrl(ctrl), ws(ctrl->get_ws()), dc(ViewDrawerContext::create()), m_x(rect.x), m_y(rect.y)
+  : ctrl(ctrl), ws(ctrl->get_ws()), dc(ViewDrawerContext::create()), m_x(rect.x), m_y(rect.y),
+    m_width(to_pixels(rect.width)), m_height(to_pixels(rect.height))
 {
   rect.debug_print("");
-  dc->update_rect = rect.to_cairo_int();
+  // An image too large is refused before anything is drawn; its context
+  // must still hold ints.
+  dc->update_rect = {to_int(rect.x), to_int(rect.y), to_int(rect.width), to_int(rect.height)};
   dc->color_map = ViewColorMap::create_light();
   // A picture of the diagram: no cursor, caret or selection of the editor.
   dc->shows_editor = false;
@@ -99,17 +115,35 @@ bool ViewExportingCnavas::export_png(const std::string& file_path)
   return true;
 }
 
+bool ViewExportingCnavas::export_png_stream(cairo_write_func_t write, void* closure)
+{
+  std::string error;
+  const std::unique_ptr<ViewPngWriter> png = draw_all(error);
+  if (png) {
+    const cairo_status_t status = png->write(write, closure);
+    if (status == CAIRO_STATUS_SUCCESS) {
+      m_last_error.clear();
+      return true;
+    }
+    error = cairo_status_to_string(status);
+  }
+  m_last_error = Glib::ustring::compose(_("Cannot export: %1"), error);
+  return false;
+}
+
 std::unique_ptr<ViewPngWriter> ViewExportingCnavas::draw_all(std::string& error)
 {
   const cairo_rectangle_int_t& all = dc->update_rect;
-  if (all.width <= 0 || all.height <= 0) {
+  if (m_width <= 0 || m_height <= 0) {
     error = Glib::ustring::compose(_("an image of %1 by %2 pixels cannot be made (%3)"), all.width, all.height,
                                    cairo_status_to_string(CAIRO_STATUS_INVALID_SIZE));
     return nullptr;
   }
-  if (all.width > MAX_WIDTH) {
-    error = Glib::ustring::compose(_("an image %1 pixels wide is wider than %2 pixels, the most that can be written"),
-                                   all.width, MAX_WIDTH);
+  if (!within_limits(m_width, m_height)) {
+    error = Glib::ustring::compose(
+      _("the image would be %1 by %2 pixels, larger than an export makes (at most %3 pixels, and at most %4 on a "
+        "side)"),
+      m_width, m_height, MAX_PIXELS, MAX_SIDE_PIXELS);
     return nullptr;
   }
   // The writer's choice, unless a test set its own; a band of a narrow

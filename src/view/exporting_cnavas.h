@@ -23,9 +23,7 @@
 // region meets, so a band costs what it shows. A band wider than cairo's
 // images (32,767 pixels) is drawn in pieces of at most that width side by
 // side, each recorded and turned into its columns of the band's pixels
-// alike. So any image a PNG can hold is exported, as tall as it comes and
-// up to 536,870,911 pixels wide (a row's bytes must fit in an int). Each
-// part's context names the whole drawing (ViewDrawerContext::whole), and
+// alike. Each part's context names the whole drawing (ViewDrawerContext::whole), and
 // a band is the image one drawing of the whole would give there, pixel for
 // pixel; near a cut between pieces an antialiased edge may differ from it
 // by a few levels (cairo's rasterizer splits an edge where a piece ends).
@@ -46,12 +44,20 @@
 // out the alike drawings that can no longer change a pixel (thousands of
 // alike messages in one cell of a hostile file).
 //
+// An image larger than MAX_PIXELS in all or MAX_SIDE_PIXELS on a side is
+// refused before anything is drawn, with its size and those limits in the
+// message: drawing and compressing costs time with every pixel, even blank
+// ones, and a document may hold an element at the grid's far corner (65,535
+// cells on each side, more than two million pixels), whose image would take
+// hours. The limits leave about five times the pixels of a sequence diagram
+// of 2,000 messages (2,302 by 89,511 pixels).
+//
 // Writing never costs an existing file: the image goes into a temporary
 // file beside the target, which is renamed over the target only once it
 // is complete (ModelFileReplacement, as a document save does; the same
 // files are refused, and a symbolic link stays a link, also one to a file
 // not there yet, which the export makes). A failure (an image of no pixels
-// or wider than the most that can be written, a drawing error, a place that
+// or too large, a drawing error, a place that
 // cannot be written, a failed write or rename) returns false, leaves the
 // target as it was and no temporary file behind, and get_last_error() says
 // why, in the system's words where the system refused ("No space left on
@@ -61,6 +67,7 @@
 // export's drawer context for its own (short) life; the bands' contexts
 // live while their band is drawn.
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -82,6 +89,16 @@ class ViewWholeDrawing;
 class ViewExportingCnavas {
 public:
   using DrawerList = std::vector<std::shared_ptr<ViewDrawer>>;
+
+  // The largest image an export makes: its pixels in all, and its width
+  // and height each.
+  static constexpr int64_t MAX_PIXELS = 1'000'000'000;
+  static constexpr int MAX_SIDE_PIXELS = 1'000'000;
+  // True when an image of width by height pixels is within those limits.
+  static bool within_limits(int64_t width, int64_t height)
+  {
+    return width <= MAX_SIDE_PIXELS && height <= MAX_SIDE_PIXELS && width * height <= MAX_PIXELS;
+  }
 
   // A new T (this class or a kind's exporter, constructed from ctrl, rect
   // and args); null with a critical message for a null ctrl.
@@ -105,6 +122,9 @@ public:
   // Draws new_drawers() in order with ctrl, band by band, then writes the
   // image to file_path as the header says. True when the file was written.
   virtual bool export_png(const std::string& file_path);
+  // Draws the image as export_png() does and hands its PNG stream to write
+  // instead of writing a file. True when the whole stream was written.
+  bool export_png_stream(cairo_write_func_t write, void* closure);
   // Why the latest export failed, for the user; "" after a success.
   const std::string& get_last_error() const { return m_last_error; }
   // The rows of a band (0, the default: the writer's choice, about two
@@ -154,6 +174,10 @@ private:
   // The canvas point at the image's top-left pixel.
   double m_x;
   double m_y;
+  // The image's width and height in pixels, before they are made ints for
+  // the drawer context (a hostile document's may be beyond an int).
+  int64_t m_width;
+  int64_t m_height;
   int m_band_rows = 0;
   int m_piece_columns = 0;
   std::string m_last_error;

@@ -338,6 +338,21 @@ hidden_tint() {
   [ -n "$hidden_row" ] && ((hidden_row + 15 < shown_row))
 }
 wait_until "the tool bar at the top (menu bar hidden)" hidden_tint
+
+step=":xp of texts at the first cell and at the grid's far corner"
+printf '<?xml version="1.0" encoding="UTF-8"?>\n<workspace>\n <element_cells>\n  <cell h="0" v="0"><seq_text role="1">near</seq_text></cell>\n  <cell h="65535" v="65535"><seq_text role="1">far</seq_text></cell>\n </element_cells>\n</workspace>\n' >"$work/far.xml"
+command_line "r far.xml"
+expect_title "VelkaroSEQ - far.xml"
+# Refused at once with a message (drawing the whole grid would take hours):
+# the message dialog comes within wait_until's bound.
+command_line "xp far.png"
+wait_until "the message refusing the export" window_count_is 2
+focus_dialog >/dev/null
+shot far-corner-refused
+keys Escape
+wait_until "the message dialog to close" window_count_is 1
+if ls -A "$work" | grep -F far.png; then fail "an image or a temporary file was left"; fi
+focus_main
 command_line "q"
 expect_exit
 

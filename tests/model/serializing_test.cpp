@@ -311,6 +311,55 @@ TEST(Serializing, FilesThatExistButAreNoDocumentsAreErrors)
   EXPECT_NE(reader->get_error().find("line 3: "), std::string::npos) << reader->get_error();
 }
 
+// Documents refused by the XML parser, each with its cause in the user's
+// words, from a file and from memory alike; libxml2's own message stays
+// where it names the cause.
+TEST(Serializing, ParseErrorsNameTheirCause)
+{
+  test::TempDir dir;
+  const std::string declaration = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n";
+  std::string deep = declaration + "<workspace>\n";
+  for (int i = 0; i < 300; ++i)
+    deep += "<a>";
+  struct Case {
+    const char* what;
+    std::string text;
+    std::string message;
+  };
+  const Case cases[] = {
+    {"cut off after a start tag", declaration + "<workspace>\n <element_cells>\n",
+     "line 3: the document ends before its end"},
+    {"cut off after an empty element", declaration + "<workspace>\n <element_cells>\n  <cell h=\"1\" v=\"1\"/>",
+     "line 4: the document ends before its end"},
+    {"cut off after an end tag", declaration + "<workspace>\n <element_cells>\n </element_cells>\n",
+     "line 4: the document ends before its end"},
+    {"the declaration only", declaration, "line 2: the document ends before its end: it holds no element"},
+    {"the declaration only, without a line break", declaration.substr(0, declaration.size() - 1),
+     "line 1: the document ends before its end: it holds no element"},
+    {"nested 300 levels deep", deep,
+     "line 3: the document nests elements more deeply than the reader takes (at most 256 levels)"},
+    {"ISO-8859-1 declared",
+     "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>\n<workspace>\n<text>caf\xe9</text>\n</workspace>\n",
+     "line 3: the document is not UTF-8 text (documents are read as UTF-8, whatever encoding they declare)"},
+    {"Latin-1 without a declaration", "<workspace>\n<text>caf\xe9</text>\n</workspace>\n",
+     "line 2: the document is not UTF-8 text (documents are read as UTF-8, whatever encoding they declare)"},
+    {"an element after the root's end", declaration + "<workspace>\n</workspace>\n<x/>\n",
+     "line 4: Extra content at the end of the document"},
+    {"a mismatched end tag", declaration + "<workspace>\n</work>\n",
+     "line 3: Opening and ending tag mismatch: workspace line 2 and work"},
+  };
+  for (const Case& c : cases) {
+    write_file(dir.file("refused.xml"), c.text);
+    for (const bool from_file : {false, true}) {
+      SCOPED_TRACE(std::string(c.what) + (from_file ? " (file)" : " (memory)"));
+      const auto reader = from_file ? SerializingReader::create(dir.file("refused.xml"))
+                                    : SerializingReader::create_memory_for_copy(c.text);
+      EXPECT_FALSE(reader->read_to_end());
+      EXPECT_EQ(reader->get_error(), c.message);
+    }
+  }
+}
+
 TEST(Serializing, WriterWithoutAFileFailsEveryOperation)
 {
   test::TempDir dir;

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdint>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -263,15 +264,55 @@ TEST(ExportingCnavasTest, AnImageTallerOrWiderThanCairoMakesIsExported)
   }
 }
 
-TEST(ExportingCnavasTest, AnImageTooWideToWriteIsRefusedWithAMessage)
+// Counts its drawings.
+class CountingDrawer : public ViewDrawer {
+public:
+  int drawn = 0;
+  void draw() override { ++drawn; }
+};
+
+// The largest image an export makes: a billion pixels, and a million on a
+// side. The sequence diagram of 2,000 messages is well within; an image
+// beyond either limit (a document with an element at the grid's far corner)
+// is refused before anything is drawn, with its size and the limits.
+TEST(ExportingCnavasTest, AnImageBeyondTheLimitsIsRefusedBeforeAnythingIsDrawn)
 {
   test::KindKit kit;
   test::TempDir dir;
-  const auto exporter = ViewExportingCnavas::create(kit.ctx, {0, 0, 600000000, 1});
-  EXPECT_FALSE(exporter->export_png(dir.file("wide.png")));
-  EXPECT_NE(exporter->get_last_error().find("600000000 pixels wide"), std::string::npos) << exporter->get_last_error();
-  EXPECT_NE(exporter->get_last_error().find("536870911"), std::string::npos) << exporter->get_last_error();
-  EXPECT_TRUE(files_in(dir.path()).empty());
+  struct Case {
+    const char* what;
+    int64_t width;
+    int64_t height;
+    bool within;
+  };
+  const Case cases[] = {
+    {"the 2,000-message sequence diagram", 2302, 89511, true},
+    {"a million wide, at the most pixels", 1'000'000, 1'000, true},
+    {"a million high, at the most pixels", 1'000, 1'000'000, true},
+    {"square, just within", 31'622, 31'622, true},
+    {"square, just beyond", 31'623, 31'623, false},
+    {"a million wide, a row too many", 1'000'000, 1'001, false},
+    {"a pixel wider than a million", 1'000'001, 1, false},
+    {"a pixel higher than a million", 1, 1'000'001, false},
+    {"wider than a PNG row can be written", 600'000'000, 1, false},
+    {"65,536 sequence cells on each side", 2'293'760, 2'293'760, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    EXPECT_EQ(ViewExportingCnavas::within_limits(c.width, c.height), c.within);
+    if (c.within)
+      continue;
+    const auto drawer = std::make_shared<CountingDrawer>();
+    const auto exporter = ViewExportingCnavas::create<TestExporter>(
+      kit.ctx, Rectangle{0, 0, double(c.width), double(c.height)}, ViewExportingCnavas::DrawerList{drawer});
+    EXPECT_FALSE(exporter->export_png(dir.file("big.png")));
+    EXPECT_EQ(exporter->get_last_error(),
+              "Cannot export " + dir.file("big.png") + ": the image would be " + std::to_string(c.width) + " by " +
+                std::to_string(c.height) +
+                " pixels, larger than an export makes (at most 1000000000 pixels, and at most 1000000 on a side)");
+    EXPECT_EQ(drawer->drawn, 0);
+    EXPECT_TRUE(files_in(dir.path()).empty());
+  }
 }
 
 TEST(ExportingCnavasTest, AnExportWhereNothingCanBeWrittenFailsWithAMessage)
@@ -306,7 +347,7 @@ TEST(ExportingCnavasTest, AFailedExportLeavesTheExistingFileAsItWas)
   const Case cases[] = {
     // cairo's PNG writer refuses an empty image, after opening its file.
     {"empty image", {0, 0, 0, 0}, false},
-    {"image too wide to be written", {0, 0, 6e8, 10}, false},
+    {"image too large to be made", {0, 0, 6e8, 10}, false},
     {"rename interrupted", {0, 0, 10, 10}, true},
   };
   for (const Case& c : cases) {

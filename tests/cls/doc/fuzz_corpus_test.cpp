@@ -15,7 +15,7 @@ namespace {
 TEST(ClsReaderCorpus, EveryKeptInputReadsSoundly)
 {
   expect_fuzz_corpus_sound(std::filesystem::path(VELKARO_SOURCE_DIR) / "fuzz" / "corpus" / "cls_reader",
-                           &fuzz::check_cls_document, [] { return ModelWorkspace::create<ClsWorkspace>(); });
+                           [](std::string_view bytes) { return fuzz::check_cls_document(bytes); }, [] { return ModelWorkspace::create<ClsWorkspace>(); });
 }
 
 } // namespace

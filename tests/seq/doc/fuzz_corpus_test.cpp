@@ -15,7 +15,7 @@ namespace {
 TEST(SeqReaderCorpus, EveryKeptInputReadsSoundly)
 {
   expect_fuzz_corpus_sound(std::filesystem::path(VELKARO_SOURCE_DIR) / "fuzz" / "corpus" / "seq_reader",
-                           &fuzz::check_seq_document, [] { return ModelWorkspace::create<SeqWorkspace>(); });
+                           [](std::string_view bytes) { return fuzz::check_seq_document(bytes); }, [] { return ModelWorkspace::create<SeqWorkspace>(); });
 }
 
 } // namespace

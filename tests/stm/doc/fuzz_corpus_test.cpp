@@ -15,7 +15,7 @@ namespace {
 TEST(StmReaderCorpus, EveryKeptInputReadsSoundly)
 {
   expect_fuzz_corpus_sound(std::filesystem::path(VELKARO_SOURCE_DIR) / "fuzz" / "corpus" / "stm_reader",
-                           &fuzz::check_stm_document, [] { return ModelWorkspace::create<StmWorkspace>(); });
+                           [](std::string_view bytes) { return fuzz::check_stm_document(bytes); }, [] { return ModelWorkspace::create<StmWorkspace>(); });
 }
 
 } // namespace
