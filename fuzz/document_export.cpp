@@ -1,5 +1,6 @@
 #include "document_export.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -54,6 +55,19 @@ Rectangle whole_rect(const ModelWorkspace& ws)
 {
   const std::shared_ptr<CellRange> range = ws.get_cells()->get_exists_range();
   return ws.grid->get_range_rect(*range);
+}
+
+std::vector<Rectangle> drawn_rects(const Rectangle& rect)
+{
+  const auto width = static_cast<int64_t>(rect.width);
+  const auto height = static_cast<int64_t>(rect.height);
+  const auto corner = static_cast<int64_t>(DRAWN_CORNER_SIDE);
+  if (!ViewExportingCnavas::within_limits(width, height) || width * height <= corner * corner)
+    return {rect};
+  const double w = std::min(rect.width, DRAWN_CORNER_SIDE);
+  const double h = std::min(rect.height, DRAWN_CORNER_SIDE);
+  return {Rectangle::init(rect.x, rect.y, w, h),
+          Rectangle::init(rect.x + rect.width - w, rect.y + rect.height - h, w, h)};
 }
 
 std::string check_export(ViewExportingCnavas& exporter, const Rectangle& rect)

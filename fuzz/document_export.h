@@ -15,6 +15,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "common/rectangle.h"
 #include "model/workspace.h"
@@ -33,6 +34,18 @@ Rectangle whole_rect(const ModelWorkspace& ws);
 // what did not, in one line.
 std::string check_export(ViewExportingCnavas& exporter, const Rectangle& rect);
 
+// The side of the corners drawn of an image within the exporter's limits
+// but too large to draw whole within a fuzzer's time limit: a sanitized
+// build takes more than ten seconds for an almost empty image of a billion
+// pixels (a class at cell 32767, 65), which the release build writes in
+// under a second.
+inline constexpr double DRAWN_CORNER_SIDE = 8192;
+
+// The rectangles drawn for the export of rect: rect itself, when it is
+// beyond the limits (its refusal is checked) or small enough; otherwise
+// its two opposite corners, so that what lies at either end is drawn.
+std::vector<Rectangle> drawn_rects(const Rectangle& rect);
+
 // The drawing step for a document of one kind (a DocumentDraw).
 template <class Workspace, class Context, class Exporter>
 std::string export_document(const std::shared_ptr<ModelWorkspace>& ws)
@@ -41,9 +54,14 @@ std::string export_document(const std::shared_ptr<ModelWorkspace>& ws)
   if (!kind_ws)
     return "an accepted document is not of the reader's kind";
   const auto ctx = Context::create(kind_ws);
-  const Rectangle rect = whole_rect(*ws);
-  const auto exporter = ViewExportingCnavas::create<Exporter>(ctx, rect);
-  return exporter ? check_export(*exporter, rect) : "no exporter was made";
+  for (const Rectangle& rect : drawn_rects(whole_rect(*ws))) {
+    const auto exporter = ViewExportingCnavas::create<Exporter>(ctx, rect);
+    if (!exporter)
+      return "no exporter was made";
+    if (std::string error = check_export(*exporter, rect); !error.empty())
+      return error;
+  }
+  return "";
 }
 
 } // namespace velkaro::fuzz
