@@ -45,7 +45,8 @@ public:
   ViewWholeDrawing(const ViewWholeDrawing&) = delete;
   ViewWholeDrawing& operator=(const ViewWholeDrawing&) = delete;
 
-  // The whole drawing's area, in canvas units.
+  // The area the drawers of the whole drawing look at, in canvas units: an
+  // exporter's image with the reach of the ink around it.
   const cairo_rectangle_int_t rect;
 
   // What is kept under type T, made as T{} on the first call.

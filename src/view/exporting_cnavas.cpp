@@ -1,6 +1,7 @@
 #include "view/exporting_cnavas.h"
 
 #include <algorithm>
+#include <cmath>
 #include <exception>
 #include <limits>
 #include <vector>
@@ -42,6 +43,28 @@ int to_int(double v) { return truncated(v, std::numeric_limits<int>::min(), std:
 // A length in pixels as int64_t (the far corner of a hostile document lies
 // beyond an int when its lines are tall).
 int64_t to_pixels(double v) { return truncated<int64_t>(v, 0, int64_t(1) << 60); }
+
+// How far the drawers' ink may reach beyond the cells of the element they
+// draw, in canvas units: a line's half width and its antialiased edge past
+// the cell edge it runs along, with room to spare for a drawing that stands
+// out of a cell lower than it (a self message's loop in a low row). A
+// part's drawers look at the part grown by this much, so that every element
+// whose ink falls in the part is drawn there, wherever the part is cut; the
+// recording keeps only the part.
+constexpr int INK_REACH = 32;
+
+// What the drawers of columns by rows pixels from canvas point (x, y) look
+// at: those canvas units, to whole units outwards (the point may lie between
+// them), grown by the ink's reach.
+cairo_rectangle_int_t drawn_around(double x, double y, int columns, int rows)
+{
+  const double left = std::floor(x);
+  const double top = std::floor(y);
+  const int width = static_cast<int>(std::ceil(x + columns) - left);
+  const int height = static_cast<int>(std::ceil(y + rows) - top);
+  return {static_cast<int>(left) - INK_REACH, static_cast<int>(top) - INK_REACH, width + 2 * INK_REACH,
+          height + 2 * INK_REACH};
+}
 
 // Owns a cairo surface; shared by a band's recording and its render.
 using SurfacePtr = std::shared_ptr<cairo_surface_t>;
@@ -189,7 +212,8 @@ bool ViewExportingCnavas::draw_bands(ViewPngWriter& png, std::string& error)
   const auto covering = share_covering();
   // Every band is a part of one drawing: what a drawer works out about the
   // whole (what the drawing did before the band) it finds there.
-  const auto whole = std::make_shared<ViewWholeDrawing>(all);
+  // Its area is the one drawing of the whole image would look at.
+  const auto whole = std::make_shared<ViewWholeDrawing>(drawn_around(m_x, m_y, all.width, all.height));
   const int piece_columns =
     m_piece_columns > 0 ? std::min(m_piece_columns, MAX_SIDE) : MAX_SIDE;
   for (int i = 0; i < png.band_count() && png.get_needed() == png.get_samples(); ++i) {
@@ -215,13 +239,12 @@ std::shared_ptr<cairo_surface_t> ViewExportingCnavas::record(int x0, int y0, int
                                                              const std::shared_ptr<ViewWholeDrawing>& whole,
                                                              std::string& error)
 {
-  const cairo_rectangle_int_t& all = dc->update_rect;
   // The drawers draw on a recording of the piece, here.
   const cairo_rectangle_t extents{0, 0, double(columns), double(rows)};
   const SurfacePtr recording(cairo_recording_surface_create(CAIRO_CONTENT_COLOR_ALPHA, &extents),
                              cairo_surface_destroy);
   const auto part = ViewDrawerContext::create();
-  part->update_rect = {all.x + x0, all.y + y0, columns, rows};
+  part->update_rect = drawn_around(m_x + x0, m_y + y0, columns, rows);
   part->cr = Cairo::RefPtr<Cairo::Context>(new Cairo::Context(cairo_create(recording.get()), true));
   cairo_translate(part->cr->cobj(), -(m_x + x0), -(m_y + y0));
   part->color_map = dc->color_map;

@@ -20,7 +20,12 @@
 // (new_drawers()), as if the pass over the whole image were seen through a
 // slot; the PNG writer turns each band into pixels and compresses it on
 // other threads while the next is drawn. Drawers draw what their clip
-// region meets, so a band costs what it shows. A band wider than cairo's
+// region meets, so a band costs what it shows. The region of a band's
+// drawers is the band grown by how far ink may reach beyond the cells of
+// the element that puts it there (a line along a cell's edge, whose
+// antialiased half lies in the cells beside it): an element whose ink falls
+// in the band is drawn there even when none of its cells meets the band,
+// and the recording keeps the band's pixels alone. A band wider than cairo's
 // images (32,767 pixels) is drawn in pieces of at most that width side by
 // side, each recorded and turned into its columns of the band's pixels
 // alike. Each part's context names the whole drawing (ViewDrawerContext::whole), and

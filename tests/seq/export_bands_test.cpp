@@ -1,0 +1,128 @@
+// A sequence export cut into bands of any height gives the pixels of one
+// band over the whole image, with lines lying across the cuts: a
+// fragment's top line whose antialiased edge reaches into the band above
+// its cells, its bottom line and separator, a message line with its
+// arrowhead; whatever the image's margins and width.
+
+#include <cstdint>
+#include <sstream>
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "seq/exporting_cnavas.h"
+#include "seq/seq_draw_for_test.h"
+#include "view/pixels_for_test.h"
+
+namespace velkaro::test {
+namespace {
+
+using K = SeqMsgTypeTypes;
+using Image = Cairo::RefPtr<Cairo::ImageSurface>;
+
+// Life lines a (column 1), b (3), c (5) down to row 12; messages with texts
+// in rows 1 to 3 (their rows are a text's height taller than the others,
+// so the rows below start between whole canvas units); an "alt" fragment
+// over rows 5 to 11 with a separator in row 8, a call with its text, a
+// reply with its text, a self message and an asynchronous message inside.
+constexpr int32_t FRAME_TOP = 5;
+constexpr int32_t CALL_ROW = 6;
+constexpr int32_t SEPARATOR_ROW = 8;
+constexpr int32_t FRAME_BOTTOM = 11;
+constexpr int32_t LAST_ROW = 12;
+
+void build(SeqWorkspace& ws)
+{
+  named_life_line(ws, 1, 0, LAST_ROW, "a");
+  named_life_line(ws, 3, 0, LAST_ROW, "b");
+  named_life_line(ws, 5, 0, LAST_ROW, "c");
+  message(ws, 1, 3, 1, K::SYNCHRONOUS, {"open()"});
+  message(ws, 3, 5, 2, K::ASYNCHRONOUS, {"log(x)"});
+  message(ws, 3, 1, 3, K::REPLY, {"(ok)"});
+  fragment(ws, 0, FRAME_TOP, 6, FRAME_BOTTOM, "alt");
+  message(ws, 1, 3, CALL_ROW, K::SYNCHRONOUS, {"get(key)"});
+  message(ws, 3, 1, 7, K::REPLY, {"value"});
+  separator(ws, 0, SEPARATOR_ROW, 6, "[else]", 2);
+  message(ws, 3, 3, 9, K::SYNCHRONOUS);
+  message(ws, 1, 5, 10, K::ASYNCHRONOUS, {"put(key)", "", ""});
+}
+
+// "" when the images are alike, pixel for pixel; else how many pixels
+// differ and the first of them.
+std::string differences(const Image& a, const Image& b)
+{
+  if (a->get_width() != b->get_width() || a->get_height() != b->get_height())
+    return "the sizes differ";
+  int count = 0;
+  std::ostringstream first;
+  for (int y = 0; y < a->get_height(); ++y) {
+    const auto* pa = reinterpret_cast<const uint32_t*>(a->get_data() + y * a->get_stride());
+    const auto* pb = reinterpret_cast<const uint32_t*>(b->get_data() + y * b->get_stride());
+    for (int x = 0; x < a->get_width(); ++x) {
+      if (pa[x] == pb[x])
+        continue;
+      if (count++ == 0)
+        first << " first at (" << x << ", " << y << "): " << pixel_at(a, x, y) << " against " << pixel_at(b, x, y);
+    }
+  }
+  return count == 0 ? "" : std::to_string(count) + " pixels differ," + first.str();
+}
+
+TEST(ExportInBands, EveryBandHeightGivesThePixelsOfOneBand)
+{
+  VELKARO_REQUIRE_GTK();
+  SeqDrawKit k;
+  build(*k.ws);
+  k.finish();
+  const double frame_top = k.cell(0, FRAME_TOP).y;
+  // Cut a quarter of a pixel above its middle, the frame's top line leaves
+  // only its antialiased edge in the band above the cut, which holds none
+  // of its cells (the rows with texts above it end between whole canvas
+  // units).
+  ASSERT_NE(frame_top, static_cast<int>(frame_top));
+  const double call_line = k.cell(3, CALL_ROW).get_bottom() - 8.75;
+  const double separator = k.cell(0, SEPARATOR_ROW).y + 35.0 / 22.0;
+  const double frame_bottom = k.cell(0, FRAME_BOTTOM).get_ymid();
+  // The top edge of an image in which the cut before pixel row cut lies a
+  // quarter of a pixel above canvas y.
+  const auto cut_above = [](double y, int cut) { return y - cut - 0.25; };
+  const Rectangle all = k.up_to(6, LAST_ROW);
+  // The canvas point at the image's top-left pixel; the image reaches 12
+  // units beyond the diagram on the right and at the bottom.
+  struct Placement {
+    std::string what;
+    double left;
+    double top;
+  };
+  const Placement placements[] = {
+    {"the frame's top line below the cut at row 230", 0, cut_above(frame_top, 230)},
+    {"the frame's top line below the cut at row 231 (7 x 33)", -12, cut_above(frame_top, 231)},
+    {"the call's line and arrowhead on the cut at row 231", -40.5, cut_above(call_line, 231)},
+    {"the separator on the cut at row 230", -3, cut_above(separator, 230)},
+    {"the frame's bottom line on the cut at row 231", -12, cut_above(frame_bottom, 231)},
+    {"a margin of 12", -12, -12},
+    {"a margin of 7.5", -7.5, -7.5},
+  };
+  TempDir dir;
+  const std::string path = dir.file("bands.png");
+  for (const Placement& p : placements) {
+    SCOPED_TRACE(p.what);
+    const Rectangle rect{p.left, p.top, all.get_right() + 12 - p.left, all.get_bottom() + 12 - p.top};
+    ASSERT_GT(rect.height, 240);
+    const auto exporter = ViewExportingCnavas::create<SeqExportingCnavas>(k.ctx, rect);
+    const auto export_in = [&](int rows) {
+      exporter->set_band_rows(rows);
+      EXPECT_TRUE(exporter->export_png(path)) << exporter->get_last_error();
+      return Cairo::ImageSurface::create_from_png(path);
+    };
+    const Image one = export_in(static_cast<int>(rect.height));
+    keep_png(path, "bands-" + std::to_string(&p - placements) + ".png");
+    for (const int rows : {1, 7, 230}) {
+      SCOPED_TRACE("bands of " + std::to_string(rows) + " rows");
+      EXPECT_EQ(differences(export_in(rows), one), "");
+    }
+  }
+}
+
+} // namespace
+} // namespace velkaro::test
