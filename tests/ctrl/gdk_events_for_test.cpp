@@ -1,5 +1,10 @@
 #include "ctrl/gdk_events_for_test.h"
 
+#include <cstdio>
+#include <string>
+
+#include <gtest/gtest-spi.h>
+#include <gtest/gtest.h>
 #include <gtk/gtk.h>
 
 namespace velkaro::test {
@@ -18,6 +23,55 @@ EventPtr new_event(GdkEventType type, GdkWindow* window, GdkDevice* device)
 }
 
 } // namespace
+
+std::vector<CtrlKeyActionMapKey> script_keys(std::string_view script)
+{
+  std::vector<CtrlKeyActionMapKey> keys;
+  std::size_t pos = 0;
+  while (pos < script.size()) {
+    std::size_t end = pos + 1;
+    if (script[pos] == '<') {
+      const std::size_t close = script.find('>', pos + 1);
+      if (close == std::string_view::npos) {
+        ADD_FAILURE() << "the group \"" << script.substr(pos) << "\" of the key script \"" << script
+                      << "\" is never closed";
+        break;
+      }
+      end = close + 1;
+    }
+    const std::string_view piece = script.substr(pos, end - pos);
+    const CtrlKeyActionMapKey key = CtrlKeyActionMapKey::from_name(piece);
+    if (key.get_keyval() == 0 || key.get_keyval() == GDK_KEY_VoidSymbol) {
+      // A byte of a character beyond ASCII, or a control byte, by its code.
+      std::string shown(piece);
+      if (const auto byte = static_cast<unsigned char>(piece[0]); piece.size() == 1 && (byte < 0x20 || byte > 0x7E)) {
+        char code[8];
+        std::snprintf(code, sizeof code, "\\x%02X", byte);
+        shown = code;
+      }
+      ADD_FAILURE() << "cannot type '" << shown << "' (at " << pos << ") of the key script \"" << script
+                    << "\": write the key by its name, as <period>, <slash>, <asterisk>, <space>";
+    } else {
+      keys.push_back(key);
+    }
+    pos = end;
+  }
+  return keys;
+}
+
+std::vector<std::string> failures_of(const std::function<void()>& body)
+{
+  testing::TestPartResultArray results;
+  {
+    const testing::ScopedFakeTestPartResultReporter reporter(
+      testing::ScopedFakeTestPartResultReporter::INTERCEPT_ONLY_CURRENT_THREAD, &results);
+    body();
+  }
+  std::vector<std::string> messages;
+  for (int i = 0; i < results.size(); ++i)
+    messages.emplace_back(results.GetTestPartResult(i).message());
+  return messages;
+}
 
 void settle()
 {

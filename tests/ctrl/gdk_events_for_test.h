@@ -5,9 +5,15 @@
 // pointer. Hand them to gtk_main_do_event() for GTK's own dispatch, or to
 // gtk_widget_event() for one widget. They need a display.
 
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
 #include <gdk/gdk.h>
 
 #include "common/c_resource.h"
+#include "ctrl/keys/key_action_map_key.h"
 
 namespace velkaro::test {
 
@@ -15,6 +21,19 @@ using EventPtr = CPtr<GdkEvent, gdk_event_free>;
 
 // Dispatches GTK's pending events until none is left.
 void settle();
+
+// The keys of a key script, written as key patterns are ("dd", "<C-w>",
+// "1<period><period><asterisk>"): a byte outside "<...>" names one key by
+// itself, a group names one key. A test types what its script says or
+// fails: a piece that names no key (".", "/", "*", "(", "-", a bare space,
+// ">", any byte of a character beyond ASCII, an unknown name), or a group
+// left open at the end, adds a failure that names the piece and the script
+// and is left out.
+std::vector<CtrlKeyActionMapKey> script_keys(std::string_view script);
+
+// The messages of the GoogleTest failures body adds, caught on this thread
+// and kept from the running test: for the tests of the kits themselves.
+std::vector<std::string> failures_of(const std::function<void()>& body);
 
 // A key press or release (type) of keyval with the modifiers in state.
 EventPtr key_event(GdkEventType type, GdkWindow* window, guint keyval, guint state = 0);

@@ -36,7 +36,7 @@ const RandomAlphabet kStmAlphabet = {
    "u",     "<C-r>", "<Esc>", "<Esc>",   "<Enter>", "<Enter>", "w",     "b",      "o",      "O",
    "dd",    "gg",    "G",     "<Tab>",   "<Del>",   "<BS>",  "e",       "0",      "$",      "<C-c>",
    "<C-v>", "<C-x>", "<Left>", "<Right>", "<Up>",   "<Down>", "<plus>", "<minus>", "s",     "D"},
-  {"ab", "x", "Zq", "é", "<Enter>", " "},
+  {"ab", "x", "Zq", "<eacute>", "<Enter>", "<space>"},
   10,
   10,
   false,

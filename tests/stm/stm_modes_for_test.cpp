@@ -5,7 +5,6 @@
 #include <gtkmm/window.h>
 
 #include "ctrl/gdk_events_for_test.h"
-#include "ctrl/keys/key_action_map_key_pattern.h"
 #include "view/bars_for_test.h"
 
 namespace velkaro::test {
@@ -37,8 +36,7 @@ VKMenu* shown_popup()
 
 void menu_keys(VKMenu& menu, std::string_view pattern)
 {
-  const CtrlKeyActionMapKeyPattern keys(pattern);
-  for (const auto& key : keys.get_keys()) {
+  for (const auto& key : script_keys(pattern)) {
     GdkWindow* window = gtk_widget_get_window(GTK_WIDGET(menu.gobj()));
     auto event = key_event(GDK_KEY_PRESS, window, key.get_keyval(), key.get_state());
     // GTK's menu keys are key bindings, which go by the hardware key.
