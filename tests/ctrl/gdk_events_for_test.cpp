@@ -79,6 +79,40 @@ void settle()
     gtk_main_iteration_do(FALSE);
 }
 
+bool wait_until(const std::function<bool()>& done, std::string_view what, std::chrono::milliseconds bound)
+{
+  bool timed_out = false;
+  const guint timer = g_timeout_add(
+    static_cast<guint>(bound.count()),
+    [](gpointer out) {
+      *static_cast<bool*>(out) = true;
+      return G_SOURCE_REMOVE;
+    },
+    &timed_out);
+  while (!done() && !timed_out)
+    g_main_context_iteration(nullptr, TRUE);
+  if (!timed_out)
+    g_source_remove(timer);
+  if (done())
+    return true;
+  ADD_FAILURE() << "waited " << bound.count() << " ms in vain for " << what;
+  return false;
+}
+
+void run_timers_due_within(unsigned ms)
+{
+  bool fired = false;
+  g_timeout_add_full(
+    G_PRIORITY_LOW + 100, ms,
+    [](gpointer out) {
+      *static_cast<bool*>(out) = true;
+      return G_SOURCE_REMOVE;
+    },
+    &fired, nullptr);
+  while (!fired)
+    g_main_context_iteration(nullptr, TRUE);
+}
+
 EventPtr key_event(GdkEventType type, GdkWindow* window, guint keyval, guint state)
 {
   EventPtr event = new_event(type, window, gdk_seat_get_keyboard(seat()));

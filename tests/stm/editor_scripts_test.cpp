@@ -43,7 +43,7 @@ void choose(const std::string& label)
   ASSERT_NE(item, nullptr) << label;
   menu->select_item(*item);
   menu_keys(*menu, "<Enter>");
-  run_main_loop_for(5);
+  settle();
   EXPECT_EQ(shown_popup(), nullptr);
 }
 
@@ -80,7 +80,7 @@ TEST(StmEditor, InsertOnAnEmptyCellPopsUpTheMenuAtTheCursorCellAndRecordsNothing
 
   // Escape dismisses it, leaving nothing behind.
   menu_keys(*menu, "<Esc>");
-  run_main_loop_for(5);
+  settle();
   EXPECT_EQ(shown_popup(), nullptr);
   EXPECT_EQ(kit.undo_steps(), 0u);
   EXPECT_TRUE(kit.cells().empty());
@@ -244,13 +244,7 @@ TEST(StmEditor, APointItemFromTheDoubleClickPopupRecordsNothingOnTheNewText)
   VELKARO_REQUIRE_GTK();
   StmKit kit;
   kit.double_press({2, 2});
-  // Another test's popup may hold the grab for a moment: the popup of the
-  // double click is then asked for again.
-  for (int attempt = 0; attempt < 100 && !shown_popup(); ++attempt) {
-    g_usleep(20000);
-    StmInsertList::show_menu(*kit.ctx, false);
-  }
-  ASSERT_NE(shown_popup(), nullptr);
+  ASSERT_NE(shown_popup(), nullptr) << "the double click brings the popup up";
   // The double click went on to a centred text being typed into.
   EXPECT_EQ(kit.mode_name(), "INSERT MODE (CELL)");
   EXPECT_EQ(kit.cells(), (std::vector<std::string>{"2,2: stm_text:"}));

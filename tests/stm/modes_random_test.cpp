@@ -67,8 +67,7 @@ void build_document(StmWorkspace& ws)
 TEST(StmRandomScripts, NothingBreaksAndEveryStepUndoesBackToTheStart)
 {
   VELKARO_REQUIRE_GTK();
-  // The scripts reach the popup (a popup held up by another test's grab
-  // merely skips a turn).
+  // The scripts reach the popup.
   int menu_events = 0;
   for (int seed = 0; seed < kSeeds; ++seed) {
     StmKit kit;
@@ -84,7 +83,7 @@ TEST(StmRandomScripts, NothingBreaksAndEveryStepUndoesBackToTheStart)
         script.note("[menu " + key + "]");
         ++menu_events;
         menu_keys(*menu, key);
-        run_main_loop_for(2);
+        settle();
       } else {
         script.event();
       }

@@ -6,6 +6,7 @@
 
 #include "ctrl/gdk_events_for_test.h"
 #include "view/bars_for_test.h"
+#include "view/widgets_for_test.h"
 
 namespace velkaro::test {
 
@@ -13,14 +14,9 @@ StmKit::~StmKit() { close_popups(); }
 
 VKMenu* StmKit::popup_by_keys(std::string_view pattern)
 {
-  for (int attempt = 0; attempt < 100; ++attempt) {
-    keys(pattern);
-    settle();
-    if (VKMenu* menu = shown_popup())
-      return menu;
-    g_usleep(20000);
-  }
-  return nullptr;
+  keys(pattern);
+  settle();
+  return shown_popup();
 }
 
 VKMenu* shown_popup()
@@ -71,7 +67,7 @@ void close_popups()
 {
   while (VKMenu* menu = shown_popup())
     menu->deactivate();
-  run_main_loop_for(5);
+  settle();
 }
 
 } // namespace velkaro::test

@@ -4,6 +4,7 @@
 
 #include "ctrl/gdk_events_for_test.h"
 #include "ctrl/mode_scripts_for_test.h"
+#include "ctrl/modes/range_mode.h"
 #include "ctrl/text/mode_text.h"
 #include "ctrl/text/text_editor.h"
 #include "ctrl/text/text_editor_with_action.h"
@@ -54,6 +55,13 @@ void EditorKit::keys(std::string_view pattern)
       gtk_widget_event(widget, event.get());
     }
   }
+}
+
+void EditorKit::pause()
+{
+  if (const auto range = std::dynamic_pointer_cast<CtrlRangeMode>(m_ctx->get_now_mode()))
+    wait_until([&range] { return !range->get_long_press_pending(); }, "the long press");
+  settle();
 }
 
 void EditorKit::button(GdkEventType type, guint button, double x, double y, guint state)
