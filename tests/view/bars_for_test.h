@@ -1,7 +1,7 @@
 #pragma once
 // Helpers for the tests of the menu bar, the tool bar and the popup: the
-// wait for the refresh of actionable names, menus and tool bars written out as lines,
-// settings read back from the configuration file, and icon pixels.
+// wait for the refresh of actionable names, menus and tool bars written out
+// as lines, settings read back from the configuration file, and icon pixels.
 
 #include <cstdint>
 #include <optional>
