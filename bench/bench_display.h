@@ -87,6 +87,10 @@ inline void press_keys(ViewCanvas& canvas, const char* pattern)
   GtkWidget* widget = GTK_WIDGET(canvas.gobj());
   GdkSeat* seat = gdk_display_get_default_seat(gdk_display_get_default());
   for (const auto& key : keys.get_keys()) {
+    // A byte with no key name of its own ("." or "/") names no key: the
+    // script is wrong, and the benchmark would measure something else.
+    if (key.get_keyval() == GDK_KEY_VoidSymbol)
+      g_error("the key script \"%s\" names a key that cannot be typed: write it by its name (<period>)", pattern);
     for (const GdkEventType type : {GDK_KEY_PRESS, GDK_KEY_RELEASE}) {
       GdkEvent* event = gdk_event_new(type);
       event->key.window = GDK_WINDOW(g_object_ref(canvas.get_window()->gobj()));

@@ -394,6 +394,9 @@ public:
   // other request came meanwhile: a burst of requests gives one signal,
   // after the last.
   void queue_state_changed();
+  // True while a requested refresh of actionable names has not come yet
+  // (a timer of queue_state_changed() is still waiting).
+  bool get_refresh_pending() const { return m_state_changed_count > 0; }
 
   // --- Parts.
 

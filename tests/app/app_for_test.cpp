@@ -57,15 +57,10 @@ Glib::RefPtr<Gtk::Application> test_application()
   return app;
 }
 
-void pump(unsigned ms)
+void pump()
 {
-  const gint64 end = g_get_monotonic_time() + gint64(ms) * 1000;
-  do {
-    while (gtk_events_pending())
-      gtk_main_iteration_do(FALSE);
-    if (ms)
-      g_usleep(1000);
-  } while (g_get_monotonic_time() < end);
+  while (gtk_events_pending())
+    gtk_main_iteration_do(FALSE);
 }
 
 void MainWindowFixture::SetUp()

@@ -53,8 +53,8 @@ std::vector<std::string> button_labels(Gtk::Dialog& dialog);
 // A registered application that never talks to a session bus.
 Glib::RefPtr<Gtk::Application> test_application();
 
-// Runs pending main-loop work, then for ms more milliseconds.
-void pump(unsigned ms = 0);
+// Runs the main-loop work that is pending.
+void pump();
 
 // The fixture of the main window's tests: the application (null without a
 // display), the fake dialogs and a temporary folder. A fixture that adds

@@ -14,6 +14,7 @@
 
 #include "app/app_for_test.h"
 #include "app/main_window.h"
+#include "ctrl/gdk_events_for_test.h"
 #include "common/scoped_connection.h"
 #include "seq/context.h"
 #include "seq/doc/workspace.h"
@@ -58,13 +59,12 @@ struct TypedChooser {
       folder_changed = dialog.get_current_folder() != folder_before;
     });
     press(dialog, GDK_KEY_Return);
-    // The dialog may look at the folder before it answers; once it has
-    // entered a folder, a little longer shows that no answer follows.
-    for (int i = 0; i < 500 && !response && !folder_changed; ++i)
-      pump(10);
+    // The dialog may look at the folder before it answers. It decides at
+    // the Return whether to answer or to enter the folder named, and the
+    // folder it enters is announced once it has looked at it.
+    wait_until([&] { return response || folder_changed; }, "the dialog's answer or a new folder");
     entered_folder = folder_changed;
-    if (folder_changed)
-      pump(200);
+    pump();
     dialog.hide();
     if (response != Gtk::RESPONSE_ACCEPT)
       return std::nullopt;

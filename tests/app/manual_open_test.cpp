@@ -2,6 +2,11 @@
 // page, whether the opener cannot be started or finds nothing to show it
 // with, the window says so in a message that gives the page's path.
 
+#include <signal.h>
+#include <sys/stat.h>
+#include <sys/types.h>
+
+#include <cerrno>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -10,11 +15,11 @@
 
 #include <glib.h>
 #include <gtest/gtest.h>
-#include <sys/stat.h>
 
 #include "app/app_for_test.h"
 #include "app/main_window.h"
 #include "app/manual.h"
+#include "ctrl/gdk_events_for_test.h"
 #include "support/test_env.h"
 
 namespace velkaro::test {
@@ -45,24 +50,15 @@ private:
   std::optional<std::string> m_old;
 };
 
-// An opener in dir that writes the address it was given into "opened"
-// beside it (with the shell alone: PATH holds nothing else), then ends
-// with status.
+// An opener in dir that writes its process id into "pid" and the address
+// it was given into "opened" beside it (with the shell alone: PATH holds
+// nothing else), then ends with status.
 void write_fake_opener(const fs::path& dir, int status)
 {
   const fs::path opener = dir / MANUAL_OPENER;
-  std::ofstream(opener) << "#!/bin/sh\nprintf '%s' \"$1\" > '" << (dir / "opened").string() << "'\nexit " << status
-                        << "\n";
+  std::ofstream(opener) << "#!/bin/sh\necho $$ > '" << (dir / "pid").string() << "'\nprintf '%s' \"$1\" > '"
+                        << (dir / "opened").string() << "'\nexit " << status << "\n";
   fs::permissions(opener, fs::perms::owner_all);
-}
-
-// Runs the main loop until done() holds or about ten seconds have passed.
-template <class Done>
-bool pump_until_manual(Done done)
-{
-  for (int i = 0; i < 1000 && !done(); ++i)
-    pump(10);
-  return done();
 }
 
 class ManualOpening : public MainWindowFixture {
@@ -82,6 +78,15 @@ protected:
   {
     std::ifstream in(bin / "opened");
     return std::string(std::istreambuf_iterator<char>(in), {});
+  }
+
+  // True once the opener has ended and the window's watch on it has taken
+  // its status (a process not yet reaped still answers kill()).
+  bool opener_reaped() const
+  {
+    std::ifstream in(bin / "pid");
+    pid_t pid = 0;
+    return in >> pid && pid > 0 && kill(pid, 0) != 0 && errno == ESRCH;
   }
 
   // A path with a space, which the address escapes and the message does not.
@@ -107,7 +112,7 @@ TEST_F(ManualOpening, AnOpenerThatFindsNoBrowserIsShownWithThePagesPath)
   write_fake_opener(bin, 3);
   const OpenerPathOnly path(bin);
   window->show_manual_page(page.string());
-  ASSERT_TRUE(pump_until_manual([&] { return !dialogs.messages.empty(); }));
+  ASSERT_TRUE(wait_until([&] { return !dialogs.messages.empty(); }, "the message"));
   EXPECT_EQ(opened(), manual_uri(page.string()));
   ASSERT_EQ(dialogs.messages.size(), 1u);
   EXPECT_NE(dialogs.messages[0].find(page.string()), std::string::npos) << dialogs.messages[0];
@@ -120,8 +125,8 @@ TEST_F(ManualOpening, AnOpenerThatShowsThePageSaysNothing)
   write_fake_opener(bin, 0);
   const OpenerPathOnly path(bin);
   window->show_manual_page(page.string());
-  ASSERT_TRUE(pump_until_manual([&] { return opened() == manual_uri(page.string()); }));
-  pump(300);
+  ASSERT_TRUE(wait_until([&] { return opened() == manual_uri(page.string()) && opener_reaped(); },
+                         "the opener's end"));
   EXPECT_TRUE(dialogs.messages.empty());
 }
 
@@ -132,8 +137,8 @@ TEST_F(ManualOpening, AWindowGoneBeforeTheOpenerEndsIsNotTold)
   const OpenerPathOnly path(bin);
   window->show_manual_page(page.string());
   window.reset();
-  ASSERT_TRUE(pump_until_manual([&] { return opened() == manual_uri(page.string()); }));
-  pump(300);
+  ASSERT_TRUE(wait_until([&] { return opened() == manual_uri(page.string()) && opener_reaped(); },
+                         "the opener's end"));
   EXPECT_TRUE(dialogs.messages.empty());
 }
 

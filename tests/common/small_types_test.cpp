@@ -5,10 +5,12 @@
 #include <set>
 #include <sstream>
 #include <string>
-#include <thread>
 #include <vector>
 
+#include <poll.h>
+#include <sys/inotify.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <gtest/gtest.h>
 
@@ -131,6 +133,40 @@ TEST(OpenUri, FalseWithoutAnOpener)
   EXPECT_FALSE(open_uri_with_path(empty.path().string(), "https://example.org/"));
 }
 
+// The contents of the file name in dir once something has moved it there,
+// waited for through inotify; "" (a failure added) when nothing came
+// within 30 s.
+std::string contents_moved_in(const std::filesystem::path& dir, const std::string& name)
+{
+  const int fd = inotify_init1(IN_CLOEXEC);
+  if (fd < 0 || inotify_add_watch(fd, dir.c_str(), IN_MOVED_TO) < 0) {
+    ADD_FAILURE() << "cannot watch " << dir;
+    return "";
+  }
+  const auto contents = [&] {
+    std::ifstream in(dir / name);
+    std::stringstream ss;
+    ss << in.rdbuf();
+    return ss.str();
+  };
+  const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+  // Read once the watch is on, so that a move before it is seen too.
+  std::string got = contents();
+  while (got.empty()) {
+    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(end - std::chrono::steady_clock::now());
+    pollfd ready{fd, POLLIN, 0};
+    if (left.count() <= 0 || poll(&ready, 1, static_cast<int>(left.count())) != 1) {
+      ADD_FAILURE() << "nothing was moved into " << (dir / name) << " in 30 s";
+      break;
+    }
+    char events[4096];
+    (void)!read(fd, events, sizeof events);
+    got = contents();
+  }
+  close(fd);
+  return got;
+}
+
 TEST(OpenUri, PassesTheAddressAsOneUnquotedArgument)
 {
   test::TempDir dir;
@@ -145,16 +181,7 @@ TEST(OpenUri, PassesTheAddressAsOneUnquotedArgument)
   const std::string uri = "https://example.org/a b;touch pwned&x=$(id)";
   ASSERT_TRUE(open_uri_with_path(dir.path().string() + ":/usr/bin:/bin", uri));
 
-  std::string got;
-  for (int i = 0; i < 500 && got.empty(); ++i) {
-    std::ifstream in(out);
-    std::stringstream ss;
-    ss << in.rdbuf();
-    got = ss.str();
-    if (got.empty())
-      std::this_thread::sleep_for(std::chrono::milliseconds(10));
-  }
-  EXPECT_EQ(got, "1|" + uri);
+  EXPECT_EQ(contents_moved_in(dir.path(), "args"), "1|" + uri);
   EXPECT_FALSE(std::filesystem::exists(dir.path() / "pwned"));
 }
 

@@ -26,7 +26,6 @@
 #include "ctrl/cmd/cmd_ctrl.h"
 #include "ctrl/gdk_events_for_test.h"
 #include "ctrl/ports/icommand_bar.h"
-#include "ctrl/keys/key_action_map_key_pattern.h"
 #include "ctrl/mode_scripts_for_test.h"
 #include "ctrl/test_kind.h"
 #include "ctrl/text/text_editor_insert.h"
@@ -122,8 +121,7 @@ struct Stage {
   // Presses the keys of a key pattern text ("<CR>", "<C-[>").
   void keys(const std::string& pattern)
   {
-    const CtrlKeyActionMapKeyPattern parsed(pattern);
-    for (const auto& key : parsed.get_keys())
+    for (const auto& key : test::script_keys(pattern))
       press(key.get_keyval(), key.get_state());
   }
 

@@ -12,7 +12,6 @@
 #include <vector>
 
 #include <glib.h>
-#include <glibmm/main.h>
 
 #include <gtest/gtest.h>
 
@@ -20,6 +19,7 @@
 #include "ctrl/undo/action.h"
 #include "ctrl/undo/action_processor.h"
 #include "ctrl/context.h"
+#include "ctrl/gdk_events_for_test.h"
 #include "ctrl/test_kind.h"
 #include "ctrl/undo/undo_group.h"
 #include "model/element_cells.h"
@@ -29,12 +29,10 @@
 namespace velkaro::test {
 namespace {
 
-// Runs the default main loop for ms milliseconds.
-void run_main_loop_ms(unsigned ms)
+// Runs the main loop until the refresh ctx has queued has come.
+void wait_for_refresh(CtrlContext& ctx)
 {
-  const auto loop = Glib::MainLoop::create();
-  Glib::signal_timeout().connect_once([&] { loop->quit(); }, ms, Glib::PRIORITY_LOW + 100);
-  loop->run();
+  wait_until([&ctx] { return !ctx.get_refresh_pending(); }, "the refresh of actionable names");
 }
 
 // Everything a dry run must leave as it found it.
@@ -117,7 +115,7 @@ TEST(ContextDryRun, LeavesDocumentHistoryCursorAndModeAsTheyWere)
   ctx.edit_elm = ws.elm_at({1, 1});
   const Snapshot before(kit);
   // Refreshes requested so far come now, not during the checks below.
-  run_main_loop_ms(150);
+  wait_for_refresh(ctx);
   kit.watch();
   kit.take_log();
 
@@ -155,8 +153,9 @@ TEST(ContextDryRun, LeavesDocumentHistoryCursorAndModeAsTheyWere)
   EXPECT_TRUE(result);
   before.expect_same(kit);
   EXPECT_EQ(kit.take_log(), Log{}) << "nothing shown, emitted or switched";
-  run_main_loop_ms(150);
-  EXPECT_EQ(kit.take_log(), Log{}) << "no refresh was queued";
+  EXPECT_FALSE(ctx.get_refresh_pending()) << "no refresh was queued";
+  run_timers_due_within(CtrlContext::STATE_CHANGED_DELAY_MS);
+  EXPECT_EQ(kit.take_log(), Log{}) << "no refresh came";
 
   EXPECT_FALSE(ctx.do_test([] { return false; }));
   // The history works as before.
@@ -206,12 +205,14 @@ TEST(ContextRefresh, ThreeMovesWithinTheDelayGiveOneRefreshAfterTheLast)
 
   ctx.move_pos(MovingDir::right);
   ctx.move_pos(MovingDir::down);
-  ctx.move_pos(MovingDir::right);
   const int64_t last_request = g_get_monotonic_time();
-  run_main_loop_ms(400);
+  ctx.move_pos(MovingDir::right);
+  EXPECT_TRUE(ctx.get_refresh_pending());
+  wait_for_refresh(ctx);
 
   ASSERT_EQ(emitted.size(), 1u);
-  EXPECT_GE(emitted[0] - last_request, int64_t{90} * 1000);
+  // A timer never fires early.
+  EXPECT_GE(emitted[0] - last_request, int64_t{CtrlContext::STATE_CHANGED_DELAY_MS} * 1000);
 }
 
 TEST(ContextRefresh, RefreshCarriesTheActionableNames)
@@ -222,7 +223,7 @@ TEST(ContextRefresh, RefreshCarriesTheActionableNames)
   ctx.void_action("ctx-only", {}, [] {}, std::nullopt);
   kit.main_view->cv_active = false;
   ctx.update_view();
-  run_main_loop_ms(300);
+  wait_for_refresh(ctx);
   EXPECT_EQ(kit.take_log(), (Log{"canvas:update", "actionable:ctx-only"}));
 }
 
@@ -236,13 +237,14 @@ TEST(ContextRefresh, RequestsFromSeveralSourcesCoalesce)
   ctx.change_to<KindOtherMode>();
   ctx.update_view();
   ctx.set_now_dir(CellDir::v);
-  run_main_loop_ms(300);
+  wait_for_refresh(ctx);
   EXPECT_EQ(count, 1);
-  // Two bursts far enough apart give two refreshes.
+  // A request after the refresh came gives a refresh of its own.
   ctx.queue_state_changed();
-  run_main_loop_ms(200);
+  wait_for_refresh(ctx);
+  EXPECT_EQ(count, 2);
   ctx.queue_state_changed();
-  run_main_loop_ms(200);
+  wait_for_refresh(ctx);
   EXPECT_EQ(count, 3);
 }
 
@@ -255,7 +257,7 @@ TEST(ContextRefresh, TimerOfADestroyedContextDoesNothing)
   const std::weak_ptr<KindContext> weak = kit->ctx;
   kit.reset();
   EXPECT_TRUE(weak.expired()) << "a pending timer does not keep the context";
-  run_main_loop_ms(200);
+  run_timers_due_within(CtrlContext::STATE_CHANGED_DELAY_MS);
   EXPECT_EQ(count, 0);
 }
 

@@ -19,7 +19,6 @@
 #include "common/point.h"
 #include "ctrl/undo/action_processor.h"
 #include "ctrl/gdk_events_for_test.h"
-#include "ctrl/keys/key_action_map_key_pattern.h"
 #include "ctrl/text/mode_text.h"
 #include "ctrl/mode_text_kit.h"
 #include "ctrl/text/text_editor_with_action.h"
@@ -54,8 +53,7 @@ struct TextStage {
   // Each key of the key pattern text, pressed and released on the toplevel.
   void keys(std::string_view text)
   {
-    const CtrlKeyActionMapKeyPattern pattern(text);
-    for (const auto& key : pattern.get_keys()) {
+    for (const auto& key : script_keys(text)) {
       for (const GdkEventType type : {GDK_KEY_PRESS, GDK_KEY_RELEASE}) {
         gtk_main_do_event(key_event(type, window.get_window()->gobj(), key.get_keyval(), key.get_state()).get());
       }

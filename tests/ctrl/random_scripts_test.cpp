@@ -34,22 +34,23 @@ constexpr int kKeysPerScript = 40;
 // Keys the modes bind and keys nothing binds, alike; "MOUSE" stands for a
 // pointer event handed to the current mode.
 const std::vector<std::string> kCellKeys = {
-    "MOUSE",  "MOUSE", "MOUSE",    "MOUSE",     "MOUSE", "h",      "j",       "k",     "l",      "w",     "b",
-    "e",      "0",     "$",        "g",         "G",     "i",      "a",       "I",     "A",      "o",     "O",
-    "d",      "y",     "p",        "P",         "x",     "c",      "C",       "v",     "V",      "R",     "u",
-    "<C-r>",  "<Esc>", "<Enter>",  "<space>",   "<Tab>", "t",      "T",       "s",     "S",      "r",     "D",
-    "<C-v>",  ">",     "<",        "H",         "J",     "K",      "L",       "m",     "n",      "z",     "Z",
-    "Q",      "X",     "q",        "<BS>",      "<Del>", "<Left>", "<Right>", "<Up>",  "<Down>", "<C-a>", "1",
-    "2",      "f",     ";",        "gg",        "dd",    "yy",     "tt",      "<C-c>", "<C-[>",  "<CR>",  "<S-Tab>",
-    "<Home>", "<End>", "<PageUp>", "<PageDown>"};
+    "MOUSE",      "MOUSE",   "MOUSE", "MOUSE",  "MOUSE", "h",         "j",       "k",      "l",     "w",
+    "b",          "e",       "0",     "$",      "g",     "G",         "i",       "a",      "I",     "A",
+    "o",          "O",       "d",     "y",      "p",     "P",         "x",       "c",      "C",     "v",
+    "V",          "R",       "u",     "<C-r>",  "<Esc>", "<Enter>",   "<space>", "<Tab>",  "t",     "T",
+    "s",          "S",       "r",     "D",      "<C-v>", "<greater>", "<lt>",    "H",      "J",     "K",
+    "L",          "m",       "n",     "z",      "Z",     "Q",         "X",       "q",      "<BS>",  "<Del>",
+    "<Left>",     "<Right>", "<Up>",  "<Down>", "<C-a>", "1",         "2",       "f",      ";",     "gg",
+    "dd",         "yy",      "tt",    "<C-c>",  "<C-[>", "<CR>",      "<S-Tab>", "<Home>", "<End>", "<PageUp>",
+    "<PageDown>"};
 
 // "TYPE" stands for text typed through the input method while an insert
 // mode is current.
 const std::vector<std::string> kTextKeys = {
-    "tt", "i",  "a",  "I",    "A",     "c",       "h",      "j",       "k",     "l",      "u",     "<Esc>", "x",
-    "dd", "dw", "cw", "o",    "O",     "v",       "V",      "y",       "p",     "P",      "D",     "w",     "b",
-    "e",  "0",  "$",  "<BS>", "<Del>", "<Enter>", "<Left>", "<Right>", "<Up>",  "<Down>", "<C-r>", "r",     "s",
-    "m",  "C",  "S",  "J",    "~",     "yy",      "gg",     "G",       "<Tab>", "TYPE",   "TYPE",  "TYPE"};
+    "tt", "i",  "a",  "I",    "A",            "c",       "h",      "j",       "k",     "l",      "u",     "<Esc>", "x",
+    "dd", "dw", "cw", "o",    "O",            "v",       "V",      "y",       "p",     "P",      "D",     "w",     "b",
+    "e",  "0",  "$",  "<BS>", "<Del>",        "<Enter>", "<Left>", "<Right>", "<Up>",  "<Down>", "<C-r>", "r",     "s",
+    "m",  "C",  "S",  "J",    "<asciitilde>", "yy",      "gg",     "G",       "<Tab>", "TYPE",   "TYPE",  "TYPE"};
 
 // Hands the current mode of kit one pointer event at the centre of a cell
 // near the document or at a point anywhere around it; what it did, for the

@@ -8,13 +8,14 @@
 #include <string>
 #include <vector>
 
-#include <glibmm/main.h>
+#include <glib.h>
 #include <gtest/gtest.h>
 
 #include "common/cell_range.h"
 #include "common/point.h"
 #include "ctrl/undo/action_processor.h"
 #include "ctrl/context.h"
+#include "ctrl/gdk_events_for_test.h"
 #include "ctrl/mode_scripts_for_test.h"
 #include "ctrl/modes/range_mode.h"
 #include "model/exp_stack.h"
@@ -81,12 +82,10 @@ Log range_mode_log(KindKit& kit)
   return lines;
 }
 
-// Runs the default main loop for ms milliseconds.
-void spin_main_loop(unsigned ms)
+// Runs the main loop until range's long-press timer has fired.
+void wait_for_long_press_timer(const CtrlRangeMode& range)
 {
-  const auto loop = Glib::MainLoop::create();
-  Glib::signal_timeout().connect_once([&] { loop->quit(); }, ms, Glib::PRIORITY_LOW + 100);
-  loop->run();
+  wait_until([&range] { return !range.get_long_press_pending(); }, "the long-press timer");
 }
 
 TEST(RangeMode, KeyTableAndReplacements)
@@ -467,7 +466,9 @@ TEST(RangeMode, AReleaseSettlesOnlyAfterALongPressWithNoClickInBetween)
     auto& range = range_mode(kit);
     if (c.press_first)
       range.on_press_left_button(centre_of(*kit.ws, {2, 1}));
-    spin_main_loop(40);
+    EXPECT_TRUE(range.get_long_press_pending());
+    if (c.wait)
+      wait_for_long_press_timer(range);
     EXPECT_TRUE(range.on_release_left_button(centre_of(*kit.ws, {2, 1})));
     EXPECT_EQ(mode_name(kit), c.settles ? "CELL MODE" : "RANGE MODE");
     EXPECT_EQ(marks_of(*kit.ws), (Layout{"n@1,1+1,0"}));
@@ -486,7 +487,8 @@ TEST(RangeMode, ALongPressTimerOfAnEarlierVisitNeverFiresInALaterOne)
 
   kit.main_view->long_press_time = 60000;
   press_keys(ctx, "il");
-  spin_main_loop(80);
+  // Past the time the first visit's timer would have fired.
+  run_timers_due_within(20);
   range_mode(kit).on_release_left_button(centre_of(*kit.ws, {2, 1}));
   EXPECT_EQ(mode_name(kit), "RANGE MODE") << "no long press in this visit";
 }
@@ -502,7 +504,8 @@ TEST(RangeMode, APendingLongPressTimerDiesWithTheMode)
     gone = kit.ctx->get_now_mode();
   }
   ASSERT_TRUE(gone.expired()) << "the timer holds no reference to the mode";
-  spin_main_loop(40);
+  // Past the time the timer would have fired (into a mode that is gone).
+  run_timers_due_within(10);
 }
 
 TEST(RangeMode, WithoutAMainViewGtksDefaultLongPressTimeIsUsed)
@@ -511,10 +514,14 @@ TEST(RangeMode, WithoutAMainViewGtksDefaultLongPressTimeIsUsed)
   auto& ctx = *kit.ctx;
   ctx.set_main_view(nullptr);
   ctx.set_pos({1, 1});
+  const int64_t entered = g_get_monotonic_time();
   press_keys(ctx, "i");
-  spin_main_loop(40);
-  range_mode(kit).on_release_left_button(centre_of(*kit.ws, {1, 1}));
-  EXPECT_EQ(mode_name(kit), "RANGE MODE") << "not after " << CtrlRangeMode::DEFAULT_LONG_PRESS_MS << " ms";
+  auto& range = range_mode(kit);
+  wait_for_long_press_timer(range);
+  // A timer never fires early.
+  EXPECT_GE(g_get_monotonic_time() - entered, int64_t{CtrlRangeMode::DEFAULT_LONG_PRESS_MS} * 1000);
+  range.on_release_left_button(centre_of(*kit.ws, {1, 1}));
+  EXPECT_EQ(mode_name(kit), "CELL MODE") << "the long press came";
 }
 
 } // namespace

@@ -6,7 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "common/point.h"
-#include "ctrl/keys/key_action_map_key_pattern.h"
+#include "ctrl/gdk_events_for_test.h"
 #include "model/serializing_reader.h"
 #include "model/serializing_writer.h"
 #include "model/text_element.h"
@@ -300,8 +300,7 @@ template <class HandlerOf>
 bool press_each(std::string_view keys, HandlerOf handler_of)
 {
   bool handled = false;
-  const CtrlKeyActionMapKeyPattern pattern(keys);
-  for (const auto& key : pattern.get_keys()) {
+  for (const auto& key : script_keys(keys)) {
     GdkEventKey event{};
     event.type = GDK_KEY_PRESS;
     event.keyval = key.get_keyval();

@@ -15,8 +15,8 @@
 #include <pangomm/layout.h>
 
 #include "common/text_range.h"
+#include "ctrl/gdk_events_for_test.h"
 #include "ctrl/keys/key_action_map_key.h"
-#include "ctrl/keys/key_action_map_key_pattern.h"
 #include "ctrl/text/text_editor_insert.h"
 #include "ctrl/text/text_editor_normal.h"
 #include "ctrl/text_editor_test_support.h"
@@ -48,8 +48,7 @@ const std::string HELLO_WORLD = "h" + EA + "llo w" + OU + "rld";
 bool press_pattern(CtrlIActionHandler& handler, const std::string& keys)
 {
   bool ran = false;
-  const CtrlKeyActionMapKeyPattern pattern(keys);
-  for (const CtrlKeyActionMapKey& key : pattern.get_keys()) {
+  for (const CtrlKeyActionMapKey& key : test::script_keys(keys)) {
     GdkEventKey event{};
     event.type = GDK_KEY_PRESS;
     event.keyval = key.get_keyval();

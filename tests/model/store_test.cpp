@@ -305,18 +305,19 @@ TEST_F(StoreTest, ConfigPathThatIsNotARegularFileIsNeitherReadNorReplaced)
   fs::create_directories(conf.parent_path());
   ASSERT_EQ(mkfifo(conf.c_str(), 0600), 0);
   // A store that opened the FIFO would block until a writer came: this one
-  // comes in whenever a reader waits, so such a store fails the test instead
-  // of hanging it.
+  // waits for a reader all along (the system lets it in as one opens the
+  // FIFO), so such a store fails the test instead of hanging it. At the end
+  // the test opens the FIFO itself, which lets the writer in and out: the
+  // one time it may get in.
   std::atomic<bool> done{false};
-  std::atomic<bool> writer_got_in{false};
+  std::atomic<int> writer_got_in{0};
   std::thread writer([&] {
     while (!done) {
-      const int fd = open(conf.c_str(), O_WRONLY | O_NONBLOCK);
+      const int fd = open(conf.c_str(), O_WRONLY);
       if (fd >= 0) {
-        writer_got_in = true;
+        ++writer_got_in;
         close(fd);
       }
-      usleep(1000);
     }
   });
   auto store = ModelStore::create("seq", [this](const std::string& message) { alerts.push_back(message); });
@@ -324,9 +325,12 @@ TEST_F(StoreTest, ConfigPathThatIsNotARegularFileIsNeitherReadNorReplaced)
   store->save_value("show-toolbar", "false", "general");
   store->remove_key("show-menubar", "general");
   done = true;
+  const int last_reader = open(conf.c_str(), O_RDONLY | O_NONBLOCK);
   writer.join();
+  if (last_reader >= 0)
+    close(last_reader);
 
-  EXPECT_FALSE(writer_got_in);
+  EXPECT_LE(writer_got_in, 1) << "the store opened the FIFO";
   EXPECT_TRUE(fs::is_fifo(conf)) << "nothing was written over it";
   EXPECT_EQ(store->get_value("show-toolbar", "general"), "false") << "the change stays in memory";
   ASSERT_EQ(alerts.size(), 1u);

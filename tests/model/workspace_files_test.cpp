@@ -2,7 +2,6 @@
 // failure costs what is on disk or in memory.
 
 #include <algorithm>
-#include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -14,11 +13,13 @@
 #include <vector>
 
 #include <csignal>
-#include <thread>
 
+#include <fcntl.h>
 #include <grp.h>
-#include <sys/wait.h>
+#include <poll.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
@@ -376,32 +377,55 @@ protected:
   }
 };
 
-// Runs body in a child process and waits for it (killing it after delay,
-// when one is given); true when the child died by SIGKILL.
-bool killed_in_child(const std::function<void()>& body, std::optional<std::chrono::milliseconds> delay)
+// How long the parent waits for a child of killed_in_child() to reach a
+// point or to end before it gives up on it.
+constexpr int CHILD_BOUND_MS = 20000;
+
+// Runs body in a child process, handing it reached(), which body calls each
+// time it comes to a point worth killing it at. With kill_at, the child is
+// killed once it has come to such a point that many times; either way the
+// parent waits for it to end. True when the child died by SIGKILL; false,
+// the child killed, when it neither reached nor ended within the bound (a
+// child stuck in a lock that another thread held at the fork, say).
+bool killed_in_child(const std::function<void(const std::function<void()>& reached)>& body,
+                     std::optional<int> kill_at)
 {
+  int reached_pipe[2];
+  if (pipe2(reached_pipe, O_CLOEXEC) != 0)
+    return false;
   const pid_t pid = fork();
   if (pid == 0) {
-    body();
+    close(reached_pipe[0]);
+    body([fd = reached_pipe[1]] { (void)!write(fd, "r", 1); });
     _exit(0);
   }
-  if (pid < 0)
+  close(reached_pipe[1]);
+  if (pid < 0) {
+    close(reached_pipe[0]);
     return false;
-  if (delay) {
-    std::this_thread::sleep_for(*delay);
+  }
+  const int pidfd = static_cast<int>(syscall(SYS_pidfd_open, pid, 0));
+  // Waits for fd to be readable; false after the bound.
+  const auto ready = [](int fd) {
+    pollfd p{fd, POLLIN, 0};
+    return fd < 0 || poll(&p, 1, CHILD_BOUND_MS) == 1;
+  };
+  bool in_time = true;
+  for (int points = 0; kill_at && points < *kill_at && in_time; ++points) {
+    char byte = 0;
+    in_time = ready(reached_pipe[0]) && read(reached_pipe[0], &byte, 1) == 1;
+  }
+  close(reached_pipe[0]);
+  if (kill_at || !in_time)
     kill(pid, SIGKILL);
-  }
+  in_time = in_time && ready(pidfd);
+  if (!in_time)
+    kill(pid, SIGKILL);
   int status = 0;
-  // A child stuck in a lock that another thread held at the fork is ended too.
-  for (int waited = 0; waitpid(pid, &status, WNOHANG) == 0; ++waited) {
-    if (waited == 20000) {
-      kill(pid, SIGKILL);
-      (void)waitpid(pid, &status, 0);
-      return false;
-    }
-    std::this_thread::sleep_for(std::chrono::milliseconds(1));
-  }
-  return WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL;
+  (void)waitpid(pid, &status, 0);
+  if (pidfd >= 0)
+    close(pidfd);
+  return in_time && WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL;
 }
 
 TEST(ModelWorkspaceFiles, WhatSavesKilledMidwayLeaveIsClearedByTheNextSave)
@@ -418,17 +442,21 @@ TEST(ModelWorkspaceFiles, WhatSavesKilledMidwayLeaveIsClearedByTheNextSave)
   // Killed with the complete temporary file named beside the target.
   const auto killed = ModelWorkspace::create<KilledWorkspace>();
   put(*killed, aligned_text("never saved"), 0, 0);
-  ASSERT_TRUE(killed_in_child([&] { (void)killed->save(target); }, std::nullopt));
+  ASSERT_TRUE(killed_in_child([&](const auto&) { (void)killed->save(target); }, std::nullopt));
   EXPECT_GT(files_in(dir.path()).size(), 1u) << "the killed save left its temporary file";
   // Killed at whatever point the saves have reached.
-  for (const int ms : {5, 20, 40}) {
-    SCOPED_TRACE(ms);
+  // Killed at whatever point a save has reached once the first, the
+  // second or the fifth save of a row of them has begun.
+  for (const int saves : {1, 2, 5}) {
+    SCOPED_TRACE(saves);
     EXPECT_TRUE(killed_in_child(
-      [&] {
-        for (;;)
+      [&](const std::function<void()>& reached) {
+        for (;;) {
+          reached();
           (void)ws->save(target);
+        }
       },
-      std::chrono::milliseconds(ms)));
+      saves));
   }
   EXPECT_EQ(contents_of(target), saved) << "a killed save never leaves a broken document";
 

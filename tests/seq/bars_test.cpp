@@ -33,7 +33,8 @@ using Lines = std::vector<std::string>;
 using Names = CtrlIActionHandler::NameSet;
 
 // The sequence controller with the menu bar and the tool bar in a window of
-// their own, and the popup wired as the main window wires it.
+// their own, and the popup wired as the main window wires it; with this
+// process's turn to pop up menus.
 struct BarsKit : KindBars<SeqKit, SeqMainMenu, SeqToolBar> {
   BarsKit()
   {
@@ -53,6 +54,7 @@ struct BarsKit : KindBars<SeqKit, SeqMainMenu, SeqToolBar> {
     return right_press_popup(*popup, kit.canvas->get_window()->gobj(), pt.get_x(), pt.get_y());
   }
 
+  PopupTurn turn;
   std::shared_ptr<ViewContextMenu> popup;
 };
 
@@ -85,7 +87,7 @@ TEST(SeqBars, TheEditMenuSitsBetweenFileAndViewWithItsRowsInOrder)
   // text mode.
   put(*b.kit.ws, SeqTextElement::create(), 2, 2);
   b.kit.go(2, 2);
-  wait_for_actionable_refresh();
+  wait_for_actionable_refresh(b.kit.context());
   find_item(b.bars.menu("_Edit"), "_Edit")->activate();
   EXPECT_EQ(b.kit.mode_name(), "NORMAL MODE (TEXT)");
 }

@@ -9,11 +9,11 @@
 
 #include <gtest/gtest.h>
 
+#include "ctrl/gdk_events_for_test.h"
 #include "ctrl/undo/action_processor.h"
 #include "seq/range_mode.h"
 #include "seq/seq_modes_for_test.h"
 #include "support/test_env.h"
-#include "view/bars_for_test.h"
 
 namespace velkaro::test {
 namespace {
@@ -136,7 +136,8 @@ TEST(SeqModeScripts, ADoubleClickOnAnEmptyCellMakesALifeLineToStretch)
   // Held long, dragged three rows further down and released: stretched.
   kit.main_view->long_press_time = 1;
   kit.double_press({2, 1});
-  run_main_loop_for(30);
+  ASSERT_EQ(kit.mode_name(), "RANGE MODE");
+  wait_until([&kit] { return !kit.mode<SeqRangeMode>().get_long_press_pending(); }, "the long press");
   kit.drag_to({2, 9});
   EXPECT_TRUE(at<SeqLifeLine>(*kit.ws, 2, 9));
   kit.release({2, 9});

@@ -35,7 +35,7 @@ const RandomAlphabet kSeqAlphabet = {
    "0",     "$",       "D",      "P",       "V",      "s",      "q",      "z",         "m",         "n",
    "<C-c>", "<C-v>",   "<C-x>",  "<Left>",  "<Right>", "<Up>",  "<Down>", "<PageUp>", "<C-e>",     "<C-y>",
    "<plus>", "<minus>", "<equal>", "1",     "f",      "g",      "H",      "L",         "J",         "K"},
-  {"ab", "x", "Zq", "é", "<Enter>", " "},
+  {"ab", "x", "Zq", "<eacute>", "<Enter>", "<space>"},
   10,
   14,
   true,

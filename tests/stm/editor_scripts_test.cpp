@@ -43,7 +43,7 @@ void choose(const std::string& label)
   ASSERT_NE(item, nullptr) << label;
   menu->select_item(*item);
   menu_keys(*menu, "<Enter>");
-  run_main_loop_for(5);
+  settle();
   EXPECT_EQ(shown_popup(), nullptr);
 }
 
@@ -80,7 +80,7 @@ TEST(StmEditor, InsertOnAnEmptyCellPopsUpTheMenuAtTheCursorCellAndRecordsNothing
 
   // Escape dismisses it, leaving nothing behind.
   menu_keys(*menu, "<Esc>");
-  run_main_loop_for(5);
+  settle();
   EXPECT_EQ(shown_popup(), nullptr);
   EXPECT_EQ(kit.undo_steps(), 0u);
   EXPECT_TRUE(kit.cells().empty());

@@ -40,7 +40,7 @@ const RandomAlphabet kStmAlphabet = {
    "u",     "<C-r>", "<Esc>", "<Esc>",   "<Enter>", "<Enter>", "w",     "b",      "o",      "O",
    "dd",    "gg",    "G",     "<Tab>",   "<Del>",   "<BS>",  "e",       "0",      "$",      "<C-c>",
    "<C-v>", "<C-x>", "<Left>", "<Right>", "<Up>",   "<Down>", "<plus>", "<minus>", "s",     "D"},
-  {"ab", "x", "Zq", "é", "<Enter>", " "},
+  {"ab", "x", "Zq", "<eacute>", "<Enter>", "<space>"},
   10,
   10,
   false,
@@ -96,8 +96,7 @@ void build_document(StmWorkspace& ws)
 TEST(StmRandomScripts, NothingBreaksAndEveryStepUndoesBackToTheStart)
 {
   VELKARO_REQUIRE_GTK();
-  // The scripts reach the popup (a popup held up by another test's grab
-  // merely skips a turn).
+  // The scripts reach the popup.
   int menu_events = 0;
   int double_click_popups = 0;
   int items_chosen = 0;
@@ -120,7 +119,7 @@ TEST(StmRandomScripts, NothingBreaksAndEveryStepUndoesBackToTheStart)
         ++menu_events;
         items_chosen += key == "<Enter>" && !selected_label(*menu).empty();
         menu_keys(*menu, key);
-        run_main_loop_for(2);
+        settle();
       } else if (empty_before && script.draw(3) == 0) {
         // Now and then a text mode is left before anything is typed.
         script.note("<Esc>");

@@ -7,8 +7,8 @@
 #include <gtkmm/window.h>
 
 #include "ctrl/gdk_events_for_test.h"
-#include "ctrl/keys/key_action_map_key_pattern.h"
 #include "view/bars_for_test.h"
+#include "view/widgets_for_test.h"
 
 namespace velkaro::test {
 
@@ -17,14 +17,9 @@ namespace {
 // Sends input until the popup is up (see StmKit::popup_by_keys()).
 VKMenu* popup_by(const std::function<void()>& input)
 {
-  for (int attempt = 0; attempt < 100; ++attempt) {
-    input();
-    settle();
-    if (VKMenu* menu = shown_popup())
-      return menu;
-    g_usleep(20000);
-  }
-  return nullptr;
+  input();
+  settle();
+  return shown_popup();
 }
 
 } // namespace
@@ -54,8 +49,7 @@ VKMenu* shown_popup()
 
 void menu_keys(VKMenu& menu, std::string_view pattern)
 {
-  const CtrlKeyActionMapKeyPattern keys(pattern);
-  for (const auto& key : keys.get_keys()) {
+  for (const auto& key : script_keys(pattern)) {
     GdkWindow* window = gtk_widget_get_window(GTK_WIDGET(menu.gobj()));
     auto event = key_event(GDK_KEY_PRESS, window, key.get_keyval(), key.get_state());
     // GTK's menu keys are key bindings, which go by the hardware key.
@@ -90,7 +84,7 @@ void close_popups()
 {
   while (VKMenu* menu = shown_popup())
     menu->deactivate();
-  run_main_loop_for(5);
+  settle();
 }
 
 } // namespace velkaro::test

@@ -15,9 +15,12 @@
 #include "stm/doc/workspace.h"
 #include "stm/vk_menu.h"
 #include "view/editor_kit_for_test.h"
+#include "view/widgets_for_test.h"
 
 namespace velkaro::test {
 
+// The kit holds this process's turn to pop up menus (PopupTurn) for as long
+// as it lives; its popups go before the turn ends.
 struct StmKit : EditorKitOf<StmWorkspace, StmContext, StmCanvas> {
   StmKit() : EditorKitOf(new_stm_ws()) {}
   // The popups go before the modes leave.
@@ -26,12 +29,12 @@ struct StmKit : EditorKitOf<StmWorkspace, StmContext, StmCanvas> {
   // The document as a cell dump.
   std::vector<std::string> cells() const { return stm_dump(*ws); }
   // Presses keys, which are to bring up the insert popup, and gives the
-  // popup. The tests share one X server: while another one's popup holds
-  // the grab, a popup cannot come up, so the keys are pressed again until
-  // it does (for a while). Null when it never did.
+  // popup; null when none came up.
   VKMenu* popup_by_keys(std::string_view pattern);
   // The same with a double click on cell.
   VKMenu* popup_by_double_press(const CellPos& cell);
+
+  PopupTurn turn;
 };
 
 // The insert popup that is up, or null.
@@ -43,7 +46,7 @@ void menu_keys(VKMenu& menu, std::string_view pattern);
 std::vector<std::string> labels_of(VKMenu& menu);
 // The label of the selected item of menu, or "".
 std::string selected_label(VKMenu& menu);
-// Dismisses every popup that is up and lets GTK destroy it.
+// Dismisses every popup that is up and runs the idle work that destroys it.
 void close_popups();
 
 } // namespace velkaro::test

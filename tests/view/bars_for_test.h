@@ -1,7 +1,7 @@
 #pragma once
 // Helpers for the tests of the menu bar, the tool bar and the popup: the
-// main loop run for a while, menus and tool bars written out as lines,
-// settings read back from the configuration file, and icon pixels.
+// wait for the refresh of actionable names, menus and tool bars written out
+// as lines, settings read back from the configuration file, and icon pixels.
 
 #include <cstdint>
 #include <optional>
@@ -10,7 +10,6 @@
 
 #include <gdkmm/pixbuf.h>
 #include <glibmm/keyfile.h>
-#include <glibmm/main.h>
 #include <gtkmm/checkmenuitem.h>
 #include <gtkmm/menu.h>
 #include <gtkmm/menushell.h>
@@ -19,6 +18,7 @@
 
 #include "common/joined_rows.h"
 #include "ctrl/context.h"
+#include "ctrl/gdk_events_for_test.h"
 #include "model/store.h"
 #include "view/main_menu.h"
 #include "view/menu_item.h"
@@ -55,17 +55,12 @@ inline constexpr ViewToolRow KIND_ELEMENT_TOOL_ROWS[] = {{"Insert element", "ins
 inline constexpr auto KIND_TOOL_ROWS =
   joined_rows(VIEW_TOOL_FILE_EDIT_ROWS, KIND_ELEMENT_TOOL_ROWS, VIEW_TOOL_LINE_ROWS, VIEW_TOOL_HELP_ROWS);
 
-// Runs the default main context for ms milliseconds.
-inline void run_main_loop_for(int ms)
+// Runs the main loop until the refresh of actionable names ctx has queued
+// has come (and the bars have followed it).
+inline void wait_for_actionable_refresh(CtrlContext& ctx)
 {
-  const gint64 end = g_get_monotonic_time() + gint64(ms) * 1000;
-  while (g_get_monotonic_time() < end)
-    if (!g_main_context_iteration(nullptr, FALSE))
-      g_usleep(1000);
+  wait_until([&ctx] { return !ctx.get_refresh_pending(); }, "the refresh of actionable names");
 }
-
-// Longer than the delay of the context's refresh of actionable names.
-inline void wait_for_actionable_refresh() { run_main_loop_for(int(CtrlContext::STATE_CHANGED_DELAY_MS) + 80); }
 
 // The menu item children of shell, in order.
 inline std::vector<Gtk::MenuItem*> items_of(Gtk::MenuShell& shell)

@@ -3,11 +3,9 @@
 // changes the document, the workspace announces the change, and the canvas
 // sizes itself and draws again, showing the change.
 
-#include <chrono>
 #include <memory>
 
 #include <gdk/gdkkeysyms.h>
-#include <glibmm/main.h>
 #include <gtest/gtest.h>
 #include <gtk/gtk.h>
 
@@ -38,16 +36,6 @@ public:
   CellPos cursor{-1, -1};
 };
 
-// Runs the main loop until done() holds or a second has passed.
-template <class Done>
-bool run_until(Done done)
-{
-  const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(1);
-  while (!done() && std::chrono::steady_clock::now() < until)
-    g_main_context_iteration(nullptr, FALSE);
-  return done();
-}
-
 TEST(CanvasKeyPathTest, AKeyPressOnTheCanvasEndsInARedrawShowingTheChange)
 {
   VELKARO_REQUIRE_GTK();
@@ -56,26 +44,27 @@ TEST(CanvasKeyPathTest, AKeyPressOnTheCanvasEndsInARedrawShowingTheChange)
   const auto counter = std::make_shared<DrawCounter>();
   canvas->list().push_back(counter);
   test::CanvasHarness harness(*kit.ctx, canvas);
-  ASSERT_TRUE(run_until([&] { return counter->draws > 0; }));
+  ASSERT_TRUE(test::wait_until([&] { return counter->draws > 0; }, "the first draw"));
 
   // "l" moves the cursor: the canvas reveals it at the next draw.
   const int before = counter->draws;
   auto press = test::key_event(GDK_KEY_PRESS, canvas->get_window()->gobj(), GDK_KEY_l);
   gtk_widget_event(GTK_WIDGET(canvas->gobj()), press.get());
   EXPECT_EQ(kit.ctx->get_now_cell(), (CellPos{1, 0}));
-  ASSERT_TRUE(run_until([&] { return counter->draws > before && counter->cursor == CellPos{1, 0}; }));
+  ASSERT_TRUE(test::wait_until([&] { return counter->draws > before && counter->cursor == CellPos{1, 0}; },
+                              "a draw showing the cursor moved"));
 
   // "p" pastes the text copied by "y" from (0, 0): the workspace's
   // announcement of the change makes the canvas draw.
   kit.ctx->set_pos({0, 0});
   ASSERT_TRUE(test::place(*kit.ws, test::make_text("copied"), 0, 0));
   test::press_keys(*kit.ctx, "yl");
-  ASSERT_TRUE(run_until([&] { return counter->cursor == CellPos{1, 0}; }));
+  ASSERT_TRUE(test::wait_until([&] { return counter->cursor == CellPos{1, 0}; }, "a draw showing the cursor"));
   const int drawn = counter->draws;
   press = test::key_event(GDK_KEY_PRESS, canvas->get_window()->gobj(), GDK_KEY_p);
   gtk_widget_event(GTK_WIDGET(canvas->gobj()), press.get());
   ASSERT_EQ(test::names_at(*kit.ws, 1, 0), std::vector<std::string>{"T:copied"});
-  EXPECT_TRUE(run_until([&] { return counter->draws > drawn; }));
+  EXPECT_TRUE(test::wait_until([&] { return counter->draws > drawn; }, "a draw after the paste"));
 }
 
 } // namespace

@@ -30,7 +30,8 @@ namespace {
 using Lines = std::vector<std::string>;
 
 // A context whose one mode runs the given actions (each logs its name), a
-// canvas widget in a shown window, the menu bar and the popup.
+// canvas widget in a shown window, the menu bar and the popup; with this
+// process's turn to pop up menus.
 struct PopupKit {
   explicit PopupKit(std::vector<std::string> actions)
     : kit([actions](KindContext& ctx) {
@@ -62,10 +63,11 @@ struct PopupKit {
   Gtk::Menu& right_press()
   {
     Gtk::Menu* menu = right_press_popup(*popup, area.get_window()->gobj(), 20, 20);
-    EXPECT_TRUE(menu);
+    EXPECT_TRUE(menu && menu->get_visible());
     return *menu;
   }
 
+  PopupTurn turn;
   KindKit kit;
   Gtk::Window window;
   Gtk::DrawingArea area;

@@ -3,8 +3,8 @@
 #include <gtk/gtk.h>
 
 #include "ctrl/gdk_events_for_test.h"
-#include "ctrl/keys/key_action_map_key_pattern.h"
 #include "ctrl/mode_scripts_for_test.h"
+#include "ctrl/modes/range_mode.h"
 #include "ctrl/text/mode_text.h"
 #include "ctrl/text/text_editor.h"
 #include "ctrl/text/text_editor_with_action.h"
@@ -48,14 +48,20 @@ void EditorKit::use_simple_input_method(CtrlTextEditor& editor)
 
 void EditorKit::keys(std::string_view pattern)
 {
-  const CtrlKeyActionMapKeyPattern keys(pattern);
   GtkWidget* widget = GTK_WIDGET(m_canvas->gobj());
-  for (const auto& key : keys.get_keys()) {
+  for (const auto& key : script_keys(pattern)) {
     for (const GdkEventType type : {GDK_KEY_PRESS, GDK_KEY_RELEASE}) {
       auto event = key_event(type, m_canvas->get_window()->gobj(), key.get_keyval(), key.get_state());
       gtk_widget_event(widget, event.get());
     }
   }
+}
+
+void EditorKit::pause()
+{
+  if (const auto range = std::dynamic_pointer_cast<CtrlRangeMode>(m_ctx->get_now_mode()))
+    wait_until([&range] { return !range->get_long_press_pending(); }, "the long press");
+  settle();
 }
 
 void EditorKit::button(GdkEventType type, guint button, double x, double y, guint state)

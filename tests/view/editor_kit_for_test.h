@@ -44,8 +44,13 @@ public:
   EditorKit(const EditorKit&) = delete;
   EditorKit& operator=(const EditorKit&) = delete;
 
-  // Each key of the key pattern text, pressed and released on the canvas.
+  // Each key of the key script, pressed and released on the canvas; a
+  // piece of the script that names no key fails the test (script_keys()).
   void keys(std::string_view pattern);
+  // What a user's pause between two events lets happen: the long press of
+  // a range mode that is current comes (its timer fires), and the idle work
+  // queued runs.
+  void pause();
   // Left button events at canvas point pt: a press, a release, a double
   // press (press, release, press, double press), a motion with the button
   // held.

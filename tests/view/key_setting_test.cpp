@@ -17,8 +17,10 @@
 #include <glibmm/keyfile.h>
 #include <gtest/gtest.h>
 #include <gtk/gtk.h>
+#include <gtkmm/button.h>
 #include <gtkmm/window.h>
 
+#include "common/scoped_connection.h"
 #include "ctrl/keys/action_wrapper.h"
 #include "ctrl/gdk_events_for_test.h"
 #include "ctrl/test_kind.h"
@@ -89,11 +91,17 @@ struct SettingStage {
   void press(guint keyval, guint state = 0) { test::press(window, keyval, state); }
   void press_modifier(guint keyval) { test::press_modifier(window, keyval); }
   void frame() { test::frame(window); }
-  // Return on a focused button: its "clicked" comes after a delay.
+  // Return on the focused button, and the wait for its "clicked", which
+  // GTK emits a while after a button is activated from the keyboard.
   void press_return()
   {
+    auto* button = dynamic_cast<Gtk::Button*>(window.get_focus());
+    ASSERT_NE(button, nullptr) << "no button has the focus";
+    bool clicked = false;
+    const ScopedConnection watch = button->signal_clicked().connect([&clicked] { clicked = true; });
     press(GDK_KEY_Return);
-    test::wait(window, 300);
+    wait_until([&clicked] { return clicked; }, "the focused button's click");
+    frame();
   }
 
   ViewKeyRow& row(const std::string& group, const std::string& action)

@@ -137,7 +137,7 @@ void expect_bars_follow_states(EditorKit& kit, BarsWindow& bars, std::span<const
     }
     kit.keys(s.keys);
     ASSERT_EQ(kit.mode_name(), s.mode);
-    wait_for_actionable_refresh();
+    wait_for_actionable_refresh(kit.context());
     const CtrlIActionHandler::NameSet names = kit.context().enum_actionable_name();
     const BarsCounts counts = expect_bars_follow(bars, names);
     if (also)
@@ -147,15 +147,7 @@ void expect_bars_follow_states(EditorKit& kit, BarsWindow& bars, std::span<const
 
 Gtk::Menu* right_press_popup(ViewContextMenu& popup, GdkWindow* window, double x, double y)
 {
-  for (int attempt = 0; attempt < 100; ++attempt) {
-    gtk_main_do_event(button_event(GDK_BUTTON_PRESS, window, GDK_BUTTON_SECONDARY, x, y).get());
-    Gtk::Menu* menu = popup.get_popup();
-    if (!menu || menu->get_visible())
-      break;
-    menu->popdown();
-    settle();
-    g_usleep(20000);
-  }
+  gtk_main_do_event(button_event(GDK_BUTTON_PRESS, window, GDK_BUTTON_SECONDARY, x, y).get());
   return popup.get_popup();
 }
 

@@ -22,6 +22,7 @@
 #include "view/editor_kit_for_test.h"
 #include "view/main_menu.h"
 #include "view/tool_bar.h"
+#include "view/widgets_for_test.h"
 
 namespace velkaro {
 class ViewContextMenu;
@@ -118,9 +119,7 @@ void expect_bars_follow_states(EditorKit& kit, BarsWindow& bars, std::span<const
 
 // A right press at (x, y) of window through GTK's dispatch (so that it is
 // the current event popup pops up for); popup's menu then, or null. The
-// tests share one X server: while another one's popup holds the pointer
-// grab, a popup cannot show, so the press is made again until it does (for
-// a while).
+// caller holds a PopupTurn (view/widgets_for_test.h).
 Gtk::Menu* right_press_popup(ViewContextMenu& popup, GdkWindow* window, double x, double y);
 
 } // namespace velkaro::test

@@ -128,7 +128,7 @@ TEST(MainMenu, PlainEntriesFollowTheActionableNamesAfterTheRefreshDelay)
   press_keys(ctx, "o");
   ASSERT_EQ(ctx.get_now_mode()->get_name(), "KIND OTHER MODE");
   EXPECT_TRUE(find_item(edit, "_Copy")->get_sensitive());
-  wait_for_actionable_refresh();
+  wait_for_actionable_refresh(ctx);
   expect_entries_follow(bar, ctx.enum_actionable_name());
   EXPECT_FALSE(find_item(edit, "_Copy")->get_sensitive());
 

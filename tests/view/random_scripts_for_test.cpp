@@ -4,7 +4,7 @@
 
 #include <gtest/gtest.h>
 
-#include "view/bars_for_test.h"
+#include "view/editor_kit_for_test.h"
 
 namespace velkaro::test {
 
@@ -30,8 +30,10 @@ void RandomScript::event()
 
 void RandomScript::pause_now_and_then()
 {
-  if (m_random() % 6 == 0)
-    run_main_loop_for(8);
+  if (m_random() % 6 != 0)
+    return;
+  m_text += "[pause]";
+  m_kit.pause();
 }
 
 std::string RandomScript::where() const { return "seed " + std::to_string(m_seed) + ": " + m_text; }
@@ -80,7 +82,7 @@ void expect_history_round_trip(EditorKit& kit, const std::string& start, const D
                                const std::function<void()>& at_start)
 {
   kit.context().change_to_cell_mode();
-  run_main_loop_for(8);
+  kit.pause();
   const std::string end = kit.doc();
   const size_t steps = kit.undo_steps();
   for (size_t i = steps; i > 0; --i) {

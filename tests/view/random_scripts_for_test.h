@@ -38,8 +38,8 @@ public:
 
   // Sends one event drawn from the alphabet.
   void event();
-  // One event in six (drawn), lets the main loop run a while, as long
-  // presses and timers fire between a user's events.
+  // One event in six (drawn), a pause between a user's events
+  // (EditorKit::pause()), which the text notes as "[pause]".
   void pause_now_and_then();
   // An index below n, drawn.
   size_t draw(size_t n) { return m_random() % n; }

@@ -86,7 +86,7 @@ TEST(ToolBar, ButtonsFollowTheActionableNamesAfterTheRefreshDelay)
   EXPECT_TRUE(find_button(bar, "copy")->get_sensitive());
 
   press_keys(ctx, "o");
-  wait_for_actionable_refresh();
+  wait_for_actionable_refresh(ctx);
   expect_follow(ctx.enum_actionable_name());
   EXPECT_FALSE(find_button(bar, "copy")->get_sensitive());
 

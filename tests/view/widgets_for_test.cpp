@@ -1,5 +1,14 @@
 #include "view/widgets_for_test.h"
 
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <string>
+
+#include <glib.h>
+#include <gtest/gtest.h>
 #include <gtk/gtk.h>
 #include <gtkmm/window.h>
 
@@ -27,16 +36,6 @@ void activate(Gtk::Window& window)
   frame(window);
 }
 
-void wait(Gtk::Window& window, unsigned ms)
-{
-  const gint64 end = g_get_monotonic_time() + gint64(ms) * 1000;
-  while (g_get_monotonic_time() < end) {
-    if (!g_main_context_iteration(nullptr, FALSE))
-      g_usleep(1000);
-  }
-  frame(window);
-}
-
 void press(Gtk::Window& window, guint keyval, guint state)
 {
   auto event = key_event(GDK_KEY_PRESS, window.get_window()->gobj(), keyval, state);
@@ -60,6 +59,50 @@ void press_modifier(Gtk::Window& window, guint keyval)
   event->key.is_modifier = 1;
   gtk_main_do_event(event.get());
   frame(window);
+}
+
+namespace {
+
+// The turns this process holds, and the lock file's descriptor while it
+// holds any.
+int turns = 0;
+int turn_fd = -1;
+
+// One lock file per display, in the temporary folder.
+std::string turn_path()
+{
+  std::string display = gdk_display_get_name(gdk_display_get_default());
+  for (char& c : display)
+    if (c == '/')
+      c = '_';
+  return std::string(g_get_tmp_dir()) + "/velkaro-test-popups-" + display + ".lock";
+}
+
+} // namespace
+
+PopupTurn::PopupTurn()
+{
+  if (turns++ > 0)
+    return;
+  turn_fd = open(turn_path().c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
+  if (turn_fd < 0) {
+    ADD_FAILURE() << "cannot open " << turn_path() << ": " << g_strerror(errno);
+    return;
+  }
+  while (flock(turn_fd, LOCK_EX) != 0)
+    if (errno != EINTR) {
+      ADD_FAILURE() << "cannot lock " << turn_path() << ": " << g_strerror(errno);
+      break;
+    }
+}
+
+PopupTurn::~PopupTurn()
+{
+  if (--turns > 0 || turn_fd < 0)
+    return;
+  // Closing the file drops the lock.
+  close(turn_fd);
+  turn_fd = -1;
 }
 
 } // namespace velkaro::test

@@ -21,13 +21,26 @@ void frame(Gtk::Window& window);
 // GTK's directional focus moves rely on. Xvfb has no window manager.
 void activate(Gtk::Window& window);
 
-// Runs the main loop for ms milliseconds (a button activated from the
-// keyboard emits "clicked" 250 ms later), then frame().
-void wait(Gtk::Window& window, unsigned ms);
-
 // A key press of keyval with the modifiers in state on window, then frame().
 void press(Gtk::Window& window, guint keyval, guint state = 0);
 // A press of a modifier key alone (Shift, Control), then frame().
 void press_modifier(Gtk::Window& window, guint keyval);
+
+// This process's turn to pop up menus on the display. The tests share one
+// X server, and a popup shows only while it holds the pointer and keyboard
+// grab, which one client at a time can have: a test whose popup another
+// process's grab kept down would see no menu. A kit or stage that pops up
+// menus holds a turn for as long as it lives, its popups down before the
+// turn ends. Taking the first turn of the process waits until no other
+// process on the display holds one (a lock on a file the system drops with
+// its holder; the CTest time limit bounds the wait); turns of one process
+// nest. Needs a display.
+class PopupTurn {
+public:
+  PopupTurn();
+  ~PopupTurn();
+  PopupTurn(const PopupTurn&) = delete;
+  PopupTurn& operator=(const PopupTurn&) = delete;
+};
 
 } // namespace velkaro::test

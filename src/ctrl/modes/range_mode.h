@@ -107,6 +107,9 @@ public:
   // The long-press timer's callback: marks the long press unless a left
   // press or release came first. False: the timer fires once.
   bool long_press_cb();
+  // True from entering the mode until its long-press timer fires or the
+  // mode is left.
+  bool get_long_press_pending() const { return m_long_press.connected(); }
 
   // --- Mode.
 
