@@ -536,12 +536,22 @@ void SerializingReader::fail_document(const std::string& message)
 
 void SerializingReader::fail_here(const std::string& message)
 {
+  fail_at(get_line(), message);
+}
+
+void SerializingReader::fail_at(long line, const std::string& message)
+{
+  fail(line > 0 ? "line " + std::to_string(line) + ": " + message : message);
+}
+
+long SerializingReader::get_line() const
+{
   // The node's own line where libxml2 kept it; the parser may have read ahead.
   xmlNodePtr node = m_reader ? xmlTextReaderCurrentNode(m_reader.get()) : nullptr;
   long line = node ? xmlGetLineNo(node) : -1;
   if (line <= 0 && m_reader)
     line = xmlTextReaderGetParserLineNumber(m_reader.get());
-  fail(line > 0 ? "line " + std::to_string(line) + ": " + message : message);
+  return std::max(line, 0L);
 }
 
 } // namespace velkaro

@@ -121,6 +121,11 @@ public:
   // Stops the reader with message, prefixed by "line N: " for the line of
   // the current node. For content that parses but cannot be accepted.
   void fail_here(const std::string& message);
+  // The same for the line given: for content found wrong only once more of
+  // the document was read. A line of 0 or less is left out.
+  void fail_at(long line, const std::string& message);
+  // The line of the current node, as fail_here() names it; 0 when unknown.
+  long get_line() const;
   // Stops the reader with message as it stands: for a fault of the whole
   // document rather than of one of its lines.
   void fail_document(const std::string& message);

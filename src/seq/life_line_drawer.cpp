@@ -237,35 +237,41 @@ void SeqLifeLineDrawer::execspec()
 void SeqLifeLineDrawer::draw_outside(int32_t n, double x, double top, double bottom)
 {
   const auto& cr = get_cr();
-  const auto e = now_elm->seek<SeqExecSpec>(n);
-  if (!e) {
-    segment(cr, x, top, x, bottom);
-    return;
-  }
   const int32_t s = n < 0 ? -1 : 1;
-  const double outer = x + ES_STEP * s;
-  const double inner = x - ES_STEP * s;
-  double t = top + ES_STEP;
-  double b = bottom - ES_STEP;
-  // The enclosing box's side above and below the nested box.
-  if (e->get_is_top())
-    segment(cr, x, top, x, t);
-  else
-    t = top;
-  if (goes_on_below(m_next.get(), n))
-    b = bottom;
-  else
-    segment(cr, x, bottom, x, b);
-  cr->stroke();
+  // Level by level outwards, each box inside the sides of the one before:
+  // a loop, since a document may nest boxes as deep as its chain is long.
+  for (;; n += s) {
+    const auto e = now_elm->seek<SeqExecSpec>(n);
+    if (!e) {
+      segment(cr, x, top, x, bottom);
+      return;
+    }
+    const double outer = x + ES_STEP * s;
+    const double inner = x - ES_STEP * s;
+    double t = top + ES_STEP;
+    double b = bottom - ES_STEP;
+    // The enclosing box's side above and below the nested box.
+    if (e->get_is_top())
+      segment(cr, x, top, x, t);
+    else
+      t = top;
+    if (goes_on_below(m_next.get(), n))
+      b = bottom;
+    else
+      segment(cr, x, bottom, x, b);
+    cr->stroke();
 
-  if (e->get_is_in_process())
-    set_in_proc();
-  if (t != top)
-    segment(cr, inner, t, outer, t);
-  if (b != bottom)
-    segment(cr, inner, b, outer, b);
-  segment(cr, inner, t, inner, b);
-  draw_outside(n + s, outer, t, b);
+    if (e->get_is_in_process())
+      set_in_proc();
+    if (t != top)
+      segment(cr, inner, t, outer, t);
+    if (b != bottom)
+      segment(cr, inner, b, outer, b);
+    segment(cr, inner, t, inner, b);
+    x = outer;
+    top = t;
+    bottom = b;
+  }
 }
 
 } // namespace velkaro

@@ -5,6 +5,10 @@
 # each export is refused at once, within a bound, with a message that gives
 # the image's size in pixels and the limits, and writes nothing. Runs on an
 # X server of its own (the editors' contexts need GTK).
+# Then a sequence life line whose cell nests execution specifications
+# thirty thousand levels out on each side (its drawer went out one level per
+# call and overflowed the stack): its image is refused in the same way; with
+# a thousand levels it is exported within the bound.
 #
 # Usage: far_corner_export_test.sh EXPORT_DOCUMENT
 #   EXPORT_DOCUMENT  app/tools/export_document.cpp
@@ -68,4 +72,36 @@ for kind in seq cls stm; do
   [ "$(ls "$dir")" = "$(printf 'far.xml\nstderr')" ] || fail "files were left: $(ls "$dir")"
   echo "$kind: refused in $took s: $message"
 done
-echo "far corner exports refused"
+
+# Boxes of the levels -n to n in the life line's first cell.
+nested_boxes() {
+  printf '<?xml version="1.0" encoding="UTF-8"?>\n<workspace><element_cells>\n'
+  printf '<cell h="0" v="0"><life_head/><seq_text pi="0">deep</seq_text></cell>\n'
+  printf '<cell h="0" v="1"><life_line pi="0" pv="0" has_stop="false"/>\n'
+  awk -v n="$1" 'BEGIN { for (level = -n; level <= n; ++level) printf "<execution_specification role=\"%d\" top=\"true\"/>\n", level }'
+  printf '</cell></element_cells></workspace>\n'
+}
+kind=seq
+dir=$tmp/nested
+mkdir -p "$dir"
+for levels in 30000 1000; do
+  nested_boxes "$levels" >"$dir/nested.xml"
+  rm -f "$dir/nested.png"
+  status=0
+  start=$SECONDS
+  timeout "$bound" "$tool" seq "$dir/nested.xml" "$dir/nested.png" 2>"$dir/stderr" || status=$?
+  took=$((SECONDS - start))
+  [ "$status" -ne 124 ] || fail "$levels nested levels: the export did not end within $bound s"
+  message=$(grep -v '^$' "$dir/stderr" | tail -1 || true)
+  if [ "$levels" -eq 30000 ]; then
+    [ "$status" -eq 1 ] || fail "$levels nested levels: the export ended with status $status: $message"
+    [[ $message =~ nested\.png:\ the\ image\ would\ be\ [0-9]+\ by\ [0-9]+\ pixels,\ larger\ than\ an\ export\ makes ]] ||
+      fail "$levels nested levels: the message is: $message"
+    [ ! -e "$dir/nested.png" ] || fail "$levels nested levels: a picture was left"
+  else
+    [ "$status" -eq 0 ] || fail "$levels nested levels: the export ended with status $status: $message"
+    [ -s "$dir/nested.png" ] || fail "$levels nested levels: no picture"
+  fi
+  echo "$levels nested levels: ended in $took s${message:+: $message}"
+done
+echo "far corner exports refused; nested boxes exported or refused within the bound"

@@ -356,5 +356,28 @@ focus_main
 command_line "q"
 expect_exit
 
+# --- Run 4: a life line whose first cell nests thirty thousand boxes on
+# each side, read with :r and drawn (a drawer that went out a level per
+# call overflowed the stack here), then a normal end.
+step=":r a document of deeply nested boxes"
+{
+  printf '<?xml version="1.0" encoding="UTF-8"?>\n<workspace><element_cells>\n'
+  printf '<cell h="0" v="0"><life_head/><seq_text pi="0">deep</seq_text></cell>\n'
+  printf '<cell h="0" v="1"><life_line pi="0" pv="0" has_stop="false"/>\n'
+  awk 'BEGIN { for (n = -30000; n <= 30000; ++n) printf "<execution_specification role=\"%d\" top=\"true\"/>\n", n }'
+  printf '</cell></element_cells></workspace>\n'
+} >"$work/deep.xml"
+rm -f "$tmp/config/velkaro/velkaro_seq.conf"
+start_app
+expect_title "VelkaroSEQ"
+command_line "r deep.xml"
+expect_title "VelkaroSEQ - deep.xml"
+# Drawn again after a move, with the program still there.
+keys j
+shot deep "$main_wid"
+app_exited && fail "the program ended after drawing the nested boxes"
+command_line "q"
+expect_exit
+
 passed=true
 echo "whole program test passed ($run_count runs; menu bar shown: tool bar at row $shown_row, hidden: row $hidden_row)"

@@ -3,6 +3,7 @@
 // laying out) and drawing them cost a time in their number, not in its
 // square.
 
+#include <cmath>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -42,7 +43,8 @@ std::vector<LongChain> chains()
       {"life lines", {HEAD}, R"(h="1" v="1")", LIFE_LINE},
       {"messages on a life line", {HEAD}, R"(h="1" v="1">)" + LIFE_LINE, R"(<message role="1" pi="0"/>)"},
       {"found messages", {}, R"(h="1" v="1")", R"(<message role="1"/>)"},
-      {"texts", {}, R"(h="1" v="1")", R"(<seq_text>t</seq_text>)"},
+      // Texts of a life head: free texts never share a cell.
+      {"texts", {}, R"(h="1" v="0"><life_head/)", R"(<seq_text pi="0">t</seq_text>)"},
       // A message's lines all in the cell to its right.
       {"message lines",
        {HEAD, R"(<cell h="1" v="1">)" + LIFE_LINE + R"(<message role="1" pi="0"/></cell>)"},
@@ -109,6 +111,59 @@ TEST(LongChains, OpenAndDrawInATimeOfTheirLength)
     EXPECT_LT(opened, 1.0);
     EXPECT_LT(drawn, 1.0);
   }
+}
+
+// A life line whose first cell holds boxes of the levels -depth to depth,
+// each nested in the one before, all starting and ending in that cell.
+void write_nested_boxes(const std::string& path, int depth)
+{
+  std::ofstream out(path);
+  out << R"(<?xml version="1.0" encoding="UTF-8"?><workspace><element_cells>)" << HEAD
+      << R"(<cell h="1" v="1">)" << LIFE_LINE << "\n";
+  for (int level = -depth; level <= depth; ++level)
+    out << R"(<execution_specification role=")" << level << R"(" top="true"/>)" << "\n";
+  out << "</cell></element_cells></workspace>\n";
+}
+
+// Fault: the drawer went out one level of boxes per call, so thirty
+// thousand levels overflowed the stack of the sanitized build (a hundred
+// thousand that of the release build). The cell is as wide and as high as
+// eight units per level; a page of it at the boxes' top right corner is
+// drawn, where every level shows its top edge and its left side.
+TEST(LongChains, DeeplyNestedBoxesOpenAndDrawALevelAfterAnother)
+{
+  constexpr int DEPTH = 30000;
+  TempDir dir;
+  const std::string path = dir.file("nested.xml");
+  write_nested_boxes(path, DEPTH);
+  SeqDrawKit kit;
+  const double start = cpu_seconds();
+  ASSERT_TRUE(kit.ws->load(path)) << kit.ws->get_last_error();
+  const double opened = cpu_seconds() - start;
+  const Rectangle cell = kit.cell(1, 1);
+  EXPECT_GE(cell.width, 8.0 * DEPTH);
+  EXPECT_GE(cell.height, 8.0 * DEPTH);
+  const double xmid = cell.get_xmid();
+  // Level n's left side runs down at xmid + 2.4 + 4 (n - 1) from its top
+  // edge at cell.y + 4 + 4 n: the page shows levels 995 to 1095.
+  const Rectangle page{std::floor(xmid) + 3980, std::floor(cell.y) + 3950, 400, 600};
+  const double drawing = cpu_seconds();
+  const auto image = kit.export_png(page, dir, "nested.png");
+  const double drawn_in = cpu_seconds() - drawing;
+  ASSERT_TRUE(image);
+  const SeqProbe probe{image, page.x, page.y};
+  for (const int level : {1000, 1001, 1050, 1090}) {
+    SCOPED_TRACE(level);
+    const double side = xmid + 2.4 + 4.0 * (level - 1);
+    const double top = cell.y + 4.0 + 4.0 * level;
+    EXPECT_TRUE(drawn(probe.vline(side, top + 100)));
+    EXPECT_TRUE(blank(probe.vline(side + 2, top + 100)));
+    EXPECT_TRUE(blank(probe.vline(side, top - 2)));
+    EXPECT_TRUE(drawn(probe.hline(side + 2, top)));
+  }
+  // Seconds under the sanitizers; a tenth of one in the release build.
+  EXPECT_LT(opened, 5.0);
+  EXPECT_LT(drawn_in, 5.0);
 }
 
 } // namespace

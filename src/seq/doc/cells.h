@@ -1,9 +1,16 @@
 #pragma once
 // SeqCells: the cell map of a sequence diagram, whose factory makes the
 // sequence elements from their XML names.
+//
+// A document read into it is refused, naming the line, when it holds what
+// the editor never makes and would never draw: a free text (one without a
+// parent) sharing its cell with another text, where neither is drawn, and
+// a life head whose cell holds no sequence text for its name, whose box is
+// then never drawn. Copies (reads for copy) are not checked.
 
 #include <memory>
 #include <string>
+#include <unordered_map>
 
 #include "model/element_cells.h"
 
@@ -19,6 +26,22 @@ public:
   // "separator-line", "seq_text". Any other name gives a plain
   // ModelTextElement, as the base factory does.
   ElementPtr bear(const std::string& name) override;
+  // The base read, then the checks above for a document.
+  bool read(SerializingReader& reader) override;
+
+private:
+  // The name and line of a text or life head made while a document is read.
+  struct ReadAt {
+    std::string name;
+    long line = 0;
+  };
+  // The checks once every parent reference is resolved: the failure is
+  // the one of the earliest line.
+  void refuse_undrawn(SerializingReader& reader) const;
+
+  // The document being read, and where its texts and life heads stand.
+  SerializingReader* m_reading = nullptr;
+  std::unordered_map<const ModelElement*, ReadAt> m_read_at;
 };
 
 } // namespace velkaro

@@ -340,6 +340,81 @@ TEST(SeqVocabulary, OutOfRangeValuesFailTheReadWithTheLine)
   }
 }
 
+// What the editor never makes and no drawer would show: a free text beside
+// another text in its cell (neither is drawn: only a text alone in its cell
+// is drawn as free text, and an element's drawer draws the first text of
+// its cell) and a life head without a sequence text for its name (its box
+// is as large as that text). The cells are given one element a line from
+// line 3; the refusal names the earliest line at fault and the cell.
+TEST(SeqVocabulary, ElementsThatWouldNeverBeDrawnAreRefusedWithTheLine)
+{
+  struct Case {
+    const char* cells;
+    int line;
+    const char* message;
+  };
+  const std::vector<Case> cases{
+      {"<cell h=\"2\" v=\"3\">\n<seq_text role=\"1\">one</seq_text>\n<seq_text role=\"1\">two</seq_text>\n</cell>", 5,
+       "<seq_text> is a free text in the cell (2, 3), which holds another text; a free text shares its cell "
+       "with no other text"},
+      // A plain text is free text too.
+      {"<cell h=\"2\" v=\"3\">\n<seq_text role=\"1\">one</seq_text>\n<text>two</text>\n</cell>", 5,
+       "<text> is a free text in the cell (2, 3), which holds another text"},
+      // A free text after the name of a life head, and before it.
+      {"<cell h=\"1\" v=\"0\">\n<life_head/>\n<seq_text pi=\"0\">A</seq_text>\n<seq_text>note</seq_text>\n</cell>", 6,
+       "<seq_text> is a free text in the cell (1, 0), which holds another text"},
+      {"<cell h=\"1\" v=\"0\">\n<life_head/>\n<seq_text>note</seq_text>\n<seq_text pi=\"0\">A</seq_text>\n</cell>", 6,
+       "<seq_text> shares the cell (1, 0) with a free text; a free text shares its cell with no other text"},
+      // A parent reference to nothing leaves a free text.
+      {"<cell h=\"2\" v=\"3\">\n<seq_text>one</seq_text>\n<seq_text pi=\"7\">two</seq_text>\n</cell>", 5,
+       "<seq_text> is a free text in the cell (2, 3)"},
+      {"<cell h=\"1\" v=\"0\">\n<life_head/>\n</cell>", 4,
+       "<life_head> in the cell (1, 0) has no <seq_text> for its name; a life head's name is a text in its cell"},
+      // A plain text does not name a life head.
+      {"<cell h=\"1\" v=\"0\">\n<life_head/>\n<text>A</text>\n</cell>", 4,
+       "<life_head> in the cell (1, 0) has no <seq_text>"},
+      // The earliest line at fault, whatever the order in which cells are
+      // visited.
+      {"<cell h=\"9\" v=\"9\">\n<seq_text>one</seq_text>\n<seq_text>two</seq_text>\n</cell>\n"
+       "<cell h=\"1\" v=\"0\">\n<life_head/>\n</cell>", 5,
+       "<seq_text> is a free text in the cell (9, 9)"},
+      {"<cell h=\"1\" v=\"0\">\n<life_head/>\n</cell>\n"
+       "<cell h=\"9\" v=\"9\">\n<seq_text>one</seq_text>\n<seq_text>two</seq_text>\n</cell>", 4,
+       "<life_head> in the cell (1, 0)"},
+  };
+  for (const auto& c : cases) {
+    // The reference to nothing is logged.
+    test::LogCapture log;
+    const auto ws = new_ws();
+    test::put(*ws, SeqLifeHead::create(), 0, 0);
+    const std::string before = test::document_of(*ws);
+    const std::string document = std::string("<workspace>\n<element_cells>\n") + c.cells + "\n</element_cells></workspace>";
+    std::string error;
+    EXPECT_FALSE(load_text(*ws, document, &error)) << c.cells;
+    EXPECT_NE(error.find(": line " + std::to_string(c.line) + ": " + c.message), std::string::npos)
+        << c.cells << ": " << error;
+    EXPECT_EQ(test::document_of(*ws), before) << c.cells;
+  }
+}
+
+// A free text is drawn alone in its cell, and the name of a life head may
+// be a free text of its cell (the head draws it): both stay accepted, and
+// so do texts beside the ones the editor places.
+TEST(SeqVocabulary, TextsThatAreDrawnStayAccepted)
+{
+  const std::vector<const char*> cases{
+      "<cell h=\"2\" v=\"3\"><seq_text>alone</seq_text></cell><cell h=\"3\" v=\"3\"><text>beside</text></cell>",
+      "<cell h=\"1\" v=\"0\"><life_head/><seq_text>A</seq_text></cell>",
+      "<cell h=\"1\" v=\"0\"><seq_text pi=\"1\">A</seq_text><life_head/></cell>",
+  };
+  for (const char* cells : cases) {
+    const auto ws = new_ws();
+    const std::string document = std::string("<workspace><element_cells>") + cells + "</element_cells></workspace>";
+    std::string error;
+    EXPECT_TRUE(load_text(*ws, document, &error)) << cells << ": " << error;
+  }
+}
+
 // kEveryKind with the text of the seq_text now holding was by text, and
 // the line of that seq_text.
 std::pair<std::string, int> every_kind_with_text(const std::string& was, const std::string& text)
