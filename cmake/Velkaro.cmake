@@ -22,6 +22,17 @@ set(VELKARO_PCH_TESTS <gtest/gtest.h> <filesystem> ${VELKARO_PCH_GTK})
 # `key_rows()` in an anonymous namespace.
 set(VELKARO_UNITY_LIBS_APART "_mode\\.cpp$" "/text_editor_[a-z_]*\\.cpp$")
 
+# Keeps those of the library files given out of the unity batches.
+function(velkaro_unity_apart)
+  foreach(f ${ARGN})
+    foreach(pattern ${VELKARO_UNITY_LIBS_APART})
+      if(f MATCHES "${pattern}")
+        set_source_files_properties(${f} PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
+      endif()
+    endforeach()
+  endforeach()
+endfunction()
+
 # velkaro_library(<folder> [NAME <name>] DEPS <targets>...
 #                 [PUBLIC_LIBS <imported targets>...] [PCH <headers>...]
 #                 [EXCLUDE <files>...] [SUBFOLDERS <subfolders>...])
@@ -63,13 +74,7 @@ function(velkaro_library folder)
     if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
       target_compile_options(velkaro_${name} PRIVATE -Wno-subobject-linkage)
     endif()
-    foreach(f ${sources})
-      foreach(pattern ${VELKARO_UNITY_LIBS_APART})
-        if(f MATCHES "${pattern}")
-          set_source_files_properties(${f} PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
-        endif()
-      endforeach()
-    endforeach()
+    velkaro_unity_apart(${sources})
   endif()
   if(name IN_LIST VELKARO_CHECK_O1_ROOMS)
     target_compile_options(velkaro_${name} PRIVATE $<$<CONFIG:Check>:-O1>)
