@@ -7,6 +7,7 @@
 // undo and redo; a connector that finds no route draws nothing at all.
 
 #include <cmath>
+#include <initializer_list>
 #include <memory>
 #include <string>
 #include <vector>
@@ -25,6 +26,25 @@
 
 namespace velkaro::test {
 namespace {
+
+// Classes made with "c" at cells, in that order.
+void make_classes(ClsKit& kit, std::initializer_list<CellPos> cells)
+{
+  for (const CellPos& c : cells) {
+    kit.go(c.x, c.y);
+    kit.keys("c");
+  }
+}
+
+// The pixels two pictures of one size differ in.
+int differing_pixels(const ClsProbe& a, const ClsProbe& b)
+{
+  int differ = 0;
+  for (int y = 0; y < a.image->get_height(); ++y)
+    for (int x = 0; x < a.image->get_width(); ++x)
+      differ += !(pixel_at(a.image, x, y) == pixel_at(b.image, x, y));
+  return differ;
+}
 
 // The picture around cells (0, 0) to last, with a margin.
 Rectangle routes_picture(const ClsKit& kit, const CellPos& last)
@@ -84,10 +104,7 @@ TEST(ClsRangeCutByKeys, TheConnectorsRoutedAgainAreLaidOutAndReachTheClasses)
 {
   VELKARO_REQUIRE_GTK();
   ClsKit kit;
-  for (const CellPos& c : {CellPos{4, 0}, CellPos{8, 0}, CellPos{4, 4}, CellPos{8, 4}}) {
-    kit.go(c.x, c.y);
-    kit.keys("c");
-  }
+  make_classes(kit, {CellPos{4, 0}, CellPos{8, 0}, CellPos{4, 4}, CellPos{8, 4}});
   kit.go(4, 0);
   kit.keys("Dlllljjjj<CR>");
   kit.go(4, 4);
@@ -129,10 +146,7 @@ TEST(ClsConnectorCutByKeys, TheConnectorsBesideItAreSpreadAgainWithTheirLabels)
 {
   VELKARO_REQUIRE_GTK();
   ClsKit kit;
-  for (const CellPos& c : {CellPos{1, 1}, CellPos{6, 1}}) {
-    kit.go(c.x, c.y);
-    kit.keys("c");
-  }
+  make_classes(kit, {CellPos{1, 1}, CellPos{6, 1}});
   // Two connectors along row 1, spread apart in it; the first with a label
   // at its start.
   kit.go(1, 1);
@@ -249,11 +263,7 @@ TEST(ClsFreeTextByKeys, ConnectorsToAndFromATypedTextAreRoutedAsInTheReadDocumen
   const ClsProbe q = cls_export_probe(read.ctx, all, dir.file("read.png"));
   ASSERT_EQ(q.image->get_width(), p.image->get_width());
   ASSERT_EQ(q.image->get_height(), p.image->get_height());
-  int differ = 0;
-  for (int y = 0; y < p.image->get_height(); ++y)
-    for (int x = 0; x < p.image->get_width(); ++x)
-      differ += !(pixel_at(p.image, x, y) == pixel_at(q.image, x, y));
-  EXPECT_EQ(differ, 0);
+  EXPECT_EQ(differing_pixels(p, q), 0);
   expect_steps_keep_routes(kit);
 }
 
@@ -271,21 +281,14 @@ void expect_connector_draws_nothing(ClsKit& kit, std::shared_ptr<ClsAbstractConn
   const ClsProbe with = cls_export_probe(kit.ctx, all, dir.file("with.png"));
   ASSERT_TRUE(kit.ws->remove_connector(con));
   const ClsProbe without = cls_export_probe(kit.ctx, all, dir.file("without.png"));
-  int differ = 0;
-  for (int y = 0; y < with.image->get_height(); ++y)
-    for (int x = 0; x < with.image->get_width(); ++x)
-      differ += !(pixel_at(with.image, x, y) == pixel_at(without.image, x, y));
-  EXPECT_EQ(differ, 0);
+  EXPECT_EQ(differing_pixels(with, without), 0);
 }
 
 TEST(ClsUnroutedConnector, AConnectorFromAClassWithClassesOnAllFourSidesDrawsNothing)
 {
   VELKARO_REQUIRE_GTK();
   ClsKit kit;
-  for (const CellPos& c : {CellPos{2, 2}, CellPos{2, 1}, CellPos{1, 2}, CellPos{2, 3}, CellPos{6, 6}}) {
-    kit.go(c.x, c.y);
-    kit.keys("c");
-  }
+  make_classes(kit, {CellPos{2, 2}, CellPos{2, 1}, CellPos{1, 2}, CellPos{2, 3}, CellPos{6, 6}});
   kit.go(2, 2);
   kit.keys("Dlllljjjj<CR>");
   kit.go(6, 6);
