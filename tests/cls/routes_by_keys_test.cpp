@@ -23,6 +23,7 @@
 #include "cls/route/segment.h"
 #include "model/document_for_test.h"
 #include "support/test_env.h"
+#include "view/pixels_for_test.h"
 
 namespace velkaro::test {
 namespace {
@@ -34,16 +35,6 @@ void make_classes(ClsKit& kit, std::initializer_list<CellPos> cells)
     kit.go(c.x, c.y);
     kit.keys("c");
   }
-}
-
-// The pixels two pictures of one size differ in.
-int differing_pixels(const ClsProbe& a, const ClsProbe& b)
-{
-  int differ = 0;
-  for (int y = 0; y < a.image->get_height(); ++y)
-    for (int x = 0; x < a.image->get_width(); ++x)
-      differ += !(pixel_at(a.image, x, y) == pixel_at(b.image, x, y));
-  return differ;
 }
 
 // The picture around cells (0, 0) to last, with a margin.
@@ -261,9 +252,7 @@ TEST(ClsFreeTextByKeys, ConnectorsToAndFromATypedTextAreRoutedAsInTheReadDocumen
   for (size_t i = 0; i < cons.size(); ++i)
     EXPECT_EQ(cls_route_cells(*read_cons[i]), cls_route_cells(*cons[i])) << i;
   const ClsProbe q = cls_export_probe(read.ctx, all, dir.file("read.png"));
-  ASSERT_EQ(q.image->get_width(), p.image->get_width());
-  ASSERT_EQ(q.image->get_height(), p.image->get_height());
-  EXPECT_EQ(differing_pixels(p, q), 0);
+  EXPECT_EQ(image_differences(p.image, q.image), "");
   expect_steps_keep_routes(kit);
 }
 
@@ -281,7 +270,7 @@ void expect_connector_draws_nothing(ClsKit& kit, std::shared_ptr<ClsAbstractConn
   const ClsProbe with = cls_export_probe(kit.ctx, all, dir.file("with.png"));
   ASSERT_TRUE(kit.ws->remove_connector(con));
   const ClsProbe without = cls_export_probe(kit.ctx, all, dir.file("without.png"));
-  EXPECT_EQ(differing_pixels(with, without), 0);
+  EXPECT_EQ(image_differences(with.image, without.image), "");
 }
 
 TEST(ClsUnroutedConnector, AConnectorFromAClassWithClassesOnAllFourSidesDrawsNothing)

@@ -5,7 +5,6 @@
 // arrowhead; whatever the image's margins and width.
 
 #include <cstdint>
-#include <sstream>
 #include <string>
 
 #include <gtest/gtest.h>
@@ -45,27 +44,6 @@ void build(SeqWorkspace& ws)
   separator(ws, 0, SEPARATOR_ROW, 6, "[else]", 2);
   message(ws, 3, 3, 9, K::SYNCHRONOUS);
   message(ws, 1, 5, 10, K::ASYNCHRONOUS, {"put(key)", "", ""});
-}
-
-// "" when the images are alike, pixel for pixel; else how many pixels
-// differ and the first of them.
-std::string differences(const Image& a, const Image& b)
-{
-  if (a->get_width() != b->get_width() || a->get_height() != b->get_height())
-    return "the sizes differ";
-  int count = 0;
-  std::ostringstream first;
-  for (int y = 0; y < a->get_height(); ++y) {
-    const auto* pa = reinterpret_cast<const uint32_t*>(a->get_data() + y * a->get_stride());
-    const auto* pb = reinterpret_cast<const uint32_t*>(b->get_data() + y * b->get_stride());
-    for (int x = 0; x < a->get_width(); ++x) {
-      if (pa[x] == pb[x])
-        continue;
-      if (count++ == 0)
-        first << " first at (" << x << ", " << y << "): " << pixel_at(a, x, y) << " against " << pixel_at(b, x, y);
-    }
-  }
-  return count == 0 ? "" : std::to_string(count) + " pixels differ," + first.str();
 }
 
 TEST(ExportInBands, EveryBandHeightGivesThePixelsOfOneBand)
@@ -119,7 +97,7 @@ TEST(ExportInBands, EveryBandHeightGivesThePixelsOfOneBand)
     keep_png(path, "bands-" + std::to_string(&p - placements) + ".png");
     for (const int rows : {1, 7, 230}) {
       SCOPED_TRACE("bands of " + std::to_string(rows) + " rows");
-      EXPECT_EQ(differences(export_in(rows), one), "");
+      EXPECT_EQ(image_differences(export_in(rows), one), "");
     }
   }
 }

@@ -7,7 +7,6 @@
 
 #include <algorithm>
 #include <cstdlib>
-#include <cstring>
 #include <memory>
 #include <optional>
 #include <string>
@@ -23,6 +22,7 @@
 #include "view/color_map.h"
 #include "view/drawer.h"
 #include "view/drawer_context.h"
+#include "view/pixels_for_test.h"
 #include "seq/seq_draw_for_test.h"
 #include "seq_diagram.h"
 #include "support/log_capture.h"
@@ -133,14 +133,7 @@ TEST(GeneratedDiagrams, TheExportInBandsIsTheImageDrawnInOnePiece)
     exporter->set_band_rows(rows);
     ASSERT_TRUE(exporter->export_png(dir.file("bands.png"))) << exporter->get_last_error();
     const auto image = Cairo::ImageSurface::create_from_png(dir.file("bands.png"));
-    ASSERT_EQ(image->get_width(), whole->surface->get_width());
-    ASSERT_EQ(image->get_height(), whole->surface->get_height());
-    int differing = 0;
-    for (int y = 0; y < image->get_height(); ++y)
-      differing += std::memcmp(image->get_data() + y * image->get_stride(),
-                               whole->surface->get_data() + y * whole->surface->get_stride(),
-                               static_cast<size_t>(image->get_width()) * 4) != 0;
-    EXPECT_EQ(differing, 0) << "rows differ";
+    EXPECT_EQ(test::image_differences(image, whole->surface), "");
   }
   // Cut into pieces side by side as well (as an image wider than cairo
   // makes is), every element is drawn in each piece it meets: the image is

@@ -5,7 +5,6 @@
 // in an export cut into bands anywhere; a long run of alike messages in one
 // cell, partly left out, exports the same pixels.
 
-#include <cstring>
 #include <functional>
 #include <fstream>
 #include <memory>
@@ -20,6 +19,7 @@
 #include "seq/seq_draw_for_test.h"
 #include "view/color_map.h"
 #include "view/drawer_context.h"
+#include "view/pixels_for_test.h"
 
 namespace velkaro::test {
 namespace {
@@ -273,16 +273,6 @@ public:
   using SeqExportingCnavas::SeqExportingCnavas;
 };
 
-// The rows in which two images of one size differ.
-int differing_rows(const Image& a, const Image& b)
-{
-  int n = 0;
-  for (int y = 0; y < a->get_height(); ++y)
-    n += std::memcmp(a->get_data() + y * a->get_stride(), b->get_data() + y * b->get_stride(),
-                     static_cast<size_t>(a->get_width()) * 4) != 0;
-  return n;
-}
-
 // The antialiasing a dot leaves (off, at zoom 1) reaches everything drawn
 // after it, in the walks' order: the arrowheads of messages below and of
 // every message line (the lines' walk comes after the messages'), and the
@@ -322,7 +312,7 @@ TEST(FoundAndLostInBands, TheImageIsTheSameWhereverTheBandsAreCut)
     const auto image = Cairo::ImageSurface::create_from_png(dir.file("bands.png"));
     ASSERT_EQ(image->get_width(), whole->surface->get_width());
     ASSERT_EQ(image->get_height(), whole->surface->get_height());
-    EXPECT_EQ(differing_rows(image, whole->surface), 0);
+    EXPECT_EQ(image_differences(image, whole->surface), "");
   }
   // Past the found message's dot, the first arrowhead (row 2, in the
   // lines' walk) has no soft edge.
@@ -413,7 +403,7 @@ TEST(AlikeMessagesInOneCell, ExportTheImageDrawingEveryOneGives)
     };
     const Image few = exported(2, true, 0);
     const Image short_run = exported(settled - 1, true, 0);
-    EXPECT_GT(differing_rows(few, short_run), 0) << "repeats leave no trace: the case tests nothing";
+    EXPECT_NE(image_differences(few, short_run), "") << "repeats leave no trace: the case tests nothing";
     for (const int n : {settled, settled + 1, settled + 2, 3 * settled}) {
       for (const int rows : {0, 7}) {
         SCOPED_TRACE(std::to_string(n) + " elements, bands of " + std::to_string(rows) + " rows");
@@ -421,7 +411,7 @@ TEST(AlikeMessagesInOneCell, ExportTheImageDrawingEveryOneGives)
         const Image left_out = exported(n, true, rows);
         ASSERT_EQ(left_out->get_width(), whole->get_width());
         ASSERT_EQ(left_out->get_height(), whole->get_height());
-        EXPECT_EQ(differing_rows(left_out, whole), 0);
+        EXPECT_EQ(image_differences(left_out, whole), "");
       }
     }
   }

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
+#include <sstream>
 
 namespace velkaro::test {
 
@@ -55,6 +56,28 @@ int count_unlike(const Cairo::RefPtr<Cairo::ImageSurface>& surface, int x, int y
       if (!near(pixel_at(surface, i, j), background, 0))
         ++count;
   return count;
+}
+
+std::string image_differences(const Cairo::RefPtr<Cairo::ImageSurface>& a,
+                              const Cairo::RefPtr<Cairo::ImageSurface>& b)
+{
+  if (a->get_width() != b->get_width() || a->get_height() != b->get_height())
+    return "the sizes differ";
+  a->flush();
+  b->flush();
+  int count = 0;
+  std::ostringstream first;
+  for (int y = 0; y < a->get_height(); ++y) {
+    const auto* pa = reinterpret_cast<const uint32_t*>(a->get_data() + static_cast<std::ptrdiff_t>(y) * a->get_stride());
+    const auto* pb = reinterpret_cast<const uint32_t*>(b->get_data() + static_cast<std::ptrdiff_t>(y) * b->get_stride());
+    for (int x = 0; x < a->get_width(); ++x) {
+      if (pa[x] == pb[x])
+        continue;
+      if (count++ == 0)
+        first << " first at (" << x << ", " << y << "): " << pixel_at(a, x, y) << " against " << pixel_at(b, x, y);
+    }
+  }
+  return count == 0 ? "" : std::to_string(count) + " pixels differ," + first.str();
 }
 
 } // namespace velkaro::test

@@ -3,6 +3,7 @@
 // the view and of the diagram kinds.
 
 #include <ostream>
+#include <string>
 
 #include <cairomm/surface.h>
 #include <gdk/gdk.h>
@@ -36,5 +37,9 @@ Pixel pixel_at(const Cairo::RefPtr<Cairo::ImageSurface>& surface, int x, int y);
 // from background.
 int count_unlike(const Cairo::RefPtr<Cairo::ImageSurface>& surface, int x, int y, int width, int height,
                  const Pixel& background);
+// "" when two images are alike pixel for pixel; else that their sizes
+// differ, or how many pixels differ and the first of them.
+std::string image_differences(const Cairo::RefPtr<Cairo::ImageSurface>& a,
+                              const Cairo::RefPtr<Cairo::ImageSurface>& b);
 
 } // namespace velkaro::test
