@@ -28,10 +28,11 @@
 // and the recording keeps the band's pixels alone. A band wider than cairo's
 // images (32,767 pixels) is drawn in pieces of at most that width side by
 // side, each recorded and turned into its columns of the band's pixels
-// alike. Each part's context names the whole drawing (ViewDrawerContext::whole), and
-// a band is the image one drawing of the whole would give there, pixel for
-// pixel; near a cut between pieces an antialiased edge may differ from it
-// by a few levels (cairo's rasterizer splits an edge where a piece ends).
+// alike. Each part's context names the whole drawing
+// (ViewDrawerContext::whole), and a band is the image one drawing of the
+// whole would give there, pixel for pixel; near a cut between pieces an
+// antialiased edge may differ from it by a few levels (cairo's rasterizer
+// splits an edge where a piece ends).
 // Every export draws afresh.
 //
 // Bands hold about two megabytes of pixels and at most 32,767 rows, as
@@ -62,11 +63,11 @@
 // is complete (ModelFileReplacement, as a document save does; the same
 // files are refused, and a symbolic link stays a link, also one to a file
 // not there yet, which the export makes). A failure (an image of no pixels
-// or too large, a drawing error, a place that
-// cannot be written, a failed write or rename) returns false, leaves the
-// target as it was and no temporary file behind, and get_last_error() says
-// why, in the system's words where the system refused ("No space left on
-// device", as a save says it).
+// or too large, a drawing error, a place that cannot be written, a failed
+// write or rename) returns false, leaves the target as it was and no
+// temporary file behind, and get_last_error() says why, in the system's
+// words where the system refused ("No space left on device", as a save
+// says it).
 //
 // Ownership: the exporter holds the controller, its workspace and the
 // export's drawer context for its own (short) life; the bands' contexts
