@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <exception>
 #include <limits>
 #include <vector>
@@ -64,39 +65,6 @@ cairo_rectangle_int_t drawn_around(double x, double y, int columns, int rows)
   const int height = static_cast<int>(std::ceil(y + rows) - top);
   return {static_cast<int>(left) - INK_REACH, static_cast<int>(top) - INK_REACH, width + 2 * INK_REACH,
           height + 2 * INK_REACH};
-}
-
-// Owns a cairo surface; shared by a band's recording and its render.
-using SurfacePtr = std::shared_ptr<cairo_surface_t>;
-
-// The recording of one piece of a band: the columns from x0 on.
-struct Piece {
-  int x0;
-  int columns;
-  SurfacePtr recording;
-};
-
-// Replays the recordings of a band's pieces over the whole of buffer: what
-// the drawers would have drawn on a new (transparent) image of the band.
-// Each piece goes to an image of its own over its columns of the buffer,
-// which stays within cairo's sizes however wide the band is.
-bool replay(const std::vector<Piece>& pieces, const ViewPngWriter::Buffer& buffer)
-{
-  bool ok = true;
-  for (const Piece& piece : pieces) {
-    cairo_surface_t* image = cairo_image_surface_create_for_data(buffer.data + size_t(piece.x0) * 4,
-                                                                 CAIRO_FORMAT_ARGB32, piece.columns, buffer.rows,
-                                                                 buffer.stride);
-    cairo_t* cr = cairo_create(image);
-    cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
-    cairo_set_source_surface(cr, piece.recording.get(), 0, 0);
-    cairo_paint(cr);
-    ok = ok && cairo_status(cr) == CAIRO_STATUS_SUCCESS;
-    cairo_destroy(cr);
-    cairo_surface_flush(image);
-    cairo_surface_destroy(image);
-  }
-  return ok;
 }
 
 } // namespace
@@ -218,34 +186,32 @@ bool ViewExportingCnavas::draw_bands(ViewPngWriter& png, std::string& error)
     m_piece_columns > 0 ? std::min(m_piece_columns, MAX_SIDE) : MAX_SIDE;
   for (int i = 0; i < png.band_count() && png.get_needed() == png.get_samples(); ++i) {
     const int y0 = png.band_y(i);
-    const int rows = png.band_rows(i);
-    // A band wider than cairo's images is drawn in pieces side by side.
-    std::vector<Piece> pieces;
-    for (int x0 = 0; x0 < all.width; x0 += piece_columns) {
-      const int columns = std::min(piece_columns, all.width - x0);
-      SurfacePtr recording = record(x0, y0, columns, rows, whole, error);
-      if (!recording)
-        return false;
-      pieces.push_back({x0, columns, std::move(recording)});
-    }
-    // The writer's threads turn the recordings into pixels.
-    png.submit_render(
-      [pieces = std::move(pieces)](const ViewPngWriter::Buffer& buffer) { return replay(pieces, buffer); });
+    // Drawn here, into the writer's buffer; its threads compress it.
+    png.submit_render([&](const ViewPngWriter::Buffer& buffer) {
+      // What the drawers leave untouched stays transparent.
+      std::memset(buffer.data, 0, static_cast<size_t>(buffer.stride) * static_cast<size_t>(buffer.rows));
+      // A band wider than cairo's images is drawn in pieces side by side.
+      for (int x0 = 0; x0 < all.width; x0 += piece_columns) {
+        const int columns = std::min(piece_columns, all.width - x0);
+        if (!draw_piece(x0, y0, columns, buffer.rows, buffer.data + size_t(x0) * 4, buffer.stride, whole, error))
+          return false;
+      }
+      return true;
+    });
+    if (!error.empty())
+      return false;
   }
   return true;
 }
 
-std::shared_ptr<cairo_surface_t> ViewExportingCnavas::record(int x0, int y0, int columns, int rows,
-                                                             const std::shared_ptr<ViewWholeDrawing>& whole,
-                                                             std::string& error)
+bool ViewExportingCnavas::draw_piece(int x0, int y0, int columns, int rows, unsigned char* data, int stride,
+                                     const std::shared_ptr<ViewWholeDrawing>& whole, std::string& error)
 {
-  // The drawers draw on a recording of the piece, here.
-  const cairo_rectangle_t extents{0, 0, double(columns), double(rows)};
-  const SurfacePtr recording(cairo_recording_surface_create(CAIRO_CONTENT_COLOR_ALPHA, &extents),
-                             cairo_surface_destroy);
+  const std::shared_ptr<cairo_surface_t> image(
+    cairo_image_surface_create_for_data(data, CAIRO_FORMAT_ARGB32, columns, rows, stride), cairo_surface_destroy);
   const auto part = ViewDrawerContext::create();
   part->update_rect = drawn_around(m_x + x0, m_y + y0, columns, rows);
-  part->cr = Cairo::RefPtr<Cairo::Context>(new Cairo::Context(cairo_create(recording.get()), true));
+  part->cr = Cairo::RefPtr<Cairo::Context>(new Cairo::Context(cairo_create(image.get()), true));
   cairo_translate(part->cr->cobj(), -(m_x + x0), -(m_y + y0));
   part->color_map = dc->color_map;
   part->zoom = dc->zoom;
@@ -259,18 +225,19 @@ std::shared_ptr<cairo_surface_t> ViewExportingCnavas::record(int x0, int y0, int
   } catch (const std::exception& e) {
     // cairomm throws where cairo reports an error.
     error = Glib::ustring::compose(_("drawing failed (%1)"), e.what());
-    return nullptr;
+    return false;
   }
   cairo_status_t status = part->get_status();
   if (status == CAIRO_STATUS_SUCCESS)
-    status = cairo_surface_status(recording.get());
+    status = cairo_surface_status(image.get());
+  // The pixels are in the buffer once the context is gone.
+  part->cr.clear();
+  cairo_surface_flush(image.get());
   if (status != CAIRO_STATUS_SUCCESS) {
     error = Glib::ustring::compose(_("drawing failed (%1)"), cairo_status_to_string(status));
-    return nullptr;
+    return false;
   }
-  // The drawers' context goes before the recording is replayed elsewhere.
-  part->cr.clear();
-  return recording;
+  return true;
 }
 
 bool ViewExportingCnavas::fail(const std::string& file_path, const std::string& error)

@@ -16,19 +16,18 @@
 //
 // The image is never held whole (an export of a long diagram is tens of
 // millions of pixels): it is drawn in bands of rows, top to bottom, each
-// recorded with a fresh cairo context and a fresh drawer list
-// (new_drawers()), as if the pass over the whole image were seen through a
-// slot; the PNG writer turns each band into pixels and compresses it on
-// other threads while the next is drawn. Drawers draw what their clip
-// region meets, so a band costs what it shows. The region of a band's
-// drawers is the band grown by how far ink may reach beyond the cells of
-// the element that puts it there (a line along a cell's edge, whose
-// antialiased half lies in the cells beside it): an element whose ink falls
-// in the band is drawn there even when none of its cells meets the band,
-// and the recording keeps the band's pixels alone. A band wider than cairo's
-// images (32,767 pixels) is drawn in pieces of at most that width side by
-// side, each recorded and turned into its columns of the band's pixels
-// alike. Each part's context names the whole drawing
+// drawn with a fresh cairo context and a fresh drawer list (new_drawers())
+// into a buffer of the PNG writer, as if the pass over the whole image were
+// seen through a slot; the writer compresses each band on its own threads
+// while the next is drawn. Drawers draw what their clip region meets, so a
+// band costs what it shows. The region of a band's drawers is the band
+// grown by how far ink may reach beyond the cells of the element that puts
+// it there (a line along a cell's edge, whose antialiased half lies in the
+// cells beside it): an element whose ink falls in the band is drawn there
+// even when none of its cells meets the band, and the band's image keeps
+// its own pixels alone. A band wider than cairo's images (32,767 pixels) is
+// drawn in pieces of at most that width side by side, each on its columns
+// of the band's buffer. Each part's context names the whole drawing
 // (ViewDrawerContext::whole), and a band is the image one drawing of the
 // whole would give there, pixel for pixel; near a cut between pieces an
 // antialiased edge may differ from it by a few levels (cairo's rasterizer
@@ -36,16 +35,15 @@
 // Every export draws afresh.
 //
 // Bands hold about two megabytes of pixels and at most 32,767 rows, as
-// cairo's images do. On the calling thread each band gets a fresh drawer
-// list and a cairo context on a recording surface translated to the band;
-// the covering map of the whole image is built once and shared by every
-// band's walk. A drawer whose drawing depends on what the whole drawing did
-// before the band works that out once through the whole drawing's context
-// and keeps it for the next band (the message drawer: where the first found
-// or lost dot lies, after which antialiasing is off). Only cairo recordings
-// cross to the writer's threads: drawers, the model and Pango stay on the
-// calling thread. A test compares bands with one drawing of the whole at
-// several cuts. The bands are images of 8-bit channels, so the context
+// cairo's images do. A drawer whose drawing depends on what the whole
+// drawing did before the band works that out once through the whole
+// drawing's context and keeps it for the next band (the message drawer:
+// where the first found or lost dot lies, after which antialiasing is off).
+// All drawing happens on the calling thread: drawers, the model, Pango and
+// every cairo object stay there (cairo does not take one font drawn on two
+// threads at once), and only a band's finished bytes cross to the writer's
+// threads. A test compares bands with one drawing of the whole at several
+// cuts. The bands are images of 8-bit channels, so the context
 // settles repeats (ViewDrawerContext::settles_repeats): a drawer may leave
 // out the alike drawings that can no longer change a pixel (thousands of
 // alike messages in one cell of a hostile file).
@@ -164,13 +162,13 @@ private:
   static bool check_ctrl(const CtrlContext* ctrl);
   // The image drawn and compressed; null with error set when it could not be.
   std::unique_ptr<ViewPngWriter> draw_all(std::string& error);
-  // Records every band's drawing and hands it to png.
+  // Draws every band into png's buffers, which its threads compress.
   bool draw_bands(ViewPngWriter& png, std::string& error);
-  // The recording of the drawers' drawing of columns by rows pixels from
-  // (x0, y0) of the image, a part of whole; null with error set when it
-  // failed.
-  std::shared_ptr<cairo_surface_t> record(int x0, int y0, int columns, int rows,
-                                          const std::shared_ptr<ViewWholeDrawing>& whole, std::string& error);
+  // Draws the drawers' drawing of columns by rows pixels from (x0, y0) of
+  // the image, a part of whole, on the ARGB32 pixels at data, stride bytes a
+  // row (transparent when they come); false with error set when it failed.
+  bool draw_piece(int x0, int y0, int columns, int rows, unsigned char* data, int stride,
+                  const std::shared_ptr<ViewWholeDrawing>& whole, std::string& error);
   // The covering map of the image's cells when it is the whole document's
   // (then built once and kept by the cells); null otherwise.
   std::shared_ptr<ModelExpandedCells> share_covering() const;

@@ -14,7 +14,7 @@ namespace velkaro {
 namespace {
 
 // Bands hold about this many bytes of pixels (they stay in a core's cache
-// while rendered and compressed), and at least MIN_BAND_ROWS rows, unless
+// while drawn and compressed), and at least MIN_BAND_ROWS rows, unless
 // so many rows of a very wide image would hold more than MAX_BAND_BYTES
 // (the writer keeps a few bands' buffers at once): then as many rows as
 // that holds, at least one.
@@ -329,8 +329,6 @@ struct ViewPngWriter::Band {
   // The row above the band's first, when known: otherwise its first row is
   // written unfiltered.
   std::vector<uint32_t> above;
-  // Fills the band's buffer on a compressor, for a band handed over so.
-  ViewPngWriter::Render render;
   std::vector<unsigned char> out;
   uLong adler = 0;
   uLong length = 0;
@@ -423,23 +421,39 @@ void ViewPngWriter::submit_kept(const unsigned char* data, int stride)
   hand_over(data, stride, nullptr);
 }
 
-void ViewPngWriter::submit_render(Render render)
+void ViewPngWriter::submit_render(const Render& render)
 {
   {
     std::unique_lock lock(m_mutex);
     m_room.wait(lock, [this] { return m_queue.size() < m_max_queued || m_threads.empty(); });
   }
-  hand_over(nullptr, 0, std::move(render));
+  if (m_next_band >= m_band_count)
+    return;
+  // A spoiled stream is not worth the band's pixels.
+  std::unique_ptr<unsigned char[]> buffer = get_needed() == m_samples ? take_buffer() : nullptr;
+  const int stride = m_width * 4;
+  bool drawn = false;
+  if (buffer) {
+    try {
+      drawn = render({buffer.get(), stride, band_rows(m_next_band)});
+    } catch (const std::exception&) {
+      drawn = false;
+    }
+  }
+  if (!drawn)
+    buffer.reset();
+  const unsigned char* data = buffer.get();
+  hand_over(data, stride, std::move(buffer));
 }
 
-void ViewPngWriter::hand_over(const unsigned char* data, int stride, Render render)
+void ViewPngWriter::hand_over(const unsigned char* data, int stride, std::unique_ptr<unsigned char[]> owned)
 {
   if (m_next_band >= m_band_count)
     return;
   Band& band = *m_bands[static_cast<size_t>(m_next_band++)];
   band.data = data;
   band.stride = stride;
-  band.render = std::move(render);
+  band.owned = std::move(owned);
   if (data) {
     if (band.y0 > 0 && !m_last_row.empty())
       band.above = m_last_row;
@@ -488,7 +502,7 @@ void ViewPngWriter::work()
         c = std::make_unique<Compressor>(m_width, m_samples);
       run(*c, *band);
     } catch (const std::exception&) {
-      // Out of memory, or a render that threw: the band is not written.
+      // Out of memory: the band is not written.
       band->ok = false;
     }
     {
@@ -518,23 +532,12 @@ std::unique_ptr<unsigned char[]> ViewPngWriter::take_buffer()
 void ViewPngWriter::run(Compressor& c, Band& band)
 {
   band.ok = false;
-  if (get_needed() != m_samples) {
-    // A spoiled stream: the band is not worth its pixels.
-    band.render = nullptr;
-    return;
-  }
-  if (band.render) {
-    band.owned = take_buffer();
-    if (!band.owned)
-      return;
-    band.data = band.owned.get();
-    band.stride = m_width * 4;
-    const bool rendered = band.render({band.owned.get(), band.stride, band.y1 - band.y0});
-    band.render = nullptr;
-    if (!rendered)
-      return;
-  }
-  compress(c, band);
+  // A band without pixels (its render failed) is not written.
+  if (band.data)
+    compress(c, band);
+  // Only the compressed piece stays: thousands of thin bands' rows above
+  // would add up to the image.
+  std::vector<uint32_t>().swap(band.above);
 }
 
 ViewPngWriter::Samples ViewPngWriter::get_needed() const

@@ -1,8 +1,8 @@
 #pragma once
 // ViewPngWriter: writes an image as a PNG stream from bands of rows, so that
-// an export never holds the whole image: the exporter records the drawing
-// of one band after the other, and the writer's own threads turn each
-// recording into pixels and compress them while the next is recorded.
+// an export never holds the whole image: the exporter draws one band after
+// the other, and the writer's own threads compress each band while the next
+// is drawn.
 //
 // The stream reads back as the very pixels cairo's own writer
 // (cairo_surface_write_to_png_stream) gives for the whole image: 8-bit grey
@@ -29,6 +29,10 @@
 // then finish() and write(). One thread calls the writer; the compressors
 // are its own threads, all joined when it is destroyed, and when none can
 // be started the caller's thread does their work in the submit calls.
+// The compressors touch nothing but the bands' bytes: every band is drawn
+// on the caller's thread, so that no cairo or Pango object (a font above
+// all, whose caches cairo does not guard for two threads at once) is ever
+// used on two threads.
 
 #include <condition_variable>
 #include <cstdint>
@@ -80,10 +84,13 @@ public:
   // Hands over the next band from memory the caller keeps unchanged until
   // finish() returns.
   void submit_kept(const unsigned char* data, int stride);
-  // Hands over the next band as work for a compressor, which runs render
-  // on a buffer of the band's rows, then compresses it. Waits while many
-  // bands wait for a compressor.
-  void submit_render(Render render);
+  // Hands over the next band drawn by render, which runs here, on the
+  // caller's thread, on a buffer of the writer's that holds the band's rows;
+  // a compressor then compresses it. Waits while many bands wait for a
+  // compressor. A render that fails (or throws) leaves the band unwritten
+  // and finish() fails; on a spoiled stream (get_needed()) render is not
+  // run.
+  void submit_render(const Render& render);
 
   // The samples the bands seen so far need: more than the writer's own
   // once a band could not be written with them. Waits for nothing.
@@ -106,7 +113,7 @@ private:
 
   void work();
   void compress(Compressor& c, Band& band);
-  void hand_over(const unsigned char* data, int stride, Render render);
+  void hand_over(const unsigned char* data, int stride, std::unique_ptr<unsigned char[]> owned);
   std::unique_ptr<unsigned char[]> take_buffer();
   void run(Compressor& c, Band& band);
   void need(Samples samples);

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstring>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <cairo.h>
@@ -173,10 +174,14 @@ TEST(PngWriter, AFailedWriteIsReported)
   cairo_surface_destroy(s);
 }
 
-// Writes surface through a writer whose bands its threads render by
-// copying the surface's rows, with the samples the image turns out to need.
+// Writes surface through a writer whose bands are rendered by copying the
+// surface's rows, with the samples the image turns out to need. Every
+// render must run on this thread: a band drawn with cairo on the writer's
+// threads would use fonts and patterns the caller's drawing uses at the
+// same time.
 cairo_status_t write_rendered(cairo_surface_t* s, size_t threads, int band_height, std::string& out)
 {
+  const std::thread::id caller = std::this_thread::get_id();
   const unsigned char* data = cairo_image_surface_get_data(s);
   const int stride = cairo_image_surface_get_stride(s);
   const int width = cairo_image_surface_get_width(s);
@@ -186,7 +191,8 @@ cairo_status_t write_rendered(cairo_surface_t* s, size_t threads, int band_heigh
     ViewPngWriter png(width, cairo_image_surface_get_height(s), samples, alpha, threads, band_height);
     for (int i = 0; i < png.band_count() && png.get_needed() == samples; ++i) {
       const unsigned char* from = data + static_cast<ptrdiff_t>(png.band_y(i)) * stride;
-      png.submit_render([from, stride, width](const ViewPngWriter::Buffer& b) {
+      png.submit_render([from, stride, width, caller](const ViewPngWriter::Buffer& b) {
+        EXPECT_EQ(std::this_thread::get_id(), caller);
         for (int y = 0; y < b.rows; ++y)
           std::memcpy(b.data + static_cast<ptrdiff_t>(y) * b.stride, from + static_cast<ptrdiff_t>(y) * stride,
                       static_cast<size_t>(width) * 4);
@@ -202,7 +208,7 @@ cairo_status_t write_rendered(cairo_surface_t* s, size_t threads, int band_heigh
   }
 }
 
-TEST(PngWriter, BandsRenderedOnItsThreadsReadBackAsTheWholeImage)
+TEST(PngWriter, BandsRenderedByTheCallerReadBackAsTheWholeImage)
 {
   struct Scene {
     const char* name;
