@@ -1,7 +1,8 @@
 #pragma once
 // Helpers of the tests of any diagram kind's workspace: the document as the
 // memory writer gives it, a document loaded from text and saved to text
-// through a file, an edit run under a fresh record, undo and redo of
+// through a file, a saved document read back, an edit run under a fresh
+// record, undo and redo of
 // that record checked against the documents before and after, and an
 // element stored at a cell, the elements marked in process.
 
@@ -15,6 +16,7 @@
 
 #include "model/element.h"
 #include "model/element_cells.h"
+#include "model/serializing_reader.h"
 #include "model/serializing_writer.h"
 #include "model/workspace.h"
 #include "model/workspace_diff.h"
@@ -48,6 +50,17 @@ inline std::string document_of(ModelWorkspace& ws)
   WrittenDocument doc = write_document(ws);
   EXPECT_TRUE(doc.finished) << doc.error;
   return std::move(doc.text);
+}
+
+// Reads text into fresh, a new workspace of the kind that wrote it, and
+// expects it read and written back the same: what a workspace saves, its
+// reader takes. where names the step.
+inline void expect_reads_back(ModelWorkspace& fresh, const std::string& text, const std::string& where)
+{
+  const auto reader = SerializingReader::create_memory_for_copy(text);
+  ASSERT_TRUE(fresh.read(*reader)) << where << ": the saved document is refused: " << reader->get_error() << "\n"
+                                   << text;
+  EXPECT_EQ(document_of(fresh), text) << where << ": the saved document reads back otherwise";
 }
 
 // Loads text as the document of ws through a file; false when it is refused

@@ -6,8 +6,9 @@
 // back in the cell mode, undoing every step the history holds gives the
 // starting document, and redoing them all gives the document again. After
 // every event, undo and redo, the covering index, the positions and the
-// grid equal a full recomputation from the cells, and every parent link
-// leads to an element of the document that lists its child.
+// grid equal a full recomputation from the cells, every parent link
+// leads to an element of the document that lists its child, and the
+// document as saved reads back the same.
 
 #include <string>
 #include <vector>
@@ -74,6 +75,7 @@ TEST(SeqRandomScripts, NothingBreaksAndEveryStepUndoesBackToTheStart)
       script.event();
       script.pause_now_and_then();
       expect_structures_and_links(*kit.ws, script.where());
+      kit.expect_reads_back(script.where());
       unmarked = !kit.ws->modified && kit.doc() != before;
     }
     SCOPED_TRACE(script.where());

@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include "ctrl/undo/action_processor.h"
+#include "model/serializing_reader.h"
 #include "seq/range_mode.h"
 #include "seq/select_cell_mode.h"
 #include "seq/select_mode.h"
@@ -245,6 +246,35 @@ TEST(SeqSelectCellMode, IInsertsAFragmentOverASelectionOfThreeByThree)
   EXPECT_EQ(in_process_count(*kit.ws), 0);
   kit.keys("u");
   EXPECT_EQ(kit.doc(), before);
+}
+
+// A fragment's corner cell holds its label, a text of its own: over a range
+// whose first cell holds a free text it is refused as any fragment that
+// does not fit (nothing recorded, the mode stays), so that whatever the
+// editor saves reads back. Typed as a user types it, the text just left.
+TEST(SeqSelectCellMode, AFragmentIsRefusedWhereItsLabelWouldShareTheCellOfAFreeText)
+{
+  VELKARO_REQUIRE_GTK();
+  SeqKit kit;
+  kit.keys("anote<Esc><Esc>");
+  ASSERT_EQ(kit.mode_name(), "CELL MODE");
+  ASSERT_TRUE(at<SeqTextElement>(*kit.ws, 0, 0));
+  const std::string with_text = kit.doc();
+  const size_t steps = kit.undo_steps();
+  kit.keys("vlllljjjjI");
+  EXPECT_EQ(kit.mode_name(), "SELECT CELL MODE");
+  EXPECT_FALSE(at<SeqFragment>(*kit.ws, 0, 0));
+  EXPECT_EQ(kit.doc(), with_text);
+  EXPECT_EQ(kit.undo_steps(), steps);
+  // One cell on, the same range fits and reads back.
+  kit.keys("<Esc>");
+  kit.go(1, 0);
+  kit.keys("vlllljjjjI");
+  EXPECT_EQ(kit.mode_name(), "CELL MODE");
+  EXPECT_TRUE(at<SeqFragment>(*kit.ws, 1, 0));
+  const auto fresh = new_ws();
+  const auto reader = SerializingReader::create_memory_for_copy(kit.doc());
+  EXPECT_TRUE(fresh->read(*reader)) << reader->get_error();
 }
 
 TEST(SeqSelectCellMode, InsertFragmentIsRegisteredWithItsKeyAndDescription)

@@ -137,6 +137,7 @@ TEST(StmRandomScripts, NothingBreaksAndEveryStepUndoesBackToTheStart)
       script.pause_now_and_then();
       expect_structures_and_links(*kit.ws, script.where());
       expect_no_empty_text(kit, script.where());
+      kit.expect_reads_back(script.where());
     }
     SCOPED_TRACE(script.where());
     close_popups();

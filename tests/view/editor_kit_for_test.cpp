@@ -111,6 +111,7 @@ Point EditorKit::centre(const CellPos& cell) const { return centre_of(*m_ws, cel
 
 std::string EditorKit::doc() const { return document_of(*m_ws); }
 
+
 size_t EditorKit::undo_steps() const { return m_ctx->get_action_proc()->get_undo_stack().size(); }
 
 size_t EditorKit::redo_steps() const

@@ -28,6 +28,8 @@
 #include "ctrl/context.h"
 #include "ctrl/modes/mode.h"
 #include "ctrl/test_kind.h"
+#include "model/document_for_test.h"
+#include "model/workspace.h"
 #include "view/canvas_harness_for_test.h"
 
 namespace velkaro {
@@ -119,6 +121,14 @@ class EditorKitOf : public EditorKit {
 public:
   // A kit on a new context over ws.
   explicit EditorKitOf(const std::shared_ptr<Ws>& ws) : EditorKitOf(ws, Ctx::create(ws)) {}
+
+  // The document as saved now reads back through the kind's reader into a
+  // new workspace, which saves it the same: nothing the editor makes is
+  // refused. where names the step.
+  void expect_reads_back(const std::string& where) const
+  {
+    test::expect_reads_back(*ModelWorkspace::create<Ws>(), doc(), where);
+  }
 
   std::shared_ptr<Ws> ws;
   std::shared_ptr<Ctx> ctx;

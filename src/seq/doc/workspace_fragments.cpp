@@ -140,7 +140,10 @@ bool SeqWorkspace::insert_frag_pass(const CellRange& range, bool dry)
   move_to(s);
   const auto fm = SeqFragment::create();
   if (dry) {
-    if (!can_put(fm))
+    // Its label is a text of the corner cell: where that cell holds a text
+    // already (a free text just typed is still in process, which the
+    // fragment itself would let by), the fragment does not fit.
+    if (!can_put(fm) || !can_put(SeqTextElement::create_with_parent(fm)))
       return false;
   } else {
     if (!put(fm))

@@ -8,8 +8,9 @@
 // is still there, and every coordinate is finite; undo and redo give back
 // exactly the state before and after; undoing every action gives back the
 // first document byte for byte and redoing them all the last; every group
-// of segments that keeps its last layout is where a layout puts it. A
-// failure names its seed and step.
+// of segments that keeps its last layout is where a layout puts it; the
+// document as saved after every step reads back the same. A failure
+// names its seed and step.
 
 #include <algorithm>
 #include <functional>
@@ -245,6 +246,7 @@ void run_random_cls_script(unsigned seed, int steps)
     const std::string where =
         "seed " + std::to_string(seed) + ", step " + std::to_string(step) + " (" + what + ")";
     expect_sound_cls_step(*ws, classes, routes, connectors, where);
+    test::expect_reads_back(*test::new_cls_ws(), test::document_of(*ws), where);
     // A later paste keeps what keeps its last layout.
     EXPECT_EQ(test::cls_layouts_out_of_date(*ws), "") << where;
     if (!d || d->get_is_empty())

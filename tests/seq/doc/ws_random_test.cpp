@@ -289,14 +289,11 @@ void expect_consistent(SeqWorkspace& ws, const std::string& where)
 
 // What the workspace wrote (written, its document as it is now) reads back
 // into a fresh workspace that writes it the same.
-void expect_reads_back(const WrittenDocument& written, const std::string& where)
+void expect_written_reads_back(const WrittenDocument& written, const std::string& where)
 {
   ASSERT_TRUE(written.wrote) << where;
   ASSERT_TRUE(written.finished) << where << ": " << written.error;
-  const auto fresh = test::new_ws();
-  const auto reader = SerializingReader::create_memory_for_copy(written.text);
-  ASSERT_TRUE(fresh->read(*reader)) << where << ": " << reader->get_error();
-  ASSERT_EQ(document_of(*fresh), written.text) << where;
+  test::expect_reads_back(*test::new_ws(), written.text, where);
 }
 
 void run_script(unsigned seed, int steps)
@@ -316,7 +313,7 @@ void run_script(unsigned seed, int steps)
     const std::string where = "seed " + std::to_string(seed) + ", step " + std::to_string(step) + " (" + what + ")";
     expect_consistent(*ws, where);
     test::expect_structures_and_links(*ws, where);
-    expect_reads_back(written, where);
+    expect_written_reads_back(written, where);
     if (::testing::Test::HasFailure())
       return;
   }
