@@ -398,6 +398,10 @@ public:
   // (a timer of queue_state_changed() is still waiting).
   bool get_refresh_pending() const { return m_state_changed_count > 0; }
 
+  // Tells the user message in the main window's alert; without a window
+  // yet, a warning, and the alert once a window is set.
+  void show_alert(const std::string& message);
+
   // --- Parts.
 
   const std::shared_ptr<ModelWorkspace>& get_ws() const { return m_ws; }
@@ -420,7 +424,6 @@ private:
   // Fires once per request; emits when it is the last one pending.
   void delay_emit();
   void aim_binders();
-  void show_alert(const std::string& message);
   // Announces the current mode's pending keys when they differ from what
   // was announced last.
   void relay_leading_keys();

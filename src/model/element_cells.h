@@ -10,7 +10,7 @@
 // Reading adds to what the map holds. A document is untrusted: a "cell"
 // outside the grid, an element reaching outside it and an integer that does
 // not fit in 32 bits stop the read with an error in the reader that names
-// the line, and so do elements covering more than MAX_READ_COVER cells in
+// the line, and so do elements covering more than MAX_COVER cells in
 // all (get_expanded() holds an entry per covered cell, so a few elements as
 // large as the grid would exhaust it; lookups go through the covering index
 // below, which holds an entry per covered line); broken parent references
@@ -103,8 +103,18 @@ public:
 
   // "element_cells" with one "cell" (attributes "h", "v") per anchor cell,
   // each holding its chain from the head. True.
-  // The most cells the elements of one read may cover in all.
-  static constexpr int64_t MAX_READ_COVER = int64_t{1} << 22;
+  // The most cells the elements of a document may cover in all: a read
+  // that passes it fails, and the workspace refuses an edit that would
+  // pass it (ModelWorkspace::covers_within()), so that what it saves reads.
+  static constexpr int64_t MAX_COVER = int64_t{1} << 22;
+  // The cells elm covers, its extension included.
+  static int64_t cells_of(const ModelElement& elm)
+  {
+    return int64_t{elm.get_mwidth()} * elm.get_mheight();
+  }
+  // The cells the elements of the map cover in all (a cell covered twice
+  // counts twice), kept by the covering index as it changes.
+  int64_t get_covered() const;
 
   bool write(SerializingWriter& writer) override;
   // A new element for the XML name. Base: a ModelTextElement for any name.
@@ -193,7 +203,7 @@ private:
   friend class ModelElement;
   // Reads the chain of the "cell" element the reader stands on into (h, v);
   // covered counts the cells its elements cover, and the read fails when it
-  // passes MAX_READ_COVER.
+  // passes MAX_COVER.
   void read_each_elms(SerializingReader& reader, int32_t h, int32_t v, int64_t& covered);
   // reconnect_in_cells() for every element of every chain, in visiting and
   // chain order, with the parent references resolved against the complete
@@ -308,6 +318,8 @@ private:
   mutable bool m_indexed = false;
   mutable std::unordered_map<const ModelElement*, Placed> m_placed;
   mutable uint64_t m_stamps = 0;
+  // cells_of() summed over the indexed elements.
+  mutable int64_t m_covered = 0;
   mutable Lines m_cols;
   mutable Lines m_rows_cover;
   // Elements moved by line operations whose pos is not yet brought up to

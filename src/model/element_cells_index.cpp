@@ -70,6 +70,7 @@ void ModelElementCells::clear()
 void ModelElementCells::drop_index() const
 {
   m_indexed = false;
+  m_covered = 0;
   m_placed.clear();
   m_cols.clear();
   m_rows_cover.clear();
@@ -101,11 +102,13 @@ void ModelElementCells::add_to_lines(Placed* p) const
   };
   int64_t lo, hi;
   span_of(p->anchor.x, p->dh, lo, hi);
+  int64_t cells = hi - lo + 1;
   for (int64_t x = lo; x <= hi; ++x)
     add(m_cols[static_cast<int32_t>(x)], p->need_w);
   span_of(p->anchor.y, p->dv, lo, hi);
   for (int64_t y = lo; y <= hi; ++y)
     add(m_rows_cover[static_cast<int32_t>(y)], p->need_h);
+  m_covered += cells * (hi - lo + 1);
 }
 
 void ModelElementCells::remove_from_lines(Placed* p) const
@@ -133,8 +136,16 @@ void ModelElementCells::remove_from_lines(Placed* p) const
   int64_t lo, hi;
   span_of(p->anchor.x, p->dh, lo, hi);
   take(m_cols, lo, hi);
+  const int64_t cells = hi - lo + 1;
   span_of(p->anchor.y, p->dv, lo, hi);
   take(m_rows_cover, lo, hi);
+  m_covered -= cells * (hi - lo + 1);
+}
+
+int64_t ModelElementCells::get_covered() const
+{
+  ensure_index();
+  return m_covered;
 }
 
 void ModelElementCells::index_elm(ModelElement& elm, const CellPos& anchor, int32_t index) const

@@ -154,9 +154,9 @@ void ModelElementCells::read_each_elms(SerializingReader& reader, int32_t h, int
     elm->pos = {h, v};
     if (!elm->read_in_cells(*this, reader))
       return false;
-    covered += int64_t{elm->get_mwidth()} * elm->get_mheight();
-    if (covered > MAX_READ_COVER) {
-      reader.fail_here("the elements cover more than " + std::to_string(MAX_READ_COVER) + " cells");
+    covered += cells_of(*elm);
+    if (covered > MAX_COVER) {
+      reader.fail_here("the elements cover more than " + std::to_string(MAX_COVER) + " cells");
       return false;
     }
     if (!tail)

@@ -336,7 +336,9 @@ public:
   // Stores elm at the cursor: the head of a new chain in an empty cell, else
   // appended to the chain there. Refused (critical message, false, nothing
   // changed) when elm is in a chain already, heads a stored chain, or would
-  // cover a cell outside the grid.
+  // cover a cell outside the grid; refused as quietly as a place that does
+  // not fit (false, nothing changed) when the document would cover more
+  // cells than it may (covers_within()).
   bool store(const ElementPtr& elm);
   // Puts newe where olde was: newe takes olde's role, olde is removed, and
   // newe is appended to what remains of the chain at olde's anchor cell.
@@ -386,9 +388,20 @@ public:
 
   // --- Placement and free text.
 
-  // Whether elm (with the copies it carries) may be stored at the cursor.
-  // The cursor is the same afterwards.
+  // Whether elm (with the copies it carries) may be stored at the cursor:
+  // its place lets it, and the document covers no more than
+  // ModelElementCells::MAX_COVER cells with it (covers_within()). The
+  // cursor is the same afterwards.
   bool could_store(const ElementPtr& elm);
+  // Whether the document (the stored one, also in temp mode) covers no more
+  // than ModelElementCells::MAX_COVER cells in all after extra more cells
+  // come; when not, a debug message says so. Every edit that adds cells
+  // asks it (could_store(), store() and a resize; an opened line moves
+  // elements without stretching them), so that every document the
+  // workspace holds reads back.
+  bool covers_within(int64_t extra) const;
+  // The cells elm and the copies it carries cover.
+  static int64_t cells_with_copies(const ModelElement& elm);
   // The elements in the way of elm (and the copies it carries) at the
   // cursor; one may occur more than once. The cursor is the same afterwards.
   std::vector<ElementPtr> obstacles(const ElementPtr& elm);

@@ -35,6 +35,11 @@ const char* ModelWorkspace::refuse_store(const ModelElement& elm) const
 
 bool ModelWorkspace::store(const ElementPtr& elm)
 {
+  VK_CHECK_VAL(elm != nullptr, false);
+  // An edit never makes a document that its reader would refuse; undo and
+  // redo (store_at()) only bring back what was there.
+  if (!covers_within(ModelElementCells::cells_of(*elm)))
+    return false;
   return store_at(elm, -1);
 }
 
@@ -240,7 +245,8 @@ ModelWorkspace::ElementPtr ModelWorkspace::resize_hv(const ElementPtr& elm, int3
   std::vector<ElementPtr> subs = std::move(copy->subs);
   copy->subs.clear();
   const bool fits = p.get_is_valid() && CellPos::in_range(int64_t{p.x} + dh) &&
-                    CellPos::in_range(int64_t{p.y} + dv) && copy->could_store(*this, p);
+                    CellPos::in_range(int64_t{p.y} + dv) && copy->could_store(*this, p) &&
+                    covers_within(ModelElementCells::cells_of(*copy));
   cursor = p;
   if (!fits || refuse_store(*copy)) {
     // Put back where it stood; an element that stood nowhere stays so.
@@ -280,7 +286,30 @@ bool ModelWorkspace::could_store(const ElementPtr& elm)
   const CellPos saved = cursor;
   const bool result = elm->could_store(*this, cursor);
   cursor = saved;
-  return result;
+  return result && covers_within(cells_with_copies(*elm));
+}
+
+int64_t ModelWorkspace::cells_with_copies(const ModelElement& elm)
+{
+  int64_t cells = 0;
+  std::vector<const ModelElement*> pending{&elm};
+  while (!pending.empty()) {
+    const ModelElement* e = pending.back();
+    pending.pop_back();
+    cells += ModelElementCells::cells_of(*e);
+    for (const auto& sub : e->subs)
+      pending.push_back(sub.get());
+  }
+  return cells;
+}
+
+bool ModelWorkspace::covers_within(int64_t extra) const
+{
+  const bool within = m_cells->get_covered() + extra <= ModelElementCells::MAX_COVER;
+  if (!within)
+    g_debug("workspace: not done: the elements would cover more than %lld cells",
+            static_cast<long long>(ModelElementCells::MAX_COVER));
+  return within;
 }
 
 bool ModelWorkspace::add_text(const CellPos& pos)

@@ -1,7 +1,13 @@
 #include "stm/select_cell_mode.h"
 
+#include <cstdlib>
+
+#include <glibmm/ustring.h>
+
 #include "common/cell_range.h"
+#include "common/i18n.h"
 #include "ctrl/keys/action_row.h"
+#include "model/element_cells.h"
 #include "stm/context.h"
 #include "stm/doc/workspace.h"
 
@@ -35,6 +41,11 @@ bool StmSelectCellMode::insert_compo()
   const bool done = range && m_ws->insert_multi_elm("composite", *range);
   if (done)
     get_ctrl().change_to_cell_mode();
+  else if (range && !m_ws->covers_within((std::abs(int64_t{range->end.x} - range->start.x) + 1) *
+                                         (std::abs(int64_t{range->end.y} - range->start.y) + 1)))
+    get_ctrl().show_alert(Glib::ustring::compose(
+      _("No composite state is made there: the diagram would cover more than %1 cells."),
+      ModelElementCells::MAX_COVER));
   m_ws->clear_in_process();
   return done;
 }

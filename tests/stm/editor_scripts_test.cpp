@@ -461,6 +461,36 @@ TEST(StmEditor, InsertCompositeOverASelectionReturnsToTheCellMode)
   EXPECT_TRUE(kit.cells().empty());
 }
 
+// A composite over more cells than a document may cover (its reader would
+// refuse the saved file) is not made: nothing stored or recorded, the mode
+// stays, and the window says why.
+TEST(StmEditor, ACompositeOverMoreCellsThanADocumentHoldsIsRefusedWithAMessage)
+{
+  VELKARO_REQUIRE_GTK();
+  StmKit kit;
+  kit.go(0, 0);
+  kit.keys("v");
+  // Stretched as 2,100 presses of "l" and of "j" would.
+  kit.go(2100, 2100);
+  kit.ctx->selected_range = CellRange::create({0, 0}, {2100, 2100});
+  ASSERT_EQ(kit.mode_name(), "SELECT CELL MODE");
+  kit.keys("I");
+  EXPECT_EQ(kit.mode_name(), "SELECT CELL MODE");
+  EXPECT_TRUE(kit.cells().empty());
+  EXPECT_EQ(kit.undo_steps(), 0u);
+  EXPECT_EQ(kit.main_window->alerts,
+            std::vector<std::string>{"No composite state is made there: the diagram would cover more than 4194304 cells."});
+  // A smaller one is made and reads back.
+  kit.keys("<Esc>");
+  kit.go(0, 0);
+  kit.keys("v");
+  kit.go(1500, 1500);
+  kit.ctx->selected_range = CellRange::create({0, 0}, {1500, 1500});
+  kit.keys("I");
+  EXPECT_EQ(kit.cells(), (std::vector<std::string>{"0,0: composite(1500,1500)"}));
+  kit.expect_reads_back("a composite of 1501 by 1501 cells");
+}
+
 TEST(StmEditor, ALineStretchedLeftOfItsStartIsBackWhenTheCursorReturns)
 {
   VELKARO_REQUIRE_GTK();

@@ -124,6 +124,14 @@ bool SeqWorkspace::insert_frag(const CellRange& range)
 {
   if (!insert_frag_pass(range, true))
     return false;
+  // Its label is a new text of the corner cell: where that cell holds a
+  // text already (a free text just typed is still in process, which the
+  // fragment itself lets by), the fragment does not fit.
+  CellRange r = range;
+  r.ensure_consistency();
+  move_to(r.start);
+  if (!can_put(SeqTextElement::create_with_parent(SeqFragment::create())))
+    return false;
   return insert_frag_pass(range, false);
 }
 
@@ -140,10 +148,7 @@ bool SeqWorkspace::insert_frag_pass(const CellRange& range, bool dry)
   move_to(s);
   const auto fm = SeqFragment::create();
   if (dry) {
-    // Its label is a text of the corner cell: where that cell holds a text
-    // already (a free text just typed is still in process, which the
-    // fragment itself would let by), the fragment does not fit.
-    if (!can_put(fm) || !can_put(SeqTextElement::create_with_parent(fm)))
+    if (!can_put(fm))
       return false;
   } else {
     if (!put(fm))

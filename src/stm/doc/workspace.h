@@ -50,7 +50,8 @@ public:
   // Places an element of the XML name over range: anchored at the range's
   // start, its extensions reaching the range's end (negative towards a
   // start right of or below the end). It stays in process; emits the
-  // update. False when nothing was stored.
+  // update. False when nothing was stored: also when the document would
+  // cover more cells than it may (ModelWorkspace::covers_within()).
   bool insert_multi_elm(const std::string& name, const CellRange& range);
 };
 

@@ -162,6 +162,41 @@ TEST(StmWorkspaceInsert, PlacesOutsideTheGridAndUnknownNamesChangeNothing)
   EXPECT_EQ(document_of(*ws), empty);
 }
 
+// A document covers at most MAX_COVER cells in all, which its reader holds:
+// a composite, a resize or a paste that would pass it is refused, storing
+// nothing, so that every document the workspace holds reads back.
+TEST(StmWorkspaceInsert, NothingPassesTheCellsADocumentMayCover)
+{
+  const auto ws = new_stm_ws();
+  // One composite over more cells than that.
+  const auto refused = record_edit(*ws, [&] {
+    EXPECT_FALSE(ws->insert_multi_elm("composite", CellRange{{0, 0}, {2100, 2100}}));
+  });
+  EXPECT_TRUE(refused->get_is_empty());
+  EXPECT_EQ(stm_dump(*ws), std::vector<std::string>{});
+  // Composites that add up to it: the last that would pass it is refused.
+  ASSERT_TRUE(ws->insert_multi_elm("composite", CellRange{{0, 0}, {2047, 2046}}));
+  ASSERT_TRUE(ws->insert_multi_elm("composite", CellRange{{3000, 0}, {3000, 2047}}));
+  EXPECT_EQ(ws->get_cells()->get_covered(), ModelElementCells::MAX_COVER);
+  EXPECT_FALSE(ws->insert_multi_elm("composite", CellRange{{5000, 5000}, {5001, 5000}}));
+  EXPECT_FALSE(ws->insert_elm({6000, 6000}, "beginstate"));
+  ws->clear_in_process();
+  const std::string full = document_of(*ws);
+  // A resize that would pass it leaves the composite as it was.
+  const auto big = ws->elm_at({0, 0});
+  EXPECT_EQ(ws->resize_hv(big, 2047, 2047, {-1, -1}), big);
+  EXPECT_EQ(document_of(*ws), full);
+  // Smaller goes; then a state fits again.
+  const auto smaller = ws->resize_hv(big, 2047, 2045, {-1, -1});
+  ASSERT_NE(smaller, big);
+  EXPECT_TRUE(ws->insert_elm({6000, 6000}, "beginstate"));
+  ws->clear_in_process();
+  // Opening lines moves the composites without stretching them.
+  EXPECT_TRUE(ws->insert_row(5));
+  EXPECT_TRUE(ws->insert_col(5));
+  expect_reads_back(*new_stm_ws(), document_of(*ws), "at the bound");
+}
+
 TEST(StmWorkspace, AFreeTextIsCentredBothWays)
 {
   const auto ws = new_stm_ws();
