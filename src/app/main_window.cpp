@@ -12,6 +12,7 @@
 #include <gtkmm/box.h>
 #include <gtkmm/label.h>
 
+#include "common/i18n.h"
 #include "ctrl/context.h"
 #include "seq/canvas.h"
 #include "seq/context.h"
@@ -255,6 +256,25 @@ void MainWindow::quit()
 void MainWindow::show_alert(const std::string& message)
 {
   report(message);
+}
+
+std::string MainWindow::replace_question_text(const std::string& path)
+{
+  return Glib::ustring::compose(_("A file named \"%1\" already exists. Do you want to replace it?"),
+                                Glib::path_get_basename(path));
+}
+
+bool MainWindow::confirm_replace(const std::string& path)
+{
+  Gtk::MessageDialog dialog(*this, replace_question_text(path), false, Gtk::MESSAGE_QUESTION, Gtk::BUTTONS_NONE,
+                            true);
+  dialog.set_secondary_text(Glib::ustring::compose(_("Replacing it will overwrite its contents: %1"), path));
+  dialog.add_button(_("_Cancel"), Gtk::RESPONSE_CANCEL);
+  dialog.add_button(_("_Replace"), Gtk::RESPONSE_ACCEPT);
+  dialog.set_default_response(Gtk::RESPONSE_CANCEL);
+  const int response = m_dialogs.run_question(dialog);
+  dialog.hide();
+  return response == Gtk::RESPONSE_ACCEPT;
 }
 
 void MainWindow::document_replaced()

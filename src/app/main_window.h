@@ -157,6 +157,11 @@ public:
   void destroy() override;
   bool activate_action(const std::string& name, const std::optional<std::string>& parameter) override;
   void show_alert(const std::string& message) override;
+  // A question as GTK's file chooser asks it before it writes over a file:
+  // "_Replace" or "_Cancel".
+  bool confirm_replace(const std::string& path) override;
+  // The text of that question for path.
+  static std::string replace_question_text(const std::string& path);
   // The title follows the new document's file; the window is redrawn.
   void document_replaced() override;
 

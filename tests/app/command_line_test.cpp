@@ -125,5 +125,40 @@ TEST_F(MainWindowCommandLine, ARefusedReadClosesTheLineSoThatItsAdviceCanBeFollo
   expect_line_closed_and_canvas_takes_keys();
 }
 
+// ":w NAME" over another document asks as Save As does, and writes only on
+// "_Replace"; the document's own file is saved without a question.
+TEST_F(MainWindowCommandLine, WriteOverAnotherFileAsksBeforeReplacingIt)
+{
+  VELKARO_REQUIRE_GTK();
+  const std::string other = dir.file("other.xml");
+  ASSERT_TRUE(ModelWorkspace::create<SeqWorkspace>()->save(other));
+  const auto before = fs::last_write_time(other);
+  const auto size = fs::file_size(other);
+  insert_life_line();
+  dialogs.question_answers = {Gtk::RESPONSE_CANCEL};
+  command("w " + other);
+  ASSERT_EQ(dialogs.questions.size(), 1u);
+  EXPECT_EQ(dialogs.questions[0], MainWindow::replace_question_text(other));
+  EXPECT_EQ(dialogs.questions[0], "A file named \"other.xml\" already exists. Do you want to replace it?");
+  EXPECT_EQ(dialogs.question_buttons[0], (std::vector<std::string>{"_Cancel", "_Replace"}));
+  EXPECT_EQ(fs::file_size(other), size);
+  EXPECT_EQ(fs::last_write_time(other), before);
+  EXPECT_TRUE(window->get_ws()->modified);
+  EXPECT_TRUE(dialogs.messages.empty());
+  expect_line_closed_and_canvas_takes_keys();
+
+  dialogs.question_answers = {Gtk::RESPONSE_ACCEPT};
+  command("w " + other);
+  EXPECT_EQ(dialogs.questions.size(), 2u);
+  EXPECT_NE(fs::file_size(other), size);
+  EXPECT_FALSE(window->get_ws()->modified);
+  // Now its own file: saved again without a question.
+  insert_life_line();
+  command("w " + other);
+  EXPECT_EQ(dialogs.questions.size(), 2u);
+  EXPECT_FALSE(window->get_ws()->modified);
+  expect_line_closed_and_canvas_takes_keys();
+}
+
 } // namespace
 } // namespace velkaro::test

@@ -420,6 +420,55 @@ TEST(CtrlCmdCtrl, FailedWriteOrReadLeavesTheDocumentAndItsHistory)
   EXPECT_EQ(test::names_at(ws, 0, 0), Words{});
 }
 
+// "w NAME" writes over another file that is there only when the user says
+// yes, as Save As asks; the document's own file (under any of its names),
+// and a name that is not there, are written without a question.
+TEST(CtrlCmdCtrl, WriteOverAnotherExistingFileAsksFirst)
+{
+  VELKARO_REQUIRE_GTK();
+  test::TempDir dir;
+  const std::string own = dir.file("own.xml");
+  const std::string other = dir.file("other.xml");
+  std::ofstream(other) << "another document";
+  Stage stage;
+  auto& ws = *stage.kit.ws;
+  ASSERT_TRUE(test::place(ws, test::make_text("mine"), 0, 0));
+  ws.modified = true;
+  const auto write = [&stage](const std::string& name) {
+    stage.kit.take_log();
+    stage.open();
+    stage.type("w " + name);
+    stage.keys("<CR>");
+    EXPECT_FALSE(stage.is_open());
+    Log log = stage.kit.take_log();
+    log.pop_back(); // the line's close
+    return log;
+  };
+  // A new name: written, nothing asked.
+  EXPECT_EQ(write(own), Log{});
+  EXPECT_EQ(ws.get_file_path(), own);
+  // Its own file again, also through another name of it: nothing asked.
+  ws.modified = true;
+  EXPECT_EQ(write(own), Log{});
+  EXPECT_EQ(write(dir.file("./own.xml")), Log{});
+  EXPECT_FALSE(ws.modified);
+  // Another file: asked; "no" writes nothing and keeps the document's file.
+  ws.modified = true;
+  const std::string own_path = ws.get_file_path();
+  stage.kit.main_window->replace_answer = false;
+  EXPECT_EQ(write(other), Log{"window:confirm_replace " + other});
+  EXPECT_EQ(read_file(other), "another document");
+  EXPECT_EQ(ws.get_file_path(), own_path);
+  EXPECT_TRUE(ws.modified);
+  EXPECT_TRUE(stage.kit.main_window->alerts.empty());
+  // "yes" writes it.
+  stage.kit.main_window->replace_answer = true;
+  EXPECT_EQ(write(other), Log{"window:confirm_replace " + other});
+  EXPECT_NE(read_file(other).find("mine"), std::string::npos);
+  EXPECT_EQ(ws.get_file_path(), other);
+  EXPECT_FALSE(ws.modified);
+}
+
 TEST(CtrlCmdCtrl, CommandsAndTheirEffects)
 {
   VELKARO_REQUIRE_GTK();
@@ -431,18 +480,21 @@ TEST(CtrlCmdCtrl, CommandsAndTheirEffects)
     bool stays_open;
     Log log;
     Words files;
+    // What the window is told.
+    Words alerts;
   };
   const Case cases[] = {
-    {"  w \t " + a + "  ", false, {}, {a}},
-    {"w " + a + "  " + b, false, {}, {a}},
-    {"xp " + dir.file("p.png"), false, {"window:activate export-png " + dir.file("p.png")}, {}},
-    {"xp", false, {}, {}},
-    {"xp " + a + " " + b, false, {}, {}},
-    {"r", false, {}, {}},
-    {"r " + a + " " + b, false, {}, {}},
+    {"  w \t " + a + "  ", false, {}, {a}, {}},
+    {"w " + a + "  " + b, false, {}, {a}, {}},
+    {"xp " + dir.file("p.png"), false, {"window:activate export-png " + dir.file("p.png")}, {}, {}},
+    // Without one file name they do nothing, but say why.
+    {"xp", false, {}, {}, {"Cannot export: no file name is given."}},
+    {"xp " + a + " " + b, false, {}, {}, {"Cannot export: one file name is taken, and 2 words are given."}},
+    {"r", false, {}, {}, {"Cannot read: no file name is given."}},
+    {"r " + a + " " + b, false, {}, {}, {"Cannot read: one file name is taken, and 2 words are given."}},
     // It leaves first, then the key-binding editor is shown and takes the
     // focus; the line's close afterwards hands the main view the focus again.
-    {"set", false, {"main_view:grab_focus", "main_view:show_key_setting"}, {}},
+    {"set", false, {"main_view:grab_focus", "main_view:show_key_setting"}, {}, {}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.text);
@@ -460,6 +512,7 @@ TEST(CtrlCmdCtrl, CommandsAndTheirEffects)
       log.pop_back();
     }
     EXPECT_EQ(log, c.log);
+    EXPECT_EQ(stage.kit.main_window->alerts, c.alerts);
     for (const std::string& file : {a, b})
       EXPECT_EQ(std::filesystem::exists(file), std::count(c.files.begin(), c.files.end(), file) == 1) << file;
     std::filesystem::remove(a);

@@ -123,6 +123,12 @@ bool TestMainWindow::raise_delete_request()
   return stop_delete;
 }
 
+bool TestMainWindow::confirm_replace(const std::string& path)
+{
+  log->push_back("window:confirm_replace " + path);
+  return replace_answer;
+}
+
 void TestMainWindow::document_replaced()
 {
   log->push_back("window:document_replaced");

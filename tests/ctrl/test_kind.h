@@ -174,6 +174,8 @@ public:
   void destroy() override { log->push_back("window:destroy"); }
   bool activate_action(const std::string& name, const std::optional<std::string>& parameter) override;
   void show_alert(const std::string& message) override { alerts.push_back(message); }
+  // Logs "window:confirm_replace <path>" and answers replace_answer.
+  bool confirm_replace(const std::string& path) override;
   // Logs "window:document_replaced".
   void document_replaced() override;
 
@@ -183,6 +185,8 @@ public:
   // The window actions activate_action() knows.
   std::vector<std::string> actions{"export-png"};
   std::vector<std::string> alerts;
+  // What confirm_replace() answers.
+  bool replace_answer = true;
   // How often document_replaced() was called.
   int replaced = 0;
 };

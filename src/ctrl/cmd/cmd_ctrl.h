@@ -20,11 +20,15 @@
 // Commands (a first word, then arguments, split at Unicode white space):
 // - "q": asks the window to close as its close button does; destroys it
 //   when the close was not stopped.
-// - "w" [path]: saves the document to path, or to its own file.
+// - "w" [path]: saves the document to path, or to its own file; a path
+//   naming another file that exists is written over only when the user
+//   says yes to the window's question, as Save As asks.
 // - "r" path: replaces the document with the file's, and clears the undo
 //   history.
 // - "xp" path: exports the diagram as a PNG image through the window's
 //   "export-png" action.
+// "r" and "xp" without one path do nothing but say why, as "w" does when
+// the document has no file.
 // - "set": leaves the command line and shows the key-binding editor.
 // - "parse": logs its arguments at debug level.
 // Every command ends with the command line closed and empty and the keyboard
@@ -227,6 +231,12 @@ private:
   bool cmd_parse(const Args& args);
   bool cmd_set(const Args& args);
   bool cmd_write(const Args& args);
+  // Whether saving to path would write over an existing file other than
+  // the document's own (own: its path, "" for a document never saved).
+  static bool replaces_another_file(const std::string& path, const std::string& own);
+  // What "r" and "xp" say when they are not given one file name: what
+  // ("Cannot read"), and why.
+  static std::string one_file_name_missing(const std::string& what, size_t given);
   bool cmd_read(const Args& args);
   bool cmd_export(const Args& args);
 

@@ -1,10 +1,13 @@
 // The command line's commands: splitting a command text into words, the
 // command map, and the commands themselves.
 
+#include <filesystem>
 #include <optional>
 #include <string>
+#include <system_error>
 
 #include <glib.h>
+#include <glibmm/ustring.h>
 
 #include "common/check.h"
 #include "common/i18n.h"
@@ -139,21 +142,39 @@ bool CtrlCmdCtrl::cmd_write(const Args& args)
   // Without a path the document's own file; a document never saved has
   // none, and the save fails.
   const std::optional<std::string> path = args.empty() ? std::nullopt : std::optional<std::string>(args.front());
+  // Another file that is there already is written over only when the user
+  // says so, as Save As asks; the document's own file is simply saved.
+  if (path && replaces_another_file(*path, ws.get_file_path())) {
+    const auto window = ctx->get_main_window();
+    if (!window || !window->confirm_replace(*path))
+      return false;
+  }
   if (ws.save(path))
     return true;
   report_failure(*ctx, ws.get_last_error());
   return false;
 }
 
+bool CtrlCmdCtrl::replaces_another_file(const std::string& path, const std::string& own)
+{
+  std::error_code ec;
+  // A link to a file not there yet replaces nothing either.
+  if (!std::filesystem::exists(path, ec))
+    return false;
+  return own.empty() || !std::filesystem::equivalent(path, own, ec) || ec;
+}
+
 bool CtrlCmdCtrl::cmd_read(const Args& args)
 {
   g_debug("cmdctrl:194: command r called");
-  if (args.size() != 1)
-    return true;
-  g_debug("cmdctrl:196: call ws.load");
   const auto ctx = m_ctrl.lock();
   if (!ctx)
     return false;
+  if (args.size() != 1) {
+    report_failure(*ctx, one_file_name_missing(_("Cannot read"), args.size()));
+    return true;
+  }
+  g_debug("cmdctrl:196: call ws.load");
   ModelWorkspace& ws = *ctx->get_ws();
   // Reading replaces the document: never over changes that are not saved.
   if (ws.modified) {
@@ -172,7 +193,16 @@ bool CtrlCmdCtrl::cmd_export(const Args& args)
   g_debug("cmdctrl:203: command xp called");
   if (args.size() == 1)
     export_png(args.front());
+  else if (const auto ctx = m_ctrl.lock())
+    report_failure(*ctx, one_file_name_missing(_("Cannot export"), args.size()));
   return true;
+}
+
+std::string CtrlCmdCtrl::one_file_name_missing(const std::string& what, size_t given)
+{
+  if (given == 0)
+    return Glib::ustring::compose(_("%1: no file name is given."), what);
+  return Glib::ustring::compose(_("%1: one file name is taken, and %2 words are given."), what, given);
 }
 
 bool CtrlCmdCtrl::export_png(const std::string& file_path)
