@@ -380,8 +380,10 @@ public:
   // left for the default mode, so no mode keeps elements of the document it
   // replaces, the selection and the element under edit are dropped, the
   // workspace takes the scratch document, the history is cleared, the view
-  // is updated (the canvas sized to the new document) and the window is
-  // told once (CtrlIMainWindow::document_replaced); true. Whether unsaved
+  // is updated (the canvas sized to the new document), the canvas is
+  // scrolled to the document's top-left corner with the cursor on its first
+  // cell, and the window is told once (CtrlIMainWindow::document_replaced);
+  // true. Whether unsaved
   // changes may go is the caller's question.
   bool new_context(const std::optional<std::string>& path);
   // The canvas updates itself and the refresh of actionable names is queued;

@@ -113,6 +113,13 @@ bool CtrlContext::new_context(const std::optional<std::string>& path)
   m_ws->take_document(*doc);
   m_action_proc->reset();
   update_view();
+  // A document opened or made new is seen from its start, whatever part of
+  // the one before was in sight.
+  if (const auto& canvas = m_ports.canvas) {
+    canvas->set_offset(CellDir::h, 0);
+    canvas->set_offset(CellDir::v, 0);
+  }
+  set_pos({0, 0});
   if (const auto window = get_main_window())
     window->document_replaced();
   return true;

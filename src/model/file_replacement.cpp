@@ -244,11 +244,6 @@ bool ModelFileReplacement::name(std::string& error)
     error);
 }
 
-std::string ModelFileReplacement::get_display_name() const
-{
-  return m_temp.empty() ? m_target + " (new version)" : m_temp;
-}
-
 bool ModelFileReplacement::replace(std::string& error)
 {
   if (!rename_over(m_temp, m_target, error))

@@ -68,9 +68,6 @@ public:
   // Names the complete file (writes and flushes are the caller's), unless it
   // has a name already. False with error set when it cannot be named.
   bool name(std::string& error);
-  // The temporary file's name once it has one; the name of the target with
-  // " (new version)" for messages before that.
-  std::string get_display_name() const;
   const std::string& get_temp_path() const { return m_temp; }
   // Moves the named temporary file over the target and flushes the
   // directory. False with error set when the rename failed.

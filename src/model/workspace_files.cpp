@@ -96,7 +96,9 @@ bool ModelWorkspace::write_file(const std::string& target, std::string& error)
   const int fd = temp.dup_fd(error);
   if (fd < 0)
     return false;
-  const auto writer = SerializingWriter::create_on_descriptor(fd, temp.get_display_name());
+  // Messages name the document's file: the temporary one is no name the
+  // user knows, and is gone once the save failed.
+  const auto writer = SerializingWriter::create_on_descriptor(fd, target);
   (void)write(*writer);
   if (!writer->finish()) {
     error = writer->get_error();

@@ -125,6 +125,36 @@ TEST_F(MainWindowCommandLine, ARefusedReadClosesTheLineSoThatItsAdviceCanBeFollo
   expect_line_closed_and_canvas_takes_keys();
 }
 
+// A document read with ":r" is seen from its top-left corner with the
+// cursor on its first cell, wherever the one before was scrolled to; the
+// same for a new document.
+TEST_F(MainWindowCommandLine, AReadDocumentIsShownFromItsTopLeftCorner)
+{
+  VELKARO_REQUIRE_GTK();
+  const std::string large = dir.file("large.xml");
+  const std::string small = dir.file("small.xml");
+  {
+    const auto ws = ModelWorkspace::create<SeqWorkspace>();
+    ws->cursor = {60, 400};
+    ASSERT_TRUE(ws->add_text({60, 400}));
+    ASSERT_TRUE(ws->save(large));
+    ASSERT_TRUE(ModelWorkspace::create<SeqWorkspace>()->save(small));
+  }
+  command("r " + large);
+  const auto& ctx = window->get_ctrl();
+  ctx->set_pos({60, 400});
+  frame(*window);
+  ASSERT_GT(window->get_canvas().get_page_x(), 0.0);
+  ASSERT_GT(window->get_canvas().get_page_y(), 0.0);
+  command("r " + small);
+  frame(*window);
+  EXPECT_EQ(ctx->get_now_cell(), (CellPos{0, 0}));
+  EXPECT_EQ(window->get_canvas().get_page_x(), 0.0);
+  EXPECT_EQ(window->get_canvas().get_page_y(), 0.0);
+  EXPECT_TRUE(dialogs.messages.empty());
+  expect_line_closed_and_canvas_takes_keys();
+}
+
 // ":w NAME" over another document asks as Save As does, and writes only on
 // "_Replace"; the document's own file is saved without a question.
 TEST_F(MainWindowCommandLine, WriteOverAnotherFileAsksBeforeReplacingIt)

@@ -17,6 +17,7 @@
 #include <fcntl.h>
 #include <grp.h>
 #include <poll.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/syscall.h>
 #include <sys/wait.h>
@@ -312,6 +313,35 @@ TEST(ModelWorkspaceFiles, AFailedSaveKeepsTheOldFileThePathAndModified)
     EXPECT_EQ(listing(), files_before) << "a temporary file was left behind";
     chmod(dir.file("locked").c_str(), 0755);
   }
+}
+
+// A disk that takes no more (here a limit on the size of the files this
+// process writes, which fails the writes as a full disk does): the message
+// names the document's file and the system's cause, never the temporary
+// file, which the failed save removed.
+TEST(ModelWorkspaceFiles, AFailedWriteNamesTheDocumentsFileAndTheCause)
+{
+  TempDir dir;
+  const std::string target = dir.file("old.xml");
+  write_text_file(target, "old");
+  const auto ws = sample_document();
+  put(*ws, aligned_text(std::string(4000, 'x')), 9, 9);
+  rlimit before{};
+  ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &before), 0);
+  const auto old_handler = std::signal(SIGXFSZ, SIG_IGN);
+  rlimit small = before;
+  small.rlim_cur = 1024;
+  ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+  const bool saved = ws->save(target);
+  setrlimit(RLIMIT_FSIZE, &before);
+  std::signal(SIGXFSZ, old_handler);
+  ASSERT_FALSE(saved);
+  const std::string& error = ws->get_last_error();
+  EXPECT_EQ(error.find("Cannot save " + target + ": "), 0u) << error;
+  EXPECT_NE(error.find("\"" + target + "\": " + g_strerror(EFBIG)), std::string::npos) << error;
+  EXPECT_EQ(error.find("new version"), std::string::npos) << error;
+  EXPECT_EQ(contents_of(target), "old");
+  EXPECT_EQ(fs::directory_iterator(dir.path())->path().filename(), "old.xml");
 }
 
 // Permissions do not stop root, so when the tests run as root the save into
