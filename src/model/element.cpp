@@ -455,6 +455,34 @@ void ModelElement::prune_children()
 {
   std::erase_if(m_children, [](const std::weak_ptr<ModelElement>& w) { return w.expired(); });
   m_pruned_size = m_children.size();
+  children_reordered();
+}
+
+size_t ModelElement::child_place(const ModelElement& child) const
+{
+  // Below this many entries a walk costs less than the map.
+  constexpr size_t LONG_LIST = 32;
+  const size_t none = m_children.size();
+  if (m_children.size() < LONG_LIST) {
+    for (size_t i = 0; i < m_children.size(); ++i)
+      if (m_children[i].lock().get() == &child)
+        return i;
+    return none;
+  }
+  if (!m_child_places) {
+    m_child_places = std::make_unique<std::unordered_map<const ModelElement*, size_t>>();
+    m_child_places->reserve(m_children.size());
+    for (size_t i = 0; i < m_children.size(); ++i)
+      if (const auto live = m_children[i].lock())
+        (*m_child_places)[live.get()] = i;
+  }
+  const auto it = m_child_places->find(&child);
+  // An entry whose child died may name another element made at its address
+  // since: only a live entry naming child counts.
+  if (it == m_child_places->end() || it->second >= m_children.size() ||
+      m_children[it->second].lock().get() != &child)
+    return none;
+  return it->second;
 }
 
 void ModelElement::join_parent()
@@ -472,14 +500,13 @@ void ModelElement::join_parent()
     return;
   // An element that never joined a list can only be in one that dup()
   // copied; everywhere else the list must be searched.
-  if (m_ever_listed || p->m_children_copied) {
-    for (const auto& weak : p->m_children)
-      if (weak.lock().get() == this) {
-        m_listed_by = p;
-        return;
-      }
+  if ((m_ever_listed || p->m_children_copied) && p->child_place(*this) < p->m_children.size()) {
+    m_listed_by = p;
+    return;
   }
   p->m_children.push_back(weak_from_this());
+  if (p->m_child_places)
+    (*p->m_child_places)[this] = p->m_children.size() - 1;
   m_listed_by = p;
   m_ever_listed = true;
 }
@@ -490,11 +517,14 @@ void ModelElement::leave_parent()
   if (!p)
     return;
   p->complete_children();
-  std::erase_if(p->m_children, [this](const std::weak_ptr<ModelElement>& w) {
-    const auto child = w.lock();
-    return !child || child.get() == this;
-  });
-  p->m_pruned_size = p->m_children.size();
+  // The entry is emptied where it stands: the others keep their places,
+  // and the next compaction drops it.
+  const size_t at = p->child_place(*this);
+  if (at < p->m_children.size()) {
+    p->m_children[at].reset();
+    if (p->m_child_places)
+      p->m_child_places->erase(this);
+  }
   if (m_listed_by.lock() == p)
     m_listed_by.reset();
 }

@@ -135,6 +135,10 @@ public:
 
   // The live children, in the order they joined.
   std::vector<ElementPtr> get_children() const;
+  // For a stored element whose parent is computed (get_parent() finds it in
+  // the chain) when another element took its parent's place: it joins the
+  // new parent's list of children where it stands.
+  void rejoin_parent() { join_parent(); }
 
   // Emitted with "role" or "is-top" when set_role() or set_is_top() runs.
   sigc::signal<void(const char*)>& signal_notify() { return m_signal_notify; }
@@ -474,6 +478,12 @@ private:
   void join_parent();
   void leave_parent();
   void prune_children();
+  // Where child stands in m_children (a live entry naming it), or
+  // m_children.size() when it is not there. A long list answers from
+  // m_child_places, a short one by a walk.
+  size_t child_place(const ModelElement& child) const;
+  // m_children changed other than by join_parent() or leave_parent().
+  void children_reordered() const { m_child_places.reset(); }
   // A copy in scratch cells that mirror a document gets its children
   // copied the first time its list is looked at (see ModelElementCells).
   void complete_children() const;
@@ -482,6 +492,11 @@ private:
   std::weak_ptr<ModelElementCells> m_cells;
   std::weak_ptr<ModelWorkspace> m_ws;
   std::vector<std::weak_ptr<ModelElement>> m_children;
+  // The place of each child in a long m_children, so that a parent of
+  // thousands of children takes one in or lets one go in constant time;
+  // made when first needed, dropped when the list is compacted or
+  // reordered. A child that leaves empties its entry in place.
+  mutable std::unique_ptr<std::unordered_map<const ModelElement*, size_t>> m_child_places;
   // The size of m_children when it was last rid of dead children.
   size_t m_pruned_size = 0;
   // m_children was copied from another element's list (dup()).

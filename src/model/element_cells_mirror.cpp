@@ -215,6 +215,7 @@ void ModelElementCells::fill_children(const ModelElement& copy) const
   children.clear();
   for (auto& k : keyed)
     children.push_back(std::move(k.child));
+  copy.children_reordered();
 }
 
 } // namespace velkaro

@@ -345,6 +345,9 @@ public:
   // Refused like store(), before anything changes, also when olde is not
   // stored.
   void replace(const ElementPtr& olde, const ElementPtr& newe);
+  // replace(), but newe takes olde's place in the chain, and undo and redo
+  // keep it there: the elements behind olde stay where they stand.
+  void replace_in_place(const ElementPtr& olde, const ElementPtr& newe);
   // Removes elm from its anchor cell and returns that cell; (-1, -1), with
   // nothing changed, when elm is not stored.
   CellPos remove(const ElementPtr& elm);
@@ -607,7 +610,7 @@ private:
   bool all_or_nothing(const std::function<bool()>& op);
   // Writes a store, a removal or a bare line change into the open record
   // and into the records of the all_or_nothing() calls in progress.
-  void record_add(const CellPos& pos, const ElementPtr& elm);
+  void record_add(const CellPos& pos, const ElementPtr& elm, int32_t index = -1);
   void record_rm(const CellPos& pos, const ElementPtr& elm);
   void record_line(bool inserted, CellDir dir, int32_t index);
   // Cuts what stands in the way of copy at target; false when room cannot

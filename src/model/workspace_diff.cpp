@@ -48,10 +48,10 @@ std::shared_ptr<ModelWorkspaceDiffLineDiff> copy_line(const std::shared_ptr<Mode
 
 } // namespace
 
-void ModelWorkspaceDiff::add_element(const CellPos& pos, const ElementPtr& elm)
+void ModelWorkspaceDiff::add_element(const CellPos& pos, const ElementPtr& elm, int32_t index)
 {
   VK_CHECK(elm != nullptr);
-  entries_at(*add, pos).push_back({elm, -1});
+  entries_at(*add, pos).push_back({elm, index < 0 ? -1 : index});
 }
 
 void ModelWorkspaceDiff::rm_element(const CellPos& pos, const ElementPtr& elm)
@@ -72,6 +72,14 @@ void ModelWorkspaceDiff::rm_element(const CellPos& pos, const ElementPtr& elm)
     taken.push_back(e.index);
   std::sort(taken.begin(), taken.end());
   int32_t place = elm->get_index();
+  // An element this action stored in the place of another stands in front
+  // of elm without having been there when the action began.
+  if (const auto added = add->get(pos.x, pos.y)) {
+    const int32_t now = place;
+    for (const auto& a : *added)
+      if (a.index >= 0 && a.elm->stored && a.elm->get_index() < now)
+        --place;
+  }
   for (int32_t t : taken)
     if (t <= place)
       ++place;

@@ -52,7 +52,9 @@ public:
   using ElementPtr = std::shared_ptr<ModelElement>;
   // One recorded element. index is, for an element recorded as removed, its
   // place in its chain when the action began (so that undo can put it back
-  // there); -1 for an element recorded as added (appended to the chain).
+  // there); for an element recorded as added, -1 when it was appended to the
+  // chain, else the place it was stored at (in the place of one it
+  // replaced, ModelWorkspace::replace_in_place()), where redo puts it.
   struct Entry {
     ElementPtr elm;
     int32_t index = -1;
@@ -80,8 +82,9 @@ public:
   std::shared_ptr<ModelWorkspaceDiffLineDiff> inserted_line;
   std::shared_ptr<ModelWorkspaceDiffLineDiff> removed_line;
 
-  // Records elm as stored at pos (appended to the chain there).
-  void add_element(const CellPos& pos, const ElementPtr& elm);
+  // Records elm as stored at pos: appended to the chain there (index -1),
+  // or at place index of it.
+  void add_element(const CellPos& pos, const ElementPtr& elm, int32_t index = -1);
   // Records elm as removed from pos. Call it while elm is still linked in
   // its chain: its place there is taken now. When elm is recorded as added,
   // that entry is dropped instead and nothing is recorded.

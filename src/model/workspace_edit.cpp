@@ -51,7 +51,7 @@ bool ModelWorkspace::store_at(const ElementPtr& elm, int32_t index)
                cursor.to_string().c_str(), why);
     return false;
   }
-  record_add(cursor, elm);
+  record_add(cursor, elm, index);
   // The lines are laid out when the batch ends, after the element's own
   // insertion hook: a kind may set there what its box depends on (a text
   // its alignments).
@@ -154,6 +154,25 @@ void ModelWorkspace::replace(const ElementPtr& olde, const ElementPtr& newe)
   remove_on(pos, olde);
   cursor = pos;
   store(newe);
+}
+
+void ModelWorkspace::replace_in_place(const ElementPtr& olde, const ElementPtr& newe)
+{
+  VK_CHECK(olde != nullptr);
+  VK_CHECK(newe != nullptr);
+  const CellPos pos = anchor_of(olde);
+  cursor = pos;
+  if (const char* why = refuse_store(*newe)) {
+    g_critical("ModelWorkspace::replace_in_place: a %s cannot take the place of a %s at %s: %s",
+               newe->get_type_name(), olde->get_type_name(), pos.to_string().c_str(), why);
+    return;
+  }
+  const LayoutBatch batch(*this);
+  const int32_t index = olde->get_index();
+  newe->set_role(olde->get_role());
+  remove_on(pos, olde);
+  cursor = pos;
+  store_at(newe, index);
 }
 
 std::optional<CellPos> ModelWorkspace::remove_all(const ElementPtr& elm, bool keep)

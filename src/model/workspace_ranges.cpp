@@ -140,12 +140,12 @@ bool ModelWorkspace::all_or_nothing(const std::function<bool()>& op)
   return false;
 }
 
-void ModelWorkspace::record_add(const CellPos& pos, const ElementPtr& elm)
+void ModelWorkspace::record_add(const CellPos& pos, const ElementPtr& elm, int32_t index)
 {
   if (const auto diff = get_diff())
-    diff->add_element(pos, elm);
+    diff->add_element(pos, elm, index);
   for (const auto& t : m_trials)
-    t->add_element(pos, elm);
+    t->add_element(pos, elm, index);
 }
 
 void ModelWorkspace::record_rm(const CellPos& pos, const ElementPtr& elm)

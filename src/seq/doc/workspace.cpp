@@ -76,7 +76,7 @@ void SeqWorkspace::replace_family(const ElementPtr& olde, const ElementPtr& newe
   for (const auto& child : olde->get_children())
     if (child->stored && anchor_of(child).get_is_valid())
       attached.push_back(child);
-  replace(olde, newe);
+  replace_in_place(olde, newe);
   // Refused (the old element stays): nothing moves.
   if (!newe->stored || !anchor_of(newe).get_is_valid())
     return;
@@ -89,9 +89,18 @@ void SeqWorkspace::rehome(const ElementPtr& child, const ElementPtr& newp)
   // An earlier child may have taken this one along.
   if (!child->stored || !anchor_of(child).get_is_valid())
     return;
-  const ElementPtr copy = child->copy_all(*get_cells(), false);
   // Kinds whose parent is computed (an execution specification finds its
-  // life line in its cell) store none.
+  // life line in its cell) store none: such a child has found newp in its
+  // chain already, and stays where it stands. Copying, removing and storing
+  // it again would cost a walk of the chain each, for a cell of thousands
+  // of boxes a walk for every box.
+  if (!child->ModelElement::get_parent()) {
+    if (child->get_parent() == newp) {
+      child->rejoin_parent();
+      return;
+    }
+  }
+  const ElementPtr copy = child->copy_all(*get_cells(), false);
   if (child->ModelElement::get_parent())
     copy->set_parent(newp);
   remove_all(child, false);

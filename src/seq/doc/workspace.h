@@ -182,7 +182,10 @@ private:
   bool can_put(const ElementPtr& elm);
   // Stores elm at the cursor; false (with a critical message) when refused.
   bool put(const ElementPtr& elm);
-  // replace(), then what was attached to olde is attached to newe.
+  // replace_in_place(), then what was attached to olde is attached to newe:
+  // a child whose parent is computed (a box finds the life line of its
+  // cell) joins newe's children where it stands; any other is stored again,
+  // a copy naming newe, behind newe.
   void replace_family(const ElementPtr& olde, const ElementPtr& newe);
   // Moves child, with its own family, under newp: it is removed and a copy
   // of it is stored in its place.

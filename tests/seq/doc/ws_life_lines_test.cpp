@@ -292,7 +292,7 @@ TEST(SeqWorkspaceLifeLines, ModEs)
          run(ws);
          box_cell(ws, 3, 1, true);
        },
-       mod(2, 4), true, rows({"1,2: ll", "1,3: ll es1T es0T", "1,4: ll es0", "1,5: ll"}), 1},
+       mod(2, 4), true, rows({"1,2: ll", "1,3: ll es0T es1T", "1,4: ll es0", "1,5: ll"}), 1},
       {"an unchanged range", run, mod(3, 3), true,
        rows({"1,2: ll es0T", "1,3: ll es0", "1,4: ll es0", "1,5: ll"}), 1},
       {"a execution specification that is not stored", run,

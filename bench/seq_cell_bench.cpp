@@ -1,0 +1,202 @@
+// bench_seq_cell: the sequence editor's keystrokes on a cell that holds many
+// elements, beside the same keystrokes on a life line of a normal document.
+//
+// The diagram: a life line at column 1, from its head at row 0 down to its
+// last cell at row 3, which holds n nested execution specifications, each
+// one level beyond the one before (as the editor nests them, one "a" and
+// "Enter" after the other), n = 1 (a normal cell), 1,000, 10,000 and 30,000;
+// a second life line at column 5. Each keystroke is timed with the redraw of
+// a 1280x1024 page around the cell:
+//   - the stop of the life line set and taken back ("a" on the last cell on
+//     the vertical axis, twice), each undone and redone;
+//   - a row opened below the cell ("o") and one removed ("dd") on the
+//     horizontal axis, each undone;
+//   - the cursor moved onto the cell ("j" from the cell above), then the
+//     refresh of the enabled actions that the context schedules after it.
+// The table gives the median of each figure and its ratio to n = 1. A
+// keystroke has one 60 Hz frame (16.7 ms).
+//
+// Needs a display (xvfb-run). VELKARO_BENCH_KEEP names a folder that keeps
+// the documents.
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <map>
+#include <string>
+#include <system_error>
+
+#include <benchmark/benchmark.h>
+#include <glib.h>
+
+#include "bench_display.h"
+#include "bench_timing.h"
+#include "common/cell_range.h"
+#include "model/element_cells.h"
+#include "seq/canvas.h"
+#include "seq/context.h"
+#include "seq/doc/exec_spec.h"
+#include "seq/doc/life_line.h"
+#include "seq/doc/workspace.h"
+
+using namespace velkaro;
+using namespace velkaro::bench;
+
+namespace {
+
+constexpr int32_t COLUMN = 1;
+constexpr int32_t LAST_ROW = 3;
+constexpr double FRAME_MS = 1000.0 / 60.0;
+
+// The documents, written once in a folder of the run.
+class Documents {
+public:
+  static Documents& get()
+  {
+    static Documents documents;
+    return documents;
+  }
+  // The document of n nested boxes; "" when it could not be made.
+  const std::string& path(int n)
+  {
+    auto it = m_paths.find(n);
+    if (it != m_paths.end())
+      return it->second;
+    const std::string p = m_dir + "/nested-" + std::to_string(n) + ".xml";
+    const auto ws = ModelWorkspace::create<SeqWorkspace>();
+    const CellRange down{{COLUMN, 0}, {COLUMN, LAST_ROW}};
+    const CellRange other{{COLUMN + 4, 0}, {COLUMN + 4, LAST_ROW}};
+    bool made = ws->add_lifeline({COLUMN, 0}, &down) && ws->add_lifeline({COLUMN + 4, 0}, &other);
+    for (int i = 0; made && i < n; ++i)
+      made = ws->insert_execspec({COLUMN, LAST_ROW}, 1, nullptr, true) != nullptr;
+    ws->clear_in_process();
+    if (!made || !ws->save(p)) {
+      std::fprintf(stderr, "cannot make %s: %s\n", p.c_str(), ws->get_last_error().c_str());
+      return m_paths.emplace(n, "").first->second;
+    }
+    return m_paths.emplace(n, p).first->second;
+  }
+  ~Documents()
+  {
+    std::error_code ec;
+    if (!m_keep)
+      std::filesystem::remove_all(m_dir, ec);
+  }
+
+private:
+  Documents()
+  {
+    if (const char* keep = std::getenv("VELKARO_BENCH_KEEP"); keep && *keep) {
+      m_dir = keep;
+      m_keep = true;
+      std::filesystem::create_directories(m_dir);
+      return;
+    }
+    char* dir = g_dir_make_tmp("velkaro-bench-XXXXXX", nullptr);
+    m_dir = dir ? dir : ".";
+    g_free(dir);
+  }
+
+  std::string m_dir;
+  bool m_keep = false;
+  std::map<int, std::string> m_paths;
+};
+
+using Scene = EditorScene<SeqWorkspace, SeqContext, SeqCanvas>;
+
+const char* const KEYSTROKES[] = {
+  "stop set (a)",         "stop undone (u)",      "stop redone (C-r)",   "stop taken back (a)",
+  "row opened (o)",       "row opening undone (u)", "row removed (dd)", "row removal undone (u)",
+  "cursor onto the cell (j)", "refresh of the enabled actions",
+};
+
+// Whether the life line's last cell is stopped.
+bool stopped(Scene& s)
+{
+  const auto head = s.ws->elm_at({COLUMN, LAST_ROW});
+  const auto ll = head ? head->seek<SeqLifeLine>(ANY_ROLE) : nullptr;
+  return ll && ll->has_stop;
+}
+
+void BM_Keystrokes(benchmark::State& state)
+{
+  if (skipped_without_display(state))
+    return;
+  const int n = static_cast<int>(state.range(0));
+  const std::string& path = Documents::get().path(n);
+  if (path.empty()) {
+    state.SkipWithError("no document");
+    return;
+  }
+  Scene s(path);
+  if (!s.loaded) {
+    state.SkipWithError(s.ws->get_last_error().c_str());
+    return;
+  }
+  const std::string before = s.ws->get_cells()->get_exists_range()->to_string();
+  for (auto _ : state) {
+    const size_t steps = s.undo_steps();
+    // On the vertical axis, "a" on the last cell toggles the stop.
+    s.go({COLUMN, LAST_ROW});
+    s.keys("<space>");
+    note(KEYSTROKES[0], n, s.stroke("a"));
+    const bool set = stopped(s);
+    note(KEYSTROKES[1], n, s.stroke("u"));
+    note(KEYSTROKES[2], n, s.stroke("<C-r>"));
+    note(KEYSTROKES[3], n, s.stroke("a"));
+    if (!set || stopped(s)) {
+      state.SkipWithError("the stop was not toggled");
+      return;
+    }
+    s.keys("uu<space>");
+    note(KEYSTROKES[4], n, s.stroke("o"));
+    note(KEYSTROKES[5], n, s.stroke("u"));
+    note(KEYSTROKES[6], n, s.stroke("dd"));
+    note(KEYSTROKES[7], n, s.stroke("u"));
+    s.go({COLUMN, LAST_ROW - 1});
+    note(KEYSTROKES[8], n, s.stroke("j"));
+    const auto start = Clock::now();
+    const auto names = s.ctx->enum_actionable_name();
+    note(KEYSTROKES[9], n, ms_since(start));
+    benchmark::DoNotOptimize(names);
+    if (s.undo_steps() != steps) {
+      state.SkipWithError("the keys left steps on the undo stack");
+      return;
+    }
+  }
+  if (s.ws->get_cells()->get_exists_range()->to_string() != before)
+    state.SkipWithError("the undo did not give the diagram back");
+}
+
+BENCHMARK(BM_Keystrokes)->Arg(1)->Arg(1000)->Arg(10000)->Arg(30000)->Iterations(5)->Unit(benchmark::kMillisecond);
+
+void print_table()
+{
+  RunsTable table{"Median of each run, in ms (ratio to the normal cell, n = 1):", "", {}, 1, 2, 2};
+  for (const int n : {1, 1000, 10000, 30000})
+    table.columns.push_back({n, n == 1 ? "normal" : std::to_string(n)});
+  print_runs_table(table);
+  std::printf("\nGoals (figure / budget; at most 1 meets the goal):\n");
+  for (const char* k : KEYSTROKES) {
+    const auto figure = runs().find(k);
+    if (figure == runs().end() || !figure->second.count(30000))
+      continue;
+    const double ms = median(figure->second.at(30000));
+    const double budget = std::string(k).rfind("cursor", 0) == 0 || std::string(k).rfind("refresh", 0) == 0
+                            ? FRAME_MS
+                            : 100.0;
+    std::printf("  %-34s %9.2f ms / %6.1f ms = %5.2f %s\n", k, ms, budget, ms / budget,
+                ms <= budget ? "met" : "MISSED");
+  }
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+  const Display display(argc, argv);
+  if (!run_benchmarks(argc, argv))
+    return 1;
+  print_table();
+  return 0;
+}
