@@ -436,12 +436,33 @@ ModelElement::ElementPtr ModelElement::inserted(ModelElementCells& cells, const 
 
 ModelElement::ElementPtr ModelElement::remove(ModelElementCells& cells)
 {
+  removed_from(cells);
+  return remove_();
+}
+
+void ModelElement::removed_from(ModelElementCells& cells)
+{
   set_cells(cells);
   stored = false;
   in_process = false;
   leave_parent();
   on_remove();
-  return remove_();
+}
+
+void ModelElement::link_as_chain(const std::vector<ElementPtr>& chain)
+{
+  for (size_t i = 0; i < chain.size(); ++i) {
+    chain[i]->m_prev = i > 0 ? chain[i - 1].get() : nullptr;
+    chain[i]->m_next = i + 1 < chain.size() ? chain[i + 1] : nullptr;
+  }
+  chains_changed();
+}
+
+void ModelElement::unlink()
+{
+  m_next.reset();
+  m_prev = nullptr;
+  chains_changed();
 }
 
 void ModelElement::update_pos(ModelElementCells& cells)

@@ -280,6 +280,19 @@ public:
   // Takes the element out: leaves the parent's children, runs on_remove()
   // and unlinks it from its chain. Returns the new head of what remains.
   ElementPtr remove(ModelElementCells& cells);
+  // remove() without the unlinking: the workspace takes many elements out
+  // of one chain at once and links what remains itself (link_as_chain()).
+  void removed_from(ModelElementCells& cells);
+  // Links chain, in its order, as one chain of its own: the first element
+  // the head, nothing before it or after the last, whatever chains they
+  // stood in; elements of those chains not in chain are left linked to
+  // nothing they were linked to in chain. For the workspace's edits of many
+  // elements of one chain at once, which tell the cells themselves.
+  static void link_as_chain(const std::vector<ElementPtr>& chain);
+  // Takes the element out of its chain without looking at the rest of it:
+  // nothing before or after it. The chain it stood in is relinked by the
+  // caller (link_as_chain()).
+  void unlink();
   // pos := where cells report the element.
   void update_pos(ModelElementCells& cells);
 

@@ -184,6 +184,12 @@ CellPos ModelWorkspace::anchor_of(const ElementPtr& elm) const
 
 bool ModelWorkspace::holds(const CellPos& pos, const ModelElement& elm) const
 {
+  // The covering index knows where the document's elements stand; scratch
+  // cells that mirror it would copy every chain to build theirs.
+  if (!is_tmp) {
+    const auto at = get_cells()->find(elm);
+    return at && at->h == pos.x && at->v == pos.y;
+  }
   const ElementPtr head = elm_at(pos);
   return head && head->has_elm(elm);
 }

@@ -584,7 +584,16 @@ private:
   // Removes elm from the chain at pos, recording it; nothing unless elm is
   // stored there.
   void remove_on(const CellPos& pos, const ElementPtr& elm);
-  void remove_all_in(const ElementPtr& elm, std::vector<const ModelElement*>& busy);
+  // remove_on() for each of gone that the chain at pos holds, in one walk
+  // of the chain: a cell of thousands of elements that all go costs about
+  // what one walk of it does, not a walk for each.
+  void remove_many_on(const CellPos& pos, const std::vector<ElementPtr>& gone);
+  // store_at() for each (element, place) at pos, in their order: those with
+  // a place by place, then those appended (place -1); in one walk of the
+  // chain there.
+  void store_many_at(const CellPos& pos, const std::vector<std::pair<ElementPtr, int32_t>>& entries);
+  // Appends to found the stored descendants of elm, each after its own.
+  void collect_descendants(const ElementPtr& elm, std::vector<ElementPtr>& found);
   // Whether moving every line from index + 1 (delta -1) or from index
   // (delta 1) on by delta keeps every element inside the grid; when not, a
   // debug message says the line is not opened (removed).

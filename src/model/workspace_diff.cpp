@@ -64,26 +64,38 @@ void ModelWorkspaceDiff::rm_element(const CellPos& pos, const ElementPtr& elm)
   Entries& entries = entries_at(*rm, pos);
   // Every element in front of elm that was there when the action began and
   // is still there now counts in its index; elements stored by the action
-  // were appended behind it. The ones in front of it that the action removed
-  // already are recorded here with their places; they put elm back where it
-  // stood among them.
-  std::vector<int32_t> taken;
-  for (const auto& e : entries)
-    taken.push_back(e.index);
-  std::sort(taken.begin(), taken.end());
+  // were appended behind it, or stand in the place of one it replaced (and
+  // do not count). The ones in front of it that the action removed already
+  // are recorded here with their places; they put elm back where it stood
+  // among them.
   int32_t place = elm->get_index();
-  // An element this action stored in the place of another stands in front
-  // of elm without having been there when the action began.
   if (const auto added = add->get(pos.x, pos.y)) {
     const int32_t now = place;
     for (const auto& a : *added)
       if (a.index >= 0 && a.elm->stored && a.elm->get_index() < now)
         --place;
   }
-  for (int32_t t : taken)
-    if (t <= place)
-      ++place;
+  Taken& taken = taken_at(pos, entries);
+  for (const int32_t t : taken.places) {
+    if (t > place)
+      break;
+    ++place;
+  }
   entries.push_back({elm, place});
+  taken.places.insert(place);
+  taken.count = entries.size();
+}
+
+ModelWorkspaceDiff::Taken& ModelWorkspaceDiff::taken_at(const CellPos& pos, const Entries& entries)
+{
+  Taken& taken = m_taken[{pos.x, pos.y}];
+  if (taken.count != entries.size()) {
+    taken.places.clear();
+    for (const auto& e : entries)
+      taken.places.insert(e.index);
+    taken.count = entries.size();
+  }
+  return taken;
 }
 
 bool ModelWorkspaceDiff::cancel_added(const ModelElement& elm)
@@ -167,6 +179,7 @@ std::shared_ptr<ModelWorkspaceDiff> ModelWorkspaceDiff::duplicate() const
 
 void ModelWorkspaceDiff::assign(const ModelWorkspaceDiff& other)
 {
+  m_taken.clear();
   add = copy_entries(*other.add);
   rm = copy_entries(*other.rm);
   inserted_line = copy_line(other.inserted_line);

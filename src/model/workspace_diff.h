@@ -25,7 +25,9 @@
 
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <memory>
+#include <set>
 #include <vector>
 
 #include "common/cell_pos.h"
@@ -118,8 +120,21 @@ protected:
   virtual std::shared_ptr<ModelWorkspaceDiff> new_instance() const { return create(); }
 
 private:
+  // The places recorded for removed elements at one cell, in order, beside
+  // the entries there (a cell losing thousands of elements looks each new
+  // place up in a logarithm of them): made again from the entries when
+  // their number differs (another record's lists were assigned).
+  struct Taken {
+    size_t count = 0;
+    std::multiset<int32_t> places;
+  };
+
   // Drops the entry of elm from add; false when it has none.
   bool cancel_added(const ModelElement& elm);
+  // The places taken at pos, up to date with entries.
+  Taken& taken_at(const CellPos& pos, const Entries& entries);
+
+  std::map<std::pair<int32_t, int32_t>, Taken> m_taken;
 };
 
 } // namespace velkaro

@@ -2,7 +2,10 @@
 // descendants, cut, resize, and free text.
 
 #include <algorithm>
+#include <map>
 #include <unordered_set>
+#include <utility>
+#include <vector>
 
 #include <glib.h>
 
@@ -137,6 +140,117 @@ void ModelWorkspace::remove_on(const CellPos& pos, const ElementPtr& elm)
   set_elm(pos, head, *elm);
 }
 
+void ModelWorkspace::remove_many_on(const CellPos& pos, const std::vector<ElementPtr>& gone)
+{
+  const ElementPtr head = elm_at(pos);
+  if (!head || gone.empty())
+    return;
+  if (gone.size() == 1) {
+    remove_on(pos, gone.front());
+    return;
+  }
+  const std::unordered_set<const ModelElement*> out = [&gone] {
+    std::unordered_set<const ModelElement*> set;
+    for (const auto& e : gone)
+      set.insert(e.get());
+    return set;
+  }();
+  std::vector<ElementPtr> kept;
+  std::vector<ElementPtr> removed;
+  head->foreach([&](const ElementPtr& e) { (out.contains(e.get()) ? removed : kept).push_back(e); });
+  if (removed.empty())
+    return;
+  // Recorded from the last on: each still stands in its place and the ones
+  // recorded before it stand behind it, so each is recorded at the place it
+  // had, as when they go one after the other from the front.
+  for (auto it = removed.rbegin(); it != removed.rend(); ++it)
+    record_rm(pos, *it);
+  const LayoutBatch batch(*this);
+  const auto cells = get_cells();
+  // While the chain still stands: a kind whose parent is computed finds it
+  // there and leaves its list.
+  for (const auto& e : removed)
+    e->removed_from(*cells);
+  for (const auto& e : removed)
+    e->unlink();
+  ModelElement::link_as_chain(kept);
+  set_elm(pos, kept.empty() ? nullptr : kept.front(), *removed.front());
+  for (size_t i = 1; i < removed.size(); ++i) {
+    mark_lines(*removed[i], pos);
+    chain_changed(pos, *removed[i]);
+  }
+}
+
+void ModelWorkspace::store_many_at(const CellPos& pos, const std::vector<std::pair<ElementPtr, int32_t>>& entries)
+{
+  if (entries.size() <= 1) {
+    for (const auto& [elm, index] : entries) {
+      cursor = pos;
+      store_at(elm, index);
+    }
+    return;
+  }
+  cursor = pos;
+  const ElementPtr head = get_c_elm();
+  std::vector<ElementPtr> existing;
+  std::unordered_set<const ModelElement*> there;
+  if (head)
+    head->foreach([&](const ElementPtr& e) {
+      existing.push_back(e);
+      there.insert(e.get());
+    });
+  // What store_at() refuses, looked up in the chain walked once.
+  std::vector<std::pair<ElementPtr, int32_t>> fresh;
+  for (const auto& [elm, index] : entries) {
+    const char* why = nullptr;
+    if (!cursor.get_is_valid() || !CellPos::in_range(int64_t{cursor.x} + elm->dh) ||
+        !CellPos::in_range(int64_t{cursor.y} + elm->dv))
+      why = "it would cover a cell outside the grid";
+    else if (elm->get_prev() || elm->get_next() || there.contains(elm.get()))
+      why = "it is in a chain already";
+    else if (elm->stored && elm->pos.get_is_valid() && elm_at(elm->pos).get() == elm.get())
+      why = "it heads a stored chain";
+    if (why) {
+      g_critical("ModelWorkspace::store: a %s cannot be stored at %s: %s", elm->get_type_name(),
+                 cursor.to_string().c_str(), why);
+      continue;
+    }
+    there.insert(elm.get());
+    fresh.emplace_back(elm, index);
+  }
+  if (fresh.empty())
+    return;
+  // The chain that storing them one after the other gives.
+  std::vector<ElementPtr> chain;
+  chain.reserve(existing.size() + fresh.size());
+  size_t next = 0;
+  for (const auto& [elm, index] : fresh) {
+    if (index < 0)
+      continue;
+    while (chain.size() < static_cast<size_t>(index) && next < existing.size())
+      chain.push_back(existing[next++]);
+    chain.push_back(elm);
+  }
+  chain.insert(chain.end(), existing.begin() + static_cast<ptrdiff_t>(next), existing.end());
+  for (const auto& [elm, index] : fresh)
+    if (index < 0)
+      chain.push_back(elm);
+  for (const auto& [elm, index] : fresh) {
+    record_add(pos, elm, index);
+    elm->pos = pos;
+  }
+  const LayoutBatch batch(*this);
+  const auto cells = get_cells();
+  ModelElement::link_as_chain(chain);
+  set_elm(pos, chain.front(), *fresh.front().first);
+  for (const auto& [elm, index] : fresh)
+    elm->inserted(*cells, pos);
+  for (size_t i = 1; i < fresh.size(); ++i) {
+    mark_lines(*fresh[i].first, pos);
+    chain_changed(pos, *fresh[i].first);
+  }
+}
+
 void ModelWorkspace::replace(const ElementPtr& olde, const ElementPtr& newe)
 {
   VK_CHECK(olde != nullptr);
@@ -180,28 +294,54 @@ std::optional<CellPos> ModelWorkspace::remove_all(const ElementPtr& elm, bool ke
   if (!elm)
     return std::nullopt;
   const LayoutBatch batch(*this);
-  std::vector<const ModelElement*> busy{elm.get()};
-  for (const auto& child : elm->get_children())
-    remove_all_in(child, busy);
+  std::vector<ElementPtr> family;
+  collect_descendants(elm, family);
+  // The descendants of one cell go together: a life line's thousands of
+  // boxes in one walk of their chain.
+  std::vector<CellPos> cells;
+  std::map<std::pair<int32_t, int32_t>, std::vector<ElementPtr>> by_cell;
+  for (const auto& e : family) {
+    const CellPos at = anchor_of(e);
+    auto& group = by_cell[{at.x, at.y}];
+    if (group.empty())
+      cells.push_back(at);
+    group.push_back(e);
+  }
+  for (const CellPos& at : cells)
+    remove_many_on(at, by_cell[{at.x, at.y}]);
   if (keep)
     return anchor_of(elm);
   return remove(elm);
 }
 
-void ModelWorkspace::remove_all_in(const ElementPtr& elm, std::vector<const ModelElement*>& busy)
+void ModelWorkspace::collect_descendants(const ElementPtr& elm, std::vector<ElementPtr>& found)
 {
-  // A removed child leaves its parent's list, so the walk goes over a copy.
-  // An element already being removed further up is skipped: parent links
-  // that form a ring must not recurse for ever.
-  if (!elm->stored || !holds(anchor_of(elm), *elm))
-    return;
-  if (std::find(busy.begin(), busy.end(), elm.get()) != busy.end())
-    return;
-  busy.push_back(elm.get());
-  for (const auto& child : elm->get_children())
-    remove_all_in(child, busy);
-  busy.pop_back();
-  remove(elm);
+  // Depth first, each one after its own descendants, in the order of the
+  // children lists; without recursion (a chain of parents may be thousands
+  // long). Only stored ones count, each once: parent links that form a ring
+  // must not be walked for ever.
+  struct Visit {
+    std::vector<ElementPtr> children;
+    size_t next = 0;
+    ElementPtr elm;
+  };
+  std::unordered_set<const ModelElement*> seen{elm.get()};
+  std::vector<Visit> path;
+  path.push_back({elm->get_children(), 0, nullptr});
+  while (!path.empty()) {
+    Visit& v = path.back();
+    if (v.next < v.children.size()) {
+      ElementPtr child = v.children[v.next++];
+      if (!child->stored || !holds(anchor_of(child), *child) || !seen.insert(child.get()).second)
+        continue;
+      std::vector<ElementPtr> grandchildren = child->get_children();
+      path.push_back({std::move(grandchildren), 0, std::move(child)});
+      continue;
+    }
+    if (v.elm)
+      found.push_back(std::move(v.elm));
+    path.pop_back();
+  }
 }
 
 std::optional<CellPos> ModelWorkspace::cut(const ElementPtr& elm, bool force)

@@ -2,6 +2,9 @@
 // record, undo its reverse.
 
 #include <algorithm>
+#include <map>
+#include <utility>
+#include <vector>
 
 #include "model/element.h"
 #include "model/element_cells.h"
@@ -21,7 +24,17 @@ void ModelWorkspace::patch(const ModelWorkspaceDiff& diff)
   const LayoutBatch batch(*this);
   if (const auto line = diff.inserted_line)
     insert_line_(line->dir, line->index);
-  diff.each_rm([this](int32_t, int32_t, const ElementPtr& e) { remove(e); });
+  // Each element goes from where it stands now (a line operation of the
+  // same action may have moved it since it was recorded), the elements of
+  // one chain together.
+  std::map<std::pair<int32_t, int32_t>, std::vector<ElementPtr>> gone;
+  diff.each_rm([this, &gone](int32_t, int32_t, const ElementPtr& e) {
+    const CellPos at = anchor_of(e);
+    if (at.get_is_valid())
+      gone[{at.x, at.y}].push_back(e);
+  });
+  for (const auto& [at, elms] : gone)
+    remove_many_on({at.first, at.second}, elms);
   // The record may be open on this workspace, so its maps are not walked
   // while they might grow.
   std::vector<std::pair<CellPos, ModelWorkspaceDiff::Entries>> cells;
@@ -39,10 +52,11 @@ void ModelWorkspace::patch(const ModelWorkspaceDiff& diff)
         return a.index >= 0 && b.index < 0;
       return a.index < b.index;
     });
-    for (const auto& entry : entries) {
-      move_hv(pos.x, pos.y);
-      store_at(entry.elm, entry.index);
-    }
+    std::vector<std::pair<ElementPtr, int32_t>> stored;
+    stored.reserve(entries.size());
+    for (const auto& entry : entries)
+      stored.emplace_back(entry.elm, entry.index);
+    store_many_at(pos, stored);
   }
   // The full removal: what still stands on the line goes with it.
   if (const auto line = diff.removed_line)
