@@ -393,6 +393,10 @@ public:
   // reading it back through the cells' factory: stored, in process, its
   // parent reference unresolved.
   ElementPtr copy_() const;
+  // copy_() of each of sources (elements of the same cells), through one
+  // in-memory document for all: what copying a chain of thousands costs is
+  // its writing and reading, not a writer and a reader for each element.
+  static std::vector<ElementPtr> copy_all_of(const std::vector<const ModelElement*>& sources);
   // copy_(), then the parent reference resolved against cells.
   ElementPtr copy(ModelElementCells& cells);
   // A deep copy carrying copies of all children in its subs. The copy of a

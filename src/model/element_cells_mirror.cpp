@@ -134,9 +134,14 @@ void ModelElementCells::fill_families(const std::vector<CellPos>& start) const
   // and the copies are told they are stored.
   std::vector<ElementPtr> copies;
   for (const CellPos& c : group) {
+    std::vector<const ModelElement*> sources;
+    for (const ModelElement* e = head_at(c).get(); e; e = e->m_next.get())
+      sources.push_back(e);
+    const std::vector<ElementPtr> made = ModelElement::copy_all_of(sources);
     ElementPtr tail;
-    for (ModelElement* e = head_at(c).get(); e; e = e->m_next.get()) {
-      const ElementPtr copy = e->copy_();
+    for (size_t i = 0; i < sources.size(); ++i) {
+      ModelElement* e = const_cast<ModelElement*>(sources[i]);
+      const ElementPtr& copy = made[i];
       copy->pos = c;
       copy->set_cells(self);
       if (m_settled)

@@ -57,6 +57,43 @@ ModelElement::ElementPtr ModelElement::copy_() const
   return e;
 }
 
+std::vector<ModelElement::ElementPtr> ModelElement::copy_all_of(const std::vector<const ModelElement*>& sources)
+{
+  std::vector<ElementPtr> copies;
+  if (sources.size() <= 1) {
+    for (const ModelElement* e : sources)
+      copies.push_back(e->copy_());
+    return copies;
+  }
+  const auto writer = SerializingWriter::create_memory_for_copy();
+  if (writer->start_element("copies")) {
+    for (const ModelElement* e : sources)
+      (void)e->self()->write(*writer);
+    (void)writer->end_element();
+  }
+  (void)writer->finish();
+  const auto reader = SerializingReader::create_memory_for_copy(writer->get_text());
+  const auto cells = sources.front()->get_cells();
+  copies.reserve(sources.size());
+  // Each element of the document, in order, read as copy_() reads its own.
+  while (copies.size() < sources.size() && reader->next()) {
+    if (!reader->get_is_start_element() || reader->get_depth() != 1)
+      continue;
+    const ModelElement& source = *sources[copies.size()];
+    ElementPtr e = cells ? cells->bear(reader->get_name()) : source.new_instance();
+    const bool ok = cells ? e->read_in_cells(*cells, *reader) : e->read(*reader);
+    e->stored = true;
+    if (!ok)
+      g_critical("%s: the copy of a %s cannot be read back: %s", G_STRFUNC, source.get_type_name(),
+                 reader->get_error().c_str());
+    copies.push_back(std::move(e));
+  }
+  // What could not be read back is copied alone.
+  for (size_t i = copies.size(); i < sources.size(); ++i)
+    copies.push_back(sources[i]->copy_());
+  return copies;
+}
+
 ModelElement::ElementPtr ModelElement::copy(ModelElementCells& cells)
 {
   ElementPtr e = copy_();

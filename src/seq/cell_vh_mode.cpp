@@ -36,11 +36,9 @@ const Rows& key_rows()
 {
   static const Rows rows = {
     {"insert-life-line", {}, N_("Insert new Life Line"), CtrlRecord::diff,
-     [](Mode& m) { return m.insert_ll(1, false, true); },
-     [](Mode& m) { return m.get_ctrl().do_test([&m] { return m.insert_ll(1, false, true); }); }},
+     [](Mode& m) { return m.insert_ll(1, false, true); }, [](Mode& m) { return m.on_empty_cell_would_insert(false); }},
     {"insert-message", {"tm", "M"}, N_("Insert new Message"), CtrlRecord::diff,
-     [](Mode& m) { return m.insert_msg(1, false, true); },
-     [](Mode& m) { return m.get_ctrl().do_test([&m] { return m.insert_msg(1, false, true); }); }},
+     [](Mode& m) { return m.insert_msg(1, false, true); }, [](Mode& m) { return m.on_empty_cell_would_insert(true); }},
   };
   return rows;
 }
@@ -120,6 +118,18 @@ bool SeqCellVHMode::add_text_and_type()
   ctx.get_action_proc()->set_last_mergeable(true);
   change_to<CtrlInsertModeDirect>();
   return true;
+}
+
+bool SeqCellVHMode::on_empty_cell_would_insert(bool message)
+{
+  // Forced, both insert only on an empty cell (a life head shares its cell
+  // with nothing): a cell that holds an element answers without a dry run,
+  // which would copy its chain first, thousands of elements in a hostile
+  // file.
+  auto& ctx = get_ctrl();
+  if (ctx.get_now_elm())
+    return false;
+  return ctx.do_test([this, message] { return message ? insert_msg(1, false, true) : insert_ll(1, false, true); });
 }
 
 bool SeqCellVHMode::insert_ll(int32_t dir, bool shift, bool force)
@@ -324,6 +334,16 @@ bool SeqCellVHMode::change_()
   ctx.edit_elm = elm;
   change_to<SeqRangeMode>([](SeqRangeMode& range) { range.mode = CtrlRangeModeModes::change; });
   return true;
+}
+
+bool SeqCellVHMode::can_change()
+{
+  // What change_() settles by: it changes a cell holding a life line, a
+  // text, a message, a message's line or a frame line, and nothing else.
+  const auto head = get_ctrl().get_now_elm();
+  return head && (head->has<SeqLifeLine>(ANY_ROLE) || head->has<SeqTextElement>(ANY_ROLE) ||
+                  head->has<SeqMessage>(ANY_ROLE) || head->has<SeqMsgLine>(ANY_ROLE) ||
+                  head->has<SeqFragLine>(ANY_ROLE));
 }
 
 // --- Pointer

@@ -77,6 +77,11 @@ public:
 
   // --- Operations.
 
+  // Whether change_() would do something, from the cursor cell alone.
+  bool can_change() override;
+  // Whether the forced insertion of a life line (message false) or of a
+  // message would insert one at the cursor: a dry run, on an empty cell only.
+  bool on_empty_cell_would_insert(bool message);
   // The insert ladder by cell content (see the header comment); dir -1
   // inserts, 1 appends; shift reaches to the next element; force allows
   // only a new life line. True when something was done that is to be

@@ -15,6 +15,8 @@
 #include "ctrl/undo/action_processor.h"
 #include "ctrl/keys/action_wrapper.h"
 #include "seq/cell_vh_mode.h"
+#include "seq/doc/workspace.h"
+#include "seq_diagram.h"
 #include "seq/range_mode.h"
 #include "seq/select_mode.h"
 #include "seq/seq_modes_for_test.h"
@@ -330,6 +332,42 @@ TEST(SeqCellMode, TypingAfterAppendIsUndoneWithTheNewText)
   EXPECT_EQ(kit.undo_steps(), 1u);
   kit.keys("u");
   EXPECT_EQ(kit.doc(), before);
+}
+
+// The enabled state of "change", "insert-life-line", "insert-message" and
+// "append-text" comes from the cursor cell alone where the cell tells it,
+// with no dry run (which would copy the cell's chain first): on every cell
+// of a generated diagram (life heads, lines, boxes, messages and their
+// lines, texts, frames and separators) and around it, on both axes, the
+// answer is the dry run's.
+TEST(SeqCellVHMode, WhatTheCellTellsOfTheEnabledActionsIsWhatADryRunFinds)
+{
+  VELKARO_REQUIRE_GTK();
+  SeqKit kit;
+  (void)seq_generate_diagram(*kit.ws, 30);
+  auto& mode = kit.mode<SeqCellVHMode>();
+  auto& ctx = *kit.ctx;
+  const CellRange used = *kit.ws->get_cells()->get_exists_range();
+  int occupied = 0;
+  for (const bool vertical : {false, true}) {
+    if (ctx.get_is_virtical() != vertical)
+      kit.keys("<space>");
+    for (int32_t y = 0; y <= used.end.y + 1; ++y)
+      for (int32_t x = 0; x <= used.end.x + 1; ++x) {
+        kit.go(x, y);
+        const std::string where = CellPos{x, y}.to_string() + (vertical ? " vertical" : " horizontal");
+        occupied += kit.ws->elm_at({x, y}) != nullptr;
+        EXPECT_EQ(mode.can_change(), ctx.do_test([&mode] { return mode.change_(); })) << where;
+        EXPECT_EQ(mode.on_empty_cell_would_insert(false), ctx.do_test([&mode] { return mode.insert_ll(1, false, true); }))
+          << where;
+        EXPECT_EQ(mode.on_empty_cell_would_insert(true), ctx.do_test([&mode] { return mode.insert_msg(1, false, true); }))
+          << where;
+        EXPECT_EQ(ctx.enum_actionable_name().count("append-text") == 1,
+                  ctx.do_test([&mode] { return mode.insert_text(); }))
+          << where;
+      }
+  }
+  EXPECT_GT(occupied, 200);
 }
 
 } // namespace

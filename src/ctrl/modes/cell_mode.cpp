@@ -39,11 +39,13 @@ const Rows& key_rows()
      [](Mode& m) { return m.change_to<CtrlSelectCellMode>(); }},
     {"resize", {"R"}, N_("Resize"), CtrlRecord::none, [](Mode& m) { return m.resize(); }},
     {"change", {"r", "c", "<Enter>"}, N_("Change"), CtrlRecord::none, [](Mode& m) { return m.change(); },
-     [](Mode& m) { return m.get_ctrl().do_test([&m] { return m.change_(); }); }},
+     [](Mode& m) { return m.can_change(); }},
     {"show-all", {"<Tab>"}, N_("Show all elements"), CtrlRecord::none,
      [](Mode& m) { return m.change_to<CtrlMoveViewMode>(); }},
     {"append-text", {"tt", "T"}, N_("Append new text"), CtrlRecord::diff, [](Mode& m) { return m.insert_text(); },
-     [](Mode& m) { return m.get_ctrl().do_test([&m] { return m.insert_text(); }); }},
+     // A cell that holds an element takes no new text: known without a dry
+     // run, which would copy a chain of thousands first.
+     [](Mode& m) { return !m.get_ctrl().get_now_elm() && m.get_ctrl().do_test([&m] { return m.insert_text(); }); }},
   };
   return rows;
 }

@@ -62,6 +62,13 @@ public:
   // Starts changing the element under the cursor (typically by switching to
   // the range, select or a text mode).
   virtual bool change_() = 0;
+  // Whether change_() would do something at the cursor: a dry run of it. A
+  // kind that can tell from the cell alone overrides it, so that the
+  // refresh of the enabled actions copies no chain for it.
+  virtual bool can_change()
+  {
+    return get_ctrl().do_test([this] { return change_(); });
+  }
 
   // --- Operations of the keys.
 
