@@ -22,6 +22,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <map>
 #include <string>
 #include <system_error>
@@ -63,15 +64,24 @@ public:
     if (it != m_paths.end())
       return it->second;
     const std::string p = m_dir + "/nested-" + std::to_string(n) + ".xml";
-    const auto ws = ModelWorkspace::create<SeqWorkspace>();
-    const CellRange down{{COLUMN, 0}, {COLUMN, LAST_ROW}};
-    const CellRange other{{COLUMN + 4, 0}, {COLUMN + 4, LAST_ROW}};
-    bool made = ws->add_lifeline({COLUMN, 0}, &down) && ws->add_lifeline({COLUMN + 4, 0}, &other);
-    for (int i = 0; made && i < n; ++i)
-      made = ws->insert_execspec({COLUMN, LAST_ROW}, 1, nullptr, true) != nullptr;
-    ws->clear_in_process();
-    if (!made || !ws->save(p)) {
-      std::fprintf(stderr, "cannot make %s: %s\n", p.c_str(), ws->get_last_error().c_str());
+    // Written as the workspace saves the boxes the editor nests one after
+    // the other (insert_execspec() with step 1 on the last cell, n times),
+    // which takes a walk of the cell for each box.
+    std::ofstream out(p);
+    out << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<workspace>\n <element_cells>\n";
+    for (const int32_t x : {COLUMN, COLUMN + 4})
+      out << "  <cell h=\"" << x << "\" v=\"0\">\n   <life_head/>\n   <seq_text pi=\"0\"></seq_text>\n  </cell>\n";
+    for (int32_t y = 1; y <= LAST_ROW; ++y)
+      for (const int32_t x : {COLUMN, COLUMN + 4}) {
+        out << "  <cell h=\"" << x << "\" v=\"" << y << "\">\n   <life_line pi=\"0\" pv=\"0\" has_stop=\"false\"/>\n";
+        if (x == COLUMN && y == LAST_ROW)
+          for (int i = 0; i < n; ++i)
+            out << "   <execution_specification" << (i ? " role=\"" + std::to_string(i) + "\"" : "") << " top=\"true\"/>\n";
+        out << "  </cell>\n";
+      }
+    out << " </element_cells>\n</workspace>\n";
+    if (!out) {
+      std::fprintf(stderr, "cannot write %s\n", p.c_str());
       return m_paths.emplace(n, "").first->second;
     }
     return m_paths.emplace(n, p).first->second;

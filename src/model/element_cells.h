@@ -260,6 +260,8 @@ private:
   void drop_index() const;
   void index_elm(ModelElement& elm, const CellPos& anchor, int32_t index) const;
   void unindex(const ModelElement& elm) const;
+  // unindex() of each of elms, each line they cover walked once.
+  void unindex_all(const std::vector<const ModelElement*>& elms) const;
   void add_to_lines(Placed* p) const;
   void remove_from_lines(Placed* p) const;
   // The chain at (x, y) changed: the index takes it as it now stands.

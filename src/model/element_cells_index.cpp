@@ -5,6 +5,10 @@
 
 #include <algorithm>
 #include <limits>
+#include <set>
+#include <unordered_set>
+#include <utility>
+#include <vector>
 
 #include "model/element_cells.h"
 #include "model/exp_stack.h"
@@ -166,6 +170,50 @@ void ModelElementCells::unindex(const ModelElement& elm) const
   m_placed.erase(it);
 }
 
+void ModelElementCells::unindex_all(const std::vector<const ModelElement*>& elms) const
+{
+  if (elms.size() < 8) {
+    for (const ModelElement* e : elms)
+      unindex(*e);
+    return;
+  }
+  // Many elements, often of one line (a cell of thousands): each line they
+  // cover is rid of them in one pass, not one pass per element.
+  std::unordered_set<const Placed*> gone;
+  std::set<std::pair<int, int32_t>> lines;
+  for (const ModelElement* e : elms) {
+    const auto it = m_placed.find(e);
+    if (it == m_placed.end())
+      continue;
+    Placed* p = &it->second;
+    if (p->measured)
+      leave_needs(*p);
+    p->measured = false;
+    p->stamp = ++m_stamps;
+    gone.insert(p);
+    int64_t lo, hi;
+    span_of(p->anchor.x, p->dh, lo, hi);
+    const int64_t cells = hi - lo + 1;
+    for (int64_t x = lo; x <= hi; ++x)
+      lines.insert({0, static_cast<int32_t>(x)});
+    span_of(p->anchor.y, p->dv, lo, hi);
+    for (int64_t y = lo; y <= hi; ++y)
+      lines.insert({1, static_cast<int32_t>(y)});
+    m_covered -= cells * (hi - lo + 1);
+  }
+  for (const auto& [axis, index] : lines) {
+    Lines& all = axis == 0 ? m_cols : m_rows_cover;
+    const auto it = all.find(index);
+    if (it == all.end())
+      continue;
+    std::erase_if(it->second.elms, [&gone](const Placed* p) { return gone.contains(p); });
+    if (it->second.elms.empty())
+      all.erase(it);
+  }
+  for (const Placed* p : gone)
+    m_placed.erase(p->elm);
+}
+
 void ModelElementCells::reindex_cell(int32_t x, int32_t y) const
 {
   if (!m_indexed)
@@ -192,14 +240,16 @@ void ModelElementCells::reindex_cell(int32_t x, int32_t y) const
   // Elements that stay keep their places in the lines as long as they keep
   // their order and extension; the others are taken out and put back.
   int32_t last = -1;
+  std::vector<const ModelElement*> dropped;
   for (Placed* p : old) {
     const auto it = number.find(p->elm);
     if (it == number.end() || it->second < last || p->dh != p->elm->dh || p->dv != p->elm->dv) {
-      unindex(*p->elm);
+      dropped.push_back(p->elm);
       continue;
     }
     last = it->second;
   }
+  unindex_all(dropped);
   for (size_t i = 0; i < chain.size(); ++i) {
     const auto it = m_placed.find(chain[i]);
     if (it != m_placed.end() && it->second.anchor == CellPos{x, y})
@@ -329,10 +379,24 @@ void ModelElementCells::line_op(CellDir dir, int32_t index, int32_t count,
     int32_t index;
   };
   std::vector<Taken> taken;
-  for (Placed* p : covering_lines(dir, int64_t{index} - 1, removing ? first_moved : index))
+  for (Placed* p : covering_lines(dir, int64_t{index} - 1, removing ? first_moved : index)) {
+    // Opening a line: only what covers both sides of it may stretch; what
+    // ends before it stays, what starts at it moves whole.
+    if (!removing) {
+      int64_t lo, hi;
+      span_of(dir == CellDir::h ? p->anchor.x : p->anchor.y, dir == CellDir::h ? p->dh : p->dv, lo, hi);
+      if (lo >= index || hi < index)
+        continue;
+    }
     taken.push_back({p->elm->shared_from_this(), p->anchor, p->index});
-  for (const auto& t : taken)
-    unindex(*t.elm);
+  }
+  {
+    std::vector<const ModelElement*> elms;
+    elms.reserve(taken.size());
+    for (const auto& t : taken)
+      elms.push_back(t.elm.get());
+    unindex_all(elms);
+  }
   {
     const Known known(m_known);
     op();
