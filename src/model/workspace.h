@@ -556,6 +556,24 @@ public:
   const std::string& get_last_error() const { return m_last_error; }
 
 protected:
+  // Layout waits for the end of the outermost operation in progress, so
+  // that an operation storing or removing many elements lays each line
+  // out once: LayoutBatch marks such an operation; the lines whose
+  // coverings changed are laid out when the last batch ends.
+  class LayoutBatch {
+  public:
+    explicit LayoutBatch(ModelWorkspace& ws) : m_ws(ws) { ++m_ws.m_batches; }
+    ~LayoutBatch()
+    {
+      if (--m_ws.m_batches == 0)
+        m_ws.flush_layout();
+    }
+    LayoutBatch(const LayoutBatch&) = delete;
+    LayoutBatch& operator=(const LayoutBatch&) = delete;
+
+  private:
+    ModelWorkspace& m_ws;
+  };
   // Moves the reader to the first "workspace" element, at or after its
   // current node; true there. False without an error for an input without
   // any node (a file that does not exist). False with the reader failed for
@@ -631,24 +649,6 @@ private:
   bool fail_file(std::string message);
   bool write_file(const std::string& target, std::string& error);
 
-  // Layout waits for the end of the outermost operation in progress, so
-  // that an operation storing or removing many elements lays each line
-  // out once: LayoutBatch marks such an operation; the lines whose
-  // coverings changed are laid out when the last batch ends.
-  class LayoutBatch {
-  public:
-    explicit LayoutBatch(ModelWorkspace& ws) : m_ws(ws) { ++m_ws.m_batches; }
-    ~LayoutBatch()
-    {
-      if (--m_ws.m_batches == 0)
-        m_ws.flush_layout();
-    }
-    LayoutBatch(const LayoutBatch&) = delete;
-    LayoutBatch& operator=(const LayoutBatch&) = delete;
-
-  private:
-    ModelWorkspace& m_ws;
-  };
   friend class LayoutBatch;
   // Marks the columns and rows elm covers from anchor for layout.
   void mark_lines(const ModelElement& elm, const CellPos& anchor);

@@ -76,6 +76,8 @@ void SeqWorkspace::replace_family(const ElementPtr& olde, const ElementPtr& newe
   for (const auto& child : olde->get_children())
     if (child->stored && anchor_of(child).get_is_valid())
       attached.push_back(child);
+  // The lines are laid out once, when every child has its new place.
+  const LayoutBatch batch(*this);
   replace_in_place(olde, newe);
   // Refused (the old element stays): nothing moves.
   if (!newe->stored || !anchor_of(newe).get_is_valid())
