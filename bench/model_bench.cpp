@@ -1,4 +1,5 @@
-// Saving and loading documents of 1,000, 10,000 and 100,000 text elements
+// The largest texts a document may hold, laid out; saving and loading
+// documents of 1,000, 10,000 and 100,000 text elements
 // (opened for the first time, and again: texts are measured once per
 // distinct string),
 // a row insertion and its undo and a row removal with its undo in the
@@ -215,6 +216,33 @@ void BM_RemoveRowAndUndo(benchmark::State& state)
   }
 }
 
+// The largest texts a document may hold (ModelTextElement::MAX_LINES lines,
+// MAX_BYTES bytes, MAX_MARKS marks on a letter), each laid out and measured
+// afresh: a few milliseconds at most, where a text beyond the limits took
+// seconds.
+void BM_LayOutLargestText(benchmark::State& state)
+{
+  const std::string marked = [] {
+    std::string letter = "a";
+    for (int i = 0; i < ModelTextElement::MAX_MARKS; ++i)
+      letter += "\xCC\x81";
+    return letter;
+  }();
+  std::string lines;
+  for (int i = 0; i < ModelTextElement::MAX_LINES; ++i)
+    lines += std::string(ModelTextElement::MAX_BYTES / ModelTextElement::MAX_LINES - 1, 'x') +
+             (i + 1 < ModelTextElement::MAX_LINES ? "\n" : "");
+  const std::string texts[] = {lines, std::string(ModelTextElement::MAX_BYTES, 'x'), marked};
+  const std::string& text = texts[state.range(0)];
+  state.SetLabel(state.range(0) == 0 ? "most lines" : state.range(0) == 1 ? "most bytes" : "most marks");
+  for (auto _ : state) {
+    const auto elm = ModelTextElement::create();
+    elm->set_text(text);
+    benchmark::DoNotOptimize(elm->get_pango_layout()->get_pixel_logical_extents());
+  }
+}
+
+BENCHMARK(BM_LayOutLargestText)->DenseRange(0, 2)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Save)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Load)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LoadAgain)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);

@@ -191,6 +191,9 @@ public:
   // Whole-map walks copy everything. clear() ends the mirror. source must
   // not change while it is mirrored.
   void mirror(const std::shared_ptr<ModelElementCells>& source);
+  // How many elements this map has copied from the maps it mirrored, in
+  // all its life: what dry runs cost, for the tests.
+  uint64_t get_copies_made() const { return m_copies_made; }
   // Clears the in-process flag of every element. A mirror clears the flags
   // of the copies made so far and of every copy it makes from now on, as
   // if the whole map had been copied and cleared, without copying it.
@@ -322,6 +325,7 @@ private:
   mutable uint64_t m_stamps = 0;
   // cells_of() summed over the indexed elements.
   mutable int64_t m_covered = 0;
+  mutable uint64_t m_copies_made = 0;
   mutable Lines m_cols;
   mutable Lines m_rows_cover;
   // Elements moved by line operations whose pos is not yet brought up to

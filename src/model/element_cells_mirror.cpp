@@ -138,6 +138,7 @@ void ModelElementCells::fill_families(const std::vector<CellPos>& start) const
     for (const ModelElement* e = head_at(c).get(); e; e = e->m_next.get())
       sources.push_back(e);
     const std::vector<ElementPtr> made = ModelElement::copy_all_of(sources);
+    m_copies_made += made.size();
     ElementPtr tail;
     for (size_t i = 0; i < sources.size(); ++i) {
       ModelElement* e = const_cast<ModelElement*>(sources[i]);

@@ -246,32 +246,34 @@ TEST(LargeDocuments, ALongChainLoadsAndSavesInLinearTime)
 {
   test::TempDir dir;
   const std::string path = dir.file("chain.xml");
-  constexpr int count = 30000;
-  {
-    std::ofstream out(path);
-    out << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<workspace>\n <element_cells>\n  <cell h=\"2\" v=\"2\">\n";
-    out << "   <text>head</text>\n";
-    // One string for all: measuring thousands of distinct strings would
-    // weigh more than the chain, and the bound below would catch a slow
-    // machine instead of a slow algorithm.
-    for (int i = 1; i < count; ++i)
-      out << "   <text pi=\"" << (i - 1) << "\">t</text>\n";
-    out << "  </cell>\n </element_cells>\n</workspace>\n";
-  }
-  const auto ws = ModelWorkspace::create();
-  auto start = test::cpu_seconds();
-  ASSERT_TRUE(ws->load(path)) << ws->get_last_error();
-  const double load = seconds_since(start);
-  const auto last = ws->elm_at({2, 2})->get_last();
-  ASSERT_TRUE(last->get_parent());
-  EXPECT_EQ(last->get_parent(), last->get_prev());
-  start = test::cpu_seconds();
-  ASSERT_TRUE(ws->save(dir.file("saved.xml"))) << ws->get_last_error();
-  const double save = seconds_since(start);
-  // Linear work takes a fraction of a second even under the sanitizers;
-  // the square of 30,000 steps takes many seconds.
-  EXPECT_LT(load, 6.0);
-  EXPECT_LT(save, 6.0);
+  // A chain of count texts, each the parent of the next, loaded and saved;
+  // the processor time both took.
+  const auto load_and_save = [&](int count) {
+    {
+      std::ofstream out(path);
+      out << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<workspace>\n <element_cells>\n  <cell h=\"2\" v=\"2\">\n";
+      out << "   <text>head</text>\n";
+      // One string for all: measuring thousands of distinct strings would
+      // weigh more than the chain.
+      for (int i = 1; i < count; ++i)
+        out << "   <text pi=\"" << (i - 1) << "\">t</text>\n";
+      out << "  </cell>\n </element_cells>\n</workspace>\n";
+    }
+    const auto ws = ModelWorkspace::create();
+    const double start = test::cpu_seconds();
+    EXPECT_TRUE(ws->load(path)) << ws->get_last_error();
+    EXPECT_TRUE(ws->save(dir.file("saved.xml"))) << ws->get_last_error();
+    const double took = seconds_since(start);
+    const auto last = ws->elm_at({2, 2})->get_last();
+    EXPECT_TRUE(last->get_parent());
+    EXPECT_EQ(last->get_parent(), last->get_prev());
+    return took;
+  };
+  // Four times the chain takes about four times as long; the square of its
+  // length would take sixteen.
+  const double shorter = load_and_save(7500);
+  const double longer = load_and_save(30000);
+  EXPECT_LT(longer, 8 * shorter) << shorter << " s, then " << longer << " s";
   // What was saved reads back and is saved the same.
   const auto again = ModelWorkspace::create();
   ASSERT_TRUE(again->load(dir.file("saved.xml"))) << again->get_last_error();
@@ -418,7 +420,6 @@ TEST(LargeDocuments, AHugeElementCostsALookupNoEntryPerCell)
         << R"(<text width="2047" height="2047">x</text></cell></element_cells></workspace>)";
   }
   const long before = resident_bytes();
-  const auto start = test::cpu_seconds();
   const auto ws = ModelWorkspace::create();
   ASSERT_TRUE(ws->load(path)) << ws->get_last_error();
   const auto stack = ws->exp_at({1000, 2000});
@@ -427,7 +428,7 @@ TEST(LargeDocuments, AHugeElementCostsALookupNoEntryPerCell)
   EXPECT_FALSE(ws->exp_at({2048, 5}));
   ws->move_hv(2047, 2047);
   EXPECT_TRUE(ws->get_c_exp());
-  EXPECT_LT(seconds_since(start), 1.0);
+  // An entry per covered cell would take hundreds of megabytes.
   EXPECT_LT(resident_bytes() - before, 64L << 20);
 }
 

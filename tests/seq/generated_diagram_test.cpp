@@ -310,7 +310,7 @@ TEST(GeneratedDiagrams, TheEnabledActionsOfALongDiagramAreFoundQuickly)
   (void)seq_generate_diagram(*ws, 500);
   const auto ctx = SeqContext::create(ws);
   const std::string before = test::document_of(*ws);
-  const double start = test::cpu_seconds();
+  const uint64_t copied = ws->tmp_cells->get_copies_made();
   for (const CellPos cell : {CellPos{Cols::life_line(3), 300}, CellPos{Cols::life_line(3) + 1, 301},
                              CellPos{Cols::ALT_RIGHT + 2, 300}, CellPos{Cols::life_line(0), 0},
                              CellPos{Cols::ALT_LEFT, 302}}) {
@@ -318,10 +318,15 @@ TEST(GeneratedDiagrams, TheEnabledActionsOfALongDiagramAreFoundQuickly)
     const auto names = ctx->enum_actionable_name();
     EXPECT_FALSE(names.empty()) << cell.to_string();
   }
-  // About a second of processor time under the sanitizers; a whole copy
-  // per trial takes seconds per trial here (one copy alone is over two
-  // seconds under the sanitizers).
-  EXPECT_LT(test::cpu_seconds() - start, 5.0);
+  // The trials copied what they touched: a few elements each, where a
+  // whole copy per trial copied the document again and again.
+  size_t elements = 0;
+  ws->get_cells()->foreach([&elements](int32_t, int32_t, const ModelElement::ElementPtr& head) {
+    head->foreach([&elements](const ModelElement::ElementPtr&) { ++elements; });
+    return true;
+  });
+  EXPECT_LT(ws->tmp_cells->get_copies_made() - copied, elements / 20)
+    << "of " << elements;
   EXPECT_EQ(test::document_of(*ws), before);
 }
 

@@ -61,14 +61,14 @@ std::vector<LongChain> chains()
   };
 }
 
-void write_chain(const std::string& path, const LongChain& chain)
+void write_chain(const std::string& path, const LongChain& chain, int count)
 {
   std::ofstream out(path);
   out << R"(<?xml version="1.0" encoding="UTF-8"?><workspace><element_cells>)";
   for (const auto& cell : chain.before)
     out << cell;
   out << "<cell " << chain.anchor << ">";
-  for (int i = 0; i < COUNT; ++i)
+  for (int i = 0; i < count; ++i)
     out << chain.repeated << "\n";
   out << chain.after << "</cell></element_cells></workspace>\n";
 }
@@ -84,32 +84,32 @@ TEST(LongChains, OpenAndDrawInATimeOfTheirLength)
     SCOPED_TRACE(chain.name);
     TempDir dir;
     const std::string path = dir.file("chain.xml");
-    write_chain(path, chain);
-    SeqDrawKit kit;
-    const double start = cpu_seconds();
-    ASSERT_TRUE(kit.ws->load(path)) << kit.ws->get_last_error();
-    const double opened = cpu_seconds() - start;
-    // Every element read is kept.
-    int64_t elements = 0;
-    kit.ws->get_cells()->foreach([&elements](int32_t, int32_t, const ModelElement::ElementPtr& head) {
-      head->foreach([&elements](const ModelElement::ElementPtr&) { ++elements; });
-      return true;
-    });
-    EXPECT_GE(elements, COUNT);
-    const auto range = kit.ws->get_cells()->get_exists_range();
-    ASSERT_TRUE(range);
-    CellRange whole_cells = *range;
-    whole_cells.start = {0, 0};
-    const Rectangle whole = kit.ws->grid->get_range_rect(whole_cells);
-    const double drawing = cpu_seconds();
-    const auto image = kit.export_png(whole, dir, "chain.png");
-    const double drawn = cpu_seconds() - drawing;
-    ASSERT_TRUE(image);
-    EXPECT_GT(image->get_width(), 0);
-    // A tenth of a second each even under the sanitizers; the square of
-    // six thousand steps, each a walk, takes tens of seconds.
-    EXPECT_LT(opened, 1.0);
-    EXPECT_LT(drawn, 1.0);
+    // The processor time of opening and drawing a chain of count elements.
+    const auto open_and_draw = [&](int count) {
+      write_chain(path, chain, count);
+      SeqDrawKit kit;
+      const double start = cpu_seconds();
+      EXPECT_TRUE(kit.ws->load(path)) << kit.ws->get_last_error();
+      // Every element read is kept.
+      int64_t elements = 0;
+      kit.ws->get_cells()->foreach([&elements](int32_t, int32_t, const ModelElement::ElementPtr& head) {
+        head->foreach([&elements](const ModelElement::ElementPtr&) { ++elements; });
+        return true;
+      });
+      EXPECT_GE(elements, count);
+      CellRange whole_cells = *kit.ws->get_cells()->get_exists_range();
+      whole_cells.start = {0, 0};
+      const Rectangle whole = kit.ws->grid->get_range_rect(whole_cells);
+      const auto image = kit.export_png(whole, dir, "chain.png");
+      EXPECT_TRUE(image && image->get_width() > 0);
+      return cpu_seconds() - start;
+    };
+    // Four times the chain takes about four times as long (a little slack
+    // for the fixed costs of a short run); the square of its length would
+    // take sixteen.
+    const double shorter = open_and_draw(COUNT / 4);
+    const double longer = open_and_draw(COUNT);
+    EXPECT_LT(longer, 8 * shorter + 0.1) << shorter << " s, then " << longer << " s";
   }
 }
 
@@ -137,9 +137,7 @@ TEST(LongChains, DeeplyNestedBoxesOpenAndDrawALevelAfterAnother)
   const std::string path = dir.file("nested.xml");
   write_nested_boxes(path, DEPTH);
   SeqDrawKit kit;
-  const double start = cpu_seconds();
   ASSERT_TRUE(kit.ws->load(path)) << kit.ws->get_last_error();
-  const double opened = cpu_seconds() - start;
   const Rectangle cell = kit.cell(1, 1);
   EXPECT_GE(cell.width, 8.0 * DEPTH);
   EXPECT_GE(cell.height, 8.0 * DEPTH);
@@ -147,9 +145,7 @@ TEST(LongChains, DeeplyNestedBoxesOpenAndDrawALevelAfterAnother)
   // Level n's left side runs down at xmid + 2.4 + 4 (n - 1) from its top
   // edge at cell.y + 4 + 4 n: the page shows levels 995 to 1095.
   const Rectangle page{std::floor(xmid) + 3980, std::floor(cell.y) + 3950, 400, 600};
-  const double drawing = cpu_seconds();
   const auto image = kit.export_png(page, dir, "nested.png");
-  const double drawn_in = cpu_seconds() - drawing;
   ASSERT_TRUE(image);
   const SeqProbe probe{image, page.x, page.y};
   for (const int level : {1000, 1001, 1050, 1090}) {
@@ -161,9 +157,6 @@ TEST(LongChains, DeeplyNestedBoxesOpenAndDrawALevelAfterAnother)
     EXPECT_TRUE(blank(probe.vline(side, top - 2)));
     EXPECT_TRUE(drawn(probe.hline(side + 2, top)));
   }
-  // Seconds under the sanitizers; a tenth of one in the release build.
-  EXPECT_LT(opened, 5.0);
-  EXPECT_LT(drawn_in, 5.0);
 }
 
 } // namespace

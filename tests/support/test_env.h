@@ -22,8 +22,9 @@ bool gtk_started();
 bool running_in_ci();
 
 // The processor time this process has used so far, in seconds, over all its
-// threads. Bounds on the time of an operation are checked in it rather than
-// in wall time, so that a busy machine does not fail them.
+// threads. A test that shows an operation does not grow with the document
+// compares the times of two sizes in it (never a bound in seconds: speed is
+// the benchmarks'), so that a busy machine does not fail it.
 double cpu_seconds();
 
 // A directory removed with everything in it when the object dies.

@@ -477,9 +477,7 @@ TEST(SeqVocabulary, ATextTooLargeToLayOutQuicklyIsRefusedWhereverItStands)
       test::put(*ws, SeqLifeHead::create(), 0, 0);
       const std::string before = test::document_of(*ws);
       std::string error;
-      const double start = test::cpu_seconds();
       EXPECT_FALSE(load_text(*ws, doc, &error));
-      EXPECT_LT(test::cpu_seconds() - start, 2.0);
       EXPECT_NE(error.find("line " + std::to_string(line) + ": a text holds " + why), std::string::npos)
           << error;
       EXPECT_EQ(test::document_of(*ws), before);
@@ -487,9 +485,9 @@ TEST(SeqVocabulary, ATextTooLargeToLayOutQuicklyIsRefusedWhereverItStands)
   }
 }
 
-// The largest texts a document may hold are read, laid out and measured in
-// milliseconds of processor time.
-TEST(SeqVocabulary, TheLargestAcceptedTextsLayOutInMilliseconds)
+// The largest texts a document may hold are read, laid out and measured
+// (how fast: bench_model).
+TEST(SeqVocabulary, TheLargestAcceptedTextsAreReadAndLaidOut)
 {
   constexpr auto max_bytes = static_cast<size_t>(ModelTextElement::MAX_BYTES);
   constexpr int max_lines = static_cast<int>(ModelTextElement::MAX_LINES);
@@ -512,22 +510,15 @@ TEST(SeqVocabulary, TheLargestAcceptedTextsLayOutInMilliseconds)
     ASSERT_FALSE(ModelTextElement::too_large(text)) << *ModelTextElement::too_large(text);
     const auto ws = new_ws();
     std::string error;
-    const double start = test::cpu_seconds();
     ASSERT_TRUE(load_text(*ws, every_kind_with_text("A", text).first, &error)) << error;
-    // Reading the whole document, with the sanitizers, takes far longer
-    // than laying the text out.
-    EXPECT_LT(test::cpu_seconds() - start, 1.0);
     const auto head = at<SeqLifeHead>(*ws, 1, 0);
     ASSERT_NE(head, nullptr);
     const auto elm = head->get_text_elm();
     ASSERT_NE(elm, nullptr);
     EXPECT_EQ(elm->get_text(), text);
-    const double laying_out = test::cpu_seconds();
-    (void)elm->get_pango_layout()->get_pixel_logical_extents();
-    (void)head->get_rect();
-    // Measured at most a few milliseconds; a letter with 4,000 marks took
-    // 60 ms, 50,000 marks seconds.
-    EXPECT_LT(test::cpu_seconds() - laying_out, 0.05);
+    const Rectangle box = head->get_rect();
+    EXPECT_GT(box.width, 0.0);
+    EXPECT_GT(box.height, 0.0);
   }
 }
 
