@@ -11,6 +11,8 @@
 
 #include <sigc++/functors/slot.h>
 
+#include "common/open_uri.h"
+
 namespace velkaro {
 
 // "en" or "ja": the first of the language names (in the order GLib gives
@@ -29,15 +31,9 @@ std::optional<std::string> manual_page_path(const std::string& language);
 // The file address ("file:///...") of path.
 std::string manual_uri(const std::string& path);
 
-// The program that shows an address in the desktop's browser, found on PATH.
-inline constexpr const char* MANUAL_OPENER = "xdg-open";
-// Starts MANUAL_OPENER on uri (as its one argument, never through a shell)
-// without waiting for it. False with reason set when it cannot be started.
-// Once started, it is watched from the main loop: when it ends with a
-// failure (it found no program to show the address, or that program
-// failed), on_failure runs with the reason. on_failure is a sigc slot, so
-// one bound to an object that has gone since is not run. The opener is
-// always reaped.
+// The program that shows the pages in the desktop's browser.
+inline constexpr const char* MANUAL_OPENER = URI_OPENER;
+// Opens the page address uri through open_uri(), as its callers are told.
 bool manual_open(const std::string& uri, const sigc::slot<void(const std::string&)>& on_failure, std::string& reason);
 
 } // namespace velkaro

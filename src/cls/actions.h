@@ -26,7 +26,9 @@
 // class stands there any more):
 //   ClsInsertBlockInClass    shows the compartment below the active one
 //   ClsRemoveBlockInClass    hides the active compartment (never the name)
-// Neither is mergeable, and no recorded step is.
+// Neither is mergeable. Of the recorded steps, only a run of lines that the
+// select-cell mode opens or removes in one command is: each line's step is
+// merged into the first (ClsSelectCellMode::run_lines()).
 //
 // Ownership: ClsRemoveConnector holds its connector; each block action holds
 // its class workspace.

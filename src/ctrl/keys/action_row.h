@@ -1,12 +1,16 @@
 #pragma once
-// CtrlActionRow: one row of a key table, the one form in which every set of
-// named actions is written down: the modes' key sets, the text editors', the
-// in-cell text modes', the command line's keys and commands, and the
-// window's commands. A row names the action, its default key patterns, its
-// description, how it is recorded for undo (CtrlRecord), the work and, when
-// it has one, its is-actionable test. The work and the test are plain
-// functions of the row's owner (a mode, an editor, the command line, the
-// window), so the tables are static data.
+// CtrlActionRow: one row of a key table, the form in which the sets of named
+// actions that bind keys are written down: the modes' key sets, the text
+// editors', the in-cell text modes', the command line's keys and commands.
+// The window's parameterless file commands are rows too, of which the window
+// takes the name and the work alone (a window action binds no key and has
+// no description or record of its own); the window's "export-png", which
+// takes a path, its "key-setting", and the View menu's setting toggles
+// (ViewToggleSettingAction) are actions made in code. A row names the
+// action, its default key patterns, its description, how it is recorded for
+// undo (CtrlRecord), the work and, when it has one, its is-actionable test.
+// The work and the test are plain functions of the row's owner (a mode, an
+// editor, the command line, the window), so the tables are static data.
 //
 // A row either adds an action of its own (CtrlRowRole::action, the default)
 // or replaces, in its owner, the action of that name of a handler the owner

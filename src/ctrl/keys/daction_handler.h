@@ -66,7 +66,9 @@ public:
   std::shared_ptr<ModelWorkspace> ws;
   std::shared_ptr<ModelStore> store;
 
-  // Never emitted by the controller itself; the main window listens.
+  // Nothing emits it and nothing connects to it: the refresh of the
+  // enabled actions goes through update_actionable_name_sig. It stays as
+  // a handler's signal that a window may listen to.
   sigc::signal<void()> state_changed;
   // The set of action names that can run now; the context emits it, menus
   // and tool bars listen.

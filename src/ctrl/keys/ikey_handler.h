@@ -14,7 +14,7 @@ public:
   virtual ~CtrlIKeyHandler() = default;
 
   // The raw GDK event, as GTK delivers it: an input method may need it whole.
-  // to_key_event() (ctrl/key_action_map_key.h) gives the key maps' value.
+  // to_key_event() (ctrl/keys/key_action_map_key.h) gives the key maps' value.
   // True when the key was handled: GTK then passes it on no further.
   virtual bool key_press(GdkEventKey&) { return false; }
   virtual bool key_release(GdkEventKey&) { return false; }

@@ -1,8 +1,10 @@
 #pragma once
 // CtrlAction: one undoable change of a document. While it executes it has
-// its workspace record every change in a difference record (with_diff());
-// undo patches the workspace with the reverse of that record, redo with the
-// record itself.
+// its workspace record every change in a difference record
+// (record_changes(), which the subclasses' execute() calls; with_diff() is
+// the same with a debug line, for a caller outside the class); undo patches
+// the workspace with the reverse of that record, redo with the record
+// itself.
 //
 // Merging: an action that follows may be merged into an action (merge()).
 // Merged actions form a chain behind the first one (next_action), and the
