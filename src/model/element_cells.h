@@ -47,6 +47,7 @@
 #include <unordered_set>
 #include <vector>
 
+#include "common/cell_range.h"
 #include "model/cells.h"
 #include "model/element.h"
 #include "model/expanded_cells.h"
@@ -97,9 +98,24 @@ public:
   // range holds (the rows it spans and the elements covering them).
   std::shared_ptr<ModelExpandedCells> expand_part(const CellRange& range) const;
   // A covering map holding at least the cells of range: the cached one of
-  // get_expanded() when it is built or when range spans most of the rows
-  // used (an export), else expand_part(range) (a page on screen).
+  // get_expanded() when something built it, the shared part (SharedPart)
+  // when it holds range, else expand_part(range) (a page on screen), which
+  // costs what the range holds.
   std::shared_ptr<ModelExpandedCells> expanded_for(const CellRange& range);
+  // For its life, expand_part() of range is made once and handed to every
+  // expanded_for() within range (the bands of an export share the map of
+  // the image's cells, which costs what the image shows); a change of the
+  // map drops it.
+  class SharedPart {
+  public:
+    SharedPart(ModelElementCells& cells, const CellRange& range);
+    ~SharedPart();
+    SharedPart(const SharedPart&) = delete;
+    SharedPart& operator=(const SharedPart&) = delete;
+
+  private:
+    ModelElementCells& m_cells;
+  };
 
   // "element_cells" with one "cell" (attributes "h", "v") per anchor cell,
   // each holding its chain from the head. True.
@@ -347,6 +363,9 @@ private:
   std::unordered_map<int64_t, std::vector<ElementPtr>> m_chains;
 
   std::shared_ptr<ModelExpandedCells> m_expanded;
+  // The map of a SharedPart and its range.
+  std::shared_ptr<ModelExpandedCells> m_part;
+  CellRange m_part_range{{0, 0}, {-1, -1}};
 };
 
 } // namespace velkaro

@@ -51,6 +51,7 @@ bool ModelElementCells::before(const Placed* a, const Placed* b)
 void ModelElementCells::updated()
 {
   m_expanded.reset();
+  m_part.reset();
   if (m_known)
     return;
   drop_index();
@@ -62,6 +63,7 @@ void ModelElementCells::clear()
 {
   ModelCells<ModelElement>::clear();
   m_expanded.reset();
+  m_part.reset();
   drop_index();
   m_moved.clear();
   m_moved_all = false;

@@ -158,6 +158,7 @@ void ModelElementCells::fill_families(const std::vector<CellPos>& start) const
       copies.push_back(copy);
     }
     self.m_expanded.reset();
+    self.m_part.reset();
     reindex_cell(c.x, c.y);
   }
   for (const auto& copy : copies) {

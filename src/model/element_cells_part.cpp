@@ -42,14 +42,28 @@ std::shared_ptr<ModelExpandedCells> ModelElementCells::expand_part(const CellRan
 
 std::shared_ptr<ModelExpandedCells> ModelElementCells::expanded_for(const CellRange& range)
 {
-  if (!m_expanded && !m_source) {
-    const auto used = get_exists_range();
-    const int64_t rows = int64_t{used->end.y} - used->start.y + 1;
-    const int64_t asked = int64_t{std::min(range.end.y, used->end.y)} - std::max(range.start.y, used->start.y) + 1;
-    if (2 * asked < rows)
-      return expand_part(range);
-  }
-  return get_expanded();
+  // The part alone, unless the whole map is at hand already: building the
+  // whole would cost every cell of every element, millions for one element
+  // of a hostile file however little is drawn.
+  if (m_expanded && !m_source)
+    return m_expanded;
+  if (m_part && range.start.x >= m_part_range.start.x && range.start.y >= m_part_range.start.y &&
+      range.end.x <= m_part_range.end.x && range.end.y <= m_part_range.end.y)
+    return m_part;
+  return expand_part(range);
+}
+
+ModelElementCells::SharedPart::SharedPart(ModelElementCells& cells, const CellRange& range) : m_cells(cells)
+{
+  if (cells.m_source)
+    return;
+  cells.m_part = cells.expand_part(range);
+  cells.m_part_range = range;
+}
+
+ModelElementCells::SharedPart::~SharedPart()
+{
+  m_cells.m_part.reset();
 }
 
 } // namespace velkaro

@@ -161,13 +161,14 @@ std::unique_ptr<ViewPngWriter> ViewExportingCnavas::draw_all(std::string& error)
   }
 }
 
-std::shared_ptr<ModelExpandedCells> ViewExportingCnavas::share_covering() const
+std::unique_ptr<ModelElementCells::SharedPart> ViewExportingCnavas::share_covering(
+  const cairo_rectangle_int_t& area) const
 {
   const auto cells = ws ? ws->get_cells() : nullptr;
   if (!cells || !ws->grid)
     return nullptr;
-  const auto range = ViewWsDrawer::cells_around(*ws->grid, dc->update_rect);
-  return range ? cells->expanded_for(*range) : nullptr;
+  const auto range = ViewWsDrawer::cells_around(*ws->grid, area);
+  return range ? std::make_unique<ModelElementCells::SharedPart>(*cells, *range) : nullptr;
 }
 
 bool ViewExportingCnavas::draw_bands(ViewPngWriter& png, std::string& error)
@@ -175,13 +176,14 @@ bool ViewExportingCnavas::draw_bands(ViewPngWriter& png, std::string& error)
   // No main-loop iteration runs while it draws: no font changes.
   const ModelTextMeasure::Steady steady;
   const cairo_rectangle_int_t& all = dc->update_rect;
-  // Held while the bands are drawn: the walk of every band finds the map of
-  // the whole image built already, instead of building a part of its own.
-  const auto covering = share_covering();
   // Every band is a part of one drawing: what a drawer works out about the
   // whole (what the drawing did before the band) it finds there.
   // Its area is the one drawing of the whole image would look at.
   const auto whole = std::make_shared<ViewWholeDrawing>(drawn_around(m_x, m_y, all.width, all.height));
+  // Held while the bands are drawn: the walk of every band finds the
+  // covering map of what the image shows built already, instead of building
+  // a part of its own.
+  const auto covering = share_covering(whole->rect);
   const int piece_columns =
     m_piece_columns > 0 ? std::min(m_piece_columns, MAX_SIDE) : MAX_SIDE;
   for (int i = 0; i < png.band_count() && png.get_needed() == png.get_samples(); ++i) {

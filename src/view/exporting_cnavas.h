@@ -35,7 +35,10 @@
 // Every export draws afresh.
 //
 // Bands hold about two megabytes of pixels and at most 32,767 rows, as
-// cairo's images do. A drawer whose drawing depends on what the whole
+// cairo's images do. The covering map of the cells the image shows is built
+// once and shared by every band's walk (ModelElementCells::SharedPart): it
+// costs what the image shows, not every cell of an element reaching far
+// beyond it. A drawer whose drawing depends on what the whole
 // drawing did before the band works that out once through the whole
 // drawing's context and keeps it for the next band (the message drawer:
 // where the first found or lost dot lies, after which antialiasing is off).
@@ -79,12 +82,12 @@
 #include <cairo.h>
 
 #include "common/rectangle.h"
+#include "model/element_cells.h"
 
 namespace velkaro {
 
 class CtrlContext;
 class ModelWorkspace;
-class ModelExpandedCells;
 class ViewPngWriter;
 class ViewDrawer;
 class ViewDrawerContext;
@@ -169,9 +172,9 @@ private:
   // row (transparent when they come); false with error set when it failed.
   bool draw_piece(int x0, int y0, int columns, int rows, unsigned char* data, int stride,
                   const std::shared_ptr<ViewWholeDrawing>& whole, std::string& error);
-  // The covering map of the image's cells when it is the whole document's
-  // (then built once and kept by the cells); null otherwise.
-  std::shared_ptr<ModelExpandedCells> share_covering() const;
+  // The covering map of the cells of area (canvas units), shared by the
+  // bands' walks for as long as it is held; null without cells.
+  std::unique_ptr<ModelElementCells::SharedPart> share_covering(const cairo_rectangle_int_t& area) const;
   bool write_file(const std::string& target, const ViewPngWriter& png, std::string& error);
   bool fail(const std::string& file_path, const std::string& error);
 

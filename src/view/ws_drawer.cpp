@@ -54,6 +54,8 @@ void ViewWsDrawer::each_target(ElementFilter type, const Cairo::RefPtr<Cairo::Re
   const auto ctrl = get_ctrl();
   if (!ctrl)
     return;
+  // Flags may have changed since the last walk.
+  m_in_process.clear();
   if (region) {
     each_in_region(type, region, fn);
     return;
@@ -135,10 +137,34 @@ void ViewWsDrawer::visit(int32_t x, int32_t y, const ElementPtr& elm, const Cair
   now_elm = elm;
   if (!m_unstyled) {
     init();
-    if (elm->get_is_in_process())
+    // A picture of the diagram draws what is in process as anything else.
+    if (get_dc()->shows_editor && in_process(*elm))
       set_in_proc();
   }
   fn();
+}
+
+bool ViewWsDrawer::in_process(const ModelElement& elm)
+{
+  std::vector<const ModelElement*> path;
+  bool answer = false;
+  ElementPtr hold;
+  for (const ModelElement* e = &elm; e;) {
+    if (const auto known = m_in_process.find(e); known != m_in_process.end()) {
+      answer = known->second;
+      break;
+    }
+    if (e->in_process) {
+      answer = true;
+      break;
+    }
+    path.push_back(e);
+    hold = e->get_parent();
+    e = hold.get();
+  }
+  for (const ModelElement* e : path)
+    m_in_process[e] = answer;
+  return answer;
 }
 
 void ViewWsDrawer::each_met(ElementFilter type, const Cairo::RefPtr<Cairo::Region>& region, const TargetFunc& fn)

@@ -39,6 +39,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <unordered_map>
 
 #include "common/cell_pos.h"
 #include "common/cell_range.h"
@@ -151,9 +152,15 @@ private:
   void each_in_region(ElementFilter type, const Cairo::RefPtr<Cairo::Region>& region, const TargetFunc& fn);
   // The workspace is in temp mode (false without a controller).
   bool in_temp_mode() const;
+  // elm->get_is_in_process(), with the answers of one walk kept: a line of
+  // thousands of ancestors in one cell is walked once, not once for each
+  // of them.
+  bool in_process(const ModelElement& elm);
 
   // Set while each_met() walks: visit() sets no style.
   bool m_unstyled = false;
+  // The answers of in_process() during the current walk.
+  std::unordered_map<const ModelElement*, bool> m_in_process;
 };
 
 } // namespace velkaro

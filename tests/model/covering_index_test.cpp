@@ -38,15 +38,6 @@ using test::TestElement;
 // Processor seconds since start (a test::cpu_seconds() reading).
 double seconds_since(double start) { return test::cpu_seconds() - start; }
 
-// The resident memory of this process, in bytes.
-long resident_bytes()
-{
-  std::ifstream statm("/proc/self/statm");
-  long size = 0, resident = 0;
-  statm >> size >> resident;
-  return resident * sysconf(_SC_PAGESIZE);
-}
-
 std::shared_ptr<TestElement> sized(double width, double height, int32_t dh = 0, int32_t dv = 0)
 {
   auto e = TestElement::create();
@@ -209,16 +200,29 @@ TEST(CoveringIndex, APartOfTheCoveringMapHasTheWholeMapsStacks)
     checked += same_stacks(*cells->expand_part(range), range);
   }
   EXPECT_GT(checked, 20);
-  // A small range takes a part; a wide one builds the whole map, which then
-  // serves every range until the next change.
+  // Any range takes a part of its own, however wide (the whole map costs
+  // every cell an element covers); a part shared for a range serves every
+  // range within it while it is held, and a whole map built for another
+  // walk serves every range until the next change.
   ws->move_hv(11, 11);
   ASSERT_TRUE(ws->store(ModelTextElement::create()));
   const CellRange page{{2, 3}, {3, 3}};
+  const CellRange wide{{0, 0}, {12, 12}};
   const auto part = cells->expanded_for(page);
-  const auto all = cells->expanded_for({{0, 0}, {12, 12}});
-  EXPECT_NE(part, all);
-  EXPECT_EQ(all, cells->get_expanded());
+  EXPECT_NE(cells->expanded_for(wide), part);
+  EXPECT_NE(cells->expanded_for(wide), cells->expanded_for(wide));
+  {
+    const ModelElementCells::SharedPart shared(*cells, wide);
+    const auto held = cells->expanded_for(page);
+    EXPECT_EQ(cells->expanded_for({{1, 1}, {12, 4}}), held);
+    EXPECT_NE(cells->expanded_for({{1, 1}, {13, 4}}), held);
+    EXPECT_EQ(held->get(11, 11)->get_length(), cells->stack_at(11, 11)->get_length());
+  }
+  EXPECT_NE(cells->expanded_for(page), cells->expanded_for(page));
+  const auto all = cells->get_expanded();
   EXPECT_EQ(cells->expanded_for(page), all);
+  ASSERT_TRUE(ws->store(ModelTextElement::create()));
+  EXPECT_NE(cells->expanded_for(page), all);
 }
 
 // A trial in the mirror leaves the document alone.
@@ -419,7 +423,7 @@ TEST(LargeDocuments, AHugeElementCostsALookupNoEntryPerCell)
     out << R"(<?xml version="1.0"?><workspace><element_cells><cell h="0" v="0">)"
         << R"(<text width="2047" height="2047">x</text></cell></element_cells></workspace>)";
   }
-  const long before = resident_bytes();
+  const long before = test::resident_bytes();
   const auto ws = ModelWorkspace::create();
   ASSERT_TRUE(ws->load(path)) << ws->get_last_error();
   const auto stack = ws->exp_at({1000, 2000});
@@ -429,7 +433,7 @@ TEST(LargeDocuments, AHugeElementCostsALookupNoEntryPerCell)
   ws->move_hv(2047, 2047);
   EXPECT_TRUE(ws->get_c_exp());
   // An entry per covered cell would take hundreds of megabytes.
-  EXPECT_LT(resident_bytes() - before, 64L << 20);
+  EXPECT_LT(test::resident_bytes() - before, 64L << 20);
 }
 
 // Fault: a removal laid out only the lines of what stayed in the chain, and

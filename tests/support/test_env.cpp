@@ -1,9 +1,11 @@
 #include "support/test_env.h"
 
 #include <cstdlib>
+#include <fstream>
 #include <system_error>
 
 #include <time.h>
+#include <unistd.h>
 
 #include <gtk/gtk.h>
 #include <gtkmm/main.h>
@@ -67,6 +69,15 @@ bool running_in_ci()
 {
   const char* ci = std::getenv("CI");
   return ci && *ci;
+}
+
+long resident_bytes()
+{
+  std::ifstream statm("/proc/self/statm");
+  long size = 0;
+  long resident = 0;
+  statm >> size >> resident;
+  return resident * sysconf(_SC_PAGESIZE);
 }
 
 double cpu_seconds()

@@ -26,6 +26,8 @@ bool running_in_ci();
 // compares the times of two sizes in it (never a bound in seconds: speed is
 // the benchmarks'), so that a busy machine does not fail it.
 double cpu_seconds();
+// The resident memory of this process, in bytes.
+long resident_bytes();
 
 // A directory removed with everything in it when the object dies.
 class TempDir {

@@ -1,0 +1,81 @@
+// State-machine documents that the editor never makes but a file may hold:
+// composites, transitions or texts in one cell each the parent of the next,
+// and a composite over millions of cells. Opening and exporting them costs
+// what they hold and what the image shows.
+
+#include <fstream>
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "common/cell_range.h"
+#include "model/element_cells.h"
+#include "model/grid.h"
+#include "stm/exporting_cnavas.h"
+#include "stm/stm_draw_for_test.h"
+#include "support/test_env.h"
+
+namespace velkaro::test {
+namespace {
+
+// Opens the document text into kit and exports the whole of it; true when
+// both worked.
+bool open_and_export(StmDrawKit& kit, const std::string& text, TempDir& dir)
+{
+  const std::string path = dir.file("doc.xml");
+  std::ofstream(path) << R"(<?xml version="1.0" encoding="UTF-8"?><workspace><element_cells>)" << text
+                      << "</element_cells></workspace>\n";
+  if (!kit.ws->load(path)) {
+    ADD_FAILURE() << kit.ws->get_last_error();
+    return false;
+  }
+  CellRange used = *kit.ws->get_cells()->get_exists_range();
+  used.start = {0, 0};
+  const Rectangle r = kit.ws->grid->get_range_rect(used);
+  const auto exporter = ViewExportingCnavas::create<StmExportingCnavas>(
+    kit.ctx, Rectangle{-12, -12, r.width + 24, r.height + 24});
+  const bool exported = exporter && exporter->export_png(dir.file("doc.png"));
+  EXPECT_TRUE(exported) << (exporter ? exporter->get_last_error() : "");
+  return exported;
+}
+
+// Fault: the drawers asked every element whether it was in process, which
+// walked all its ancestors: a time in the square of the chain.
+TEST(StmLongChains, ElementsEachTheParentOfTheNextOpenAndExportInATimeOfTheirLength)
+{
+  for (const std::string element : {"composite width=\"1\" height=\"1\"", "transaction width=\"1\"", "stm_text"}) {
+    SCOPED_TRACE(element);
+    TempDir dir;
+    const auto seconds = [&](int count) {
+      const std::string name = element.substr(0, element.find(' '));
+      std::string cell = "<cell h=\"1\" v=\"1\"><" + element + ">t</" + name + ">";
+      for (int i = 0; i + 1 < count; ++i)
+        cell += "<" + element + " pi=\"" + std::to_string(i) + "\">t</" + name + ">";
+      cell += "</cell>";
+      StmDrawKit kit;
+      const double start = cpu_seconds();
+      EXPECT_TRUE(open_and_export(kit, cell, dir));
+      return cpu_seconds() - start;
+    };
+    // Four times the chain: about four times as long (a little more for
+    // the fixed costs of a short run); the square would take sixteen.
+    const double shorter = seconds(2500);
+    const double longer = seconds(10000);
+    EXPECT_LT(longer, 6 * shorter + 0.1) << shorter << " s, then " << longer << " s";
+  }
+}
+
+// Fault: the export built a covering entry for each of the four million
+// cells of one composite before drawing an image of a few cells.
+TEST(StmLongChains, ACompositeOverMillionsOfCellsExportsWithoutAnEntryPerCell)
+{
+  TempDir dir;
+  StmDrawKit kit;
+  const long before = resident_bytes();
+  ASSERT_TRUE(open_and_export(kit, R"(<cell h="0" v="0"><composite width="2047" height="2047"/></cell>)", dir));
+  // An entry per covered cell takes hundreds of megabytes.
+  EXPECT_LT(resident_bytes() - before, 64L << 20);
+}
+
+} // namespace
+} // namespace velkaro::test
