@@ -1,6 +1,10 @@
 #include "cls/connector_drawer_base.h"
 
 #include <algorithm>
+#include <cmath>
+#include <map>
+#include <optional>
+#include <vector>
 
 #include "cls/abstract_connector_end_drawer.h"
 #include "cls/arrow_connector_end_drawer.h"
@@ -160,9 +164,22 @@ void ClsConnectorDrawerBase::draw_connector(const ClsAbstractConnectorElement& c
   const bool focused = con.focus && get_dc()->shows_editor;
   set_source(focused ? ViewColor::active_connector_line : ViewColor::element_line);
   cr->set_line_width(focused ? 2.0 : 1.0);
-  for (const auto& seg : segments)
-    line(plus(seg->start_point, grid->get_top_left_point(seg->start)),
-         plus(seg->end_point, grid->get_top_left_point(seg->end)));
+  // Each segment is a path of its own: one that stays clear of the clip
+  // region (a band of an export far from it) adds no pixel, and is left out.
+  const auto& region = get_clip_region();
+  const std::optional<cairo_rectangle_int_t> box =
+    region ? std::optional<cairo_rectangle_int_t>(region->get_extents()) : std::nullopt;
+  constexpr double REACH = WIDEST_LINE / 2 + 1;
+  for (const auto& seg : segments) {
+    const Point from = plus(seg->start_point, grid->get_top_left_point(seg->start));
+    const Point to = plus(seg->end_point, grid->get_top_left_point(seg->end));
+    if (box && (std::max(from.get_x(), to.get_x()) + REACH < box->x ||
+                std::min(from.get_x(), to.get_x()) - REACH > double(box->x) + box->width ||
+                std::max(from.get_y(), to.get_y()) + REACH < box->y ||
+                std::min(from.get_y(), to.get_y()) - REACH > double(box->y) + box->height))
+      continue;
+    line(from, to);
+  }
   cr->stroke();
   // Without a controller: a label shows a cursor only while it is edited.
   const auto label = [this, &grid](const std::shared_ptr<ModelTextElement>& text, const CellPos& cell) {
@@ -196,13 +213,73 @@ void ClsFloatingConnectorDrawer::draw()
     draw_connector_in_region(*ws->get_floating_connector());
 }
 
+namespace {
+
+// The drawn bounds of every fixed connector of an export, by bands of rows:
+// each band of the image then looks at the connectors that reach it, not at
+// every connector of the diagram. Made once for the whole drawing.
+struct ConnectorRows {
+  // The rows of canvas units a bucket spans.
+  static constexpr int ROWS = 512;
+  bool made = false;
+  std::vector<const ClsAbstractConnectorElement*> connectors;
+  std::vector<Rectangle> bounds;
+  // Bucket (top / ROWS) -> indices, in the connectors' order.
+  std::map<int64_t, std::vector<size_t>> buckets;
+
+  void make(const ClsWorkspace& ws, const ModelGrid& grid)
+  {
+    made = true;
+    for (const auto& con : *ws.get_connectors()) {
+      Rectangle r;
+      if (!ClsConnectorDrawerBase::get_drawn_bounds(*con, grid, r))
+        continue;
+      const size_t i = connectors.size();
+      connectors.push_back(con.get());
+      bounds.push_back(r);
+      const auto first = static_cast<int64_t>(std::floor(r.y / ROWS));
+      const auto last = static_cast<int64_t>(std::floor((r.y + r.height) / ROWS));
+      for (int64_t b = first; b <= last; ++b)
+        buckets[b].push_back(i);
+    }
+  }
+  // The indices of the connectors whose bounds may meet rows top to bottom,
+  // in the connectors' order.
+  std::vector<size_t> within(double top, double bottom) const
+  {
+    std::vector<size_t> found;
+    const auto first = static_cast<int64_t>(std::floor(top / ROWS));
+    const auto last = static_cast<int64_t>(std::floor(bottom / ROWS));
+    for (auto it = buckets.lower_bound(first); it != buckets.end() && it->first <= last; ++it)
+      found.insert(found.end(), it->second.begin(), it->second.end());
+    std::sort(found.begin(), found.end());
+    found.erase(std::unique(found.begin(), found.end()), found.end());
+    return found;
+  }
+};
+
+} // namespace
+
 void ClsFixedConnectorDrawer::draw()
 {
   const auto ws = get_cls_ws();
   if (!ws)
     return;
-  for (const auto& con : *ws->get_connectors())
-    draw_connector_in_region(*con);
+  const auto grid = get_grid();
+  const auto& region = get_clip_region();
+  const auto& whole = get_dc()->whole;
+  if (!whole || !grid || !region) {
+    for (const auto& con : *ws->get_connectors())
+      draw_connector_in_region(*con);
+    return;
+  }
+  auto& rows = whole->kept<ConnectorRows>();
+  if (!rows.made)
+    rows.make(*ws, *grid);
+  const cairo_rectangle_int_t box = region->get_extents();
+  for (const size_t i : rows.within(box.y, double(box.y) + box.height))
+    if (rows.bounds[i].is_intersect_region(region->cobj()))
+      draw_connector(*rows.connectors[i]);
 }
 
 } // namespace velkaro

@@ -14,13 +14,15 @@ namespace velkaro {
 namespace {
 
 // Bands hold about this many bytes of pixels (they stay in a core's cache
-// while drawn and compressed), and at least MIN_BAND_ROWS rows, unless
-// so many rows of a very wide image would hold more than MAX_BAND_BYTES
-// (the writer keeps a few bands' buffers at once): then as many rows as
-// that holds, at least one.
+// while drawn and compressed), and at least MIN_BAND_ROWS rows (what an
+// exporter draws for a band reaches some rows above and below it, drawn
+// again for the band beside: thin bands of a wide image would draw much of
+// it twice), unless so many rows of a very wide image would hold more than
+// MAX_BAND_BYTES (the writer keeps a few bands' buffers at once): then as
+// many rows as that holds, at least one.
 constexpr size_t BAND_BYTES = size_t{2} << 20;
-constexpr int MIN_BAND_ROWS = 16;
-constexpr size_t MAX_BAND_BYTES = size_t{32} << 20;
+constexpr int MIN_BAND_ROWS = 64;
+constexpr size_t MAX_BAND_BYTES = size_t{8} << 20;
 constexpr size_t MAX_THREADS = 7;
 // Bands handed over wait for a compressor, at most this many a thread.
 constexpr size_t QUEUED_PER_THREAD = 2;

@@ -69,7 +69,7 @@ public:
   // (0: band_height_for(width, height)).
   ViewPngWriter(int width, int height, Samples samples, bool has_alpha, size_t threads = 0, int band_height = 0);
   // The rows of the writer's own bands: about two megabytes of pixels, at
-  // least 16 rows unless those would hold more than 32 megabytes (a very
+  // least 64 rows unless those would hold more than 8 megabytes (a very
   // wide image goes row by row), at most the image's height.
   static int band_height_for(int width, int height);
   ~ViewPngWriter();

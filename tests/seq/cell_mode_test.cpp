@@ -14,6 +14,8 @@
 
 #include "ctrl/undo/action_processor.h"
 #include "ctrl/keys/action_wrapper.h"
+#include "model/document_for_test.h"
+#include "model/element_cells.h"
 #include "seq/cell_vh_mode.h"
 #include "seq/doc/workspace.h"
 #include "seq_diagram.h"
@@ -368,6 +370,36 @@ TEST(SeqCellVHMode, WhatTheCellTellsOfTheEnabledActionsIsWhatADryRunFinds)
       }
   }
   EXPECT_GT(occupied, 200);
+}
+
+// Fault: the refresh of the enabled actions after a move onto a cell ran
+// dry runs that copied the cell's whole chain, through the XML form, one
+// after the other: seconds for a cell of thousands of boxes. The cell
+// settles the answers it can; what is copied is counted.
+TEST(SeqCellVHMode, TheEnabledActionsOnACellOfThousandsOfBoxesCopyNoneOfThem)
+{
+  VELKARO_REQUIRE_GTK();
+  std::string doc = R"(<?xml version="1.0" encoding="UTF-8"?><workspace><element_cells>)"
+                    R"(<cell h="1" v="0"><life_head/><seq_text pi="0">A</seq_text></cell>)"
+                    R"(<cell h="1" v="1"><life_line pi="0" pv="0" has_stop="false"/>)";
+  for (int i = 0; i < 3000; ++i)
+    doc += "<execution_specification role=\"" + std::to_string(i) + "\" top=\"true\"/>";
+  doc += "</cell></element_cells></workspace>\n";
+  SeqKit kit;
+  std::string error;
+  ASSERT_TRUE(load_text(*kit.ws, doc, &error)) << error;
+  for (const bool vertical : {false, true}) {
+    if (kit.ctx->get_is_virtical() != vertical)
+      kit.keys("<space>");
+    kit.go(1, 0);
+    kit.keys("j");
+    ASSERT_EQ(kit.cursor(), (CellPos{1, 1}));
+    const uint64_t copied = kit.ws->tmp_cells->get_copies_made();
+    const auto names = kit.ctx->enum_actionable_name();
+    EXPECT_TRUE(names.count("change")) << vertical;
+    EXPECT_FALSE(names.count("append-text")) << vertical;
+    EXPECT_LT(kit.ws->tmp_cells->get_copies_made() - copied, 100u) << vertical;
+  }
 }
 
 } // namespace

@@ -305,11 +305,12 @@ TEST(PngWriter, ItsOwnBandsHoldAboutTwoMegabytesAndAWideImageFewerRows)
     // 2 MiB of rows, or the whole image.
     {100, 10000, 5242},
     {100, 300, 300},
-    // At least 16 rows while they hold at most 32 MiB.
-    {200000, 100, 16},
-    {200000, 9, 9},
-    // Beyond that as many rows as 32 MiB hold, at least one.
-    {1000000, 40, 8},
+    // At least 64 rows while they hold at most 8 MiB.
+    {12000, 10000, 64},
+    {30000, 9, 9},
+    // Beyond that as many rows as 8 MiB hold, at least one.
+    {200000, 100, 10},
+    {1000000, 40, 2},
     {20000000, 3, 1},
   };
   for (const Case& c : cases) {

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include "seq/doc/seq_for_test.h"
+#include "support/test_env.h"
 
 namespace velkaro::test {
 namespace {
@@ -332,6 +333,76 @@ TEST(SeqWorkspaceLifeLines, RmEs)
   };
   for (const auto& c : cases)
     test::run_case(c);
+}
+
+// The elements a record names as added and as removed.
+size_t recorded(const ModelWorkspaceDiff& d)
+{
+  size_t n = 0;
+  d.each_add([&n](int32_t, int32_t, const ModelElement::ElementPtr&) { ++n; });
+  d.each_rm([&n](int32_t, int32_t, const ModelElement::ElementPtr&) { ++n; });
+  return n;
+}
+
+// A life line whose last cell, (1, 3), holds count nested boxes, read from
+// the document the workspace saves for them (nesting them one at a time
+// walks the cell for each).
+std::shared_ptr<SeqWorkspace> nested_boxes(int count)
+{
+  std::string doc = R"(<?xml version="1.0" encoding="UTF-8"?><workspace><element_cells>)"
+                    R"(<cell h="1" v="0"><life_head/><seq_text pi="0"></seq_text></cell>)";
+  for (int y = 1; y <= 3; ++y) {
+    doc += "<cell h=\"1\" v=\"" + std::to_string(y) + "\"><life_line pi=\"0\" pv=\"0\" has_stop=\"false\"/>";
+    for (int i = 0; y == 3 && i < count; ++i)
+      doc += "<execution_specification role=\"" + std::to_string(i) + "\" top=\"true\"/>";
+    doc += "</cell>";
+  }
+  doc += "</element_cells></workspace>\n";
+  const auto ws = new_ws();
+  std::string error;
+  EXPECT_TRUE(load_text(*ws, doc, &error)) << error;
+  return ws;
+}
+
+// Fault: the stop was set by storing every box of the cell again, one after
+// the other, each a walk of the cell: seconds for a cell of thousands. The
+// boxes find the new life line in their cell; only the life line changes,
+// and undo and redo give the documents back.
+TEST(SeqWorkspaceLifeLines, AStopOnACellOfThousandsOfBoxesReplacesTheLifeLineAlone)
+{
+  const auto ws = nested_boxes(2000);
+  const std::string before = document_of(*ws);
+  const auto ll = at<SeqLifeLine>(*ws, 1, 3);
+  const auto d = record_edit(*ws, [&] { EXPECT_TRUE(ws->set_stop(ll, false)); });
+  EXPECT_EQ(recorded(*d), 2u);
+  const auto stopped = at<SeqLifeLine>(*ws, 1, 3);
+  ASSERT_TRUE(stopped);
+  EXPECT_TRUE(stopped->has_stop);
+  EXPECT_EQ(stopped->get_children().size(), 2000u);
+  expect_undo_redo(*ws, *d, before, document_of(*ws));
+}
+
+// Fault: a row removed, its undo and redo, and a row opened under a cell of
+// thousands of boxes each walked the cell for every box. Four times the
+// boxes take about four times as long.
+TEST(SeqWorkspaceLifeLines, RowsOpenedAndRemovedBesideACellOfThousandsOfBoxesInATimeOfTheirNumber)
+{
+  const auto seconds = [](int count) {
+    const auto ws = nested_boxes(count);
+    const double start = cpu_seconds();
+    for (const bool removing : {true, false}) {
+      const auto d = record_edit(*ws, [&] {
+        EXPECT_TRUE(removing ? ws->remove_line(CellDir::v, 3) : ws->insert_line(CellDir::v, 4));
+      });
+      ws->patch(*d->reverse());
+      ws->patch(*d);
+      ws->patch(*d->reverse());
+    }
+    return cpu_seconds() - start;
+  };
+  const double shorter = seconds(1000);
+  const double longer = seconds(4000);
+  EXPECT_LT(longer, 6 * shorter + 0.1) << shorter << " s, then " << longer << " s";
 }
 
 } // namespace
