@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <limits>
 #include <set>
+#include <tuple>
 #include <unordered_set>
 #include <utility>
 #include <vector>
@@ -106,14 +107,24 @@ void ModelElementCells::add_to_lines(Placed* p) const
     line.elms.insert(std::upper_bound(line.elms.begin(), line.elms.end(), p, before), p);
     join_needs(line, *p, need);
   };
+  // The lines of a long element one after the other: each found or made
+  // from where the last one stands.
+  const auto add_along = [&add](Lines& lines, int64_t lo, int64_t hi, double need) {
+    auto at = lines.lower_bound(static_cast<int32_t>(lo));
+    for (int64_t i = lo; i <= hi; ++i) {
+      const auto index = static_cast<int32_t>(i);
+      if (at == lines.end() || at->first != index)
+        at = lines.emplace_hint(at, std::piecewise_construct, std::forward_as_tuple(index), std::forward_as_tuple());
+      add(at->second, need);
+      ++at;
+    }
+  };
   int64_t lo, hi;
   span_of(p->anchor.x, p->dh, lo, hi);
-  int64_t cells = hi - lo + 1;
-  for (int64_t x = lo; x <= hi; ++x)
-    add(m_cols[static_cast<int32_t>(x)], p->need_w);
+  const int64_t cells = hi - lo + 1;
+  add_along(m_cols, lo, hi, p->need_w);
   span_of(p->anchor.y, p->dv, lo, hi);
-  for (int64_t y = lo; y <= hi; ++y)
-    add(m_rows_cover[static_cast<int32_t>(y)], p->need_h);
+  add_along(m_rows_cover, lo, hi, p->need_h);
   m_covered += cells * (hi - lo + 1);
 }
 
