@@ -3,10 +3,12 @@
 #include <cerrno>
 #include <cmath>
 #include <cstring>
+#include <map>
 #include <memory>
 #include <sstream>
 #include <unordered_map>
 #include <unordered_set>
+#include <utility>
 #include <vector>
 
 #include <sys/mman.h>
@@ -106,6 +108,17 @@ std::string where(const Placed& p)
 // rectangle.
 std::string placement_problem(ModelWorkspace& ws, const std::vector<Placed>& all)
 {
+  // What covers each cell asked about, made once: thousands of elements in
+  // one cell would otherwise each build the cell's stack again.
+  std::map<std::pair<int32_t, int32_t>, std::unordered_set<const ModelElement*>> covering;
+  const auto covers = [&](const CellPos& c, const ModelElement& e) {
+    auto [it, made] = covering.try_emplace({c.x, c.y});
+    if (made)
+      if (const auto stack = ws.exp_at(c))
+        for (const auto& covered : stack->get_data())
+          it->second.insert(covered.get());
+    return it->second.contains(&e);
+  };
   for (const Placed& p : all) {
     const ModelElement& e = *p.elm;
     if (!e.stored || e.pos != p.at || ws.anchor_of(p.elm) != p.at)
@@ -115,11 +128,9 @@ std::string placement_problem(ModelWorkspace& ws, const std::vector<Placed>& all
     if (!p.at.get_is_valid() || far_x < 0 || far_x > CellPos::MAX || far_y < 0 || far_y > CellPos::MAX)
       return where(p) + " reaches outside the grid";
     const CellPos far{static_cast<int32_t>(far_x), static_cast<int32_t>(far_y)};
-    for (const CellPos& c : {p.at, far}) {
-      const auto stack = ws.exp_at(c);
-      if (!stack || !stack->has_elm(e))
+    for (const CellPos& c : {p.at, far})
+      if (!covers(c, e))
         return where(p) + " is not found covering " + c.to_string();
-    }
     if (!finite(p.elm->get_rect()))
       return where(p) + " has a rectangle that is not finite";
   }

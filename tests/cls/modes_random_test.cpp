@@ -293,6 +293,15 @@ void expect_sound(test::ClsKit& kit, const std::string& where)
   });
   for (const CellPos& p : ws.get_terminals())
     EXPECT_NE(ws.elm_at(p), nullptr) << p.to_string();
+  // No routed connector runs over a class or a free text but at its ends.
+  ws.get_cells()->foreach([&ws](int32_t x, int32_t y, const ModelElement::ElementPtr&) {
+    const CellPos cell{x, y};
+    for (const auto& c : ws.connectors_through(cell))
+      EXPECT_TRUE(c->start == cell || c->end == cell)
+        << "a connector from " << c->start.to_string() << " to " << c->end.to_string() << " runs over "
+        << cell.to_string();
+    return true;
+  });
   for (const auto& c : *ws.get_connectors())
     EXPECT_EQ(test::cls_route_problems(*c, [](const CellPos&) { return false; }), "");
   EXPECT_EQ(ws.get_floating_connector() != nullptr, kit.mode_name() == "CONNECT MODE");

@@ -22,6 +22,7 @@
 #include "cls/doc/connectors.h"
 #include "cls/route/segment.h"
 #include "model/document_for_test.h"
+#include "model/serializing_reader.h"
 #include "support/test_env.h"
 #include "view/pixels_for_test.h"
 
@@ -178,6 +179,56 @@ TEST(ClsConnectorCutByKeys, TheConnectorsBesideItAreSpreadAgainWithTheirLabels)
   for (int32_t x = 2; x <= 5; ++x)
     expect_run_inside(p, kit, {x, 1}, false);
   expect_steps_keep_routes(kit);
+}
+
+// An element added where a connector runs: a class ("c", or "i" with its
+// name typed), a free text ("a"). The association runs round it at once, on
+// screen and in the picture, as in the same document read from a file, and
+// through the new element's box runs no line; undo and redo keep the
+// routes.
+TEST(ClsAddedOnARoute, TheConnectorsRunningThereGoRoundTheNewElement)
+{
+  VELKARO_REQUIRE_GTK();
+  for (const char* keys : {"c", "iA<Esc><Esc>", "anote<Esc>"}) {
+    SCOPED_TRACE(keys);
+    ClsKit kit;
+    make_classes(kit, {CellPos{1, 1}, CellPos{6, 1}});
+    kit.go(1, 1);
+    kit.keys("Rlllll<CR>");
+    ASSERT_EQ(kit.ws->get_connectors()->size(), 1u);
+    const auto con = kit.ws->get_connectors()->get_members().front();
+    ASSERT_EQ(kit.ws->connectors_through({3, 1}).size(), 1u);
+    const auto& run = *con->get_segments().front();
+    const double line_y = kit.ws->grid->get_top_left_point(run.start).get_y() + run.start_point.get_y();
+    kit.go(3, 1);
+    kit.keys(keys);
+    ASSERT_EQ(kit.mode_name(), "CELL MODE");
+    ASSERT_TRUE(kit.ws->elm_at({3, 1}));
+    EXPECT_TRUE(kit.ws->connectors_through({3, 1}).empty()) << "the route still crosses the new element";
+    EXPECT_EQ(cls_layout_problems(*kit.ws), "");
+    EXPECT_EQ(cls_router_vs_fresh(*kit.ws), "");
+    // As the document read from a file routes it.
+    const auto fresh = new_cls_ws();
+    const auto reader = SerializingReader::create_memory_for_copy(kit.doc());
+    ASSERT_TRUE(fresh->read(*reader)) << reader->get_error();
+    EXPECT_EQ(cls_route_cells(*fresh->get_connectors()->get_members().front()), cls_route_cells(*con));
+
+    // No line across the new element's cell: nothing where the line ran,
+    // in the gap between the cell's left edge and the element's box.
+    TempDir dir;
+    const ClsProbe p = cls_export_probe(kit.ctx, routes_picture(kit, {7, 3}), dir.file("round.png"));
+    const Rectangle cell = kit.ws->grid->get_rect(3, 1);
+    const Rectangle box = kit.ws->elm_at({3, 1})->get_rect();
+    ASSERT_GT(box.x, 4.0);
+    const Rectangle gap{cell.x + 1, std::floor(line_y) - 2, box.x - 2, 5};
+    EXPECT_EQ(p.inked(gap), 0);
+    // The run goes round: a cell beside the element, above or below it, is
+    // crossed.
+    const RunInk above = ink_of_run(p, kit.ws->grid->get_rect(3, 0), false);
+    const RunInk below = ink_of_run(p, kit.ws->grid->get_rect(3, 2), false);
+    EXPECT_GT(above.inside + below.inside, 0);
+    expect_steps_keep_routes(kit);
+  }
 }
 
 // A free text typed with "a": a text left empty goes with its mode.

@@ -148,6 +148,8 @@ public:
   // The connectors (not in con_set) with a segment spread together with a
   // segment of a connector of con_set, in set order.
   Members enum_related_connectors(const Members& con_set);
+  // The connectors with a segment over the cell pos, in set order.
+  Members connectors_through(const CellPos& pos) const;
   // Starts a floating connector of the type name at the element at start,
   // dropping the one there was; false when start holds nothing or the type
   // is unknown.
@@ -302,6 +304,11 @@ private:
   std::shared_ptr<const ClsRoute> route_of(ClsAbstractConnectorElement& con);
   // The layouter must be made again from the connectors.
   void layouter_changed() { m_layouter_stale = true; }
+  // An element was added at pos (a class, a text): the connectors running
+  // over it, and those spread together with them, are routed again, as
+  // when one is removed; not while a record is replayed or a paste runs,
+  // nor in temp mode.
+  void route_around(const CellPos& pos);
 
   std::shared_ptr<ClsRouter> m_router;
   std::shared_ptr<ClsSegmentLayouter> m_layouter;

@@ -1,6 +1,7 @@
 // Class operations of the class workspace: classes and texts added and
 // removed, yank and paste, and the lookup of a compartment's class.
 
+#include <algorithm>
 #include <unordered_set>
 
 #include "cls/doc/abstract_connector_element.h"
@@ -57,9 +58,44 @@ bool ClsWorkspace::add_class(const CellPos& pos, const std::shared_ptr<ClsClassE
   if (const auto d = get_cls_diff())
     d->add_element(pos, klass);
   register_terminal(pos);
+  route_around(pos);
   update_layout(pos);
   signal_update();
   return true;
+}
+
+ClsWorkspace::Members ClsWorkspace::connectors_through(const CellPos& pos) const
+{
+  Members through;
+  for (const ConnectorPtr& c : *m_connectors)
+    for (const auto& s : c->get_segments()) {
+      const int32_t x0 = std::min(s->start.x, s->end.x);
+      const int32_t x1 = std::max(s->start.x, s->end.x);
+      const int32_t y0 = std::min(s->start.y, s->end.y);
+      const int32_t y1 = std::max(s->start.y, s->end.y);
+      if (pos.x >= x0 && pos.x <= x1 && pos.y >= y0 && pos.y <= y1) {
+        through.push_back(c);
+        break;
+      }
+    }
+  return through;
+}
+
+void ClsWorkspace::route_around(const CellPos& pos)
+{
+  // Undo and redo take every route from the record, and a paste routes
+  // everything once it is done.
+  if (m_replaying || m_pasting || is_tmp)
+    return;
+  const Members through = connectors_through(pos);
+  if (through.empty())
+    return;
+  // Found while the crossing connectors still have their segments.
+  const Members related = enum_related_connectors(through);
+  for (const ConnectorPtr& c : through)
+    update_connector_route(c);
+  for (const ConnectorPtr& c : related)
+    update_connector_route(c);
 }
 
 bool ClsWorkspace::rm_pos(const CellPos& pos)
@@ -96,9 +132,13 @@ bool ClsWorkspace::add_text(const CellPos& pos, const std::shared_ptr<ModelTextE
   // A chain that undo gives back comes whole.
   for (ElementPtr e = text->get_next(); e; e = e->get_next())
     e->inserted(*get_cells(), pos);
-  // Connectors reach a text typed here as they reach one read from a file.
-  if (!is_tmp)
+  // Connectors reach a text typed here as they reach one read from a file,
+  // and go round it as round a class.
+  if (!is_tmp) {
     register_terminal(pos);
+    route_around(pos);
+    update_layout(pos);
+  }
   signal_update();
   return true;
 }

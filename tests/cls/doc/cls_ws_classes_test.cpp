@@ -2,6 +2,7 @@
 // removed with their terminals and connectors, yank and paste through the
 // process's one buffer, each undone and redone exactly.
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -82,7 +83,9 @@ TEST(ClsWorkspaceClasses, AddingAClassRegistersItsCellAndLaysItOut)
   EXPECT_CLS_SHOT_EQ(cls_ws_shot(*ws), before);
 }
 
-TEST(ClsWorkspaceClasses, AddingAClassOnARouteKeepsTheRoute)
+// A class added where a connector runs: the connector is routed round it
+// at once, as removing a class routes again what ran beside it.
+TEST(ClsWorkspaceClasses, AddingAClassOnARouteRoutesTheConnectorRoundIt)
 {
   const auto ws = new_cls_ws();
   cls_put_class(*ws, 1, 2);
@@ -92,7 +95,12 @@ TEST(ClsWorkspaceClasses, AddingAClassOnARouteKeepsTheRoute)
   ASSERT_EQ(cells.size(), 7u);
   const auto before = cls_ws_shot(*ws);
   const auto d = cls_record(*ws, [&] { cls_put_class(*ws, 4, 2); });
-  EXPECT_EQ(test::cls_route_cells(*c), cells);
+  const auto round = test::cls_route_cells(*c);
+  EXPECT_NE(round, cells);
+  EXPECT_EQ(std::count(round.begin(), round.end(), CellPos{4, 2}), 0);
+  EXPECT_EQ(round.front(), (CellPos{1, 2}));
+  EXPECT_EQ(round.back(), (CellPos{7, 2}));
+  EXPECT_EQ(test::cls_layout_problems(*ws), "");
   EXPECT_EQ(added_at(*d), (std::vector<std::string>{"(4, 2) ClsClassElement"}));
   EXPECT_EQ(d->added_connectors, nullptr);
   EXPECT_EQ(d->removed_connectors, nullptr);
