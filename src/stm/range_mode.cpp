@@ -21,6 +21,15 @@ StmRangeMode::StmRangeMode(StmContext& ctrl) : CtrlRangeMode(ctrl), m_ws(ctrl.ge
 
 void StmRangeMode::on_enter_for(const std::string&) {}
 
+bool StmRangeMode::get_keeps_point_insertion() const
+{
+  const auto& elm = get_ctrl().edit_elm;
+  if (!elm)
+    return true;
+  const std::string_view type = elm->get_type_name();
+  return type != "StmTransaction" && type != "StmConcurrent";
+}
+
 void StmRangeMode::update_element(CellPos epos)
 {
   const auto& elm = get_ctrl().edit_elm;

@@ -42,6 +42,8 @@ public:
   void update_element(CellPos epos) override;
   // Nothing to adjust on entering.
   void on_enter_for(const std::string& type_name) override;
+  // A transition or a concurrency line of no length is no element.
+  bool get_keeps_point_insertion() const override;
 
 private:
   void update_stm_element(CellPos epos);

@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include "ctrl/action_handler_for_test.h"
+#include "ctrl/test_kind.h"
 #include "ctrl/undo/action_processor.h"
 #include "model/workspace_for_test.h"
 
@@ -171,12 +172,15 @@ TEST(ActionHandler, UndoableActionsAreRecordedOnlyWithAProcessorAndAWorkspace)
   const auto recorded = TestHandler::create("R", std::make_shared<Log>(), proc, ws);
   const auto plain = TestHandler::create("P");
   bool did = true;
+  bool changes = true;
   int runs = 0;
   for (const auto& h : {recorded, plain}) {
     h->add_action(
       "u", {"u"},
       [&] {
         ++runs;
+        if (did && changes)
+          test::place(*ws, test::make_text("u"), runs, 0);
         return did;
       },
       std::string("U"), CtrlRecord::diff);
@@ -190,6 +194,12 @@ TEST(ActionHandler, UndoableActionsAreRecordedOnlyWithAProcessorAndAWorkspace)
   EXPECT_FALSE(type(*recorded, "u")) << "nothing done, nothing recorded";
   EXPECT_TRUE(type(*plain, "u")) << "the result of a plain action is ignored";
   EXPECT_EQ(runs, 4);
+  EXPECT_EQ(proc->get_undo_stack().size(), 1u);
+  // Done, but the document is as it was: no step either, and the step
+  // before stays the newest.
+  did = true;
+  changes = false;
+  EXPECT_TRUE(type(*recorded, "u"));
   EXPECT_EQ(proc->get_undo_stack().size(), 1u);
 }
 
@@ -265,7 +275,13 @@ TEST(ActionHandler, IncludedHandlersLiveAsLongAsTheIncludingOne)
     const auto m = TestHandler::create("M", std::make_shared<Log>(), proc, ws);
     {
       const auto inc = TestHandler::create("I", std::make_shared<Log>(), proc, ws);
-      inc->add_action("u", {"u"}, [] { return true; }, std::nullopt, CtrlRecord::diff);
+      inc->add_action(
+        "u", {"u"},
+        [&ws] {
+          test::place(*ws, test::make_text("u"), 0, 0);
+          return true;
+        },
+        std::nullopt, CtrlRecord::diff);
       m->include(inc);
       weak_included = inc;
     }

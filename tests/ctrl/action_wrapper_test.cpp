@@ -13,6 +13,7 @@
 
 #include "ctrl/undo/action.h"
 #include "ctrl/action_handler_for_test.h"
+#include "ctrl/test_kind.h"
 #include "ctrl/undo/action_processor.h"
 #include "ctrl/keys/action_wrapper.h"
 #include "model/store.h"
@@ -259,8 +260,13 @@ TEST(ActionWrapper, ARecordedWrapperMakesEachUseANewStepOrRunsDirectlyWithoutAPr
   for (const bool result : {true, false}) {
     SCOPED_TRACE(result);
     int runs = 0;
-    const auto work = [&runs, result] {
+    // Where the work puts a text when it reports done (a step that changes
+    // nothing is dropped).
+    std::shared_ptr<ModelWorkspace> into;
+    const auto work = [&runs, &into, result] {
       ++runs;
+      if (result && into)
+        test::place(*into, test::make_text("r"), runs, 0);
       return result;
     };
 
@@ -271,6 +277,7 @@ TEST(ActionWrapper, ARecordedWrapperMakesEachUseANewStepOrRunsDirectlyWithoutAPr
     EXPECT_EQ(runs, 2);
 
     const auto ws = ModelWorkspace::create<test::TestWorkspace>();
+    into = ws;
     const auto proc = CtrlActionProcessor::create();
     const auto recorded = TestHandler::create("Recorded", std::make_shared<test::Log>(), proc, ws);
     recorded->add_action("r", {}, work, std::string("Recorded"), CtrlRecord::diff);

@@ -155,8 +155,9 @@ TEST(SeqSelectMode, SettlingByPurpose)
     {"del of a execution specification", {{1}, false, true}, "xh<Enter>", "CELL MODE", "ll msg> sync", 1},
     {"del of nested ones: the outer one goes", {{1, 1, -1}, false, true}, "x<Enter>", "CELL MODE",
      "ll es0T es-1T msg> sync", 1},
+    // And records nothing: the next undo takes back the step before.
     {"yank of a message changes nothing", {{1}, true, true}, "yl<Enter>", "CELL MODE",
-     "ll es0T msg< sync msg> sync", 1},
+     "ll es0T msg< sync msg> sync", 0},
     {"a click settles like the key", {{1}, false, true}, "xCLICK", "CELL MODE", "ll es0T", 1},
     {"cancel keeps everything", {{1}, false, true}, "x<Esc>", "CELL MODE", "ll es0T msg> sync", 0},
     {"a right click cancels", {{1}, false, true}, "xRIGHT", "CELL MODE", "ll es0T msg> sync", 0},

@@ -525,6 +525,85 @@ TEST(StmEditor, ResizeStretchesAComposite)
   EXPECT_EQ(kit.cells(), (std::vector<std::string>{"1,1: composite(1,1)"}));
 }
 
+// "i<Enter>" on a state that a transition leaves: the new transition is
+// settled where it started, of no length. It is no element: nothing is
+// stored and no step recorded, as a cancelled insertion, and the transition
+// there keeps its place and its arrow head.
+TEST(StmEditor, ATransitionSettledWithoutLengthIsNotStored)
+{
+  VELKARO_REQUIRE_GTK();
+  StmKit kit;
+  put_state(*kit.ws, "beginstate", 1, 1);
+  put_state(*kit.ws, "exit", 5, 1);
+  kit.go(1, 1);
+  kit.keys("illll<Enter>");
+  ASSERT_EQ(kit.cells(), (std::vector<std::string>{"1,1: beginstate transaction(4,0)", "5,1: exit"}));
+  const auto first = stm_at<StmTransaction>(*kit.ws, 1, 1);
+  ASSERT_TRUE(first);
+  ASSERT_TRUE(first->get_is_end());
+  const std::string one = kit.doc();
+  ASSERT_EQ(kit.undo_steps(), 1u);
+  for (const char* keys : {"i<Enter>", "a<Enter>", "ilh<Enter>"}) {
+    SCOPED_TRACE(keys);
+    kit.go(1, 1);
+    kit.keys(keys);
+    EXPECT_EQ(kit.mode_name(), "CELL MODE");
+    EXPECT_EQ(kit.doc(), one);
+    EXPECT_EQ(kit.undo_steps(), 1u);
+    EXPECT_TRUE(first->get_is_end());
+    EXPECT_TRUE(first->get_children().empty());
+  }
+  kit.expect_reads_back("after the transitions of no length");
+}
+
+// Keys that change nothing record nothing, so that the next "u" takes back
+// what the user did before them: a cut or a delete over a range, a paste
+// of a range that held nothing, a transition stretched left of its start
+// and settled there, a composite pulled left of its anchor.
+TEST(StmEditor, KeysThatChangeNothingRecordNoStep)
+{
+  VELKARO_REQUIRE_GTK();
+  struct Case {
+    const char* name;
+    const char* keys;
+  };
+  const Case cases[] = {
+    {"x over a range", "vjlx"},
+    {"<Del> over a range", "vjl<Del>"},
+    {"p after a range y", "vjly<Esc>p"},
+    {"a transition stretched left and settled", "<Esc>ihh<Enter>"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    StmKit kit;
+    put_state(*kit.ws, "beginstate", 4, 4);
+    ASSERT_TRUE(kit.ws->insert_multi_elm("composite", CellRange{{7, 7}, {8, 8}}));
+    kit.ws->clear_in_process();
+    // One step of the user's own first.
+    kit.go(1, 1);
+    kit.keys("I");
+    kit.keys("<Esc>");
+    kit.go(10, 10);
+    kit.keys("vlI");
+    ASSERT_EQ(kit.undo_steps(), 1u);
+    const std::string before = kit.doc();
+    kit.go(4, 4);
+    kit.keys(c.keys);
+    kit.keys("<Esc>");
+    EXPECT_EQ(kit.doc(), before);
+    EXPECT_EQ(kit.undo_steps(), 1u);
+  }
+  // The composite pulled left of its anchor.
+  StmKit kit;
+  ASSERT_TRUE(kit.ws->insert_multi_elm("composite", CellRange{{7, 7}, {8, 8}}));
+  kit.ws->clear_in_process();
+  const std::string before = kit.doc();
+  kit.go(7, 7);
+  kit.keys("Rhhhh<Enter>");
+  EXPECT_EQ(kit.doc(), before);
+  EXPECT_EQ(kit.undo_steps(), 0u);
+}
+
 TEST(StmEditor, TheRangeModeLeavesAnUnknownElementAloneWithAWarning)
 {
   VELKARO_REQUIRE_GTK();

@@ -43,7 +43,13 @@ bool CtrlActionWrapper::action()
     const CtrlDActionHandler& data = m_handler->get_data_ah();
     if (const auto proc = data.action_proc; proc && data.ws) {
       const auto ws = data.ws;
-      return proc->record(ws, m_record, run);
+      const bool done = proc->record(ws, m_record, run);
+      // A key that changed nothing leaves no step. A merged step is a
+      // group the steps after it join, empty until they come; a dry run
+      // records nothing at all.
+      if (done && m_record == CtrlRecord::diff && !ws->is_tmp)
+        proc->revoke_if_unchanged();
+      return done;
     }
   }
   (void)run();

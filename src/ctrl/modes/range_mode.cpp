@@ -174,6 +174,12 @@ void CtrlRangeMode::settle()
   if (ctx.edit_elm) {
     const auto range = get_range();
     const bool one_cell = range && range->start == range->end;
+    if (one_cell && mode == CtrlRangeModeModes::insert && !get_keeps_point_insertion()) {
+      // An element that must reach somewhere, settled where it started: as
+      // a cancelled insertion, nothing stored and no step.
+      cancel();
+      return;
+    }
     if (one_cell && mode != CtrlRangeModeModes::insert) {
       // An unchanged edit leaves no undo step: its preview (or the empty
       // action of entering) goes.
@@ -181,6 +187,10 @@ void CtrlRangeMode::settle()
         ctx.get_action_proc()->revoke();
     } else {
       preview();
+      // The last preview stored nothing (an extent the kind refuses): no
+      // step is left of the insertion or the change.
+      if (!get_ws()->is_tmp)
+        ctx.get_action_proc()->revoke_if_unchanged();
     }
   }
   // Released first, so that leaving the mode undoes nothing.

@@ -94,6 +94,11 @@ public:
   // Asked when an edit is settled over a single cell: true keeps that
   // preview as an undo step. Base: false.
   virtual bool get_is_minor_change() const { return false; }
+  // Whether an insertion settled where it started (over the one cell it
+  // was started on) keeps the element. Base: true. A kind whose element
+  // must reach somewhere (a transition) says false: such a settle stores
+  // nothing and records no step, as a cancel.
+  virtual bool get_keeps_point_insertion() const { return true; }
 
   // --- Operations.
 

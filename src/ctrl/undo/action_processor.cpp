@@ -134,6 +134,19 @@ void CtrlActionProcessor::revoke()
   m_dropped_by.reset();
 }
 
+void CtrlActionProcessor::revoke_if_unchanged()
+{
+  if (m_undo_stack.empty() || m_undo_stack.back() != m_last_action || m_last_action->get_has_changes())
+    return;
+  // Nothing to undo: the step goes, and the redo history it dropped comes
+  // back when it is still known.
+  m_undo_stack.pop_back();
+  if (m_dropped_by == m_last_action)
+    m_redo_stack = std::move(m_dropped_redo);
+  m_dropped_redo.reset();
+  m_dropped_by.reset();
+}
+
 void CtrlActionProcessor::forget_dropped_redo()
 {
   m_dropped_by.reset();

@@ -87,6 +87,12 @@ public:
   // the last one executed, or an undo or redo came since), an undo(false).
   // Nothing when there is nothing to undo.
   void revoke();
+  // When the newest step on the undo stack is the last action executed and
+  // it changed nothing (its record, and those merged into it, are empty):
+  // drops it as revoke() would, without an undo (there is nothing to take
+  // back, and nothing is announced). A key that changes nothing leaves no
+  // step, and the next undo takes back what the user did before it.
+  void revoke_if_unchanged();
   // Sets the mergeable flag of the action on top of the undo stack; nothing
   // when the stack is empty.
   void set_head_mergeable(bool mergeable);
