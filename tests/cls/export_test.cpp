@@ -241,45 +241,6 @@ struct ClsOpened {
   std::set<std::pair<int32_t, int32_t>> classes;
 };
 
-// Where two connectors' straight runs share a stretch of one row (or
-// column) of cells, the layout has set them apart: their lines lie at
-// different heights (or abscissas). One line per pair drawn on one line.
-std::string cls_runs_on_top_of_each_other(ClsWorkspace& ws)
-{
-  struct Run {
-    const ClsAbstractConnectorElement* owner;
-    bool across; // along a row
-    int32_t line, from, to;
-    double at;   // the height (or abscissa) of the drawn line
-  };
-  std::vector<Run> runs;
-  for (const auto& c : *ws.get_connectors())
-    for (const auto& s : c->get_segments()) {
-      if (s->start == s->end)
-        continue;
-      const bool across = s->start.y == s->end.y;
-      const Point top_left = ws.grid->get_top_left_point(s->start);
-      runs.push_back({c.get(), across, across ? s->start.y : s->start.x,
-                      std::min(across ? s->start.x : s->start.y, across ? s->end.x : s->end.y),
-                      std::max(across ? s->start.x : s->start.y, across ? s->end.x : s->end.y),
-                      across ? top_left.get_y() + s->start_point.get_y()
-                             : top_left.get_x() + s->start_point.get_x()});
-    }
-  std::sort(runs.begin(), runs.end(), [](const Run& a, const Run& b) {
-    return std::tie(a.across, a.line, a.from) < std::tie(b.across, b.line, b.from);
-  });
-  std::string out;
-  for (size_t i = 0; i < runs.size(); ++i)
-    for (size_t j = i + 1; j < runs.size() && runs[j].across == runs[i].across && runs[j].line == runs[i].line &&
-                           runs[j].from < runs[i].to;
-         ++j)
-      if (runs[j].owner != runs[i].owner && std::abs(runs[j].at - runs[i].at) < 1e-6)
-        out += std::string(runs[i].across ? "row " : "column ") + std::to_string(runs[i].line) + ": cells " +
-               std::to_string(runs[j].from) + ".." + std::to_string(std::min(runs[i].to, runs[j].to)) + " at " +
-               std::to_string(runs[i].at) + "\n";
-  return out;
-}
-
 // Every connector routed, round every class but its own two. Parallel runs
 // apart where the corridors are wide enough for them: in the 100-class grid
 // a corridor one empty column wide carries up to twenty runs, and where a

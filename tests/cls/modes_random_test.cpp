@@ -281,6 +281,10 @@ void expect_sound(test::ClsKit& kit, const std::string& where)
   auto& ws = *kit.ws;
   EXPECT_EQ(test::cls_router_vs_fresh(ws), "");
   EXPECT_EQ(test::cls_layout_problems(ws), "");
+  // The scripts' diagrams are small: every line has room for its runs, and
+  // no two connectors' runs are drawn at one place (runs that reach the
+  // same end cell meet at its middle, where they end).
+  EXPECT_EQ(test::cls_runs_on_top_of_each_other(ws), "");
   kit.expect_reads_back(where);
   if (!std::dynamic_pointer_cast<CtrlATextModeRoot>(kit.ctx->get_now_mode())) {
     EXPECT_EQ(cls_empty_free_texts(ws), "") << "an empty free text in " << kit.mode_name();

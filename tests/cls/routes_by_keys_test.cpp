@@ -231,6 +231,45 @@ TEST(ClsAddedOnARoute, TheConnectorsRunningThereGoRoundTheNewElement)
   }
 }
 
+// Classes with a name, an attribute and an operation, typed.
+void type_classes(ClsKit& kit, std::initializer_list<CellPos> cells)
+{
+  for (const CellPos& c : cells) {
+    kit.go(c.x, c.y);
+    kit.keys("ciName<S-Enter>id<colon>int<CR>name<S-Enter>run<parenleft><parenright><Esc>");
+    ASSERT_EQ(kit.mode_name(), "CELL MODE");
+  }
+}
+
+// Two connectors that share a line of cells where it has room for both are
+// drawn apart, at least the spreading's spacing: the relaxation that sets
+// them apart ran its course, its stop test not fooled by pulls that cancel.
+// Also after the document is read back, and after rows and columns are
+// opened.
+TEST(ClsParallelRuns, ConnectorsSharingARowWithRoomAreDrawnApart)
+{
+  VELKARO_REQUIRE_GTK();
+  ClsKit kit;
+  type_classes(kit, {CellPos{5, 5}, CellPos{9, 5}, CellPos{5, 9}, CellPos{13, 9}});
+  kit.go(11, 7);
+  kit.keys("amemo<Esc>");
+  kit.go(9, 5);
+  kit.keys("Chhhhjjjj<CR>");
+  kit.go(11, 7);
+  kit.keys("Clljj<CR>");
+  kit.go(5, 5);
+  kit.keys("Dlllllllljjjj<CR>");
+  ASSERT_EQ(kit.ws->get_connectors()->size(), 3u);
+  EXPECT_EQ(cls_runs_on_top_of_each_other(*kit.ws, 1.0), "");
+  const auto fresh = new_cls_ws();
+  const auto reader = SerializingReader::create_memory_for_copy(kit.doc());
+  ASSERT_TRUE(fresh->read(*reader)) << reader->get_error();
+  EXPECT_EQ(cls_runs_on_top_of_each_other(*fresh, 1.0), "") << "read back";
+  kit.go(3, 3);
+  kit.keys("o<space>o");
+  EXPECT_EQ(cls_runs_on_top_of_each_other(*kit.ws, 1.0), "") << "after lines opened";
+}
+
 // A free text typed with "a": a text left empty goes with its mode.
 void type_free_text(ClsKit& kit, const CellPos& at, const std::string& text)
 {

@@ -206,6 +206,7 @@ void ClsRelatedSegments::layout_sorted()
   link();
   ready_to_sim();
   sim();
+  keep_apart();
   adjust_start_and_end_pos();
   auto done = std::make_shared<ClsGroupLayout>();
   done->order.reserve(m_segments.size());
@@ -325,7 +326,8 @@ void ClsRelatedSegments::sim()
   m_sim_iterations = 0;
   while (m_sim_iterations < MAX_ITERATIONS) {
     ++m_sim_iterations;
-    // Signed: opposite energies cancel in the stop test.
+    // What is left to move, whichever way: pulls of opposite ways must not
+    // cancel in the stop test, or a group stops where it began.
     double sum = 0.0;
     for (const SegmentPtr& m : m_segments) {
       double e = m->get_energy();
@@ -337,10 +339,29 @@ void ClsRelatedSegments::sim()
       m->set_velocity(velocity);
       m->set_pos(m->get_pos() + velocity);
       m->clamp_pos();
-      sum += e;
+      sum += std::abs(e);
     }
     if (std::abs(sum) < STOP_ENERGY)
       break;
+  }
+}
+
+void ClsRelatedSegments::keep_apart()
+{
+  const double n = static_cast<double>(m_segments.size());
+  // The spacing the even spread gives: the line has room for the members
+  // when it is a pixel or more.
+  if (m_segments.size() < 2 || m_spread_width / (n + 1) < 1.0)
+    return;
+  for (size_t i = 0; i + 1 < m_segments.size(); ++i) {
+    const auto& a = *m_segments[i];
+    const auto& b = *m_segments[i + 1];
+    if (std::abs(a.get_pos() - b.get_pos()) >= 1.0 || a.connector.lock() == b.connector.lock())
+      continue;
+    // Two connectors' runs drawn on one another (the springs pressed them
+    // against one bound): the even spread instead, where each is seen.
+    ready_to_sim();
+    return;
   }
 }
 

@@ -10,8 +10,10 @@
 // springs to each other and to fixed nodes at the edges of the line and of
 // the first near-origin (e1) and far-origin (e2) elements met, spreads them
 // evenly, relaxes the springs one member after the other for at most
-// MAX_ITERATIONS sweeps (stopping when the signed sum of a sweep's energies
-// is below STOP_ENERGY in absolute value), then puts the ends of routes on
+// MAX_ITERATIONS sweeps (stopping when the sum of a sweep's energies, each
+// whichever way it pulls, is below STOP_ENERGY), keeps two connectors' runs
+// that the springs pressed onto one another apart (the even spread, where
+// the line has room), then puts the ends of routes on
 // the edges of their elements and pulls them back for their end terms.
 // Positions are pixels across the axis in the frame of the shared line (0 at
 // its low edge); element edges come from the elements' rectangles, in the
@@ -72,7 +74,7 @@ public:
   const std::vector<SegmentPtr>& get_segments() const { return m_segments; }
 
   // Sorts (ClsSegment::sort), then link(), ready_to_sim(), sim(),
-  // adjust_start_and_end_pos(); each member keeps what the layout was made
+  // keep_apart(), adjust_start_and_end_pos(); each member keeps what the layout was made
   // of (ClsSegment::last_layout).
   void layout();
   // layout(), unless every member is laid out or renewed
@@ -92,6 +94,11 @@ public:
   // The spring relaxation: each member moves by VELOCITY_FACTOR times its
   // energy from the positions its neighbours have now, then is clamped.
   void sim();
+  // After sim(): when two neighbouring members of different connectors lie
+  // less than a pixel apart while the even spread sets them a pixel or more
+  // apart, ready_to_sim() again: no connector is drawn on another where the
+  // line has room for both.
+  void keep_apart();
   // Ends of routes onto element edges (or the middle of their cells), terms
   // laid out there, then the setbacks applied.
   void adjust_start_and_end_pos();

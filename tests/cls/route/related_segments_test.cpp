@@ -144,9 +144,10 @@ TEST(ClsRelatedSegments, RelaxationStopsAfterTwentySweeps)
   EXPECT_GT(std::abs(seg->get_energy()), 5.0);
 }
 
-// The stop test sums signed energies: two members pressed in opposite ways
-// stop the relaxation at once.
-TEST(ClsRelatedSegments, OppositeEnergiesCancelInTheStopTest)
+// The stop test sums the energies whichever way each pulls: two members
+// pressed in opposite ways, whose signed energies cancel, go on relaxing
+// until both are at rest.
+TEST(ClsRelatedSegments, OppositeEnergiesDoNotStopTheRelaxation)
 {
   const auto a = rs_seg({3, 1}, {3, 5});
   const auto b = rs_seg({3, 1}, {3, 5});
@@ -155,10 +156,10 @@ TEST(ClsRelatedSegments, OppositeEnergiesCancelInTheStopTest)
   a->set_pos(20);
   b->set_pos(80);
   group->sim();
-  EXPECT_EQ(group->get_sim_iterations(), 1);
-  EXPECT_NEAR(a->get_pos(), 26.0, 1e-9);
-  // b moved from where a stands now, not from where it stood.
-  EXPECT_NEAR(b->get_pos(), 80 + 0.3 * ((-(80 - 26.0)) - -20.0) / 2, 1e-9);
+  EXPECT_GT(group->get_sim_iterations(), 1);
+  EXPECT_LT(std::abs(a->get_energy()) + std::abs(b->get_energy()), ClsRelatedSegments::STOP_ENERGY);
+  // Apart, in their order.
+  EXPECT_LT(a->get_pos() + 1.0, b->get_pos());
 }
 
 // --- several members ----------------------------------------------------------
