@@ -6,6 +6,7 @@
 #include "cls/cell_mode.h"
 #include "cls/doc/abstract_connector_element.h"
 #include "cls/doc/workspace.h"
+#include "common/i18n.h"
 #include "ctrl/keys/action_row.h"
 #include "ctrl/modes/base_mode.h"
 
@@ -114,7 +115,14 @@ void ClsConnectMode::follow_cursor()
 
 bool ClsConnectMode::fix()
 {
-  if (!cls_record(*this, *get_cls_ws(), ClsFixFloatingConnector{}))
+  auto& ctx = get_ctrl();
+  const auto& ws = get_cls_ws();
+  if (const auto f = ws->get_floating_connector();
+      f && ClsWorkspace::are_neighbours(f->start, ctx.get_now_cell()) && ws->elm_at(ctx.get_now_cell())) {
+    ctx.show_alert(_("No connector joins neighbouring cells: its end shapes need a cell between the two."));
+    return false;
+  }
+  if (!cls_record(*this, *ws, ClsFixFloatingConnector{}))
     return false;
   return change_to<ClsCellMode>();
 }

@@ -104,7 +104,7 @@ bool ClsConnectorDrawerBase::get_drawn_bounds(const ClsAbstractConnectorElement&
   // once where one segment ends and the next starts.
   Bounds box;
   const auto& segments = con.get_segments();
-  if (segments.empty()) {
+  if (segments.empty() || ClsWorkspace::are_neighbours(con.start, con.end)) {
     bounds = {};
     return false;
   }
@@ -157,7 +157,9 @@ void ClsConnectorDrawerBase::draw_connector(const ClsAbstractConnectorElement& c
 {
   const auto grid = get_grid();
   const auto& segments = con.get_segments();
-  if (!grid || segments.empty())
+  // Between neighbouring cells there is no room for a connector's end
+  // shapes: it draws nothing, as one that finds no route.
+  if (!grid || segments.empty() || ClsWorkspace::are_neighbours(con.start, con.end))
     return;
   const auto& cr = get_cr();
   const CairoSaveGuard guard(cr);

@@ -325,12 +325,12 @@ TEST(ClsSelectCellMode, CopyCutAndPasteThroughTheClassWorkspace)
   VELKARO_REQUIRE_GTK();
   ClsKit kit;
   test::cls_put_class(*kit.ws, 1, 1, "A");
-  test::cls_put_class(*kit.ws, 2, 1, "B");
-  test::cls_draw(*kit.ws, "aggregation", {1, 1}, {2, 1});
+  test::cls_put_class(*kit.ws, 3, 1, "B");
+  test::cls_draw(*kit.ws, "aggregation", {1, 1}, {3, 1});
   const std::string start = kit.doc();
 
   kit.go(1, 1);
-  kit.keys("vly");
+  kit.keys("vlly");
   EXPECT_EQ(kit.mode_name(), "CELL MODE");
   EXPECT_TRUE(kit.ws->get_has_yanked());
   EXPECT_EQ(kit.undo_steps(), 0u);
@@ -340,14 +340,14 @@ TEST(ClsSelectCellMode, CopyCutAndPasteThroughTheClassWorkspace)
   kit.keys("vp");
   EXPECT_EQ(kit.mode_name(), "SELECT CELL MODE");
   EXPECT_TRUE(kit.ws->elm_at({1, 4}));
-  EXPECT_TRUE(kit.ws->elm_at({2, 4}));
+  EXPECT_TRUE(kit.ws->elm_at({3, 4}));
   EXPECT_EQ(kit.ws->get_connectors()->size(), 2u);
   EXPECT_EQ(kit.undo_steps(), 1u);
   kit.keys("<Esc>");
 
   // "x" cuts the range with its connector as one step.
   kit.go(1, 4);
-  kit.keys("vlx");
+  kit.keys("vllx");
   EXPECT_EQ(kit.mode_name(), "CELL MODE");
   EXPECT_EQ(kit.ws->elm_at({1, 4}), nullptr);
   EXPECT_EQ(kit.ws->get_connectors()->size(), 1u);

@@ -270,6 +270,42 @@ TEST(ClsParallelRuns, ConnectorsSharingARowWithRoomAreDrawnApart)
   EXPECT_EQ(cls_runs_on_top_of_each_other(*kit.ws, 1.0), "") << "after lines opened";
 }
 
+// While a connector floats, the runs beside it are spread to make room; its
+// fixing step holds where they were before, so that undoing it leaves no
+// run spread beside one that is gone, and redoing it none drawn on another.
+// Cancelling the connect mode puts them back.
+TEST(ClsParallelRuns, UndoAndRedoOfConnectorsDrawnBesideOthersLeaveEveryRunApart)
+{
+  VELKARO_REQUIRE_GTK();
+  ClsKit kit;
+  make_classes(kit, {CellPos{3, 3}, CellPos{3, 2}, CellPos{1, 5}});
+  kit.go(3, 3);
+  kit.keys("Gjjhh<CR>");
+  const std::string alone = kit.doc();
+  const auto shot = cls_ws_shot(*kit.ws);
+  kit.go(3, 2);
+  kit.keys("Djjjhh<Esc>");
+  EXPECT_CLS_SHOT_EQ(cls_ws_shot(*kit.ws), shot);
+  kit.go(3, 2);
+  kit.keys("Djjjhh<CR>");
+  kit.go(3, 3);
+  kit.keys("Djjhh<CR>");
+  ASSERT_EQ(kit.ws->get_connectors()->size(), 3u);
+  EXPECT_EQ(cls_runs_on_top_of_each_other(*kit.ws, 1.0), "");
+  for (int round = 0; round < 2; ++round) {
+    SCOPED_TRACE("round " + std::to_string(round));
+    kit.keys("u");
+    EXPECT_EQ(cls_runs_on_top_of_each_other(*kit.ws, 1.0), "") << "one undone";
+    kit.keys("u");
+    EXPECT_EQ(kit.doc(), alone);
+    EXPECT_CLS_SHOT_EQ(cls_ws_shot(*kit.ws), shot);
+    kit.keys("<C-r>");
+    EXPECT_EQ(cls_runs_on_top_of_each_other(*kit.ws, 1.0), "") << "one redone";
+    kit.keys("<C-r>");
+    EXPECT_EQ(cls_runs_on_top_of_each_other(*kit.ws, 1.0), "") << "both redone";
+  }
+}
+
 // A free text typed with "a": a text left empty goes with its mode.
 void type_free_text(ClsKit& kit, const CellPos& at, const std::string& text)
 {
@@ -402,6 +438,73 @@ TEST(ClsUnroutedConnector, AConnectorWithBothEndsOnOneClassDrawsNothing)
   ASSERT_EQ(kit.ws->get_connectors()->size(), 1u);
   expect_connector_draws_nothing(kit, kit.ws->get_connectors()->get_members().front(),
                                  routes_picture(kit, {4, 4}));
+}
+
+// A connector between neighbouring classes has no room for its end shapes
+// between the boxes: the connect mode refuses the end and says why, for
+// every kind of connector and both axes; a cell between the two is room
+// enough.
+TEST(ClsNeighbourConnector, TheConnectModeRefusesAnEndNextToTheStartAndSaysWhy)
+{
+  VELKARO_REQUIRE_GTK();
+  struct Case {
+    CellPos start, end;
+    std::string moves;
+  };
+  const std::vector<Case> cases = {
+      {{1, 1}, {2, 1}, "l"}, {{2, 1}, {1, 1}, "h"}, {{4, 2}, {4, 1}, "k"}, {{4, 1}, {4, 2}, "j"}};
+  for (const std::string kind : {"A", "C", "D", "G", "R"})
+    for (const Case& c : cases) {
+      SCOPED_TRACE(kind + " " + c.start.to_string() + " to " + c.end.to_string());
+      ClsKit kit;
+      make_classes(kit, {c.start, c.end});
+      kit.go(c.start.x, c.start.y);
+      kit.keys(kind + c.moves + "<CR>");
+      EXPECT_EQ(kit.ws->get_connectors()->size(), 0u);
+      EXPECT_EQ(kit.undo_steps(), 2u) << "one for each class";
+      EXPECT_EQ(kit.main_window->alerts,
+                std::vector<std::string>{
+                    "No connector joins neighbouring cells: its end shapes need a cell between the two."});
+      kit.keys("<Esc>");
+      EXPECT_EQ(kit.mode_name(), "CELL MODE");
+    }
+  ClsKit kit;
+  make_classes(kit, {CellPos{1, 1}, CellPos{3, 1}});
+  kit.go(1, 1);
+  kit.keys("All<CR>");
+  EXPECT_EQ(kit.ws->get_connectors()->size(), 1u);
+  EXPECT_TRUE(kit.main_window->alerts.empty());
+}
+
+// A document that holds a connector between neighbours reads, keeps it, and
+// draws nothing of it: not its run backwards, nor its end shapes over the
+// boxes.
+TEST(ClsNeighbourConnector, AReadConnectorBetweenNeighboursDrawsNothing)
+{
+  VELKARO_REQUIRE_GTK();
+  for (const std::string type : {"aggregation", "composition", "generalization", "dependency"}) {
+    SCOPED_TRACE(type);
+    ClsKit kit;
+    ASSERT_TRUE(load_text(*kit.ws, "<workspace><element_cells>"
+                                   "<cell h=\"1\" v=\"1\"><class><name>Left</name></class></cell>"
+                                   "<cell h=\"2\" v=\"1\"><class><name>Right</name></class></cell>"
+                                   "</element_cells><connector_set>"
+                                   "<connector type=\"" + type + "\"><start h=\"1\" v=\"1\"/>"
+                                   "<end h=\"2\" v=\"1\"/></connector>"
+                                   "</connector_set></workspace>"));
+    ASSERT_EQ(kit.ws->get_connectors()->size(), 1u);
+    const Rectangle all = routes_picture(kit, {3, 2});
+    const auto con = kit.ws->get_connectors()->get_members().front();
+    const ClsProbe screen{draw_on_background(kit.ctx, {std::make_shared<ClsFixedConnectorDrawer>()}, all,
+                                             ViewColorMap::create_light()),
+                          all.x, all.y};
+    EXPECT_EQ(screen.inked(all), 0);
+    TempDir dir;
+    const ClsProbe with = cls_export_probe(kit.ctx, all, dir.file("with.png"));
+    ASSERT_TRUE(kit.ws->remove_connector(con));
+    const ClsProbe without = cls_export_probe(kit.ctx, all, dir.file("without.png"));
+    EXPECT_EQ(image_differences(with.image, without.image), "");
+  }
 }
 
 } // namespace

@@ -3,6 +3,8 @@
 
 #include "cls/doc/workspace.h"
 
+#include <cstdlib>
+
 #include <glib.h>
 
 #include "cls/doc/abstract_connector_element.h"
@@ -141,10 +143,15 @@ void ClsWorkspace::chain_changed(const CellPos& pos, const ModelElement& elm)
 
 // --- routes ------------------------------------------------------------------------
 
+bool ClsWorkspace::are_neighbours(const CellPos& a, const CellPos& b)
+{
+  return std::abs(int64_t{a.x} - b.x) + std::abs(int64_t{a.y} - b.y) == 1;
+}
+
 std::shared_ptr<const ClsRoute> ClsWorkspace::route_of(ClsAbstractConnectorElement& con)
 {
+  // An end nowhere: no route, and the ends stay as they are.
   if (!con.start.get_is_valid() || !con.end.get_is_valid()) {
-    // An end nowhere: no route, and the ends stay as they are.
     auto none = ClsRoute::create();
     none->start = con.start;
     none->goal = con.end;

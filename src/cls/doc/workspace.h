@@ -150,6 +150,11 @@ public:
   Members enum_related_connectors(const Members& con_set);
   // The connectors with a segment over the cell pos, in set order.
   Members connectors_through(const CellPos& pos) const;
+  // Cells side by side or one above the other: a connector between them has
+  // no room for its end shapes, set back from the boxes (its run would go
+  // backwards over them): it is not made (fix_floating_connector()), and one
+  // that a document holds is not drawn.
+  static bool are_neighbours(const CellPos& a, const CellPos& b);
   // Starts a floating connector of the type name at the element at start,
   // dropping the one there was; false when start holds nothing or the type
   // is unknown.
@@ -158,9 +163,12 @@ public:
   // nothing changed, without a floating connector or outside the grid.
   bool update_floating_connector(const CellPos& end);
   // Makes the floating connector a fixed one; false when it ends at its
-  // start cell or at an empty cell, or when there is none.
+  // start cell or at an empty cell, or when there is none. The fixed
+  // connectors its runs were spread beside move with it in the open record:
+  // undone, they go back to where they were before it floated.
   bool fix_floating_connector();
-  // Drops the floating connector; true.
+  // Drops the floating connector, and puts the fixed connectors its runs
+  // were spread beside back where they were before it floated; true.
   bool rm_floating_connector();
 
   // --- Layout.
@@ -317,6 +325,9 @@ private:
   ConnectorPtr m_floating_connector;
   CellPos m_floating_start{0, 0};
   CellPos m_floating_end{0, 0};
+  // The fixed connectors whose runs the floating connector was spread
+  // beside, each in the state it had before.
+  std::vector<std::pair<ConnectorPtr, ClsConnectorState>> m_spread_by_floating;
   Terminals m_terminals;
   // The record being watched and the state when it opened.
   std::weak_ptr<ClsWorkspaceDiff> m_watched;

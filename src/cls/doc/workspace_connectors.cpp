@@ -1,6 +1,8 @@
 // Connector operations of the class workspace and the floating connector.
 
+#include <algorithm>
 #include <unordered_set>
+#include <utility>
 
 #include "cls/doc/abstract_connector_element.h"
 #include "cls/doc/workspace.h"
@@ -119,6 +121,17 @@ bool ClsWorkspace::update_floating_connector(const CellPos& end)
   f->update_route(*m_router->new_shortest_route(m_floating_start, m_floating_end));
   layouter_changed();
   const auto& layouter = get_layouter();
+  // The fixed connectors spread beside it, as they were before it came.
+  for (const auto& s : f->get_segments()) {
+    const auto group = layouter->new_related_segments(s);
+    for (const auto& r : group->get_segments()) {
+      const auto owner = std::dynamic_pointer_cast<ClsAbstractConnectorElement>(r->connector.lock());
+      if (owner && owner != f &&
+          std::none_of(m_spread_by_floating.begin(), m_spread_by_floating.end(),
+                       [&owner](const auto& noted) { return noted.first == owner; }))
+        m_spread_by_floating.emplace_back(owner, ClsConnectorState::of(*owner));
+    }
+  }
   for (const auto& s : f->get_segments())
     layouter->layout(s);
   f->layout({});
@@ -128,15 +141,30 @@ bool ClsWorkspace::update_floating_connector(const CellPos& end)
 
 bool ClsWorkspace::fix_floating_connector()
 {
-  if (!m_floating_connector || !elm_at(m_floating_end) || m_floating_end == m_floating_start)
+  if (!m_floating_connector || !elm_at(m_floating_end) || m_floating_end == m_floating_start ||
+      are_neighbours(m_floating_start, m_floating_end))
     return false;
   // Its segments stay in the layouter, now among the fixed connectors'.
   const ConnectorPtr con = std::move(m_floating_connector);
   m_floating_connector = nullptr;
   m_connectors->add(con);
   layouter_changed();
-  if (const auto d = get_cls_diff())
+  const auto spread = std::exchange(m_spread_by_floating, {});
+  if (const auto d = get_cls_diff()) {
     d->add_connector(con);
+    // Its neighbours moved when it floated, before the record opened: the
+    // record holds where they were before, so that an undo leaves no run
+    // spread beside one that is gone.
+    for (const auto& [c, before] : spread) {
+      if (!m_connectors->contains(*c))
+        continue;
+      auto now = ClsConnectorState::of(*c);
+      if (now == before)
+        continue;
+      d->from->connectors.try_emplace(c.get(), ClsWorkspaceDiffSide::Connector{c, before});
+      d->to->connectors.insert_or_assign(c.get(), ClsWorkspaceDiffSide::Connector{c, std::move(now)});
+    }
+  }
   m_router->rm_terminatable_node(m_floating_end);
   return true;
 }
@@ -148,6 +176,10 @@ bool ClsWorkspace::rm_floating_connector()
     layouter_changed();
     m_router->rm_terminatable_node(m_floating_end);
   }
+  // What it spread goes back as it was: the runs it moved, their labels.
+  for (const auto& [c, before] : std::exchange(m_spread_by_floating, {}))
+    if (m_connectors->contains(*c))
+      before.apply_to(*c);
   return true;
 }
 

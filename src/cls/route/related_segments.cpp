@@ -3,7 +3,10 @@
 
 #include "cls/route/related_segments.h"
 
+#include <algorithm>
 #include <cmath>
+#include <utility>
+#include <vector>
 
 #include "cls/route/fixed_layoutable_node.h"
 #include "cls/route/iconnector_term.h"
@@ -353,10 +356,17 @@ void ClsRelatedSegments::keep_apart()
   // when it is a pixel or more.
   if (m_segments.size() < 2 || m_spread_width / (n + 1) < 1.0)
     return;
-  for (size_t i = 0; i + 1 < m_segments.size(); ++i) {
-    const auto& a = *m_segments[i];
-    const auto& b = *m_segments[i + 1];
-    if (std::abs(a.get_pos() - b.get_pos()) >= 1.0 || a.connector.lock() == b.connector.lock())
+  // In the order of their positions: the springs need not keep the members'
+  // order, and two runs drawn on one another can lie apart in it.
+  std::vector<std::pair<double, const ClsSegment*>> at;
+  at.reserve(m_segments.size());
+  for (const SegmentPtr& m : m_segments)
+    at.emplace_back(m->get_pos(), m.get());
+  std::sort(at.begin(), at.end(),
+            [](const auto& a, const auto& b) { return a.first < b.first; });
+  for (size_t i = 0; i + 1 < at.size(); ++i) {
+    if (at[i + 1].first - at[i].first >= 1.0 ||
+        at[i].second->connector.lock() == at[i + 1].second->connector.lock())
       continue;
     // Two connectors' runs drawn on one another (the springs pressed them
     // against one bound): the even spread instead, where each is seen.

@@ -163,7 +163,8 @@ TEST(ClsWorkspacePaste, PastesIntoCrowdedRandomDiagramsLeaveWhatThePlainStepsLea
     for (int i = pick(0, 20); i > 0 && classes.size() > 1; --i) {
       const CellPos a = classes[static_cast<size_t>(pick(0, static_cast<int>(classes.size()) - 1))];
       const CellPos b = classes[static_cast<size_t>(pick(0, static_cast<int>(classes.size()) - 1))];
-      if (!(a == b))
+      // (Neighbours take no connector: no room for its end shapes.)
+      if (!(a == b) && !ClsWorkspace::are_neighbours(a, b))
         test::cls_draw(*ws, kinds[static_cast<size_t>(pick(0, static_cast<int>(kinds.size()) - 1))], a, b);
     }
     run_paste_script(*ws, seed, 8, 16);
