@@ -188,15 +188,6 @@ bool cls_build_diagram(ClsWorkspace& ws, const ClsDiagramPlan& plan)
   return true;
 }
 
-Rectangle cls_whole_rect(const ClsWorkspace& ws, double margin)
-{
-  CellRange range = *ws.get_cells()->get_exists_range();
-  range.start = {0, 0};
-  range.end = CellPos{range.end.x + 1, range.end.y + 1}.clamp();
-  const Rectangle r = ws.grid->get_range_rect(range);
-  return {-margin, -margin, r.width + 2 * margin, r.height + 2 * margin};
-}
-
 bool cls_write_diagram(const ClsDiagramPlan& plan, const std::string& path, std::string& error)
 {
   const auto ws = ModelWorkspace::create<ClsWorkspace>();

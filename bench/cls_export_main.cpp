@@ -13,6 +13,7 @@
 #include "cls/doc/workspace.h"
 #include "cls/exporting_cnavas.h"
 #include "cls_diagram.h"
+#include "cls_whole_rect.h"
 #include "export_main.h"
 
 int main(int argc, char** argv)
@@ -30,9 +31,8 @@ int main(int argc, char** argv)
   }
   if (!args.out.empty()) {
     // Around the diagram, so that nothing touches the image's border.
-    constexpr double MARGIN = 12.0;
     const auto ctx = ClsContext::create(ws);
-    const Rectangle rect = cls_whole_rect(*ws, MARGIN);
+    const Rectangle rect = bench::export_rect(args, *ws, cls_whole_rect(*ws, bench::MARGIN));
     if (!bench::repeat_exports(args, [&] { return ViewExportingCnavas::create<ClsExportingCnavas>(ctx, rect); }))
       return 1;
   }

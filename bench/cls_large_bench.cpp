@@ -57,6 +57,7 @@
 #include "cls/exporting_cnavas.h"
 #include "cls_bench_diagrams.h"
 #include "cls_diagram.h"
+#include "cls_whole_rect.h"
 #include "cls_keystroke_bench.h"
 
 namespace velkaro {

@@ -3,10 +3,14 @@
 // arguments, a start-up that is the same for both, the export repeated, and
 // the peak memory they report at the end.
 //
-//   PROGRAM [--band-rows=N] [--repeat=N] IN.xml [OUT.png]
+//   PROGRAM [--band-rows=N] [--repeat=N] [--cells=N] IN.xml [OUT.png]
 //
-// --band-rows cuts the image into bands of N rows (the exporter's setting;
-// default: the writer's choice); --repeat exports N times in the one process
+// The image is the whole diagram with a margin of MARGIN, or with --cells
+// the first N columns and rows with that margin (a document whose whole
+// picture is beyond what an export makes, and whose first cells are what a
+// benchmark times). --band-rows cuts the image into bands of N rows (the
+// exporter's setting; default: the writer's choice); --repeat exports N
+// times in the one process
 // (default 1), each to OUT.png again. After each export the program prints
 // "exported", and at the end "peak_kb N": the high-water mark of its own
 // address space (a parent's ru_maxrss would also count the pages a fork
@@ -26,6 +30,10 @@
 #include <gtk/gtk.h>
 #include <gtkmm/main.h>
 
+#include "common/cell_range.h"
+#include "common/rectangle.h"
+#include "model/grid.h"
+#include "model/workspace.h"
 #include "view/exporting_cnavas.h"
 
 namespace velkaro::bench {
@@ -36,7 +44,22 @@ struct ExportArgs {
   std::string out;
   int band_rows = 0;
   int repeat = 1;
+  // 0: the whole diagram.
+  int cells = 0;
 };
+
+// The margin round the exported cells, in canvas units.
+inline constexpr double MARGIN = 12.0;
+
+// The rectangle to export: whole (the diagram with its margin), or the first
+// args.cells columns and rows of ws with the margin.
+inline Rectangle export_rect(const ExportArgs& args, const ModelWorkspace& ws, const Rectangle& whole)
+{
+  if (args.cells <= 0)
+    return whole;
+  const Rectangle r = ws.grid->get_range_rect(CellRange{{0, 0}, {args.cells - 1, args.cells - 1}});
+  return {r.x - MARGIN, r.y - MARGIN, r.width + 2 * MARGIN, r.height + 2 * MARGIN};
+}
 
 // Reads argv into args; false, having printed the usage, when it does not
 // fit (out_required: OUT.png must be given).
@@ -50,14 +73,16 @@ inline bool parse_export_args(int argc, char** argv, ExportArgs& args, bool out_
       args.band_rows = std::atoi(a + 12);
     else if (std::strncmp(a, "--repeat=", 9) == 0)
       args.repeat = std::atoi(a + 9);
+    else if (std::strncmp(a, "--cells=", 8) == 0)
+      args.cells = std::atoi(a + 8);
     else if (std::strncmp(a, "--", 2) == 0)
       unknown = true;
     else
       files.emplace_back(a);
   }
   const size_t fewest = out_required ? 2 : 1;
-  if (unknown || files.size() < fewest || files.size() > 2 || args.band_rows < 0 || args.repeat < 1) {
-    std::fprintf(stderr, "usage: %s [--band-rows=N] [--repeat=N] IN.xml %s\n", argv[0],
+  if (unknown || files.size() < fewest || files.size() > 2 || args.band_rows < 0 || args.repeat < 1 || args.cells < 0) {
+    std::fprintf(stderr, "usage: %s [--band-rows=N] [--repeat=N] [--cells=N] IN.xml %s\n", argv[0],
                  out_required ? "OUT.png" : "[OUT.png]");
     return false;
   }

@@ -6,7 +6,8 @@
 //     (n = 1,000, 10,000 and 30,000);
 //   - one element over millions of cells: a state-machine composite, a class
 //     text and a sequence text of 2,048 by 2,048 cells, and 64
-//     transitions of 65,001 cells each;
+//     transitions of 65,001 cells each (the whole picture of each is beyond
+//     what an export makes: the first cell is exported, "--cells=1");
 //   - class diagrams of 1,000 and 2,000 classes (cls_diagram.h), whose open
 //     and export grow with the diagram.
 // Each figure is the median of five runs: wall milliseconds and peak
@@ -47,6 +48,10 @@ struct Document {
   // "seq", "cls" or "stm": which export program opens it.
   std::string kind;
   std::string path;
+  // The export program's arguments before the files: "--cells=1" for a
+  // document whose whole picture is beyond what an export makes, whose
+  // first cell is exported.
+  std::string option;
 };
 
 const char* const HEAD = R"(<?xml version="1.0" encoding="UTF-8"?><workspace><element_cells>)";
@@ -110,18 +115,22 @@ std::vector<Document> documents(const std::string& dir)
   }
   docs.push_back({"composite of 2048 x 2048 cells", "stm",
                   write(dir, "stm-composite.xml",
-                        std::string(HEAD) + R"(<cell h="0" v="0"><composite width="2047" height="2047"/></cell>)" + TAIL)});
+                        std::string(HEAD) + R"(<cell h="0" v="0"><composite width="2047" height="2047"/></cell>)" + TAIL),
+                  "--cells=1"});
   docs.push_back({"class text of 2048 x 2048 cells", "cls",
                   write(dir, "cls-text.xml",
-                        std::string(HEAD) + R"(<cell h="0" v="0"><text width="2047" height="2047">x</text></cell>)" + TAIL)});
+                        std::string(HEAD) + R"(<cell h="0" v="0"><text width="2047" height="2047">x</text></cell>)" + TAIL),
+                  "--cells=1"});
   docs.push_back({"sequence text of 2048 x 2048 cells", "seq",
                   write(dir, "seq-text.xml",
                         std::string(HEAD) + R"(<cell h="0" v="0"><seq_text width="2047" height="2047">x</seq_text></cell>)" +
-                          TAIL)});
+                          TAIL),
+                  "--cells=1"});
   std::string transitions = HEAD;
   for (int i = 0; i < 64; ++i)
     transitions += "<cell h=\"" + std::to_string(i) + "\" v=\"0\"><transaction height=\"65000\"/></cell>";
-  docs.push_back({"64 transitions of 65,001 cells", "stm", write(dir, "stm-transitions.xml", transitions + TAIL)});
+  docs.push_back(
+    {"64 transitions of 65,001 cells", "stm", write(dir, "stm-transitions.xml", transitions + TAIL), "--cells=1"});
   return docs;
 }
 
@@ -131,8 +140,8 @@ struct Run {
   double peak_mb = 0;
 };
 
-// One run of program on in, exporting to out.
-Run run(const std::string& program, const std::string& in, const std::string& out)
+// One run of program on in, exporting to out, with option unless empty.
+Run run(const std::string& program, const std::string& option, const std::string& in, const std::string& out)
 {
   Run r;
   int fds[2];
@@ -144,7 +153,10 @@ Run run(const std::string& program, const std::string& in, const std::string& ou
     dup2(fds[1], STDOUT_FILENO);
     close(fds[0]);
     close(fds[1]);
-    execl(program.c_str(), program.c_str(), in.c_str(), out.c_str(), static_cast<char*>(nullptr));
+    if (option.empty())
+      execl(program.c_str(), program.c_str(), in.c_str(), out.c_str(), static_cast<char*>(nullptr));
+    else
+      execl(program.c_str(), program.c_str(), option.c_str(), in.c_str(), out.c_str(), static_cast<char*>(nullptr));
     _exit(127);
   }
   close(fds[1]);
@@ -201,7 +213,7 @@ int main(int argc, char** argv)
     std::vector<double> mb;
     bool ok = true;
     for (int i = 0; i < runs && ok; ++i) {
-      const Run r = run(program, d.path, dir + "/out.png");
+      const Run r = run(program, d.option, d.path, dir + "/out.png");
       ok = r.ok;
       ms.push_back(r.ms);
       mb.push_back(r.peak_mb);

@@ -122,7 +122,7 @@ private:
 // The rectangle an export of the whole diagram covers.
 Rectangle whole(ModelWorkspace& ws)
 {
-  CellRange range = *ws.get_cells()->get_exists_range();
+  CellRange range = ws.get_drawn_range();
   range.start = {0, 0};
   Rectangle r = ws.grid->get_range_rect(range);
   return {-MARGIN, -MARGIN, r.width + 2 * MARGIN, r.height + 2 * MARGIN};

@@ -27,11 +27,11 @@ int main(int argc, char** argv)
     return 1;
   }
   const auto ctx = StmContext::create(ws);
-  CellRange range = *ws->get_cells()->get_exists_range();
+  CellRange range = ws->get_drawn_range();
   range.start = {0, 0};
   const Rectangle r = ws->grid->get_range_rect(range);
-  constexpr double MARGIN = 12.0;
-  const Rectangle rect{-MARGIN, -MARGIN, r.width + 2 * MARGIN, r.height + 2 * MARGIN};
+  const Rectangle rect = bench::export_rect(
+    args, *ws, {-bench::MARGIN, -bench::MARGIN, r.width + 2 * bench::MARGIN, r.height + 2 * bench::MARGIN});
   if (!bench::repeat_exports(args, [&] { return ViewExportingCnavas::create<StmExportingCnavas>(ctx, rect); }))
     return 1;
   return bench::finish_export_program();

@@ -51,11 +51,6 @@ bool start_gtk()
   return gtk_init_check(&argc, &argv);
 }
 
-Rectangle whole_rect(const ModelWorkspace& ws)
-{
-  const std::shared_ptr<CellRange> range = ws.get_cells()->get_exists_range();
-  return ws.grid->get_range_rect(*range);
-}
 
 std::vector<Rectangle> drawn_rects(const Rectangle& rect)
 {

@@ -27,9 +27,6 @@ namespace velkaro::fuzz {
 // accessibility bus, settings in memory, no GL); false without a display.
 bool start_gtk();
 
-// The rectangle the window exports when nothing is selected.
-Rectangle whole_rect(const ModelWorkspace& ws);
-
 // "" when exporter's export of rect went as the header says; otherwise
 // what did not, in one line.
 std::string check_export(ViewExportingCnavas& exporter, const Rectangle& rect);
@@ -54,7 +51,8 @@ std::string export_document(const std::shared_ptr<ModelWorkspace>& ws)
   if (!kind_ws)
     return "an accepted document is not of the reader's kind";
   const auto ctx = Context::create(kind_ws);
-  for (const Rectangle& rect : drawn_rects(whole_rect(*ws))) {
+  // The rectangle the window exports when nothing is selected.
+  for (const Rectangle& rect : drawn_rects(Exporter::whole_rect(*ws))) {
     const auto exporter = ViewExportingCnavas::create<Exporter>(ctx, rect);
     if (!exporter)
       return "no exporter was made";

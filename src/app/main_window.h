@@ -134,8 +134,9 @@ public:
   bool save_file(bool use_current_path);
   // The exporter of export_rect().
   std::shared_ptr<ViewExportingCnavas> new_exporting_canvas();
-  // The selected range's rectangle, else the bounding box of the occupied
-  // cells (which need not start at cell (0, 0)).
+  // The selected range's rectangle, else the whole diagram: the cells its
+  // elements cover (which need not start at cell (0, 0)) with the reach of
+  // their ink (ViewExportingCnavas::whole_rect()).
   Rectangle export_rect() const;
   // Writes the PNG image to file_path, or, for "", to a file the user
   // chooses in the export dialog. True when the file was written; a failure

@@ -243,8 +243,9 @@ bool MainWindow::save_file(bool use_current_path)
 
 Rectangle MainWindow::export_rect() const
 {
-  std::shared_ptr<CellRange> range =
-    m_ctrl->selected_range ? m_ctrl->selected_range->duplicate() : m_ws->get_cells()->get_exists_range();
+  if (!m_ctrl->selected_range)
+    return ViewExportingCnavas::whole_rect(*m_ws);
+  const std::shared_ptr<CellRange> range = m_ctrl->selected_range->duplicate();
   // A selection keeps the corners in the order they were made.
   range->ensure_consistency();
   return m_ws->grid->get_range_rect(*range);

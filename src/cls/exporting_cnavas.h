@@ -25,6 +25,10 @@ public:
   {
   }
 
+  // The whole class diagram: the base's rectangle and what every fixed
+  // connector paints, its labels' texts among it, wherever they reach.
+  static Rectangle whole_rect(const ModelWorkspace& ws);
+
 protected:
   DrawerList new_drawers() override;
 };

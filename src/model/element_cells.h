@@ -131,6 +131,11 @@ public:
   // The cells the elements of the map cover in all (a cell covered twice
   // counts twice), kept by the covering index as it changes.
   int64_t get_covered() const;
+  // The cells from the first to the last any element covers, its
+  // extension included (an element may reach right of or below every
+  // anchor cell); the cell (0, 0) alone when the map is empty. In time of a
+  // logarithm once the covering index stands.
+  CellRange get_covered_range() const;
 
   bool write(SerializingWriter& writer) override;
   // A new element for the XML name. Base: a ModelTextElement for any name.

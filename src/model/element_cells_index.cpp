@@ -165,6 +165,16 @@ int64_t ModelElementCells::get_covered() const
   return m_covered;
 }
 
+CellRange ModelElementCells::get_covered_range() const
+{
+  ensure_index();
+  // Every element stands in the lines it covers, its anchor's among them.
+  if (m_cols.empty() || m_rows_cover.empty())
+    return CellRange{{0, 0}, {0, 0}};
+  return CellRange{{m_cols.begin()->first, m_rows_cover.begin()->first},
+                   {m_cols.rbegin()->first, m_rows_cover.rbegin()->first}};
+}
+
 void ModelElementCells::index_elm(ModelElement& elm, const CellPos& anchor, int32_t index) const
 {
   if (m_placed.contains(&elm))

@@ -125,6 +125,12 @@ std::shared_ptr<ModelElementCells> ModelWorkspace::get_cells() const
   return is_tmp ? tmp_cells : m_cells;
 }
 
+CellRange ModelWorkspace::get_drawn_range() const
+{
+  const auto cells = get_cells();
+  return cells ? cells->get_covered_range() : CellRange{{0, 0}, {0, 0}};
+}
+
 void ModelWorkspace::set_cells(const std::shared_ptr<ModelElementCells>& cells)
 {
   VK_CHECK(cells != nullptr);

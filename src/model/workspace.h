@@ -295,6 +295,11 @@ public:
   virtual std::shared_ptr<ModelElementCells> get_cells() const;
   // Takes cells as the document cells (also in temp mode); notifies "cells".
   virtual void set_cells(const std::shared_ptr<ModelElementCells>& cells);
+  // The cells the diagram draws in, from the first to the last: every cell
+  // an element covers (ModelElementCells::get_covered_range()); a kind that
+  // draws outside its elements' cells (routed connectors) adds those. The
+  // cell (0, 0) alone for an empty diagram.
+  virtual CellRange get_drawn_range() const;
 
   // --- Open record.
 

@@ -319,29 +319,40 @@ std::optional<SeqMessageDrawer::WalkPlace> SeqMessageDrawer::first_dot_of_whole(
   };
   auto& kept = dc->whole->kept<FirstDot>();
   if (!kept.known) {
-    kept.place = find_first_dot(dc->whole->rect);
+    kept.place = find_first_dot();
     kept.known = true;
   }
   return kept.place;
 }
 
-std::optional<SeqMessageDrawer::WalkPlace> SeqMessageDrawer::find_first_dot(const cairo_rectangle_int_t& whole)
+std::optional<SeqMessageDrawer::WalkPlace> SeqMessageDrawer::find_first_dot()
 {
-  // The walks of draw() over the whole, with the tests that decide a dot:
-  // a message in a cell without a life line (found), a tip there (lost).
-  // Each walk meets the places in order, so its first dot is the first.
-  const auto region = Cairo::Region::create(whole);
+  // The tests of draw()'s walks that decide a dot: a message in a cell
+  // without a life line (found), a tip there (lost); the walks meet places
+  // in order, so the least place is the first dot.
+  const auto cells = get_cells();
+  if (!cells)
+    return std::nullopt;
   std::optional<WalkPlace> first;
-  each_met<SeqMessage>(region, [&] {
-    if (!first && !life_line_of(*now_elm))
-      first = WalkPlace{0, now_cell.y, now_cell.x};
-  });
-  if (first)
-    return first;
-  each_met<SeqMsgLine>(region, [&] {
-    const auto line = std::dynamic_pointer_cast<SeqMsgLine>(now_elm);
-    if (!first && line && is_tip(*line) && !life_line_of(*now_elm))
-      first = WalkPlace{1, now_cell.y, now_cell.x};
+  cells->foreach([&](int32_t, int32_t, const ModelElement::ElementPtr& head) {
+    for (ModelElement::ElementPtr e = head; e; e = e->get_next()) {
+      int walk = -1;
+      if (std::dynamic_pointer_cast<SeqMessage>(e)) {
+        if (!life_line_of(*e))
+          walk = 0;
+      } else if (const auto line = std::dynamic_pointer_cast<SeqMsgLine>(e)) {
+        if (is_tip(*line) && !life_line_of(*e))
+          walk = 1;
+      }
+      if (walk < 0)
+        continue;
+      CellRange covered{e->pos, e->get_endpos()};
+      covered.ensure_consistency();
+      const WalkPlace place{walk, covered.start.y, covered.start.x};
+      if (!first || place < *first)
+        first = place;
+    }
+    return true;
   });
   return first;
 }

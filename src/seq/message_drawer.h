@@ -92,11 +92,16 @@ private:
   // Where the drawing stands: the walk (0 messages, 1 lines, 2 both done),
   // then the row and the column of the visited cell.
   using WalkPlace = std::tuple<int, int32_t, int32_t>;
-  // The place of the first dot of the whole drawing this part belongs to,
-  // worked out once for all its parts; none for a context drawing the
-  // whole, or at a zoom after which a dot leaves nothing behind.
+  // The place of the first dot of the whole diagram's drawing, worked out
+  // once for all the parts of an export; none for a context drawing the
+  // whole, or at a zoom after which a dot leaves nothing behind. Of the
+  // diagram, not of the exported area: an export of a range is the picture
+  // of the whole diagram seen through it, so that two exports starting at
+  // one cell agree where they overlap, whatever lies beyond either.
   std::optional<WalkPlace> first_dot_of_whole();
-  std::optional<WalkPlace> find_first_dot(const cairo_rectangle_int_t& whole);
+  // Every anchored element once, in no need of the covering map: a dot's
+  // element is met at the first cell it covers.
+  std::optional<WalkPlace> find_first_dot();
   // Before drawing at place: once the whole drawing's first dot lies
   // before it, antialiasing is off as the dot left it.
   void catch_up(const WalkPlace& place);

@@ -69,6 +69,12 @@ cairo_rectangle_int_t drawn_around(double x, double y, int columns, int rows)
 
 } // namespace
 
+Rectangle ViewExportingCnavas::whole_rect(const ModelWorkspace& ws)
+{
+  const Rectangle cells = ws.grid->get_range_rect(ws.get_drawn_range());
+  return {cells.x - EDGE_INK, cells.y - EDGE_INK, cells.width + 2 * EDGE_INK, cells.height + 2 * EDGE_INK};
+}
+
 bool ViewExportingCnavas::check_ctrl(const CtrlContext* ctrl)
 {
   VK_CHECK_VAL(ctrl != nullptr, false);

@@ -99,6 +99,16 @@ public:
 
   // The largest image an export makes: its pixels in all, and its width
   // and height each.
+  // How far the ink of a drawing reaches beyond the cells it is drawn in,
+  // in canvas units: half the widest line along a cell's edge and its
+  // antialiased fringe.
+  static constexpr double EDGE_INK = 2.0;
+  // The whole diagram: the cells it draws in, from the first to the last
+  // (ModelWorkspace::get_drawn_range()), grown by EDGE_INK on every side,
+  // so that a frame along the edge of its first column or an element
+  // reaching beyond the last anchor keeps all its ink. What the window
+  // exports when nothing is selected.
+  static Rectangle whole_rect(const ModelWorkspace& ws);
   static constexpr int64_t MAX_PIXELS = 1'000'000'000;
   static constexpr int MAX_SIDE_PIXELS = 1'000'000;
   // True when an image of width by height pixels is within those limits.

@@ -16,7 +16,9 @@
 #include "model/grid.h"
 #include "seq/context.h"
 #include "seq/doc/workspace.h"
+#include "seq/exporting_cnavas.h"
 #include "support/test_env.h"
+#include "view/whole_rect_for_test.h"
 
 namespace velkaro::test {
 namespace {
@@ -49,7 +51,10 @@ protected:
   std::unique_ptr<MainWindow> window;
 };
 
-TEST_F(ExportTest, WithoutSelectionTheOccupiedCellsAreExportedFromTheirTopLeftCell)
+// Without a selection the export takes the cells from the first to the
+// last that a drawing covers, and the reach of the ink beyond them: a
+// frame along the edge of the first column keeps its outer half.
+TEST_F(ExportTest, WithoutSelectionTheDrawnCellsAreExportedFromTheirTopLeftCellWithTheirInk)
 {
   VELKARO_REQUIRE_GTK();
   insert_life_line({2, 1});
@@ -57,13 +62,16 @@ TEST_F(ExportTest, WithoutSelectionTheOccupiedCellsAreExportedFromTheirTopLeftCe
   const auto used = window->get_ws()->get_cells()->get_exists_range();
   EXPECT_EQ(used->start.x, 2);
   EXPECT_EQ(used->start.y, 1);
-  const Rectangle expected = range_rect(used->start, used->end);
+  const Rectangle cells = range_rect(used->start, used->end);
+  const double ink = ViewExportingCnavas::EDGE_INK;
   const Rectangle rect = window->export_rect();
-  EXPECT_EQ(rect.x, expected.x);
-  EXPECT_EQ(rect.y, expected.y);
+  EXPECT_EQ(rect.x, cells.x - ink);
+  EXPECT_EQ(rect.y, cells.y - ink);
   EXPECT_GT(rect.x, 0);
-  EXPECT_EQ(rect.width, expected.width);
-  EXPECT_EQ(rect.height, expected.height);
+  EXPECT_EQ(rect.width, cells.width + 2 * ink);
+  EXPECT_EQ(rect.height, cells.height + 2 * ink);
+  EXPECT_EQ(ink_beyond_whole_rect<SeqExportingCnavas>(window->get_ctrl(), *window->get_ws(), dir.file("beyond.png")),
+            0);
 
   // The command line's export reaches the window's action with its path.
   const std::string path = dir.file("out.png");

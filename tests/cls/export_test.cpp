@@ -30,6 +30,7 @@
 #include "cls/doc/cls_ws_for_test.h"
 #include "cls/exporting_cnavas.h"
 #include "cls_diagram.h"
+#include "cls_whole_rect.h"
 #include "model/text_element.h"
 #include "support/test_env.h"
 

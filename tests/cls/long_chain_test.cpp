@@ -3,6 +3,7 @@
 // Opening and exporting them costs what they hold and what the image shows.
 
 #include <fstream>
+#include <optional>
 #include <string>
 
 #include <gtest/gtest.h>
@@ -10,20 +11,23 @@
 #include "cls/cls_draw_for_test.h"
 #include "cls/exporting_cnavas.h"
 #include "cls_diagram.h"
+#include "cls_whole_rect.h"
 #include "support/test_env.h"
 
 namespace velkaro::test {
 namespace {
 
-// Opens the document at path into kit and exports the whole of it; true
-// when both worked.
-bool open_and_export(ClsDrawKit& kit, const std::string& path, TempDir& dir)
+// Opens the document at path into kit and exports the whole of it, or the
+// cells of part; true when both worked.
+bool open_and_export(ClsDrawKit& kit, const std::string& path, TempDir& dir,
+                     const std::optional<CellRange>& part = std::nullopt)
 {
   if (!kit.ws->load(path)) {
     ADD_FAILURE() << kit.ws->get_last_error();
     return false;
   }
-  const auto exporter = ViewExportingCnavas::create<ClsExportingCnavas>(kit.ctx, cls_whole_rect(*kit.ws, 12));
+  const Rectangle rect = part ? kit.ws->grid->get_range_rect(*part) : cls_whole_rect(*kit.ws, 12);
+  const auto exporter = ViewExportingCnavas::create<ClsExportingCnavas>(kit.ctx, rect);
   const bool exported = exporter && exporter->export_png(dir.file("chain.png"));
   EXPECT_TRUE(exported) << (exporter ? exporter->get_last_error() : "");
   return exported;
@@ -56,7 +60,8 @@ TEST(ClsLongChains, TextsEachTheParentOfTheNextOpenAndExportInATimeOfTheirLength
 }
 
 // Fault: the export built a covering entry for each of the four million
-// cells of one text before drawing an image of a few cells.
+// cells of one text before drawing an image of a few cells (the whole
+// diagram, the text's cells, is beyond what an export makes).
 TEST(ClsLongChains, ATextOverMillionsOfCellsExportsWithoutAnEntryPerCell)
 {
   TempDir dir;
@@ -65,7 +70,7 @@ TEST(ClsLongChains, ATextOverMillionsOfCellsExportsWithoutAnEntryPerCell)
                       << R"(<text width="2047" height="2047">x</text></cell></element_cells></workspace>)";
   ClsDrawKit kit;
   const long before = resident_bytes();
-  ASSERT_TRUE(open_and_export(kit, path, dir));
+  ASSERT_TRUE(open_and_export(kit, path, dir, CellRange{{0, 0}, {1, 1}}));
   // An entry per covered cell takes hundreds of megabytes.
   EXPECT_LT(resident_bytes() - before, 64L << 20);
 }

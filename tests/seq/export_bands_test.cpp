@@ -102,5 +102,44 @@ TEST(ExportInBands, EveryBandHeightGivesThePixelsOfOneBand)
   }
 }
 
+// Exports of ranges that start at one cell agree, pixel for pixel, on the
+// rows they share, whatever lies below the shorter: every line is drawn at
+// the same pixel phase and in the same style. Rows 5 to 10 and 5 to 11 hold
+// the fragment and the messages inside it; a found message further down
+// (its cell holds no life line) turns antialiasing off for what the whole
+// diagram draws after its dot.
+TEST(ExportOfARange, ExportsStartingAtOneCellAgreeOnTheRowsTheyShare)
+{
+  VELKARO_REQUIRE_GTK();
+  SeqDrawKit k;
+  build(*k.ws);
+  message(*k.ws, 3, 4, LAST_ROW + 1, K::ASYNCHRONOUS);
+  k.finish();
+  TempDir dir;
+  const auto export_rows = [&](int32_t first_col, int32_t first, int32_t last_col, int32_t last) {
+    const Rectangle r = k.ws->grid->get_range_rect(CellRange{{first_col, first}, {last_col, last}});
+    const auto exporter = ViewExportingCnavas::create<SeqExportingCnavas>(k.ctx, r);
+    const std::string path = dir.file("rows.png");
+    EXPECT_TRUE(exporter->export_png(path)) << exporter->get_last_error();
+    return Cairo::ImageSurface::create_from_png(path);
+  };
+  for (const int32_t first_col : {0, 1}) {
+    SCOPED_TRACE("from column " + std::to_string(first_col));
+    const Image shorter = export_rows(first_col, FRAME_TOP, 6, FRAME_BOTTOM - 1);
+    for (const int32_t last : {FRAME_BOTTOM, LAST_ROW, LAST_ROW + 1}) {
+      SCOPED_TRACE("rows " + std::to_string(FRAME_TOP) + " to " + std::to_string(last));
+      const Image taller = export_rows(first_col, FRAME_TOP, 6, last);
+      ASSERT_GT(taller->get_height(), shorter->get_height());
+      const Image top = Cairo::ImageSurface::create(taller->get_format(), shorter->get_width(), shorter->get_height());
+      const auto cr = Cairo::Context::create(top);
+      cr->set_source(taller, 0, 0);
+      cr->set_operator(Cairo::OPERATOR_SOURCE);
+      cr->paint();
+      top->flush();
+      EXPECT_EQ(image_differences(shorter, top), "");
+    }
+  }
+}
+
 } // namespace
 } // namespace velkaro::test

@@ -14,6 +14,7 @@
 #include "document_export.h"
 #include "model/fuzz_corpus_for_test.h"
 #include "support/test_env.h"
+#include "view/whole_rect_for_test.h"
 
 namespace velkaro::test {
 namespace {
@@ -27,6 +28,18 @@ TEST(SeqReaderCorpusExport, EveryKeptInputIsExportedSoundly)
       return fuzz::check_seq_document(bytes, &fuzz::export_document<SeqWorkspace, SeqContext, SeqExportingCnavas>);
     },
     [] { return ModelWorkspace::create<SeqWorkspace>(); });
+}
+
+// The rectangle the window exports when nothing is selected holds all the
+// ink of each kept document: a frame along the edge of the first column, an
+// element reaching right of or below the last anchor cell, a route or a
+// label round the outer elements.
+TEST(SeqWholeExport, TheWholeRectangleHoldsAllTheInkOfEveryKeptDocument)
+{
+  VELKARO_REQUIRE_GTK();
+  TempDir dir;
+  expect_whole_rect_holds_all_ink<SeqExportingCnavas, SeqWorkspace, SeqContext>(
+    std::filesystem::path(VELKARO_SOURCE_DIR) / "fuzz" / "corpus" / "seq_reader", dir.file("whole.png"));
 }
 
 } // namespace

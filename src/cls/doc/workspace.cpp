@@ -3,11 +3,13 @@
 
 #include "cls/doc/workspace.h"
 
+#include <algorithm>
 #include <cstdlib>
 
 #include <glib.h>
 
 #include "cls/doc/abstract_connector_element.h"
+#include "cls/route/segment.h"
 #include "cls/doc/element_cells.h"
 #include "cls/doc/yank_buffer.h"
 #include "cls/route/route.h"
@@ -146,6 +148,20 @@ void ClsWorkspace::chain_changed(const CellPos& pos, const ModelElement& elm)
 bool ClsWorkspace::are_neighbours(const CellPos& a, const CellPos& b)
 {
   return std::abs(int64_t{a.x} - b.x) + std::abs(int64_t{a.y} - b.y) == 1;
+}
+
+CellRange ClsWorkspace::get_drawn_range() const
+{
+  // A connector joins elements: with one, the range holds them already.
+  CellRange range = ModelWorkspace::get_drawn_range();
+  if (m_connectors)
+    for (const ConnectorPtr& c : *m_connectors)
+      for (const auto& s : c->get_segments())
+        for (const CellPos& p : {s->start, s->end}) {
+          range.start = {std::min(range.start.x, p.x), std::min(range.start.y, p.y)};
+          range.end = {std::max(range.end.x, p.x), std::max(range.end.y, p.y)};
+        }
+  return range;
 }
 
 std::shared_ptr<const ClsRoute> ClsWorkspace::route_of(ClsAbstractConnectorElement& con)

@@ -155,6 +155,9 @@ public:
   // backwards over them): it is not made (fix_floating_connector()), and one
   // that a document holds is not drawn.
   static bool are_neighbours(const CellPos& a, const CellPos& b);
+  // The elements' cells and every cell a fixed connector's route runs
+  // through (a route may go round the classes outside them).
+  CellRange get_drawn_range() const override;
   // Starts a floating connector of the type name at the element at start,
   // dropping the one there was; false when start holds nothing or the type
   // is unknown.
