@@ -1,9 +1,9 @@
 // bench_odd_documents: whole-process open and export (bench_seq_export,
 // bench_cls_export, bench_stm_export) of small documents that are odd in one
 // way, beside normal documents of each kind, with the peak memory of each:
-//   - chains of parents in one cell: n class texts, state-machine
-//     composites, transitions or texts, each the parent of the next
-//     (n = 1,000, 10,000 and 30,000);
+//   - chains of parents in one cell: n state-machine composites or
+//     transitions, each the parent of the next (n = 1,000, 10,000 and
+//     30,000; texts in one cell, of either kind, are refused on reading);
 //   - one element over millions of cells: a state-machine composite, a class
 //     text and a sequence text of 2,048 by 2,048 cells, and 64
 //     transitions of 65,001 cells each (the whole picture of each is beyond
@@ -102,16 +102,12 @@ std::vector<Document> documents(const std::string& dir)
                           TAIL)});
   for (const int n : {1000, 10000, 30000}) {
     const std::string s = std::to_string(n);
-    docs.push_back({s + " class texts in a chain", "cls",
-                    write(dir, "cls-texts-" + s + ".xml", HEAD + chain(n, "text", "t", "text") + TAIL)});
     docs.push_back({s + " composites in a chain", "stm",
                     write(dir, "stm-composites-" + s + ".xml",
                           HEAD + chain(n, "composite width=\"1\" height=\"1\"", "", "composite") + TAIL)});
     docs.push_back({s + " transitions in a chain", "stm",
                     write(dir, "stm-transitions-" + s + ".xml",
                           HEAD + chain(n, "transaction width=\"1\"", "", "transaction") + TAIL)});
-    docs.push_back({s + " texts in a chain", "stm",
-                    write(dir, "stm-texts-" + s + ".xml", HEAD + chain(n, "stm_text", "t", "stm_text") + TAIL)});
   }
   docs.push_back({"composite of 2048 x 2048 cells", "stm",
                   write(dir, "stm-composite.xml",

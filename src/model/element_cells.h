@@ -143,7 +143,9 @@ public:
   // Reads the "element_cells" at or after the reader's node into this map,
   // then resolves the parent references of every element of the map. A
   // reader without "element_cells" reads nothing. False when the reader
-  // failed; what was read before the failure stays in the map.
+  // failed; what was read before the failure stays in the map. A document
+  // (a read not for copy) is then checked for what its kind never draws
+  // (check_drawn()).
   bool read(SerializingReader& reader) override;
 
   // Brings the pos of every element up to date.
@@ -223,6 +225,21 @@ public:
   // through the in-memory XML form. False when reading the copy failed.
   bool copy(ModelElementCells& from);
 
+protected:
+  // A kind's checks of a document just read, its parents resolved, for
+  // elements it would never draw (the editor never makes them): each such
+  // element is passed to refuse with why, and the read fails at the
+  // earliest line among them: "<name> why". Only elements for which
+  // may_refuse() held while they were read are named (their name and line
+  // are kept for the read; a large document keeps few). Base: none.
+  using Refuse = std::function<void(const ModelElement& elm, const std::string& why)>;
+  virtual void check_drawn(const Refuse& refuse) const { (void)refuse; }
+  virtual bool may_refuse(const ModelElement& elm) const
+  {
+    (void)elm;
+    return false;
+  }
+
 private:
   friend class ModelElement;
   // Reads the chain of the "cell" element the reader stands on into (h, v);
@@ -234,6 +251,17 @@ private:
   // map; of each ring of parents the references close, the one of the
   // element met last is dropped.
   void reconnect_all();
+  // check_drawn() over the document just read: the earliest refusal fails
+  // the reader.
+  void refuse_undrawn(SerializingReader& reader);
+  // Where an element that may_refuse() named was read: its XML name, the
+  // line of its start tag; kept while a document is read.
+  struct ReadAt {
+    std::string name;
+    long line = 0;
+  };
+  std::unordered_map<const ModelElement*, ReadAt> m_read_at;
+  bool m_noting = false;
   // Drops, from each ring of parents that the resolved references (choices,
   // one per element of elms) and the other elements' parent links would
   // make, the reference of the last element of the ring in elms.

@@ -32,6 +32,16 @@ bool ModelElementCells::write(SerializingWriter& writer)
 
 bool ModelElementCells::read(SerializingReader& reader)
 {
+  // Where the elements a check may name stand, for this read only.
+  m_noting = !reader.get_for_copy();
+  struct Forget {
+    ModelElementCells& cells;
+    ~Forget()
+    {
+      cells.m_noting = false;
+      cells.m_read_at.clear();
+    }
+  } forget{*this};
   int64_t covered = 0;
   if (reader.skip_to_element("element_cells")) {
     (void)reader.foreach_subtree([&] {
@@ -52,7 +62,27 @@ bool ModelElementCells::read(SerializingReader& reader)
   // Elements appended to existing chains change the map without set().
   updated();
   reconnect_all();
+  if (m_noting && !reader.has_error())
+    refuse_undrawn(reader);
   return !reader.has_error();
+}
+
+void ModelElementCells::refuse_undrawn(SerializingReader& reader)
+{
+  long first_line = 0;
+  std::string first_why;
+  check_drawn([&](const ModelElement& e, const std::string& why) {
+    const auto at = m_read_at.find(&e);
+    // Only what this read brought in: the map may have held elements before.
+    if (at == m_read_at.end())
+      return;
+    if (first_why.empty() || at->second.line < first_line) {
+      first_line = at->second.line;
+      first_why = "<" + at->second.name + "> " + why;
+    }
+  });
+  if (!first_why.empty())
+    reader.fail_at(first_line, first_why);
 }
 
 void ModelElementCells::reconnect_all()
@@ -149,6 +179,9 @@ void ModelElementCells::read_each_elms(SerializingReader& reader, int32_t h, int
       g_critical("%s: no element is made for <%s>", G_STRFUNC, reader.get_name().c_str());
       return true;
     }
+    // The reader stands on the element's start tag.
+    if (m_noting && may_refuse(*elm))
+      m_read_at[elm.get()] = {reader.get_name(), reader.get_line()};
     // The anchor is known before the element reads itself, so that it can
     // check that it fits in the grid from there.
     elm->pos = {h, v};

@@ -11,7 +11,7 @@ void SeqSingleTextDrawer::draw()
     // Alone in its chain: no element before or after it (walking to the
     // chain's end and counting back would cost a long chain the square of
     // its length).
-    if (!now_elm->get_is_single())
+    if (!m_every_text && !now_elm->get_is_single())
       return;
     const auto text = std::dynamic_pointer_cast<ModelTextElement>(now_elm);
     ViewTextDrawer drawer;

@@ -1,10 +1,13 @@
 #pragma once
-// SeqSingleTextDrawer: draws free text: every text element that stands
-// alone in its cell, at its cell's corner plus its own layout offset,
-// through a text drawer, so that the text under edit shows the cursor of
-// the current text mode. A text sharing its cell belongs to the element
-// beside it, whose drawer draws it (in a sequence diagram: life heads,
-// message lines, fragments, frame lines, separators).
+// SeqSingleTextDrawer: draws free text at its cell's corner plus its own
+// layout offset, through a text drawer, so that the text under edit shows
+// the cursor of the current text mode. A free text is, by default, every
+// text element that stands alone in its cell: a text sharing its cell
+// belongs to the element beside it, whose drawer draws it (in a sequence
+// diagram: life heads, message lines, fragments, frame lines, separators).
+// Made with every_text, it draws every text element whatever shares its
+// cell: in a state-machine diagram no element owns a text, and a text may
+// stand where a transition continues or a composite's corner lies.
 //
 // The sequence and state-machine editors share it: each installs it for
 // its free text on its canvas (also in the working pass) and in its
@@ -16,8 +19,13 @@ namespace velkaro {
 
 class SeqSingleTextDrawer : public ViewWsDrawer {
 public:
+  explicit SeqSingleTextDrawer(bool every_text = false) : m_every_text(every_text) {}
+
   void draw() override;
   bool get_for_working() const override { return true; }
+
+private:
+  bool m_every_text;
 };
 
 } // namespace velkaro

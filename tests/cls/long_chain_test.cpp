@@ -1,6 +1,6 @@
 // Class documents that the editor never makes but a file may hold: texts in
-// one cell each the parent of the next, and a text over millions of cells.
-// Opening and exporting them costs what they hold and what the image shows.
+// one cell each the parent of the next, refused, and a text over millions
+// of cells, whose opening and export cost what the image shows.
 
 #include <fstream>
 #include <optional>
@@ -33,30 +33,28 @@ bool open_and_export(ClsDrawKit& kit, const std::string& path, TempDir& dir,
   return exported;
 }
 
-// Fault: the drawers asked every element whether it was in process, which
-// walked all its ancestors: a time in the square of the chain.
-TEST(ClsLongChains, TextsEachTheParentOfTheNextOpenAndExportInATimeOfTheirLength)
+// A class cell holds one class or one free text: texts each the parent of
+// the next in one cell (their chain never drawn) are refused at the second,
+// with its line and cell, at once whatever the chain's length.
+TEST(ClsLongChains, TextsEachTheParentOfTheNextInOneCellAreRefusedAtTheSecond)
 {
   TempDir dir;
-  const auto seconds = [&dir](int count) {
-    const std::string path = dir.file("chain.xml");
-    {
-      std::ofstream out(path);
-      out << R"(<?xml version="1.0" encoding="UTF-8"?><workspace><element_cells><cell h="1" v="1"><text>t</text>)";
-      for (int i = 0; i + 1 < count; ++i)
-        out << R"(<text pi=")" << i << R"(">t</text>)";
-      out << "</cell></element_cells></workspace>\n";
-    }
-    ClsDrawKit kit;
-    const double start = cpu_seconds();
-    EXPECT_TRUE(open_and_export(kit, path, dir));
-    return cpu_seconds() - start;
-  };
-  // Four times the chain: about four times as long (a little more for the
-  // fixed costs of a short run); the square would take sixteen.
-  const double shorter = seconds(2500);
-  const double longer = seconds(10000);
-  EXPECT_LT(longer, 6 * shorter + 0.1) << shorter << " s, then " << longer << " s";
+  const std::string path = dir.file("chain.xml");
+  {
+    std::ofstream out(path);
+    out << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<workspace><element_cells><cell h=\"1\" v=\"1\">\n"
+        << "<text>t</text>\n";
+    for (int i = 0; i + 1 < 30000; ++i)
+      out << R"(<text pi=")" << i << R"(">t</text>)" << "\n";
+    out << "</cell></element_cells></workspace>\n";
+  }
+  ClsDrawKit kit;
+  EXPECT_FALSE(kit.ws->load(path));
+  EXPECT_NE(kit.ws->get_last_error().find(
+              "line 4: <text> shares the cell (1, 1) with another text; a cell holds one class or one free text"),
+            std::string::npos)
+    << kit.ws->get_last_error();
+  EXPECT_EQ(kit.ws->elm_at({1, 1}), nullptr) << "the empty document is kept";
 }
 
 // Fault: the export built a covering entry for each of the four million

@@ -52,14 +52,21 @@ inline std::string document_of(ModelWorkspace& ws)
   return std::move(doc.text);
 }
 
-// Reads text into fresh, a new workspace of the kind that wrote it, and
-// expects it read and written back the same: what a workspace saves, its
-// reader takes. where names the step.
+// Opens text, as a file would hold it, in fresh, a new workspace of the
+// kind that wrote it, and expects it taken and written back the same: what
+// a workspace saves, its reader takes, with every check a document opened
+// from a file passes (not the lighter reading of a copy). where names the
+// step.
 inline void expect_reads_back(ModelWorkspace& fresh, const std::string& text, const std::string& where)
 {
-  const auto reader = SerializingReader::create_memory_for_copy(text);
-  ASSERT_TRUE(fresh.read(*reader)) << where << ": the saved document is refused: " << reader->get_error() << "\n"
-                                   << text;
+  TempDir dir;
+  const std::string path = dir.file("saved.xml");
+  {
+    std::ofstream out(path, std::ios::binary);
+    out << text;
+  }
+  ASSERT_TRUE(fresh.load(path)) << where << ": the saved document is refused: " << fresh.get_last_error() << "\n"
+                                << text;
   EXPECT_EQ(document_of(fresh), text) << where << ": the saved document reads back otherwise";
 }
 

@@ -200,10 +200,7 @@ void expect_reads_back(ModelWorkspace& ws, const test::WrittenDocument& written,
     return;
   ASSERT_TRUE(written.wrote) << where;
   ASSERT_TRUE(written.finished) << where << ": " << written.error;
-  const auto fresh = ModelWorkspace::create<TestWorkspace>();
-  const auto reader = SerializingReader::create_memory_for_copy(written.text);
-  ASSERT_TRUE(fresh->read(*reader)) << where << ": " << reader->get_error();
-  ASSERT_EQ(document_of(*fresh), written.text) << where;
+  test::expect_reads_back(*ModelWorkspace::create<TestWorkspace>(), written.text, where);
 }
 
 void run_script(unsigned seed, int steps, bool lines, int max_edits, bool blocks = false)

@@ -17,6 +17,9 @@
 #include "model/grid.h"
 #include "stm/insert_list.h"
 #include "stm/range_mode.h"
+#include "stm/doc/text_element.h"
+#include "stm/exporting_cnavas.h"
+#include "stm/stm_draw_for_test.h"
 #include "stm/stm_modes_for_test.h"
 #include "support/log_capture.h"
 #include "view/bars_for_test.h"
@@ -602,6 +605,61 @@ TEST(StmEditor, KeysThatChangeNothingRecordNoStep)
   kit.keys("Rhhhh<Enter>");
   EXPECT_EQ(kit.doc(), before);
   EXPECT_EQ(kit.undo_steps(), 0u);
+}
+
+// A text stands where the editor puts a line element or a composite too: a
+// path continued from the text's cell, a composite made over a selection
+// that starts on it. Every text of a state machine is free, so the text is
+// still drawn there (it was not: only a text alone in its cell was), and
+// the saved document opens again.
+TEST(StmEditor, ATextWhereAPathContinuesOrACompositeIsMadeIsDrawnAndReadsBack)
+{
+  VELKARO_REQUIRE_GTK();
+  struct Case {
+    const char* name;
+    const char* keys;  // at the text's cell (4, 1)
+    std::vector<std::string> cells;
+  };
+  const Case cases[] = {
+    {"a path continued from the text's cell", "ajj<Enter>",
+     {"1,1: beginstate transaction(3,0)", "4,1: stm_text:Wait transaction(0,2)^"}},
+    {"a composite over a selection from the text's cell", "vljjI",
+     {"1,1: beginstate transaction(3,0)", "4,1: stm_text:Wait composite(1,2)"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    StmKit kit;
+    kit.go(4, 1);
+    kit.keys("aWait<Esc><Esc>");
+    put_state(*kit.ws, "beginstate", 1, 1);
+    kit.go(1, 1);
+    kit.keys("illl<Enter>");
+    kit.go(4, 1);
+    kit.keys(c.keys);
+    ASSERT_EQ(kit.mode_name(), "CELL MODE");
+    ASSERT_EQ(kit.cells(), c.cells);
+    kit.expect_reads_back(c.name);
+
+    // The ink inside the text's box, exported, with the text and with the
+    // same text emptied.
+    const auto text = stm_at<StmTextElement>(*kit.ws, 4, 1);
+    ASSERT_TRUE(text);
+    const auto inked = [&] {
+      const Rectangle cell = kit.ws->grid->get_rect(4, 1);
+      const Rectangle r = text->get_rect();
+      const Rectangle box{cell.x + r.x, cell.y + r.y, r.width, r.height};
+      const Rectangle all = kit.ws->grid->get_range_rect(CellRange{{0, 0}, {6, 4}});
+      TempDir dir;
+      const auto exporter = ViewExportingCnavas::create<StmExportingCnavas>(kit.ctx, all);
+      EXPECT_TRUE(exporter->export_png(dir.file("text.png"))) << exporter->get_last_error();
+      const StmProbe probe{Cairo::ImageSurface::create_from_png(dir.file("text.png")), all.x, all.y};
+      return probe.inked(box);
+    };
+    const int with_text = inked();
+    text->set_text("");
+    kit.ws->may_updated(text);
+    EXPECT_GT(with_text, inked() + 10);
+  }
 }
 
 TEST(StmEditor, TheRangeModeLeavesAnUnknownElementAloneWithAWarning)

@@ -43,7 +43,8 @@ bool open_and_export(StmDrawKit& kit, const std::string& text, TempDir& dir)
 // walked all its ancestors: a time in the square of the chain.
 TEST(StmLongChains, ElementsEachTheParentOfTheNextOpenAndExportInATimeOfTheirLength)
 {
-  for (const std::string element : {"composite width=\"1\" height=\"1\"", "transaction width=\"1\"", "stm_text"}) {
+  // (Texts in one cell are refused: a text is drawn only alone in its cell.)
+  for (const std::string element : {"composite width=\"1\" height=\"1\"", "transaction width=\"1\""}) {
     SCOPED_TRACE(element);
     TempDir dir;
     const auto seconds = [&](int count) {

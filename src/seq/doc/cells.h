@@ -10,7 +10,6 @@
 
 #include <memory>
 #include <string>
-#include <unordered_map>
 
 #include "model/element_cells.h"
 
@@ -26,22 +25,12 @@ public:
   // "separator-line", "seq_text". Any other name gives a plain
   // ModelTextElement, as the base factory does.
   ElementPtr bear(const std::string& name) override;
-  // The base read, then the checks above for a document.
-  bool read(SerializingReader& reader) override;
 
-private:
-  // The name and line of a text or life head made while a document is read.
-  struct ReadAt {
-    std::string name;
-    long line = 0;
-  };
-  // The checks once every parent reference is resolved: the failure is
-  // the one of the earliest line.
-  void refuse_undrawn(SerializingReader& reader) const;
-
-  // The document being read, and where its texts and life heads stand.
-  SerializingReader* m_reading = nullptr;
-  std::unordered_map<const ModelElement*, ReadAt> m_read_at;
+protected:
+  // The checks above.
+  void check_drawn(const Refuse& refuse) const override;
+  // Texts and life heads.
+  bool may_refuse(const ModelElement& elm) const override;
 };
 
 } // namespace velkaro

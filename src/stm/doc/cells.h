@@ -1,6 +1,14 @@
 #pragma once
 // StmCells: the cell map of a state machine, whose factory makes the
 // state-machine elements from their XML names.
+//
+// The editor never puts two point states in one cell, two texts, nor a
+// point state and a text; the drawers would draw one over the other. A
+// document read into it that holds such a cell is refused, naming the
+// earliest line of the second of them and its cell. A text beside a
+// composite or a line element (where a path continued from a text's cell,
+// or a composite was made over one) is read and drawn. Copies are not
+// checked.
 
 #include <memory>
 #include <string>
@@ -16,6 +24,11 @@ public:
   // StmElms::make() for its eleven names, a StmTextElement for "stm_text";
   // any other name gives a plain ModelTextElement, as the base factory does.
   ElementPtr bear(const std::string& name) override;
+
+protected:
+  void check_drawn(const Refuse& refuse) const override;
+  // Point states and texts.
+  bool may_refuse(const ModelElement& elm) const override;
 };
 
 } // namespace velkaro

@@ -170,6 +170,18 @@ TEST(ClsWorkspaceFiles, ARefusedDocumentLeavesTheDiagramAsItWas)
       {"<workspace><element_cells><cell h=\"1\" v=\"1\"><text>t</text>\n\n<class pi=\"0\"/></cell>"
        "</element_cells></workspace>",
        "line 3: <class> names a parent; a class has none"},
+      // A cell holds one class or one free text: the drawers draw a class
+      // at the head of its cell and a text only alone there. The earliest
+      // line at fault is named, whatever the order of the cells.
+      {"<workspace><element_cells>\n<cell h=\"2\" v=\"2\"><class/>\n<class/></cell></element_cells></workspace>",
+       "line 3: <class> is a second class in the cell (2, 2); a cell holds one class or one free text"},
+      {"<workspace><element_cells>\n<cell h=\"2\" v=\"2\"><class/>\n<text>t</text></cell></element_cells></workspace>",
+       "line 3: <text> shares the cell (2, 2) with a class; a cell holds one class or one free text"},
+      {"<workspace><element_cells>\n<cell h=\"2\" v=\"2\"><text>t</text>\n<class/></cell></element_cells></workspace>",
+       "line 3: <class> shares the cell (2, 2) with a text; a cell holds one class or one free text"},
+      {"<workspace><element_cells>\n<cell h=\"9\" v=\"9\"><text>t</text>\n<text>u</text></cell>\n"
+       "<cell h=\"0\" v=\"0\"><class/>\n\n<class/></cell></element_cells></workspace>",
+       "line 3: <text> shares the cell (9, 9) with another text; a cell holds one class or one free text"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.text);

@@ -64,7 +64,11 @@ public:
       return "rm_pos " + p.to_string();
     }
     case 4: {
-      const CellPos p = pick(3) ? any_pos() : occupied_pos();
+      // Only where no element is anchored, as the cell mode's append-text
+      // and undo add a text.
+      const CellPos p = any_pos();
+      if (m_ws.elm_at(p))
+        return "add_text " + p.to_string() + " (occupied)";
       m_ws.add_text(p);
       return "add_text " + p.to_string();
     }
@@ -121,7 +125,11 @@ public:
   {
     for (int i = 0; i < 6; ++i)
       m_ws.add_class(any_pos());
-    m_ws.add_text(any_pos());
+    for (CellPos p = any_pos();; p = any_pos())
+      if (!m_ws.elm_at(p)) {
+        m_ws.add_text(p);
+        break;
+      }
     for (int i = 0; i < 3; ++i)
       fix_a_drawing();
   }

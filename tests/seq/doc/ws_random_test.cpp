@@ -257,7 +257,12 @@ private:
     });
     if (stored.empty())
       return "remove (none)";
-    const ElementPtr e = stored[pick(static_cast<int>(stored.size()))];
+    ElementPtr e = stored[pick(static_cast<int>(stored.size()))];
+    // A life head's name goes only with its head: the cell mode's cut and
+    // a range cut take the head first.
+    if (dynamic_cast<const SeqTextElement*>(e.get()))
+      if (const auto head = m_ws.elm_at(m_ws.anchor_of(e))->seek<SeqLifeHead>(ANY_ROLE))
+        e = head;
     if (pick(2))
       m_ws.cut(e, false);
     else

@@ -274,6 +274,58 @@ TEST(StmVocabulary, ValuesAnElementCannotHoldFailTheReadWithTheLine)
   }
 }
 
+// Cells whose elements the drawers would draw over each other, which the
+// editor never makes, are refused naming the earliest line at fault and the
+// cell; a text beside a composite or a line element, which the editor
+// makes, is read (and drawn). The cells are given one element a line from
+// line 3.
+TEST(StmVocabulary, CellsDrawnOverEachOtherAreRefusedWithTheLine)
+{
+  struct Case {
+    const char* cells;
+    int line;  // 0: accepted
+    const char* message;
+  };
+  const std::vector<Case> cases{
+      {"<cell h=\"2\" v=\"3\">\n<beginstate/>\n<sinkstate/>\n</cell>", 5,
+       "<sinkstate> is a second point state in the cell (2, 3); a cell holds one point state"},
+      {"<cell h=\"2\" v=\"3\">\n<junction/>\n<stm_text>x</stm_text>\n</cell>", 5,
+       "<stm_text> shares the cell (2, 3) with a point state; a point state and a text never share a cell"},
+      {"<cell h=\"2\" v=\"3\">\n<stm_text>x</stm_text>\n<transaction width=\"2\"/>\n<exit/>\n</cell>", 6,
+       "<exit> shares the cell (2, 3) with a text; a point state and a text never share a cell"},
+      {"<cell h=\"2\" v=\"3\">\n<stm_text>x</stm_text>\n<stm_text pi=\"0\">y</stm_text>\n</cell>", 5,
+       "<stm_text> is a second text in the cell (2, 3); a cell holds one text"},
+      // The earliest line, whatever the order in which cells are visited.
+      {"<cell h=\"9\" v=\"9\">\n<history/>\n<history/>\n</cell>\n"
+       "<cell h=\"0\" v=\"0\">\n<entry/>\n<stm_text>x</stm_text>\n</cell>", 5,
+       "<history> is a second point state in the cell (9, 9)"},
+      // Where a path continues from a text's cell, and a composite made
+      // over a selection that starts on a text.
+      {"<cell h=\"2\" v=\"3\">\n<stm_text>x</stm_text>\n<transaction height=\"2\"/>\n</cell>", 0, ""},
+      {"<cell h=\"2\" v=\"3\">\n<composite width=\"2\"/>\n<stm_text role=\"1\">Idle</stm_text>\n</cell>", 0, ""},
+      {"<cell h=\"2\" v=\"3\">\n<stm_text>x</stm_text>\n<composite width=\"2\"/>\n</cell>", 0, ""},
+      // A state where a composite is made, and a path's start.
+      {"<cell h=\"2\" v=\"3\">\n<sinkstate/>\n<composite width=\"2\"/>\n<transaction width=\"2\"/>\n</cell>", 0,
+       ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.cells);
+    const auto ws = new_stm_ws();
+    ASSERT_TRUE(ws->insert_elm({0, 7}, "beginstate"));
+    const std::string before = document_of(*ws);
+    const std::string document = std::string("<workspace>\n<element_cells>\n") + c.cells + "\n</element_cells></workspace>";
+    std::string error;
+    const bool read = load_text(*ws, document, &error);
+    if (c.line == 0) {
+      EXPECT_TRUE(read) << error;
+      continue;
+    }
+    EXPECT_FALSE(read);
+    EXPECT_NE(error.find(": line " + std::to_string(c.line) + ": " + c.message), std::string::npos) << error;
+    EXPECT_EQ(document_of(*ws), before);
+  }
+}
+
 TEST(StmVocabulary, WorkspaceInstallsTheStateMachineGridAndCells)
 {
   const auto ws = new_stm_ws();
