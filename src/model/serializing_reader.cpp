@@ -4,6 +4,7 @@
 #include <cassert>
 #include <cerrno>
 #include <climits>
+#include <cstdio>
 #include <cstring>
 
 #include <sys/stat.h>
@@ -192,6 +193,9 @@ struct SerializingReader::FileInput {
   std::string path;
   CPtr<FILE, fclose> file;
   RawTextCheck check;
+  // Bytes handed to libxml2 so far, and whether the file has ended.
+  size_t given = 0;
+  bool ended = false;
 };
 
 namespace {
@@ -314,6 +318,8 @@ int SerializingReader::read_file(void* self, char* buffer, int len)
     reader->fail(input.check.get_error());
     return -1;
   }
+  input.given += n;
+  input.ended = input.ended || n == 0;
   return static_cast<int>(n);
 }
 
@@ -344,23 +350,49 @@ void SerializingReader::watch_errors()
 
 namespace {
 
-// The cause of a parse error in the user's words where libxml2's message
-// names another or speaks to a programmer; "" to keep libxml2's.
-std::string user_message(const xmlError& error)
+// What a character libxml2 refuses is called: "the character U+0001" where
+// its message gives the value, "a character" otherwise.
+std::string refused_character(const xmlError& error, std::string_view text)
+{
+  char hex[16];
+  std::snprintf(hex, sizeof hex, "0x%X", static_cast<unsigned>(error.int1));
+  const std::string decimal = std::to_string(error.int1);
+  while (!text.empty() && g_ascii_isspace(text.back()))
+    text.remove_suffix(1);
+  if (error.int1 < 0 || !(text.ends_with("value " + decimal) || text.find(hex) != std::string_view::npos))
+    return "a character";
+  char name[24];
+  std::snprintf(name, sizeof name, "the character U+%04X", static_cast<unsigned>(error.int1));
+  return name;
+}
+
+} // namespace
+
+bool SerializingReader::failed_at_end(const xmlError& error) const
+{
+  // The parser stopped where the input stops: everything was handed to it,
+  // and no tag closes after the place it stopped at. Had the input gone
+  // on, the document might have been sound. A mismatched end tag and a
+  // repeated attribute are found once their tag is whole, wherever it is.
+  if (error.code == XML_ERR_TAG_NAME_MISMATCH || error.code == XML_ERR_ATTRIBUTE_REDEFINED)
+    return false;
+  const auto* ctxt = static_cast<const xmlParserCtxt*>(error.ctxt);
+  if (!ctxt || !ctxt->input || !ctxt->input->cur || !ctxt->input->end || ctxt->input->cur > ctxt->input->end)
+    return false;
+  const xmlParserInput& in = *ctxt->input;
+  const size_t given = in.consumed + static_cast<size_t>(in.end - in.base);
+  const bool all_given = m_input ? m_input->ended && given == m_input->given : given == m_text.size();
+  return all_given && std::memchr(in.cur, '>', static_cast<size_t>(in.end - in.cur)) == nullptr;
+}
+
+std::string SerializingReader::user_message(const xmlError& error) const
 {
   const std::string_view text = error.message ? error.message : "";
   if (error.domain != XML_FROM_PARSER)
     return "";
-  if (error.code == XML_ERR_DOCUMENT_END) {
-    // Raised both at the end of input inside the document and for content
-    // after the root element's end; only the second is extra content.
-    const auto* ctxt = static_cast<const xmlParserCtxt*>(error.ctxt);
-    if (ctxt && ctxt->instate == XML_PARSER_EPILOG)
-      return "";
-    return ctxt && ctxt->nameNr == 0 && !(ctxt->myDoc && xmlDocGetRootElement(ctxt->myDoc))
-             ? "the document ends before its end: it holds no element"
-             : "the document ends before its end";
-  }
+  const auto* ctxt = static_cast<const xmlParserCtxt*>(error.ctxt);
+  if (error.code == XML_ERR_DOCUMENT_END && ctxt && ctxt->instate == XML_PARSER_EPILOG)
+    return ""; // content after the root element's end: libxml2 says so
   if (text.starts_with("Excessive depth in document")) {
     const int limit = error.int1 > 0 ? error.int1 : 256;
     return "the document nests elements more deeply than the reader takes (at most " + std::to_string(limit) +
@@ -368,16 +400,24 @@ std::string user_message(const xmlError& error)
   }
   if (text.starts_with("Input is not proper UTF-8"))
     return "the document is not UTF-8 text (documents are read as UTF-8, whatever encoding they declare)";
+  if (error.code == XML_ERR_INVALID_CHAR)
+    return "the document holds " + refused_character(error, text) + ", which an XML document may not hold";
+  // XML_ERR_DOCUMENT_END is also raised at the end of input inside the
+  // document; every other message of a document cut short (an attribute,
+  // a tag or a declaration left open) names what the parser missed.
+  if (error.code == XML_ERR_DOCUMENT_END || failed_at_end(error))
+    return ctxt && ctxt->nameNr == 0 && !(ctxt->myDoc && xmlDocGetRootElement(ctxt->myDoc))
+             ? "the document ends before its end: it holds no element"
+             : "the document ends before its end";
   return "";
 }
-
-} // namespace
 
 void SerializingReader::on_error(void* self, ErrorArg error)
 {
   if (!error || error->level < XML_ERR_ERROR)
     return; // warnings do not stop a document
-  std::string message = user_message(*error);
+  auto* reader = static_cast<SerializingReader*>(self);
+  std::string message = reader->user_message(*error);
   if (message.empty()) {
     // libxml2's messages can run over several lines; keep one.
     for (const char* p = error->message ? error->message : "unknown error"; *p; ++p) {
@@ -391,7 +431,7 @@ void SerializingReader::on_error(void* self, ErrorArg error)
   }
   if (error->line > 0)
     message = "line " + std::to_string(error->line) + ": " + message;
-  static_cast<SerializingReader*>(self)->fail(std::move(message));
+  reader->fail(std::move(message));
 }
 
 bool SerializingReader::next()

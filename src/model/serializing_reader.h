@@ -18,11 +18,14 @@
 // refused with messages that say so ("the file is empty", "the file holds
 // only white space", "the file is not XML"), and so are parse errors whose
 // cause libxml2 names otherwise or in a programmer's words: a document cut
-// off before its root element ends, or holding no element ("the document
-// ends before its end"), elements nested deeper than libxml2's limit of 256
-// levels ("nests elements more deeply than the reader takes") and text that
-// is not UTF-8 whatever the declaration says ("the document is not UTF-8
-// text").
+// off anywhere before its root element ends (wherever the parser stops at
+// the end of the input: in a tag, an attribute, a declaration), or holding
+// no element ("the document ends before its end"), a character no XML
+// document may hold, written or as a reference ("the document holds the
+// character U+0001, which an XML document may not hold"), elements nested
+// deeper than libxml2's limit of 256 levels ("nests elements more deeply
+// than the reader takes") and text that is not UTF-8 whatever the
+// declaration says ("the document is not UTF-8 text").
 // After the first error the reader stops: next() and everything that steps
 // return false, has_error() is true and get_error() holds the message with
 // its line number. A file that does not exist is not an error: the reader
@@ -146,6 +149,13 @@ private:
   static int read_file(void* self, char* buffer, int len);
   void watch_errors();
   static void on_error(void* self, ErrorArg error);
+  // The message of a parse error in the user's words where libxml2's
+  // message names another cause or speaks to a programmer; "" to keep
+  // libxml2's.
+  std::string user_message(const xmlError& error) const;
+  // Whether the parser failed at the end of the input: the document was cut
+  // short.
+  bool failed_at_end(const xmlError& error) const;
   void fail(std::string message);
 
   bool m_for_copy;

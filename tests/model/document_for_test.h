@@ -10,6 +10,7 @@
 #include <functional>
 #include <iterator>
 #include <memory>
+#include <regex>
 #include <string>
 
 #include <gtest/gtest.h>
@@ -84,6 +85,27 @@ inline bool load_text(ModelWorkspace& ws, const std::string& text, std::string* 
   if (error)
     *error = ws.get_last_error();
   return ok;
+}
+
+// Opens every cut of text (a document of ws's kind, as saved) short of its
+// end over the document open in ws: each is refused as a document that
+// ends before its end, in those words and with its line, and the open
+// document stays as it was. Cuts that leave only white space off the end
+// are the whole document and are left out.
+inline void expect_every_cut_ends_before_its_end(ModelWorkspace& ws, const std::string& text)
+{
+  const std::string before = document_of(ws);
+  const std::regex words("Cannot open .*: line [0-9]+: the document ends before its end(: it holds no element)?");
+  for (size_t cut = 1; cut < text.size(); ++cut) {
+    if (text.find_first_not_of(" \t\r\n", cut) == std::string::npos)
+      break;
+    std::string error;
+    EXPECT_FALSE(load_text(ws, text.substr(0, cut), &error)) << "cut after " << cut << " bytes";
+    EXPECT_TRUE(std::regex_match(error, words)) << "cut after " << cut << " bytes: " << error;
+    if (cut % 64 == 0 || ::testing::Test::HasFailure())
+      ASSERT_EQ(document_of(ws), before) << "cut after " << cut << " bytes";
+  }
+  EXPECT_EQ(document_of(ws), before);
 }
 
 // Saves ws to a file and gives the file's text.

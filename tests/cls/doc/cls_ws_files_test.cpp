@@ -197,6 +197,27 @@ TEST(ClsWorkspaceFiles, ARefusedDocumentLeavesTheDiagramAsItWas)
   EXPECT_TRUE(ws->get_connectors()->empty());
 }
 
+// A document cut off at any byte, in a tag, an attribute, a text or the
+// declaration, among the classes or the connectors, is refused as one that
+// ends before its end, and the diagram open stays as it was.
+TEST(ClsWorkspaceFiles, ADocumentCutAnywhereEndsBeforeItsEnd)
+{
+  const auto saved = new_cls_ws();
+  cls_put_class(*saved, 1, 1);
+  cls_put_class(*saved, 6, 3);
+  ASSERT_TRUE(saved->add_text({3, 5}));
+  cls_draw(*saved, "generalization", {1, 1}, {6, 3});
+  cls_draw(*saved, "dependency", {6, 3}, {3, 5});
+  const std::string text = test::saved_text(*saved);
+  ASSERT_NE(text.find("<connector_set>"), std::string::npos);
+
+  const auto ws = new_cls_ws();
+  cls_put_class(*ws, 2, 2);
+  const auto before = cls_ws_shot(*ws);
+  test::expect_every_cut_ends_before_its_end(*ws, text);
+  EXPECT_CLS_SHOT_EQ(cls_ws_shot(*ws), before);
+}
+
 TEST(ClsWorkspaceFiles, AMissingFileGivesAnEmptyDiagram)
 {
   const auto ws = new_cls_ws();

@@ -340,6 +340,15 @@ TEST(SeqVocabulary, OutOfRangeValuesFailTheReadWithTheLine)
   }
 }
 
+// A document cut off at any byte, in a tag, an attribute, a text or the
+// declaration, is refused as one that ends before its end.
+TEST(SeqVocabulary, ADocumentCutAnywhereEndsBeforeItsEnd)
+{
+  const auto ws = new_ws();
+  test::put(*ws, SeqLifeHead::create(), 0, 0);
+  test::expect_every_cut_ends_before_its_end(*ws, kEveryKind);
+}
+
 // What the editor never makes and no drawer would show: a free text beside
 // another text in its cell (neither is drawn: only a text alone in its cell
 // is drawn as free text, and an element's drawer draws the first text of

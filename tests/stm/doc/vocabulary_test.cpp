@@ -326,6 +326,15 @@ TEST(StmVocabulary, CellsDrawnOverEachOtherAreRefusedWithTheLine)
   }
 }
 
+// A document cut off at any byte, in a tag, an attribute, a text or the
+// declaration, is refused as one that ends before its end.
+TEST(StmVocabulary, ADocumentCutAnywhereEndsBeforeItsEnd)
+{
+  const auto ws = new_stm_ws();
+  ASSERT_TRUE(ws->insert_elm({0, 7}, "beginstate"));
+  expect_every_cut_ends_before_its_end(*ws, kStmEveryKind);
+}
+
 TEST(StmVocabulary, WorkspaceInstallsTheStateMachineGridAndCells)
 {
   const auto ws = new_stm_ws();
