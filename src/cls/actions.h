@@ -99,12 +99,21 @@ struct ClsRemoveLineAction {
   bool run(ClsWorkspace& ws) const;
 };
 
+// Drops the step just recorded in mode's history when its record holds no
+// change (a cut of a range without elements): a key that changed nothing
+// leaves no step.
+void cls_drop_if_unchanged(CtrlMode& mode, const ClsWorkspace& ws);
+
 // Runs step over ws as one step of mode's history (CtrlMode::with_diff_if);
-// true when it did something, and only then is the step kept.
+// true when it did something, and only then is the step kept, unless it
+// changed nothing.
 template <class Step>
 bool cls_record(CtrlMode& mode, ClsWorkspace& ws, const Step& step)
 {
-  return mode.with_diff_if([&ws, &step] { return step.run(ws); });
+  if (!mode.with_diff_if([&ws, &step] { return step.run(ws); }))
+    return false;
+  cls_drop_if_unchanged(mode, ws);
+  return true;
 }
 
 // --- The block actions.

@@ -356,6 +356,28 @@ TEST(ClsSelectCellMode, CopyCutAndPasteThroughTheClassWorkspace)
   EXPECT_EQ(kit.doc(), start);
 }
 
+// A cut of a range that holds no element leaves the document as it was and
+// records no step: the next "u" takes back what came before it.
+TEST(ClsSelectCellMode, ACutOfARangeWithoutElementsRecordsNothing)
+{
+  VELKARO_REQUIRE_GTK();
+  for (const char* cut : {"x", "<Del>", "<C-x>"}) {
+    SCOPED_TRACE(cut);
+    ClsKit kit;
+    kit.go(1, 1);
+    kit.keys("c");
+    ASSERT_EQ(kit.undo_steps(), 1u);
+    const std::string before = kit.doc();
+    kit.go(4, 4);
+    kit.keys(std::string("vlj") + cut);
+    EXPECT_EQ(kit.mode_name(), "CELL MODE");
+    EXPECT_EQ(kit.doc(), before);
+    EXPECT_EQ(kit.undo_steps(), 1u);
+    kit.keys("u");
+    EXPECT_EQ(kit.ws->elm_at({1, 1}), nullptr);
+  }
+}
+
 TEST(ClsSelectCellMode, DWaitsForASecondKey)
 {
   VELKARO_REQUIRE_GTK();

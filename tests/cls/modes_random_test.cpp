@@ -410,13 +410,16 @@ void run_random_modes_script(unsigned seed, int steps, VisitedModes& visited, Vi
   input.start_diagram();
   const std::string first = kit.doc();
   ClsScriptReach reach;
+  test::EmptyStepWatch watch(kit);
   for (int step = 0; step < steps; ++step) {
     const ClsScriptMoment before(*kit.ws);
     const std::string what = input.input();
     test::settle();
     visited.insert(kit.mode_name());
     reach.note(before, ClsScriptMoment(*kit.ws), *kit.ws, what);
-    expect_sound(kit, "seed " + std::to_string(seed) + ", step " + std::to_string(step) + " (" + what + ")");
+    const std::string where = "seed " + std::to_string(seed) + ", step " + std::to_string(step) + " (" + what + ")";
+    expect_sound(kit, where);
+    watch.check(where);
     if (::testing::Test::HasFailure())
       return;
   }

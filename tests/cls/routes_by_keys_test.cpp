@@ -22,7 +22,6 @@
 #include "cls/doc/connectors.h"
 #include "cls/route/segment.h"
 #include "model/document_for_test.h"
-#include "model/serializing_reader.h"
 #include "support/test_env.h"
 #include "view/pixels_for_test.h"
 
@@ -209,8 +208,8 @@ TEST(ClsAddedOnARoute, TheConnectorsRunningThereGoRoundTheNewElement)
     EXPECT_EQ(cls_router_vs_fresh(*kit.ws), "");
     // As the document read from a file routes it.
     const auto fresh = new_cls_ws();
-    const auto reader = SerializingReader::create_memory_for_copy(kit.doc());
-    ASSERT_TRUE(fresh->read(*reader)) << reader->get_error();
+    std::string error;
+    ASSERT_TRUE(load_text(*fresh, kit.doc(), &error)) << error;
     EXPECT_EQ(cls_route_cells(*fresh->get_connectors()->get_members().front()), cls_route_cells(*con));
 
     // No line across the new element's cell: nothing where the line ran,
@@ -262,8 +261,8 @@ TEST(ClsParallelRuns, ConnectorsSharingARowWithRoomAreDrawnApart)
   ASSERT_EQ(kit.ws->get_connectors()->size(), 3u);
   EXPECT_EQ(cls_runs_on_top_of_each_other(*kit.ws, 1.0), "");
   const auto fresh = new_cls_ws();
-  const auto reader = SerializingReader::create_memory_for_copy(kit.doc());
-  ASSERT_TRUE(fresh->read(*reader)) << reader->get_error();
+  std::string error;
+  ASSERT_TRUE(load_text(*fresh, kit.doc(), &error)) << error;
   EXPECT_EQ(cls_runs_on_top_of_each_other(*fresh, 1.0), "") << "read back";
   kit.go(3, 3);
   kit.keys("o<space>o");

@@ -70,12 +70,14 @@ TEST(SeqRandomScripts, NothingBreaksAndEveryStepUndoesBackToTheStart)
     kit.ws->modified = false;
     kit.go(1, 3);
     bool unmarked = false;
+    EmptyStepWatch watch(kit);
     LogCapture log;
     for (int i = 0; i < kEventsPerScript && !unmarked; ++i) {
       script.event();
       script.pause_now_and_then();
       expect_structures_and_links(*kit.ws, script.where());
       kit.expect_reads_back(script.where());
+      watch.check(script.where());
       unmarked = !kit.ws->modified && kit.doc() != before;
     }
     SCOPED_TRACE(script.where());

@@ -10,7 +10,6 @@
 #include <gtest/gtest.h>
 
 #include "ctrl/undo/action_processor.h"
-#include "model/serializing_reader.h"
 #include "seq/range_mode.h"
 #include "seq/select_cell_mode.h"
 #include "seq/select_mode.h"
@@ -159,6 +158,8 @@ TEST(SeqSelectMode, SettlingByPurpose)
     {"yank of a message changes nothing", {{1}, true, true}, "yl<Enter>", "CELL MODE",
      "ll es0T msg< sync msg> sync", 0},
     {"a click settles like the key", {{1}, false, true}, "xCLICK", "CELL MODE", "ll es0T", 1},
+    {"a yank settled by a click records nothing as by the key", {{1}, true, true}, "ylCLICK", "CELL MODE",
+     "ll es0T msg< sync msg> sync", 0},
     {"cancel keeps everything", {{1}, false, true}, "x<Esc>", "CELL MODE", "ll es0T msg> sync", 0},
     {"a right click cancels", {{1}, false, true}, "xRIGHT", "CELL MODE", "ll es0T msg> sync", 0},
   };
@@ -273,9 +274,7 @@ TEST(SeqSelectCellMode, AFragmentIsRefusedWhereItsLabelWouldShareTheCellOfAFreeT
   kit.keys("vlllljjjjI");
   EXPECT_EQ(kit.mode_name(), "CELL MODE");
   EXPECT_TRUE(at<SeqFragment>(*kit.ws, 1, 0));
-  const auto fresh = new_ws();
-  const auto reader = SerializingReader::create_memory_for_copy(kit.doc());
-  EXPECT_TRUE(fresh->read(*reader)) << reader->get_error();
+  kit.expect_reads_back("the fragment one cell on");
 }
 
 TEST(SeqSelectCellMode, InsertFragmentIsRegisteredWithItsKeyAndDescription)

@@ -75,44 +75,19 @@ void expect_no_empty_text(StmKit& kit, const std::string& where)
   });
 }
 
-// The newest step opened or removed a line.
-bool top_is_line(StmKit& kit)
+// Back in the cell mode: no transition of no length.
+void expect_no_transition_of_no_length(StmKit& kit, const std::string& where)
 {
-  const auto& stack = kit.ctx->get_action_proc()->get_undo_stack();
-  if (stack.empty())
-    return false;
-  for (const CtrlAction* a = stack.back().get(); a; a = a->get_next_action().get())
-    if (const auto& d = a->get_diff(); d && (d->inserted_line || d->removed_line))
-      return true;
-  return false;
-}
-
-// Back in the cell mode: no transition of no length, and no step recorded
-// since the last time in the cell mode unless the document changed.
-struct CellModeWatch {
-  std::string doc;
-  size_t steps = 0;
-
-  void check(StmKit& kit, const std::string& where)
-  {
-    if (kit.mode_name() != "CELL MODE")
-      return;
-    kit.ws->get_cells()->foreach([&](int32_t x, int32_t y, const std::shared_ptr<ModelElement>& head) {
-      head->foreach([&](const std::shared_ptr<ModelElement>& e) {
-        if (std::dynamic_pointer_cast<StmTransaction>(e) && e->dh == 0 && e->dv == 0)
-          ADD_FAILURE() << "a transition of no length at (" << x << ", " << y << "), " << where;
-      });
-      return true;
+  if (kit.mode_name() != "CELL MODE")
+    return;
+  kit.ws->get_cells()->foreach([&](int32_t x, int32_t y, const std::shared_ptr<ModelElement>& head) {
+    head->foreach([&](const std::shared_ptr<ModelElement>& e) {
+      if (std::dynamic_pointer_cast<StmTransaction>(e) && e->dh == 0 && e->dv == 0)
+        ADD_FAILURE() << "a transition of no length at (" << x << ", " << y << "), " << where;
     });
-    const std::string now = kit.doc();
-    // (A row or column opened or removed where nothing stands beyond it
-    // leaves the document as it was, yet moves the grid's lines.)
-    if (kit.undo_steps() > steps && now == doc && !top_is_line(kit))
-      ADD_FAILURE() << "a step recorded that changed nothing, " << where;
-    doc = now;
-    steps = kit.undo_steps();
-  }
-};
+    return true;
+  });
+}
 
 void build_document(StmWorkspace& ws)
 {
@@ -151,7 +126,7 @@ TEST(StmRandomScripts, NothingBreaksAndEveryStepUndoesBackToTheStart)
     build_document(*kit.ws);
     const std::string before = kit.doc();
     kit.go(1, 1);
-    CellModeWatch watch{before, kit.undo_steps()};
+    EmptyStepWatch watch(kit);
     LogCapture log;
     for (int i = 0; i < kEventsPerScript; ++i) {
       const CtrlATextModeRoot* text_before = text_mode(kit);
@@ -182,7 +157,8 @@ TEST(StmRandomScripts, NothingBreaksAndEveryStepUndoesBackToTheStart)
       expect_structures_and_links(*kit.ws, script.where());
       expect_no_empty_text(kit, script.where());
       kit.expect_reads_back(script.where());
-      watch.check(kit, script.where());
+      expect_no_transition_of_no_length(kit, script.where());
+      watch.check(script.where());
     }
     SCOPED_TRACE(script.where());
     close_popups();

@@ -1,9 +1,12 @@
 #include "view/random_scripts_for_test.h"
 
+#include <algorithm>
 #include <iterator>
 
 #include <gtest/gtest.h>
 
+#include "ctrl/undo/action.h"
+#include "ctrl/undo/action_processor.h"
 #include "view/editor_kit_for_test.h"
 
 namespace velkaro::test {
@@ -97,6 +100,22 @@ void expect_history_round_trip(EditorKit& kit, const std::string& start, const D
     check("redo of step " + std::to_string(i));
   }
   EXPECT_EQ(kit.doc(), end);
+}
+
+EmptyStepWatch::EmptyStepWatch(EditorKit& kit) : m_kit(kit), m_doc(kit.doc()), m_steps(kit.undo_steps()) {}
+
+void EmptyStepWatch::check(const std::string& where)
+{
+  if (m_kit.mode_name() != "CELL MODE")
+    return;
+  const auto& stack = m_kit.context().get_action_proc()->get_undo_stack();
+  const std::string now = m_kit.doc();
+  if (stack.size() > m_steps && now == m_doc &&
+      std::none_of(stack.begin() + static_cast<std::ptrdiff_t>(m_steps), stack.end(),
+                   [](const auto& step) { return step->get_has_changes(); }))
+    ADD_FAILURE() << "a step recorded that changed nothing, " << where;
+  m_doc = now;
+  m_steps = stack.size();
 }
 
 } // namespace velkaro::test

@@ -58,6 +58,26 @@ private:
   std::string m_text;
 };
 
+// Watches the history between the times a script's editor is back in its
+// cell mode: steps recorded since the last time that left the document as
+// it was and whose records hold no change (no element added or removed, no
+// line opened or removed) are keys that changed nothing yet recorded a
+// step, which the next "u" would seem to undo without effect: a failure.
+// (A paste of copies over the very elements they copy replaces them, and
+// is a step.)
+class EmptyStepWatch {
+public:
+  explicit EmptyStepWatch(EditorKit& kit);
+  // Checks the steps recorded since the last check in the cell mode; where
+  // names the step.
+  void check(const std::string& where);
+
+private:
+  EditorKit& m_kit;
+  std::string m_doc;
+  size_t m_steps;
+};
+
 // Checks the document after a step; where names the step.
 using DocumentCheck = std::function<void(const std::string& where)>;
 

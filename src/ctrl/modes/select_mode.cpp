@@ -4,8 +4,10 @@
 
 #include "common/check.h"
 #include "common/point.h"
+#include "ctrl/context.h"
 #include "ctrl/modes/base_mode.h"
 #include "ctrl/keys/action_row.h"
+#include "ctrl/undo/action_processor.h"
 #include "model/element.h"
 #include "model/workspace.h"
 
@@ -97,8 +99,11 @@ void CtrlSelectMode::on_exit()
 bool CtrlSelectMode::on_press_left_button(const Point&)
 {
   // Recorded like the key: a change left out of the undo history would
-  // leave the recorded steps patching a document that no longer matches.
-  with_diff_if([this] { return settle(); });
+  // leave the recorded steps patching a document that no longer matches;
+  // and as after the key, a settling that changed nothing (a yank) leaves
+  // no step.
+  if (with_diff_if([this] { return settle(); }) && !get_ws()->is_tmp)
+    get_ctrl().get_action_proc()->revoke_if_unchanged();
   return true;
 }
 
