@@ -15,6 +15,7 @@
 #include <benchmark/benchmark.h>
 #include <glib.h>
 
+#include "bench_folder.h"
 #include "cls_diagram.h"
 
 namespace velkaro::bench {
@@ -56,7 +57,7 @@ public:
     if (it != m_paths.end())
       return it->second;
     const std::string p = stem(key) + ".xml";
-    if (m_keep && std::getenv("VELKARO_BENCH_REUSE") && std::filesystem::exists(p))
+    if (m_folder.kept() && std::getenv("VELKARO_BENCH_REUSE") && std::filesystem::exists(p))
       return m_paths.emplace(key, p).first->second;
     std::string error;
     if (!cls_write_diagram(plan(key), p, error)) {
@@ -68,36 +69,18 @@ public:
   // Where an export of the diagram goes; suffix tells exports apart.
   std::string out(const ClsKey& key, const char* suffix = "") const { return stem(key) + suffix + ".png"; }
 
-  ~ClsDiagrams()
-  {
-    std::error_code ec;
-    if (!m_keep)
-      std::filesystem::remove_all(m_dir, ec);
-  }
   ClsDiagrams(const ClsDiagrams&) = delete;
   ClsDiagrams& operator=(const ClsDiagrams&) = delete;
 
 private:
-  ClsDiagrams()
-  {
-    if (const char* keep = std::getenv("VELKARO_BENCH_KEEP"); keep && *keep) {
-      m_dir = keep;
-      m_keep = true;
-      std::filesystem::create_directories(m_dir);
-      return;
-    }
-    char* dir = g_dir_make_tmp("velkaro-bench-XXXXXX", nullptr);
-    m_dir = dir ? dir : ".";
-    g_free(dir);
-  }
+  ClsDiagrams() = default;
 
   std::string stem(const ClsKey& key) const
   {
-    return m_dir + "/cls-" + cls_placement_name(key.first) + "-" + std::to_string(key.second);
+    return m_folder.path() + "/cls-" + cls_placement_name(key.first) + "-" + std::to_string(key.second);
   }
 
-  std::string m_dir;
-  bool m_keep = false;
+  bench::Folder m_folder;
   std::map<ClsKey, ClsDiagramPlan> m_plans;
   std::map<ClsKey, std::string> m_paths;
 };

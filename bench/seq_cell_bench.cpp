@@ -31,6 +31,7 @@
 #include <glib.h>
 
 #include "bench_display.h"
+#include "bench_folder.h"
 #include "bench_timing.h"
 #include "common/cell_range.h"
 #include "model/element_cells.h"
@@ -63,7 +64,7 @@ public:
     auto it = m_paths.find(n);
     if (it != m_paths.end())
       return it->second;
-    const std::string p = m_dir + "/nested-" + std::to_string(n) + ".xml";
+    const std::string p = m_folder.path() + "/nested-" + std::to_string(n) + ".xml";
     // Written as the workspace saves the boxes the editor nests one after
     // the other (insert_execspec() with step 1 on the last cell, n times),
     // which takes a walk of the cell for each box.
@@ -86,29 +87,11 @@ public:
     }
     return m_paths.emplace(n, p).first->second;
   }
-  ~Documents()
-  {
-    std::error_code ec;
-    if (!m_keep)
-      std::filesystem::remove_all(m_dir, ec);
-  }
 
 private:
-  Documents()
-  {
-    if (const char* keep = std::getenv("VELKARO_BENCH_KEEP"); keep && *keep) {
-      m_dir = keep;
-      m_keep = true;
-      std::filesystem::create_directories(m_dir);
-      return;
-    }
-    char* dir = g_dir_make_tmp("velkaro-bench-XXXXXX", nullptr);
-    m_dir = dir ? dir : ".";
-    g_free(dir);
-  }
+  Documents() = default;
 
-  std::string m_dir;
-  bool m_keep = false;
+  bench::Folder m_folder;
   std::map<int, std::string> m_paths;
 };
 

@@ -36,6 +36,7 @@
 #include <gtk/gtk.h>
 
 #include "bench_display.h"
+#include "bench_folder.h"
 #include "bench_timing.h"
 #include "common/cell_range.h"
 #include "common/directions.h"
@@ -81,9 +82,9 @@ public:
     auto it = m_paths.find(messages);
     if (it != m_paths.end())
       return it->second;
-    const std::string p = m_dir + "/seq-" + std::to_string(messages) + ".xml";
+    const std::string p = m_folder.path() + "/seq-" + std::to_string(messages) + ".xml";
     // A kept folder serves the diagrams it holds (VELKARO_BENCH_REUSE set).
-    if (m_keep && std::getenv("VELKARO_BENCH_REUSE") && std::filesystem::exists(p))
+    if (m_folder.kept() && std::getenv("VELKARO_BENCH_REUSE") && std::filesystem::exists(p))
       return m_paths.emplace(messages, p).first->second;
     const auto ws = ModelWorkspace::create<SeqWorkspace>();
     (void)seq_generate_diagram(*ws, messages);
@@ -91,31 +92,13 @@ public:
       std::fprintf(stderr, "cannot write %s: %s\n", p.c_str(), ws->get_last_error().c_str());
     return m_paths.emplace(messages, p).first->second;
   }
-  std::string out(int messages) const { return m_dir + "/seq-" + std::to_string(messages) + ".png"; }
+  std::string out(int messages) const { return m_folder.path() + "/seq-" + std::to_string(messages) + ".png"; }
 
-  ~Diagrams()
-  {
-    std::error_code ec;
-    if (!m_keep)
-      std::filesystem::remove_all(m_dir, ec);
-  }
 
 private:
-  Diagrams()
-  {
-    if (const char* keep = std::getenv("VELKARO_BENCH_KEEP"); keep && *keep) {
-      m_dir = keep;
-      m_keep = true;
-      std::filesystem::create_directories(m_dir);
-      return;
-    }
-    char* dir = g_dir_make_tmp("velkaro-bench-XXXXXX", nullptr);
-    m_dir = dir ? dir : ".";
-    g_free(dir);
-  }
+  Diagrams() = default;
 
-  std::string m_dir;
-  bool m_keep = false;
+  bench::Folder m_folder;
   std::map<int, std::string> m_paths;
 };
 

@@ -217,6 +217,9 @@ public:
   // How many elements this map has copied from the maps it mirrored, in
   // all its life: what dry runs cost, for the tests.
   uint64_t get_copies_made() const { return m_copies_made; }
+  // How many covering maps of a part (expand_part()) this map has made in
+  // all its life: what drawing pages costs, for the tests.
+  uint64_t get_parts_made() const { return m_parts_made; }
   // Clears the in-process flag of every element. A mirror clears the flags
   // of the copies made so far and of every copy it makes from now on, as
   // if the whole map had been copied and cleared, without copying it.
@@ -375,6 +378,7 @@ private:
   // cells_of() summed over the indexed elements.
   mutable int64_t m_covered = 0;
   mutable uint64_t m_copies_made = 0;
+  mutable uint64_t m_parts_made = 0;
   mutable Lines m_cols;
   mutable Lines m_rows_cover;
   // Elements moved by line operations whose pos is not yet brought up to

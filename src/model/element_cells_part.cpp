@@ -17,6 +17,7 @@ std::shared_ptr<ModelExpandedCells> ModelElementCells::expand_part(const CellRan
   if (m_source)
     touch_all();
   ensure_index();
+  ++m_parts_made;
   auto part = ModelExpandedCells::create();
   const auto first_row = m_rows_cover.lower_bound(range.start.y);
   for (auto row = first_row; row != m_rows_cover.end() && row->first <= range.end.y; ++row) {

@@ -3,6 +3,7 @@
 #include "view/canvas.h"
 
 #include <exception>
+#include <optional>
 
 #include <gtk/gtk.h>
 #include <gtkmm/scrolledwindow.h>
@@ -10,6 +11,7 @@
 #include "common/c_resource.h"
 #include "common/check.h"
 #include "ctrl/context.h"
+#include "model/element_cells.h"
 #include "model/grid.h"
 #include "model/text_measure.h"
 #include "model/workspace.h"
@@ -17,6 +19,7 @@
 #include "view/color_map.h"
 #include "view/drawer.h"
 #include "view/drawer_context.h"
+#include "view/ws_drawer.h"
 
 namespace velkaro {
 
@@ -100,9 +103,18 @@ void ViewCanvas::draw_passes(CtrlContext& ctrl, const Cairo::RefPtr<Cairo::Conte
     cr->set_matrix(matrix);
   }
   const auto keep = ctrl.shared_from_this();
-  for (const auto& drawer : drawers) {
-    const CairoSaveGuard saved(cr);
-    drawer->draw_for(m_dc, keep);
+  {
+    // One covering map of the page's cells serves every drawer: each would
+    // build its own, which costs every element covering the page (a cell
+    // of thousands of nested boxes) once a drawer.
+    std::optional<ModelElementCells::SharedPart> shared;
+    if (const auto cells = m_ws->get_cells())
+      if (const auto range = ViewWsDrawer::cells_around(*m_ws->grid, m_dc->update_rect))
+        shared.emplace(*cells, *range);
+    for (const auto& drawer : drawers) {
+      const CairoSaveGuard saved(cr);
+      drawer->draw_for(m_dc, keep);
+    }
   }
   // What a trial edit left in the scratch cells, in the working colour.
   const auto scratch = m_ws->scoped_temp_mode();

@@ -20,6 +20,7 @@
 #include "view/color_map.h"
 #include "view/drawer.h"
 #include "view/drawer_context.h"
+#include "view/ws_drawer.h"
 
 namespace velkaro {
 namespace {
@@ -270,6 +271,41 @@ TEST(CanvasTest, ADrawRunsEveryDrawerThenTheWorkingOnesOverTheScratchCells)
   // Zoom 1: half a pixel across, no scaling.
   EXPECT_EQ(plain->calls[0].scale, 1.0);
   EXPECT_DOUBLE_EQ(std::fmod(plain->calls[0].x0, 1.0), 0.5);
+}
+
+// A drawer that walks the elements of its region and counts them.
+class WalkDrawer : public ViewWsDrawer {
+public:
+  void draw() override
+  {
+    each_target<ModelElement>(get_clip_region(), [this] { ++met; });
+  }
+  int met = 0;
+};
+
+// The drawers of a draw walk one covering map of the page's cells, made
+// once for all: each used to make its own, which cost every element
+// covering the page (a cell of thousands of nested boxes) once a drawer.
+TEST(CanvasTest, TheDrawersOfADrawShareOneCoveringMapOfThePage)
+{
+  VELKARO_REQUIRE_GTK();
+  CanvasKit k;
+  k.mark(1, 1);
+  k.mark(2, 3);
+  std::vector<std::shared_ptr<WalkDrawer>> walkers;
+  for (int i = 0; i < 3; ++i) {
+    walkers.push_back(std::make_shared<WalkDrawer>());
+    k.canvas->list().push_back(walkers.back());
+  }
+  k.harness.settle();
+  const auto cells = k.kit.ws->get_cells();
+  for (const auto& w : walkers)
+    w->met = 0;
+  const uint64_t before = cells->get_parts_made();
+  k.harness.render();
+  for (const auto& w : walkers)
+    EXPECT_EQ(w->met, 2);
+  EXPECT_EQ(cells->get_parts_made() - before, 1u);
 }
 
 TEST(CanvasTest, TheUpdateRectangleIsThePageGrownByAMarginOf99WindowPixels)
