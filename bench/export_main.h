@@ -148,4 +148,31 @@ inline int finish_export_program()
   return 0;
 }
 
+// The whole of a program that opens a document of the kind Ws (with its
+// context Ctx) and exports all of it through Exporter, from the grid's
+// first cell to the last drawn one with a margin around: the body of the
+// sequence and state-machine export programs.
+template <class Ws, class Ctx, class Exporter>
+int export_whole_document(int argc, char** argv)
+{
+  ExportArgs args;
+  if (!parse_export_args(argc, argv, args, true))
+    return 2;
+  if (!start_gtk(argc, argv))
+    return 1;
+  const auto ws = ModelWorkspace::create<Ws>();
+  if (!ws->load(args.in)) {
+    std::fprintf(stderr, "%s\n", ws->get_last_error().c_str());
+    return 1;
+  }
+  const auto ctx = Ctx::create(ws);
+  CellRange range = ws->get_drawn_range();
+  range.start = {0, 0};
+  const Rectangle r = ws->grid->get_range_rect(range);
+  const Rectangle rect = export_rect(args, *ws, {-MARGIN, -MARGIN, r.width + 2 * MARGIN, r.height + 2 * MARGIN});
+  if (!repeat_exports(args, [&] { return ViewExportingCnavas::create<Exporter>(ctx, rect); }))
+    return 1;
+  return finish_export_program();
+}
+
 } // namespace velkaro::bench
