@@ -233,8 +233,9 @@ protected:
   // elements it would never draw (the editor never makes them): each such
   // element is passed to refuse with why, and the read fails at the
   // earliest line among them: "<name> why". Only elements for which
-  // may_refuse() held while they were read are named (their name and line
-  // are kept for the read; a large document keeps few). Base: none.
+  // may_refuse() held while they were read are named: their name and line
+  // are kept for the read, so a kind answers it for the kinds of element
+  // its checks may name. Base: none.
   using Refuse = std::function<void(const ModelElement& elm, const std::string& why)>;
   virtual void check_drawn(const Refuse& refuse) const { (void)refuse; }
   virtual bool may_refuse(const ModelElement& elm) const
