@@ -2,10 +2,14 @@
 // The folder a benchmark writes its documents and exports into: the one
 // VELKARO_BENCH_KEEP names, made when missing and kept afterwards, or else a
 // new temporary folder removed with everything in it when the folder object
-// goes.
+// goes. Documents: the documents of a benchmark in such a folder, each
+// written once.
 
 #include <cstdlib>
+#include <cstdio>
 #include <filesystem>
+#include <functional>
+#include <map>
 #include <string>
 #include <system_error>
 
@@ -43,6 +47,32 @@ public:
 private:
   std::string m_dir;
   bool m_keep = false;
+};
+
+// Documents keyed by Key in a folder of the run, each written the first
+// time it is asked for.
+template <class Key>
+class Documents {
+public:
+  // The path of key's document, the file name in the folder: written by
+  // write(path) the first time (false, having said why: "" is kept for
+  // key). A kept folder's file is taken as it stands when
+  // VELKARO_BENCH_REUSE is set.
+  const std::string& path(const Key& key, const std::string& name, const std::function<bool(const std::string&)>& write)
+  {
+    auto it = m_paths.find(key);
+    if (it != m_paths.end())
+      return it->second;
+    const std::string p = m_folder.path() + "/" + name;
+    if (m_folder.kept() && std::getenv("VELKARO_BENCH_REUSE") && std::filesystem::exists(p))
+      return m_paths.emplace(key, p).first->second;
+    return m_paths.emplace(key, write(p) ? p : std::string()).first->second;
+  }
+  const Folder& folder() const { return m_folder; }
+
+private:
+  Folder m_folder;
+  std::map<Key, std::string> m_paths;
 };
 
 } // namespace velkaro::bench

@@ -53,21 +53,19 @@ public:
   // The saved diagram; "" when it could not be written.
   const std::string& path(const ClsKey& key)
   {
-    auto it = m_paths.find(key);
-    if (it != m_paths.end())
-      return it->second;
-    const std::string p = stem(key) + ".xml";
-    if (m_folder.kept() && std::getenv("VELKARO_BENCH_REUSE") && std::filesystem::exists(p))
-      return m_paths.emplace(key, p).first->second;
-    std::string error;
-    if (!cls_write_diagram(plan(key), p, error)) {
+    return m_documents.path(key, name(key) + ".xml", [this, &key](const std::string& p) {
+      std::string error;
+      if (cls_write_diagram(plan(key), p, error))
+        return true;
       std::fprintf(stderr, "cannot write %s: %s\n", p.c_str(), error.c_str());
-      return m_paths.emplace(key, "").first->second;
-    }
-    return m_paths.emplace(key, p).first->second;
+      return false;
+    });
   }
   // Where an export of the diagram goes; suffix tells exports apart.
-  std::string out(const ClsKey& key, const char* suffix = "") const { return stem(key) + suffix + ".png"; }
+  std::string out(const ClsKey& key, const char* suffix = "") const
+  {
+    return m_documents.folder().path() + "/" + name(key) + suffix + ".png";
+  }
 
   ClsDiagrams(const ClsDiagrams&) = delete;
   ClsDiagrams& operator=(const ClsDiagrams&) = delete;
@@ -75,14 +73,13 @@ public:
 private:
   ClsDiagrams() = default;
 
-  std::string stem(const ClsKey& key) const
+  static std::string name(const ClsKey& key)
   {
-    return m_folder.path() + "/cls-" + cls_placement_name(key.first) + "-" + std::to_string(key.second);
+    return std::string("cls-") + cls_placement_name(key.first) + "-" + std::to_string(key.second);
   }
 
-  bench::Folder m_folder;
+  bench::Documents<ClsKey> m_documents;
   std::map<ClsKey, ClsDiagramPlan> m_plans;
-  std::map<ClsKey, std::string> m_paths;
 };
 
 } // namespace velkaro::bench

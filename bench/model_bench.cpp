@@ -21,6 +21,7 @@
 #include <libxml/xmlreader.h>
 #include <pangomm/init.h>
 
+#include "bench_folder.h"
 #include "bench_timing.h"
 #include "model/element_cells.h"
 #include "model/text_element.h"
@@ -85,36 +86,19 @@ public:
 
   const std::string& path(int n)
   {
-    auto it = m_paths.find(n);
-    if (it != m_paths.end())
-      return it->second;
-    const std::string p = m_dir + "/doc-" + std::to_string(n) + ".xml";
-    if (!generate(n)->save(p))
+    return m_documents.path(n, "doc-" + std::to_string(n) + ".xml", [n](const std::string& p) {
+      if (generate(n)->save(p))
+        return true;
       std::fprintf(stderr, "cannot write %s\n", p.c_str());
-    return m_paths.emplace(n, p).first->second;
+      return false;
+    });
   }
-  const std::string& dir() const { return m_dir; }
-
-  ~Documents()
-  {
-    for (const auto& [n, p] : m_paths)
-      (void)g_unlink(p.c_str());
-    (void)g_unlink((m_dir + "/out.xml").c_str());
-    (void)g_rmdir(m_dir.c_str());
-  }
+  const std::string& dir() const { return m_documents.folder().path(); }
 
 private:
-  Documents()
-  {
-    GError* error = nullptr;
-    char* dir = g_dir_make_tmp("velkaro-bench-XXXXXX", &error);
-    m_dir = dir ? dir : ".";
-    g_free(dir);
-    g_clear_error(&error);
-  }
+  Documents() = default;
 
-  std::string m_dir;
-  std::map<int, std::string> m_paths;
+  bench::Documents<int> m_documents;
 };
 
 // A document whose texts were never measured before (a first open).

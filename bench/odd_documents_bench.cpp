@@ -51,7 +51,7 @@ struct Document {
   // The export program's arguments before the files: "--cells=1" for a
   // document whose whole picture is beyond what an export makes, whose
   // first cell is exported.
-  std::string option;
+  std::string option = "";
 };
 
 const char* const HEAD = R"(<?xml version="1.0" encoding="UTF-8"?><workspace><element_cells>)";

@@ -50,21 +50,12 @@ constexpr int32_t COLUMN = 1;
 constexpr int32_t LAST_ROW = 3;
 constexpr double FRAME_MS = 1000.0 / 60.0;
 
-// The documents, written once in a folder of the run.
-class Documents {
-public:
-  static Documents& get()
-  {
-    static Documents documents;
-    return documents;
-  }
-  // The document of n nested boxes; "" when it could not be made.
-  const std::string& path(int n)
-  {
-    auto it = m_paths.find(n);
-    if (it != m_paths.end())
-      return it->second;
-    const std::string p = m_folder.path() + "/nested-" + std::to_string(n) + ".xml";
+// The document of n nested boxes, written once in a folder of the run; ""
+// when it could not be made.
+const std::string& nested_boxes(int n)
+{
+  static bench::Documents<int> documents;
+  return documents.path(n, "nested-" + std::to_string(n) + ".xml", [n](const std::string& p) {
     // Written as the workspace saves the boxes the editor nests one after
     // the other (insert_execspec() with step 1 on the last cell, n times),
     // which takes a walk of the cell for each box.
@@ -81,19 +72,11 @@ public:
         out << "  </cell>\n";
       }
     out << " </element_cells>\n</workspace>\n";
-    if (!out) {
+    if (!out)
       std::fprintf(stderr, "cannot write %s\n", p.c_str());
-      return m_paths.emplace(n, "").first->second;
-    }
-    return m_paths.emplace(n, p).first->second;
-  }
-
-private:
-  Documents() = default;
-
-  bench::Folder m_folder;
-  std::map<int, std::string> m_paths;
-};
+    return static_cast<bool>(out);
+  });
+}
 
 using Scene = EditorScene<SeqWorkspace, SeqContext, SeqCanvas>;
 
@@ -116,7 +99,7 @@ void BM_Keystrokes(benchmark::State& state)
   if (skipped_without_display(state))
     return;
   const int n = static_cast<int>(state.range(0));
-  const std::string& path = Documents::get().path(n);
+  const std::string& path = nested_boxes(n);
   if (path.empty()) {
     state.SkipWithError("no document");
     return;

@@ -79,27 +79,24 @@ public:
 
   const std::string& path(int messages)
   {
-    auto it = m_paths.find(messages);
-    if (it != m_paths.end())
-      return it->second;
-    const std::string p = m_folder.path() + "/seq-" + std::to_string(messages) + ".xml";
-    // A kept folder serves the diagrams it holds (VELKARO_BENCH_REUSE set).
-    if (m_folder.kept() && std::getenv("VELKARO_BENCH_REUSE") && std::filesystem::exists(p))
-      return m_paths.emplace(messages, p).first->second;
-    const auto ws = ModelWorkspace::create<SeqWorkspace>();
-    (void)seq_generate_diagram(*ws, messages);
-    if (!ws->save(p))
+    return m_documents.path(messages, "seq-" + std::to_string(messages) + ".xml", [messages](const std::string& p) {
+      const auto ws = ModelWorkspace::create<SeqWorkspace>();
+      (void)seq_generate_diagram(*ws, messages);
+      if (ws->save(p))
+        return true;
       std::fprintf(stderr, "cannot write %s: %s\n", p.c_str(), ws->get_last_error().c_str());
-    return m_paths.emplace(messages, p).first->second;
+      return false;
+    });
   }
-  std::string out(int messages) const { return m_folder.path() + "/seq-" + std::to_string(messages) + ".png"; }
-
+  std::string out(int messages) const
+  {
+    return m_documents.folder().path() + "/seq-" + std::to_string(messages) + ".png";
+  }
 
 private:
   Diagrams() = default;
 
-  bench::Folder m_folder;
-  std::map<int, std::string> m_paths;
+  bench::Documents<int> m_documents;
 };
 
 // The rectangle an export of the whole diagram covers.
