@@ -433,11 +433,14 @@ TEST(ClsModesRandom, ScriptsUndoneAndRedoneBackToTheStart)
   VELKARO_REQUIRE_GTK();
   VisitedModes visited;
   VisitedModes reached;
-  for (unsigned seed = 1; seed <= 12; ++seed) {
-    run_random_modes_script(seed, 150, visited, reached);
+  const test::SeedRange seeds = test::seed_range(1, 12);
+  for (unsigned seed = seeds.first; seed < seeds.end(); ++seed) {
+    run_random_modes_script(seed, test::script_steps(150), visited, reached);
     if (HasFailure())
       return;
   }
+  if (seeds.chosen)
+    return;
   for (const char* name : {"a range cut routing a connector again", "a free text typed",
                            "a connector drawn at a typed free text", "a free text pasted with a connector",
                            "a free text cut with its connectors", "a free text with connectors moved by a line",

@@ -60,7 +60,9 @@ void build_document(SeqWorkspace& ws)
 TEST(SeqRandomScripts, NothingBreaksAndEveryStepUndoesBackToTheStart)
 {
   VELKARO_REQUIRE_GTK();
-  for (int seed = 0; seed < kSeeds; ++seed) {
+  const SeedRange seeds = seed_range(0, kSeeds);
+  const int events = script_steps(kEventsPerScript);
+  for (int seed = int(seeds.first); seed < int(seeds.end()); ++seed) {
     SeqKit kit;
     RandomScript script(seed, kit, kSeqAlphabet);
     // Long presses happen now and then between events.
@@ -72,7 +74,7 @@ TEST(SeqRandomScripts, NothingBreaksAndEveryStepUndoesBackToTheStart)
     bool unmarked = false;
     EmptyStepWatch watch(kit);
     LogCapture log;
-    for (int i = 0; i < kEventsPerScript && !unmarked; ++i) {
+    for (int i = 0; i < events && !unmarked; ++i) {
       script.event();
       script.pause_now_and_then();
       expect_structures_and_links(*kit.ws, script.where());

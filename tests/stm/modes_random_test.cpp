@@ -119,7 +119,9 @@ TEST(StmRandomScripts, NothingBreaksAndEveryStepUndoesBackToTheStart)
   int double_click_popups = 0;
   int items_chosen = 0;
   int empty_texts_left = 0;
-  for (int seed = 0; seed < kSeeds; ++seed) {
+  const SeedRange seeds = seed_range(0, kSeeds);
+  const int events = script_steps(kEventsPerScript);
+  for (int seed = int(seeds.first); seed < int(seeds.end()); ++seed) {
     StmKit kit;
     RandomScript script(seed, kit, kStmAlphabet);
     kit.main_view->long_press_time = 5;
@@ -128,7 +130,7 @@ TEST(StmRandomScripts, NothingBreaksAndEveryStepUndoesBackToTheStart)
     kit.go(1, 1);
     EmptyStepWatch watch(kit);
     LogCapture log;
-    for (int i = 0; i < kEventsPerScript; ++i) {
+    for (int i = 0; i < events; ++i) {
       const CtrlATextModeRoot* text_before = text_mode(kit);
       const bool empty_before = text_before && text_before->get_edited_text() &&
                                 text_before->get_edited_text()->get_text().empty();
@@ -168,10 +170,12 @@ TEST(StmRandomScripts, NothingBreaksAndEveryStepUndoesBackToTheStart)
     EXPECT_EQ(log.criticals, LogCapture::Lines{});
     EXPECT_EQ(log.warnings, LogCapture::Lines{});
   }
-  EXPECT_GT(menu_events, kSeeds);
-  EXPECT_GT(double_click_popups, kSeeds / 4);
-  EXPECT_GT(items_chosen, kSeeds / 4);
-  EXPECT_GT(empty_texts_left, kSeeds / 4);
+  if (seeds.chosen)
+    return;
+  EXPECT_GT(menu_events, int(seeds.count));
+  EXPECT_GT(double_click_popups, int(seeds.count) / 4);
+  EXPECT_GT(items_chosen, int(seeds.count) / 4);
+  EXPECT_GT(empty_texts_left, int(seeds.count) / 4);
 }
 
 } // namespace

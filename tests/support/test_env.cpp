@@ -1,5 +1,6 @@
 #include "support/test_env.h"
 
+#include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <system_error>
@@ -69,6 +70,31 @@ bool running_in_ci()
 {
   const char* ci = std::getenv("CI");
   return ci && *ci;
+}
+
+SeedRange seed_range(unsigned first, unsigned count)
+{
+  SeedRange seeds{first, count};
+  if (const char* text = std::getenv("VELKARO_SEEDS"); text && *text) {
+    unsigned a = 0;
+    unsigned n = 0;
+    if (std::sscanf(text, "%u:%u", &a, &n) == 2) {
+      seeds.first = a;
+      seeds.count = n;
+      seeds.chosen = true;
+    }
+  }
+  return seeds;
+}
+
+int script_steps(int steps)
+{
+  if (const char* text = std::getenv("VELKARO_SCRIPT_STEPS"); text && *text) {
+    const int n = std::atoi(text);
+    if (n > 0)
+      return n;
+  }
+  return steps;
 }
 
 long resident_bytes()

@@ -29,6 +29,21 @@ double cpu_seconds();
 // The resident memory of this process, in bytes.
 long resident_bytes();
 
+// The seeds a random-script test runs: first and count as the test gives
+// them, unless the environment says otherwise. VELKARO_SEEDS="1000:400"
+// runs the 400 seeds from 1000, for a long run by hand over new seeds;
+// VELKARO_SCRIPT_STEPS=150 makes every script that takes it that long.
+struct SeedRange {
+  unsigned first = 0;
+  unsigned count = 0;
+  // Set when the environment chose the seeds: what a test expects its own
+  // seeds to reach (a mode, a case) is not expected of others.
+  bool chosen = false;
+  unsigned end() const { return first + count; }
+};
+SeedRange seed_range(unsigned first, unsigned count);
+int script_steps(int steps);
+
 // A directory removed with everything in it when the object dies.
 class TempDir {
 public:

@@ -23,6 +23,7 @@
 
 #include "cls/doc/cls_ws_for_test.h"
 #include "cls/route/router.h"
+#include "support/test_env.h"
 
 namespace velkaro {
 namespace {
@@ -285,8 +286,9 @@ void run_random_cls_script(unsigned seed, int steps)
 
 TEST(ClsWorkspaceRandom, ScriptsUndoneAndRedone)
 {
-  for (unsigned seed = 1; seed <= 20; ++seed) {
-    run_random_cls_script(seed, 80);
+  const test::SeedRange seeds = test::seed_range(1, 20);
+  for (unsigned seed = seeds.first; seed < seeds.end(); ++seed) {
+    run_random_cls_script(seed, test::script_steps(80));
     if (HasFailure())
       return;
   }

@@ -20,6 +20,7 @@
 #include "model/structures_for_test.h"
 #include "model/serializing_writer.h"
 #include "seq/doc/seq_for_test.h"
+#include "support/test_env.h"
 
 namespace velkaro::test {
 namespace {
@@ -340,8 +341,9 @@ void run_script(unsigned seed, int steps)
 
 TEST(SeqWorkspaceUndoScript, RandomOperationsUndoBackToTheStart)
 {
-  for (unsigned seed = 1; seed <= 30; ++seed)
-    run_script(seed, 120);
+  const SeedRange seeds = seed_range(1, 30);
+  for (unsigned seed = seeds.first; seed < seeds.end(); ++seed)
+    run_script(seed, script_steps(120));
 }
 
 } // namespace
