@@ -203,6 +203,11 @@ public:
   // elm was laid out: its rectangle is asked for again next time. Costs a
   // logarithm of each line elm covers.
   void forget_need(const ModelElement& elm) const;
+  // elm was laid out: its rectangle is asked for now, and the lines it
+  // covers change only when its need did. An element over thousands of
+  // lines, laid out once for each of them as they are sized, costs a
+  // lookup each time, not a logarithm of each of its lines.
+  void measure_again(const ModelElement& elm) const;
 
   // --- Scratch cells that mirror another map: after mirror(source), this
   // map behaves as a copy of source made by copy(), but each chain is
@@ -220,6 +225,10 @@ public:
   // How many covering maps of a part (expand_part()) this map has made in
   // all its life: what drawing pages costs, for the tests.
   uint64_t get_parts_made() const { return m_parts_made; }
+  // How many times, in all this map's life, the need of an element joined
+  // or left the running needs of a line: what keeping line sizes costs,
+  // for the tests.
+  uint64_t get_needs_moved() const { return m_needs_moved; }
   // Clears the in-process flag of every element. A mirror clears the flags
   // of the copies made so far and of every copy it makes from now on, as
   // if the whole map had been copied and cleared, without copying it.
@@ -380,6 +389,7 @@ private:
   mutable int64_t m_covered = 0;
   mutable uint64_t m_copies_made = 0;
   mutable uint64_t m_parts_made = 0;
+  mutable uint64_t m_needs_moved = 0;
   mutable Lines m_cols;
   mutable Lines m_rows_cover;
   // Elements moved by line operations whose pos is not yet brought up to

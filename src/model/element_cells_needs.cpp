@@ -41,8 +41,10 @@ void ModelElementCells::each_line_of(const Placed& p, Each each) const
     const int64_t far = int64_t{anchor} + extension;
     const int64_t lo = std::max<int64_t>(std::min<int64_t>(anchor, far), std::numeric_limits<int32_t>::min());
     const int64_t hi = std::min<int64_t>(std::max<int64_t>(anchor, far), std::numeric_limits<int32_t>::max());
-    for (auto it = lines.lower_bound(static_cast<int32_t>(lo)); it != lines.end() && it->first <= hi; ++it)
+    for (auto it = lines.lower_bound(static_cast<int32_t>(lo)); it != lines.end() && it->first <= hi; ++it) {
+      ++m_needs_moved;
       each(it->second, need);
+    }
   };
   walk(m_cols, p.anchor.x, p.dh, p.need_w);
   walk(m_rows_cover, p.anchor.y, p.dv, p.need_h);
@@ -126,6 +128,13 @@ double ModelElementCells::line_need(CellDir dir, int32_t index, bool fresh) cons
     settle(line);
   }
   return line.needs.empty() ? 0.0 : std::max(0.0, line.needs.rbegin()->first);
+}
+
+void ModelElementCells::measure_again(const ModelElement& elm) const
+{
+  const auto it = m_placed.find(&elm);
+  if (it != m_placed.end())
+    measure(it->second);
 }
 
 void ModelElementCells::forget_need(const ModelElement& elm) const

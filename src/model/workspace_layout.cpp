@@ -93,7 +93,7 @@ void ModelWorkspace::lay_out_line(CellDir dir, int32_t index, bool all, const Fr
   if (all) {
     for (const auto& met : cells->covering(dir, index)) {
       met.elm->layout_for(*this, met.x, met.y);
-      cells->forget_need(*met.elm);
+      cells->measure_again(*met.elm);
     }
     return;
   }
@@ -116,7 +116,7 @@ void ModelWorkspace::lay_out_line(CellDir dir, int32_t index, bool all, const Fr
       elm->layout_for(*this, index, static_cast<int32_t>(std::min<int64_t>(at->v, y_end)));
     else
       elm->layout_for(*this, static_cast<int32_t>(std::min<int64_t>(at->h, x_end)), index);
-    cells->forget_need(*elm);
+    cells->measure_again(*elm);
   }
 }
 

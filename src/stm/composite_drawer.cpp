@@ -12,6 +12,13 @@ void StmCompositeDrawer::draw()
   each_target<StmComposite>(get_clip_region(), [this] { draw_composite(); });
 }
 
+std::optional<ViewWsDrawer::Drawn> StmCompositeDrawer::get_drawn() const
+{
+  if (!now_elm)
+    return std::nullopt;
+  return Drawn{now_elm->pos, now_elm->get_endpos(), now_elm->get_mheight() > 1 ? 1u : 0u};
+}
+
 void StmCompositeDrawer::draw_composite()
 {
   if (!now_elm)

@@ -10,6 +10,8 @@
 // Installed by the state-machine canvas (also in its working pass) and
 // exporter.
 
+#include <optional>
+
 #include "view/ws_drawer.h"
 
 namespace velkaro {
@@ -22,6 +24,8 @@ public:
 
   void draw() override;
   bool get_for_working() const override { return true; }
+  // Its cells, and whether it has a separator.
+  std::optional<Drawn> get_drawn() const override;
 
   // Strokes now_rect with rounded corners.
   void draw_rect();

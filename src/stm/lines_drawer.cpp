@@ -12,6 +12,19 @@ void StmLinesDrawer::draw()
   each_target<StmLineElms>(get_clip_region(), [this] { draw_line_elm(); });
 }
 
+std::optional<ViewWsDrawer::Drawn> StmLinesDrawer::get_drawn() const
+{
+  const auto* elm = dynamic_cast<const StmLineElms*>(now_elm.get());
+  if (!elm)
+    return std::nullopt;
+  const auto* transition = dynamic_cast<const StmTransaction*>(elm);
+  const uint32_t form = !transition ? 1u
+                                    : 2u | (transition->get_is_start() ? 4u : 0u) |
+                                        (transition->get_is_end() ? 8u : 0u) |
+                                        (static_cast<uint32_t>(transition->get_mdir()) << 4);
+  return Drawn{elm->pos, elm->get_endpos(), form};
+}
+
 Point StmLinesDrawer::cell_to_point(const CellPos& pos) const
 {
   return StmPointsDrawer::center(get_grid()->get_rect(pos.x, pos.y));

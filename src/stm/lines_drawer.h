@@ -13,6 +13,8 @@
 // Installed by the state-machine canvas (not in its working pass) and
 // exporter.
 
+#include <optional>
+
 #include "common/cell_pos.h"
 #include "common/directions.h"
 #include "common/point.h"
@@ -24,6 +26,8 @@ namespace velkaro {
 class StmLinesDrawer : public ViewWsDrawer {
 public:
   void draw() override;
+  // Its end cells, its kind and, for a transition, its ends' shapes.
+  std::optional<Drawn> get_drawn() const override;
 
   // The figure centre of cell pos of the bound workspace's grid.
   Point cell_to_point(const CellPos& pos) const;

@@ -56,6 +56,9 @@ void ViewWsDrawer::each_target(ElementFilter type, const Cairo::RefPtr<Cairo::Re
     return;
   // Flags may have changed since the last walk.
   m_in_process.clear();
+  m_repeats = 0;
+  const auto ws = ctrl->get_ws();
+  m_walk = {ws ? ws->grid : nullptr, ctrl->get_now_cell(), !get_dc() || get_dc()->shows_editor};
   if (region) {
     each_in_region(type, region, fn);
     return;
@@ -98,9 +101,17 @@ void ViewWsDrawer::each_in_region(ElementFilter type, const Cairo::RefPtr<Cairo:
         continue;
       if (!elm->get_is_multi()) {
         met.push_back({{x, y}, &elm});
-      } else if (multi_met.insert(elm.get()).second) {
-        met.push_back({covered_range(*elm).start, &elm});
+        continue;
       }
+      // Met once, where the walk, row by row, first reaches its cells: the
+      // top-left one of them in the range. (A cell outside its cells would
+      // mean a position not brought up to date: it is then met once by
+      // identity.)
+      const CellRange cells = covered_range(*elm);
+      const CellPos first{std::max(cells.start.x, range->start.x), std::max(cells.start.y, range->start.y)};
+      const bool inside = x >= cells.start.x && x <= cells.end.x && y >= cells.start.y && y <= cells.end.y;
+      if (inside ? CellPos{x, y} == first : multi_met.insert(elm.get()).second)
+        met.push_back({cells.start, &elm});
     }
     return true;
   });
@@ -119,28 +130,45 @@ void ViewWsDrawer::visit(int32_t x, int32_t y, const ElementPtr& elm, const Cair
                          const TargetFunc& fn)
 {
   now_cell = {x, y};
-  const auto grid = get_grid();
+  const ModelGrid& grid = *m_walk.grid;
   Rectangle covered;
   if (elm->get_is_multi()) {
     start_cell = elm->pos;
     // From the anchor cell's corner, as the element's layout box is placed.
-    now_rect = grid->get_range_rect(CellRange{elm->pos, elm->get_endpos()});
-    covered = grid->get_range_rect(covered_range(*elm));
+    now_rect = grid.get_range_rect(CellRange{elm->pos, elm->get_endpos()});
+    covered = grid.get_range_rect(covered_range(*elm));
   } else {
     start_cell = {x, y};
-    now_rect = covered = grid->get_rect(x, y);
+    now_rect = covered = grid.get_rect(x, y);
   }
   // Tested with the cells it covers: for an element extending left or up
   // now_rect has a negative width or height.
   if (region && !covered.is_intersect_region(region->cobj()))
     return;
   now_elm = elm;
-  if (!m_unstyled) {
-    init();
-    // A picture of the diagram draws what is in process as anything else.
-    if (get_dc()->shows_editor && in_process(*elm))
-      set_in_proc();
+  if (m_unstyled) {
+    fn();
+    return;
   }
+  // A picture of the diagram draws what is in process as anything else.
+  const bool in_proc = get_dc()->shows_editor && in_process(*elm);
+  const uint32_t style = (m_walk.marks && now_cell == m_walk.cursor ? 1u : 0u) | (in_proc ? 2u : 0u);
+  const std::optional<Drawn> drawn = get_drawn();
+  if (drawn && m_repeats > 0 && *drawn == m_last_drawn && style == m_last_style) {
+    if (m_repeats >= SATURATING_DRAWS)
+      return;
+    ++m_repeats;
+  } else if (drawn) {
+    m_last_drawn = *drawn;
+    m_last_style = style;
+    m_repeats = 1;
+  } else {
+    // Whatever it draws may change what lies under the next shape.
+    m_repeats = 0;
+  }
+  init();
+  if (in_proc)
+    set_in_proc();
   fn();
 }
 

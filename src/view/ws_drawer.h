@@ -36,6 +36,7 @@
 // The walk and the workspace accessors need a bound controller; without
 // one the walk visits nothing.
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -123,6 +124,32 @@ public:
   // with a text drawer at now_rect's corner moved by offset.
   void draw_text_elm(const Point& offset);
 
+  // --- Shapes drawn over themselves.
+  //
+  // What a drawer draws for the visited element, as far as the picture
+  // goes: the cells it is drawn between and whatever else of the drawer's
+  // choosing changes its strokes (an arrow head, a separator).
+  struct Drawn {
+    CellPos from;
+    CellPos to;
+    uint32_t form = 0;
+    bool operator==(const Drawn&) const = default;
+  };
+  // The most times one shape in one style is drawn over itself in a row:
+  // a draw sends every channel of every pixel under it through one
+  // monotone function of the channel's value (the colour and the coverage
+  // are the same each time), so the value moves one way or stops for good,
+  // and after 255 draws none moves any more.
+  static constexpr int SATURATING_DRAWS = 256;
+  // What the drawer draws for the visited element (now_elm, now_cell,
+  // start_cell and now_rect are set), when that decides every pixel it
+  // draws in the style the walk sets; nothing when it does not. The walk
+  // skips an element whose shape and style are those of the elements
+  // visited just before it SATURATING_DRAWS times in a row: drawing it
+  // would change no pixel, and a thousand frames over each other in one
+  // cell cost 256 strokes. Base: nothing.
+  virtual std::optional<Drawn> get_drawn() const { return std::nullopt; }
+
   // --- The bound controller's workspace; only while one is bound.
 
   std::shared_ptr<ModelWorkspace> get_ws() const;
@@ -161,6 +188,19 @@ private:
   bool m_unstyled = false;
   // The answers of in_process() during the current walk.
   std::unordered_map<const ModelElement*, bool> m_in_process;
+  // What the walk looks up once: the grid, the cursor cell and whether the
+  // editor's marks are drawn.
+  struct Walk {
+    std::shared_ptr<ModelGrid> grid;
+    CellPos cursor{-1, -1};
+    bool marks = false;
+  };
+  Walk m_walk;
+  // The shape get_drawn() gave for the elements drawn last in a row, their
+  // style (at the cursor 1, in process 2) and how many they were.
+  Drawn m_last_drawn;
+  uint32_t m_last_style = 0;
+  int m_repeats = 0;
 };
 
 } // namespace velkaro

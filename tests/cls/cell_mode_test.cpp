@@ -15,10 +15,12 @@
 #include "cls/doc/cls_ws_for_test.h"
 #include "cls/doc/connectors.h"
 #include "cls/route/segment.h"
+#include "cls/route/segment_layouter.h"
 #include "common/cell_range.h"
 #include "common/rectangle.h"
 #include "ctrl/mode_scripts_for_test.h"
 #include "ctrl/undo/action_processor.h"
+#include "model/document_for_test.h"
 #include "model/grid.h"
 #include "model/text_element.h"
 #include "support/test_env.h"
@@ -142,6 +144,50 @@ TEST(ClsCellMode, CutOfAClassYanksItAndPasteBringsItElsewhere)
   kit.keys("uu");
   EXPECT_TRUE(kit.ws->elm_at({1, 1}));
   EXPECT_EQ(kit.ws->elm_at({3, 2}), nullptr);
+}
+
+// Fault: cutting a class where n connectors end grew the group of
+// parallel segments of every segment of each connector over all of them,
+// and took each connector out of the set and each segment into the new
+// layout by a walk of the others: a time in the square of n (ten seconds
+// for ten thousand). Now each group is grown once and the set is walked
+// once: four times the connectors, about four times the segments looked
+// at, by "x" and by "vx" alike, and by their undo; undo gives the document
+// back.
+TEST(ClsCellMode, CutOfAClassWhereManyConnectorsEndLooksAtEachSegmentOnce)
+{
+  VELKARO_REQUIRE_GTK();
+  const auto looked_at = [](int n, const char* keys) {
+    ClsKit kit;
+    std::string text = "<workspace><element_cells>"
+                       R"(<cell h="1" v="1"><class><name>A</name></class></cell>)"
+                       R"(<cell h="9" v="5"><class><name>B</name></class></cell>)"
+                       "</element_cells><connector_set>";
+    for (int i = 0; i < n; ++i)
+      text += R"(<connector type="association"><start h="9" v="5"/><end h="1" v="1"/></connector>)";
+    std::string error;
+    EXPECT_TRUE(test::load_text(*kit.ws, text + "</connector_set></workspace>", &error)) << error;
+    const std::string before = test::document_of(*kit.ws);
+    // Cut, undone and cut again: the undo gives the connectors back to a
+    // layout made anew.
+    const uint64_t start = ClsSegmentLayouter::get_segments_looked_at();
+    for (int round = 0; round < 2; ++round) {
+      kit.go(1, 1);
+      kit.keys(keys);
+      EXPECT_EQ(kit.ws->elm_at({1, 1}), nullptr);
+      EXPECT_EQ(kit.ws->get_connectors()->size(), 0u);
+      EXPECT_EQ(kit.undo_steps(), 1u);
+      kit.keys("u");
+      EXPECT_EQ(test::document_of(*kit.ws), before);
+    }
+    return ClsSegmentLayouter::get_segments_looked_at() - start;
+  };
+  for (const char* keys : {"x", "vx"}) {
+    SCOPED_TRACE(keys);
+    const uint64_t few = looked_at(150, keys);
+    const uint64_t many = looked_at(600, keys);
+    EXPECT_LT(many, 8 * few + 64) << few << " segments looked at, then " << many;
+  }
 }
 
 TEST(ClsCellMode, CutOfAnEmptyCellRecordsNothingAndEmptiesTheYankBuffer)

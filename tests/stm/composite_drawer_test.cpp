@@ -4,11 +4,14 @@
 // and the drawers that take part in the canvas's working pass.
 
 #include <memory>
+#include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
 
+#include "model/document_for_test.h"
 #include "stm/composite_drawer.h"
+#include "stm/doc/composite.h"
 #include "stm/insert_elm_drawer.h"
 #include "stm/lines_drawer.h"
 #include "stm/points_drawer.h"
@@ -126,6 +129,62 @@ TEST(StmCompositeDrawer, OnlyCompositesTakePartInTheWorkingPass)
   k.finish();
   const auto image = k.draw({std::make_shared<StmInsertElmDrawer>()}, {0, 0, 120, 120});
   EXPECT_EQ(count_unlike(image, 0, 0, 120, 120, rgb(255, 255, 255)), 0);
+}
+
+// The composite drawer, counting the frames it draws, each visited
+// composite drawn repeat times over itself.
+struct CountingComposites : StmCompositeDrawer {
+  explicit CountingComposites(int repeat) : repeat(repeat) {}
+  void draw() override
+  {
+    each_target<StmComposite>(get_clip_region(), [this] {
+      for (int i = 0; i < repeat; ++i, ++drawn)
+        draw_composite();
+    });
+  }
+  int repeat;
+  int drawn = 0;
+};
+
+// Loads n composites over the cells (1, 1) to (4, 3), all anchored at
+// (1, 1), each the parent of the one before.
+void load_composites(StmDrawKit& k, int n)
+{
+  std::string text = R"(<?xml version="1.0"?><workspace><element_cells><cell h="1" v="1">)";
+  for (int i = 0; i < n; ++i)
+    text += i ? R"(<composite width="3" height="2" pi=")" + std::to_string(i - 1) + R"("/>)"
+              : R"(<composite width="3" height="2"/>)";
+  std::string error;
+  ASSERT_TRUE(load_text(*k.ws, text + "</cell></element_cells></workspace>", &error)) << error;
+}
+
+// Fault: thousands of composites over the same cells were each stroked at
+// every redraw beside them, a frame over the frame before. A frame drawn
+// over itself SATURATING_DRAWS times changes no pixel any more: that many
+// are drawn, whatever their number, and the picture is that of one frame
+// drawn over itself as many times as there are composites, also at the
+// cursor (filled, in its colour).
+TEST(StmCompositeDrawer, CompositesOverTheSameCellsDrawTheFramesThatChangeThePicture)
+{
+  VELKARO_REQUIRE_GTK();
+  const Rectangle rect{0, 0, 180, 150};
+  for (const CellPos cursor : {CellPos{40, 40}, CellPos{1, 1}}) {
+    for (const int n : {1000, 4000}) {
+      const std::string what = std::to_string(n) + " at " + cursor.to_string();
+      StmDrawKit all;
+      load_composites(all, n);
+      all.ctx->set_pos(cursor);
+      const auto drawer = std::make_shared<CountingComposites>(1);
+      const auto image = all.draw({drawer}, rect);
+      EXPECT_EQ(drawer->drawn, ViewWsDrawer::SATURATING_DRAWS) << what;
+      StmDrawKit one;
+      load_composites(one, 1);
+      one.ctx->set_pos(cursor);
+      const auto expected = one.draw({std::make_shared<CountingComposites>(n)}, rect);
+      EXPECT_EQ(image_differences(image, expected), "") << what;
+      expect_box_1_1_to_4_3(StmProbe{image}, true, what);
+    }
+  }
 }
 
 } // namespace

@@ -14,6 +14,8 @@
 #include "common/cell_range.h"
 #include "ctrl/text/mode_text.h"
 #include "ctrl/undo/action_processor.h"
+#include "model/document_for_test.h"
+#include "model/element_cells.h"
 #include "model/grid.h"
 #include "stm/insert_list.h"
 #include "stm/range_mode.h"
@@ -679,6 +681,44 @@ TEST(StmEditor, TheRangeModeLeavesAnUnknownElementAloneWithAWarning)
   EXPECT_EQ(kit.mode_name(), "CELL MODE");
   EXPECT_EQ(kit.doc(), before);
   EXPECT_EQ(kit.undo_steps(), 0u);
+}
+
+// Fault: a row opened or removed in a composite over side x side cells
+// laid the composite out at each of its lines and, each time, took its
+// need out of all its lines and put it back: a time in the square of its
+// side (half a second for the largest a document may hold). Now each
+// layout asks its rectangle once, and four times the side costs about
+// four times as much, in it and beside it; undo gives the document back.
+TEST(StmEditor, ARowOpenedOrRemovedThroughALargeCompositeCostsItsLinesOnce)
+{
+  VELKARO_REQUIRE_GTK();
+  // The needs moved through lines by keys pressed at cell.
+  const auto moved = [](int32_t side, const CellPos& cell, const char* keys) {
+    StmKit kit;
+    std::string error;
+    EXPECT_TRUE(load_text(*kit.ws,
+                          R"(<workspace><element_cells><cell h="0" v="0"><composite width=")" + std::to_string(side - 1) +
+                            R"(" height=")" + std::to_string(side - 1) + R"("/></cell></element_cells></workspace>)",
+                          &error))
+      << error;
+    const std::string before = document_of(*kit.ws);
+    kit.go(cell.x, cell.y);
+    const uint64_t start = kit.ws->get_cells()->get_needs_moved();
+    kit.keys(keys);
+    const uint64_t cost = kit.ws->get_cells()->get_needs_moved() - start;
+    EXPECT_EQ(kit.undo_steps(), 1u);
+    kit.keys("u");
+    EXPECT_EQ(document_of(*kit.ws), before);
+    return cost;
+  };
+  for (const char* keys : {"o", "O", "dd"}) {
+    for (const bool beside : {false, true}) {
+      SCOPED_TRACE(std::string(keys) + (beside ? " beside it" : " in it"));
+      const uint64_t small = moved(64, {beside ? 66 : 5, 5}, keys);
+      const uint64_t large = moved(256, {beside ? 258 : 5, 5}, keys);
+      EXPECT_LT(large, 8 * small + 64) << small << " needs moved, then " << large;
+    }
+  }
 }
 
 } // namespace

@@ -4,10 +4,14 @@
 // transition whose ends coincide.
 
 #include <memory>
+#include <string>
+#include <utility>
 #include <vector>
 
 #include <gtest/gtest.h>
 
+#include "model/document_for_test.h"
+#include "stm/doc/line_elms.h"
 #include "stm/doc/transaction.h"
 #include "stm/lines_drawer.h"
 #include "stm/points_drawer.h"
@@ -155,6 +159,64 @@ TEST(StmLinesDrawer, ATransitionWhoseEndsCoincideDrawsNothing)
   for (const auto& palette : {ViewColorMap::create_light(), ViewColorMap::create_dark()}) {
     const auto image = k.draw({stm_lines()}, {0, 0, 210, 90}, palette);
     EXPECT_EQ(count_unlike(image, 0, 0, 210, 90, to_pixel(palette->get(ViewColor::background))), 0);
+  }
+}
+
+// The lines drawer, counting the lines it draws, the k-th visited line
+// drawn repeats[k] times over itself (once past the list's end).
+struct CountingLines : StmLinesDrawer {
+  explicit CountingLines(std::vector<int> repeats = {}) : repeats(std::move(repeats)) {}
+  void draw() override
+  {
+    size_t visit = 0;
+    each_target<StmLineElms>(get_clip_region(), [this, &visit] {
+      const int times = visit < repeats.size() ? repeats[visit] : 1;
+      ++visit;
+      for (int i = 0; i < times; ++i, ++drawn)
+        draw_line_elm();
+    });
+  }
+  std::vector<int> repeats;
+  int drawn = 0;
+};
+
+// Fault: thousands of transitions from one cell to the same cell were each
+// stroked at every redraw beside them, one over the other. A line drawn
+// over itself SATURATING_DRAWS times changes no pixel any more: that many
+// are drawn, whatever their number, and the picture is that of one line
+// drawn over itself as many times as there are transitions. Transitions
+// that go on (without a head) and the one that ends differ: each kind is
+// drawn in its run.
+TEST(StmLinesDrawer, TransitionsBetweenTheSameCellsDrawTheLinesThatChangeThePicture)
+{
+  VELKARO_REQUIRE_GTK();
+  const Rectangle rect{0, 0, 150, 90};
+  // Each the parent of the one before: all go on but the last, or none of
+  // them a parent: all end.
+  for (const bool chained : {false, true}) {
+    const auto load = [chained](StmDrawKit& k, int n) {
+      std::string text = R"(<?xml version="1.0"?><workspace><element_cells><cell h="1" v="1">)";
+      for (int i = 0; i < n; ++i)
+        text += chained && i ? R"(<transaction width="2" pi=")" + std::to_string(i - 1) + R"("/>)"
+                             : R"(<transaction width="2"/>)";
+      std::string error;
+      ASSERT_TRUE(load_text(*k.ws, text + "</cell></element_cells></workspace>", &error)) << error;
+    };
+    for (const int n : {1000, 4000}) {
+      const std::string what = std::to_string(n) + (chained ? " chained" : "");
+      StmDrawKit all;
+      load(all, n);
+      const auto drawer = std::make_shared<CountingLines>();
+      const auto image = all.draw({drawer}, rect);
+      EXPECT_EQ(drawer->drawn, ViewWsDrawer::SATURATING_DRAWS + (chained ? 1 : 0)) << what;
+      // The lines that go on: one drawn n - 1 times over, then the one that
+      // ends; or the one that ends drawn n times over.
+      StmDrawKit one;
+      load(one, chained ? 2 : 1);
+      const auto expected =
+        one.draw({std::make_shared<CountingLines>(chained ? std::vector<int>{n - 1, 1} : std::vector<int>{n})}, rect);
+      EXPECT_EQ(image_differences(image, expected), "") << what;
+    }
   }
 }
 

@@ -1,6 +1,7 @@
 #include "cls/doc/connectors.h"
 
 #include <algorithm>
+#include <unordered_map>
 #include <unordered_set>
 
 #include <glib.h>
@@ -34,6 +35,28 @@ bool ClsConnectors::remove(const ClsAbstractConnectorElement& con)
     return false;
   m_members.erase(it);
   return true;
+}
+
+void ClsConnectors::remove_all(const Members& cons)
+{
+  if (cons.size() <= 1) {
+    for (const ConnectorPtr& c : cons)
+      if (c)
+        (void)remove(*c);
+    return;
+  }
+  // How many times each is to go: the first members that are it go.
+  std::unordered_map<const ClsAbstractConnectorElement*, size_t> going;
+  for (const ConnectorPtr& c : cons)
+    if (c)
+      ++going[c.get()];
+  std::erase_if(m_members, [&going](const ConnectorPtr& m) {
+    const auto it = going.find(m.get());
+    if (it == going.end() || it->second == 0)
+      return false;
+    --it->second;
+    return true;
+  });
 }
 
 bool ClsConnectors::contains(const ClsAbstractConnectorElement& con) const

@@ -55,6 +55,10 @@ public:
   void add(const ConnectorPtr& con);
   // Takes out the first member that is con; false when none is.
   bool remove(const ClsAbstractConnectorElement& con);
+  // Takes out, for each of cons, the first member that is it, in one pass
+  // over the set: a class where thousands of connectors end lets them go
+  // in a time of the set, not of the set for each.
+  void remove_all(const Members& cons);
   bool contains(const ClsAbstractConnectorElement& con) const;
   // Replaces the members, in order.
   void assign(const Members& members) { m_members = members; }

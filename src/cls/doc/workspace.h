@@ -139,6 +139,8 @@ public:
   // Takes con out of the set and its segments out of the layouter; records
   // it as removed (also when the set did not hold it).
   bool remove_connector_without_layout(const ConnectorPtr& con);
+  // The same for each of cons, in their order, the set walked once.
+  void remove_connectors_without_layout(const Members& cons);
   // The same, then lays out again the segments that ran beside con, and
   // the labels.
   bool remove_connector(const ConnectorPtr& con);

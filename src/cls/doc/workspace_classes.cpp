@@ -106,8 +106,7 @@ bool ClsWorkspace::rm_pos(const CellPos& pos)
   const Members attached = m_connectors->enum_connectors_has_term_at(pos);
   // While the attached connectors still have their segments.
   const Members related = m_replaying ? Members() : enum_related_connectors(attached);
-  for (const ConnectorPtr& c : attached)
-    remove_connector_without_layout(c);
+  remove_connectors_without_layout(attached);
   take_chain(pos);
   unregister_terminal(pos);
   for (const ConnectorPtr& c : related)
@@ -160,8 +159,7 @@ bool ClsWorkspace::rm_class_range(const CellRange& range)
   // is done: what the related connectors would get here never stands.
   // Found while the collected connectors still have their segments.
   const Members related = m_pasting ? Members() : enum_related_connectors(collected);
-  for (const ConnectorPtr& c : collected)
-    remove_connector_without_layout(c);
+  remove_connectors_without_layout(collected);
   for (const CellPos& p : cells) {
     take_chain(p);
     unregister_terminal(p);

@@ -36,6 +36,18 @@ bool ClsWorkspace::remove_connector_without_layout(const ConnectorPtr& con)
   return true;
 }
 
+void ClsWorkspace::remove_connectors_without_layout(const Members& cons)
+{
+  if (cons.empty())
+    return;
+  m_connectors->remove_all(cons);
+  layouter_changed();
+  if (const auto d = get_cls_diff())
+    for (const ConnectorPtr& c : cons)
+      if (c)
+        d->rm_connector(c);
+}
+
 bool ClsWorkspace::remove_connector(const ConnectorPtr& con)
 {
   const ModelTextMeasure::Steady steady;
@@ -72,10 +84,16 @@ ClsWorkspace::Members ClsWorkspace::enum_related_connectors(const Members& con_s
     given.insert(c.get());
   std::unordered_set<const ModelElement*> related;
   const auto& layouter = get_layouter();
+  // A group is the same from any of its members: each is grown once, not
+  // once for every segment of it that ends at one class.
+  std::unordered_set<const ClsSegment*> grouped;
   for (const ConnectorPtr& c : con_set)
     for (const auto& s : c->get_segments()) {
+      if (grouped.contains(s.get()))
+        continue;
       const auto group = layouter->new_related_segments(s);
       for (const auto& r : group->get_segments()) {
+        grouped.insert(r.get());
         const auto owner = r->connector.lock();
         if (owner && !given.count(owner.get()) &&
             dynamic_cast<const ClsAbstractConnectorElement*>(owner.get()))

@@ -1,6 +1,7 @@
 #include "cls/route/segment_layouter.h"
 
 #include <algorithm>
+#include <atomic>
 #include <optional>
 
 #include "cls/route/related_segments.h"
@@ -20,6 +21,9 @@ void set_laid_out(ClsSegment& seg, bool value)
     seg.renewed = false;
 }
 
+// Counted from any thread that lays out (an export draws on several).
+std::atomic<uint64_t> g_looked_at{0};
+
 } // namespace
 
 std::shared_ptr<ClsSegmentLayouter> ClsSegmentLayouter::create(
@@ -37,27 +41,24 @@ uint64_t ClsSegmentLayouter::line_key(const ClsSegment& seg)
   return (uint64_t{seg.get_hv() == CellDir::v} << 32) | across;
 }
 
+uint64_t ClsSegmentLayouter::get_segments_looked_at() { return g_looked_at.load(std::memory_order_relaxed); }
+
 std::optional<size_t> ClsSegmentLayouter::index_of(const ClsSegment& seg) const
 {
-  const auto line = m_lines.find(line_key(seg));
-  if (line == m_lines.end())
+  g_looked_at.fetch_add(1, std::memory_order_relaxed);
+  const auto it = m_places.find(&seg);
+  if (it == m_places.end())
     return std::nullopt;
-  for (const size_t i : line->second)
-    if (m_segments[i].get() == &seg)
-      return i;
-  return std::nullopt;
+  return it->second;
 }
 
 bool ClsSegmentLayouter::add(const SegmentPtr& seg)
 {
-  if (!seg)
+  g_looked_at.fetch_add(1, std::memory_order_relaxed);
+  if (!seg || !m_places.emplace(seg.get(), m_segments.size()).second)
     return false;
-  auto& line = m_lines[line_key(*seg)];
-  for (const size_t i : line)
-    if (m_segments[i] == seg)
-      return false;
   // The set grows at its end: the line stays in the set's order.
-  line.push_back(m_segments.size());
+  m_lines[line_key(*seg)].push_back(m_segments.size());
   m_segments.push_back(seg);
   return true;
 }
@@ -79,10 +80,12 @@ bool ClsSegmentLayouter::remove(const SegmentPtr& seg)
   members.erase(std::lower_bound(members.begin(), members.end(), i));
   if (members.empty())
     m_lines.erase(line);
+  m_places.erase(seg.get());
   const size_t last = m_segments.size() - 1;
   if (i != last) {
     // The last segment moves into the gap, and to its place in its line.
     m_segments[i] = std::move(m_segments.back());
+    m_places[m_segments[i].get()] = i;
     auto& moved = m_lines[line_key(*m_segments[i])];
     moved.erase(std::lower_bound(moved.begin(), moved.end(), last));
     moved.insert(std::lower_bound(moved.begin(), moved.end(), i), i);
@@ -123,6 +126,7 @@ std::shared_ptr<ClsRelatedSegments> ClsSegmentLayouter::new_related_segments(
   // order: those the whole set would offer it, in the same order.
   std::vector<const SegmentPtr*> line;
   if (const auto it = m_lines.find(line_key(*seg)); it != m_lines.end()) {
+    g_looked_at.fetch_add(it->second.size(), std::memory_order_relaxed);
     line.reserve(it->second.size());
     for (const size_t i : it->second)
       line.push_back(&m_segments[i]);

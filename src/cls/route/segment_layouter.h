@@ -14,9 +14,10 @@
 // (axis and coordinate across), in the set's order, so that a group grows
 // over the segments of its own line instead of over the whole set: the
 // same members in the same order, since only segments on the target's line
-// can join a group. A segment is found among the segments of its line, not
-// through a table of every segment. A held segment's cells must
-// not change (a route's segments never do: routing again makes new ones).
+// can join a group. A segment's place in the set is kept by identity, so
+// that adding and finding one costs the same on a line of thousands. A
+// held segment's cells must not change (a route's segments never do:
+// routing again makes new ones).
 
 #include <cstddef>
 #include <cstdint>
@@ -62,6 +63,10 @@ public:
 
   // The group of seg grown over the set (seg need not be in it).
   std::shared_ptr<ClsRelatedSegments> new_related_segments(const SegmentPtr& seg) const;
+  // How many segments the layouters of this process have looked at, in
+  // all its life, to find, add or group segments: what keeping the set
+  // costs, for the tests.
+  static uint64_t get_segments_looked_at();
   // Builds the group of seg (which drops its members' springs) and lays it
   // out unless every member is laid out already.
   void layout(const SegmentPtr& seg);
@@ -102,12 +107,13 @@ private:
   // The key of a segment's line: its axis and its coordinate across.
   static uint64_t line_key(const ClsSegment& seg);
 
-  // Where seg stands in m_segments (found among its line's); none when
-  // the set does not hold it.
+  // Where seg stands in m_segments; none when the set does not hold it.
   std::optional<size_t> index_of(const ClsSegment& seg) const;
 
   // Where the held segments of each line stand in m_segments, ascending.
   std::unordered_map<uint64_t, std::vector<size_t>> m_lines;
+  // Where each held segment stands in m_segments.
+  std::unordered_map<const ClsSegment*, size_t> m_places;
 };
 
 } // namespace velkaro
