@@ -300,6 +300,19 @@ ModelElement::ElementPtr ModelElement::add(const ElementPtr& elm)
   return self();
 }
 
+ModelElement::ElementPtr ModelElement::add_after(const ElementPtr& tail, const ElementPtr& elm)
+{
+  if (!tail || tail->m_next)
+    return add(elm);
+  VK_CHECK_VAL(elm != nullptr, self());
+  VK_CHECK_VAL(elm->m_prev == nullptr, self());
+  VK_CHECK_VAL(!elm->has_elm(*this), self());
+  tail->m_next = elm;
+  elm->m_prev = tail.get();
+  chains_changed();
+  return self();
+}
+
 ModelElement::ElementPtr ModelElement::insert_at(const ElementPtr& elm, int32_t index)
 {
   const ElementPtr first = get_first();

@@ -230,6 +230,10 @@ public:
   // Refused (critical message) when elm is in this chain already or is not
   // the head of its own chain. Returns this element.
   ElementPtr add(const ElementPtr& elm);
+  // add() when the caller knows this chain's last element, tail (the cell
+  // map's covering index does): no walk to the end. Without a tail, or
+  // with one that is followed, it is add().
+  ElementPtr add_after(const ElementPtr& tail, const ElementPtr& elm);
   // Links elm, with the chain it heads, in before element number index of
   // this chain: 0 or less makes elm the head, an index at or past the end
   // appends it. Refused like add(). Returns the chain's head.
@@ -408,6 +412,12 @@ public:
   // standing in a chain behind its own latest copy would otherwise keep
   // that copy, and through the chain itself, alive for ever).
   ElementPtr copy_all(ModelElementCells& cells, bool sub);
+  // copy_all(cells, false) of each of roots, in order, the families written
+  // and read back through one in-memory document: what copying thousands of
+  // elements costs is their writing and reading, not a writer and a reader
+  // for each.
+  static std::vector<ElementPtr> copy_all_families(ModelElementCells& cells,
+                                                   const std::vector<const ModelElement*>& roots);
   ElementPtr get_latest_copy() const { return m_latest_copy.lock(); }
 
 protected:
@@ -484,6 +494,9 @@ private:
   // The parent reference read last, resolved against the element's cells.
   // Rings of parents are not looked for here.
   ParentChoice resolve_reference(bool fresh) const;
+  // copy_all(cells, sub) of each of roots, through one document.
+  static std::vector<ElementPtr> copy_families(ModelElementCells& cells,
+                                               const std::vector<const ModelElement*>& roots, bool sub);
   // candidate is one of the element's descendants (or the element itself).
   bool closes_ring(const ModelElement& candidate) const;
   // reconnect_in_cells() with the parent reference already resolved (when

@@ -73,6 +73,14 @@ public:
   // Stores the chain head and brings the covering index up to date for
   // that cell (the whole chain there is looked at again).
   void set(int32_t x, int32_t y, ElementPtr value) override;
+  // elm was linked at the end of the chain at (x, y), whose head stays: the
+  // covering index takes it in as that chain's last element without looking
+  // at the rest of the chain, so that a cell taking thousands of elements
+  // one after the other costs a logarithm of its chain for each.
+  void set_appended(int32_t x, int32_t y, const ModelElement& elm);
+  // The last element of the chain at (x, y), or null: found in the
+  // covering index once it stands, else by a walk of the chain.
+  ElementPtr last_at(int32_t x, int32_t y) const;
   ElementPtr remove(int32_t x, int32_t y) override;
   // The line operations keep the covering index up to date too.
   void insert_row(int32_t index, int32_t count, const CellFunc& moved) override;
@@ -123,6 +131,11 @@ public:
   // that passes it fails, and the workspace refuses an edit that would
   // pass it (ModelWorkspace::covers_within()), so that what it saves reads.
   static constexpr int64_t MAX_COVER = int64_t{1} << 22;
+  // The most elements one cell of a document may hold of those its kind
+  // counts (counts_in_cell()): a read of a cell holding more fails with the
+  // line of the element past the bound. The editors never put so many
+  // there, and every key on such a cell answers within a tenth of a second.
+  static constexpr int32_t MAX_IN_CELL = 8192;
   // The cells elm covers, its extension included.
   static int64_t cells_of(const ModelElement& elm)
   {
@@ -229,6 +242,10 @@ public:
   // or left the running needs of a line: what keeping line sizes costs,
   // for the tests.
   uint64_t get_needs_moved() const { return m_needs_moved; }
+  // How many chain elements the covering index has looked at again as the
+  // chains changed, in all this map's life: what keeping it costs, for the
+  // tests.
+  uint64_t get_reindexed() const { return m_reindexed; }
   // Clears the in-process flag of every element. A mirror clears the flags
   // of the copies made so far and of every copy it makes from now on, as
   // if the whole map had been copied and cleared, without copying it.
@@ -252,13 +269,28 @@ protected:
     (void)elm;
     return false;
   }
+  // Whether elm counts toward MAX_IN_CELL, and what the counted elements
+  // are called in the message of a read that passes it. Base: none
+  // counts.
+  virtual bool counts_in_cell(const ModelElement& elm) const
+  {
+    (void)elm;
+    return false;
+  }
+  virtual std::string counted_in_cell() const { return "elements"; }
 
 private:
   friend class ModelElement;
   // Reads the chain of the "cell" element the reader stands on into (h, v);
   // covered counts the cells its elements cover, and the read fails when it
-  // passes MAX_COVER.
-  void read_each_elms(SerializingReader& reader, int32_t h, int32_t v, int64_t& covered);
+  // passes MAX_COVER. in_cell counts, by cell, the elements a document's
+  // read counts toward MAX_IN_CELL (a cell may be given more than once).
+  void read_each_elms(SerializingReader& reader, int32_t h, int32_t v, int64_t& covered,
+                      std::unordered_map<int64_t, int32_t>& in_cell);
+  // Counts elm, read into (h, v), toward MAX_IN_CELL when the kind counts
+  // it; false, with the reader failed, when the cell passes the bound.
+  bool within_cell_bound(SerializingReader& reader, const ModelElement& elm, int32_t h, int32_t v,
+                         std::unordered_map<int64_t, int32_t>& in_cell);
   // reconnect_in_cells() for every element of every chain, in visiting and
   // chain order, with the parent references resolved against the complete
   // map; of each ring of parents the references close, the one of the
@@ -331,6 +363,9 @@ private:
   void remove_from_lines(Placed* p) const;
   // The chain at (x, y) changed: the index takes it as it now stands.
   void reindex_cell(int32_t x, int32_t y) const;
+  // What the index holds for the last element of the chain at (x, y), or
+  // null.
+  const Placed* last_placed(int32_t x, int32_t y) const;
   // Elements of the index covering any line lo..hi of the axis.
   std::vector<Placed*> covering_lines(CellDir dir, int64_t lo, int64_t hi) const;
   // The line operations: shift (count > 0 opens lines at index; count < 0
@@ -390,6 +425,7 @@ private:
   mutable uint64_t m_copies_made = 0;
   mutable uint64_t m_parts_made = 0;
   mutable uint64_t m_needs_moved = 0;
+  mutable uint64_t m_reindexed = 0;
   mutable Lines m_cols;
   mutable Lines m_rows_cover;
   // Elements moved by line operations whose pos is not yet brought up to

@@ -256,6 +256,7 @@ void ModelElementCells::reindex_cell(int32_t x, int32_t y) const
     if (const auto cell = row->second.find(x); cell != row->second.end())
       for (ModelElement* e = cell->second.get(); e; e = e->m_next.get())
         chain.push_back(e);
+  m_reindexed += old.size() + chain.size();
   std::unordered_map<const ModelElement*, int32_t> number;
   number.reserve(chain.size());
   for (size_t i = 0; i < chain.size(); ++i)
@@ -292,6 +293,45 @@ void ModelElementCells::set(int32_t x, int32_t y, ElementPtr value)
     ModelCells<ModelElement>::set(x, y, std::move(value));
   }
   reindex_cell(x, y);
+}
+
+void ModelElementCells::set_appended(int32_t x, int32_t y, const ModelElement& elm)
+{
+  {
+    const Known known(m_known);
+    updated();
+  }
+  if (!m_indexed)
+    return;
+  const Placed* last = last_placed(x, y);
+  index_elm(const_cast<ModelElement&>(elm), {x, y}, last ? last->index + 1 : 0);
+}
+
+const ModelElementCells::Placed* ModelElementCells::last_placed(int32_t x, int32_t y) const
+{
+  // The cell's elements stand together in its row's line, in chain order.
+  const auto line = m_rows_cover.find(y);
+  if (line == m_rows_cover.end())
+    return nullptr;
+  const Placed probe{nullptr, {x, y}, std::numeric_limits<int32_t>::max(), 0, 0};
+  const auto& elms = line->second.elms;
+  const auto after = std::upper_bound(elms.begin(), elms.end(), &probe, before);
+  if (after == elms.begin() || (*std::prev(after))->anchor != CellPos{x, y})
+    return nullptr;
+  return *std::prev(after);
+}
+
+ModelElementCells::ElementPtr ModelElementCells::last_at(int32_t x, int32_t y) const
+{
+  const ElementPtr head = get(x, y);
+  if (!head)
+    return nullptr;
+  ensure_index();
+  const Placed* last = last_placed(x, y);
+  // The index knows the chain: its last element ends it.
+  if (last && !last->elm->m_next)
+    return last->elm->shared_from_this();
+  return head->get_last();
 }
 
 ModelElementCells::ElementPtr ModelElementCells::remove(int32_t x, int32_t y)

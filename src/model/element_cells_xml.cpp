@@ -43,6 +43,7 @@ bool ModelElementCells::read(SerializingReader& reader)
     }
   } forget{*this};
   int64_t covered = 0;
+  std::unordered_map<int64_t, int32_t> in_cell;
   if (reader.skip_to_element("element_cells")) {
     (void)reader.foreach_subtree([&] {
       if (!reader.get_is_start_element() || reader.get_name() != "cell")
@@ -55,7 +56,7 @@ bool ModelElementCells::read(SerializingReader& reader)
         reader.fail_here("the cell " + CellPos{*h, *v}.to_string() + " lies outside the grid");
         return false;
       }
-      read_each_elms(reader, *h, *v, covered);
+      read_each_elms(reader, *h, *v, covered, in_cell);
       return !reader.has_error();
     });
   }
@@ -167,7 +168,21 @@ void ModelElementCells::break_rings(const std::vector<ElementPtr>& elms,
   }
 }
 
-void ModelElementCells::read_each_elms(SerializingReader& reader, int32_t h, int32_t v, int64_t& covered)
+bool ModelElementCells::within_cell_bound(SerializingReader& reader, const ModelElement& elm, int32_t h,
+                                          int32_t v, std::unordered_map<int64_t, int32_t>& in_cell)
+{
+  if (reader.get_for_copy() || !counts_in_cell(elm))
+    return true;
+  int32_t& count = in_cell[(int64_t{v} << 32) | static_cast<uint32_t>(h)];
+  if (++count <= MAX_IN_CELL)
+    return true;
+  reader.fail_here("the cell " + CellPos{h, v}.to_string() + " holds more than " + std::to_string(MAX_IN_CELL) +
+                   " " + counted_in_cell());
+  return false;
+}
+
+void ModelElementCells::read_each_elms(SerializingReader& reader, int32_t h, int32_t v, int64_t& covered,
+                                       std::unordered_map<int64_t, int32_t>& in_cell)
 {
   // Kept so that a long chain is not walked again for every element.
   ElementPtr tail;
@@ -180,6 +195,8 @@ void ModelElementCells::read_each_elms(SerializingReader& reader, int32_t h, int
       return true;
     }
     // The reader stands on the element's start tag.
+    if (!within_cell_bound(reader, *elm, h, v, in_cell))
+      return false;
     if (m_noting && may_refuse(*elm))
       m_read_at[elm.get()] = {reader.get_name(), reader.get_line()};
     // The anchor is known before the element reads itself, so that it can

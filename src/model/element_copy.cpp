@@ -3,6 +3,7 @@
 // children.
 
 #include <unordered_set>
+#include <utility>
 #include <vector>
 
 #include <glib.h>
@@ -101,51 +102,102 @@ ModelElement::ElementPtr ModelElement::copy(ModelElementCells& cells)
   return e;
 }
 
+namespace {
+
+// One element met by the walk of copy_all(): its source, whether its copy is
+// a sub, and the copies of its children, by their places in the walk.
+struct Met {
+  ModelElement::ElementPtr source;
+  bool sub;
+  std::vector<size_t> children;
+};
+
+} // namespace
+
 ModelElement::ElementPtr ModelElement::copy_all(ModelElementCells& cells, bool sub)
 {
+  return copy_families(cells, {this}, sub).front();
+}
+
+std::vector<ModelElement::ElementPtr> ModelElement::copy_all_families(ModelElementCells& cells,
+                                                                      const std::vector<const ModelElement*>& roots)
+{
+  return copy_families(cells, roots, false);
+}
+
+std::vector<ModelElement::ElementPtr> ModelElement::copy_families(ModelElementCells& cells,
+                                                                  const std::vector<const ModelElement*>& roots,
+                                                                  bool sub)
+{
   // Depth first without recursion: a line of parents read from a document
-  // can be deeper than the stack. Each element is copied when the walk
-  // enters it; its copy is finished (carried copies, parent, reconnection)
-  // when all its children are, so a child's copy finds the copy of its
+  // can be deeper than the stack. The walk is made first, noting when it
+  // enters each element and when it leaves it; then every element met is
+  // copied, all through one document; then the walk is played again: an
+  // element's copy becomes its latest when the walk enters it, and is
+  // finished (carried copies, parent, reconnection) when the walk leaves
+  // it, all its children finished, so a child's copy finds the copy of its
   // parent and joins its children in order.
-  struct Frame {
-    ElementPtr source;
-    ElementPtr copy;
-    bool sub;
-    std::vector<ElementPtr> children;
-    size_t next = 0;
-    std::vector<ElementPtr> copies;
-  };
-  std::vector<Frame> stack;
-  // Children lists that lead back to an element being copied would never end.
-  std::unordered_set<const ModelElement*> entered;
-  const auto enter = [&](const ElementPtr& source, bool is_sub) {
-    source->set_cells(cells);
-    ElementPtr copy = source->copy_();
-    source->m_latest_copy = copy;
-    entered.insert(source.get());
-    stack.push_back({source, std::move(copy), is_sub, source->get_children(), 0, {}});
-  };
-  enter(self(), sub);
-  while (true) {
-    Frame& frame = stack.back();
-    if (frame.next < frame.children.size()) {
-      const ElementPtr child = frame.children[frame.next++];
-      if (!entered.contains(child.get()))
-        enter(child, true);
+  std::vector<Met> met;
+  // met's places, entered (true) or left (false), in the walk's order.
+  std::vector<std::pair<size_t, bool>> events;
+  // met's places of the roots.
+  std::unordered_set<size_t> root_at;
+  for (const ModelElement* root : roots) {
+    struct Frame {
+      size_t at;
+      std::vector<ElementPtr> children;
+      size_t next = 0;
+    };
+    std::vector<Frame> stack;
+    // Children lists that lead back to an element being copied would never end.
+    std::unordered_set<const ModelElement*> entered;
+    const auto enter = [&](const ElementPtr& source, bool is_sub) {
+      source->set_cells(cells);
+      entered.insert(source.get());
+      if (!stack.empty())
+        met[stack.back().at].children.push_back(met.size());
+      events.emplace_back(met.size(), true);
+      stack.push_back({met.size(), source->get_children()});
+      met.push_back({source, is_sub, {}});
+    };
+    root_at.insert(met.size());
+    enter(root->self(), sub);
+    while (!stack.empty()) {
+      Frame& frame = stack.back();
+      if (frame.next < frame.children.size()) {
+        const ElementPtr child = frame.children[frame.next++];
+        if (!entered.contains(child.get()))
+          enter(child, true);
+        continue;
+      }
+      entered.erase(met[frame.at].source.get());
+      events.emplace_back(frame.at, false);
+      stack.pop_back();
+    }
+  }
+  std::vector<const ModelElement*> sources;
+  sources.reserve(met.size());
+  for (const Met& m : met)
+    sources.push_back(m.source.get());
+  const std::vector<ElementPtr> copies = copy_all_of(sources);
+  std::vector<ElementPtr> result;
+  for (const auto& [at, entering] : events) {
+    const Met& m = met[at];
+    const ElementPtr& copy = copies[at];
+    if (entering) {
+      m.source->m_latest_copy = copy;
       continue;
     }
-    const ElementPtr copy = frame.copy;
-    copy->subs = std::move(frame.copies);
-    const ElementPtr parent = frame.source->m_parent.lock();
-    copy->relink_parent(frame.sub && parent ? parent->m_latest_copy : std::weak_ptr<ModelElement>());
+    copy->subs.clear();
+    for (const size_t child : m.children)
+      copy->subs.push_back(copies[child]);
+    const ElementPtr parent = m.source->m_parent.lock();
+    copy->relink_parent(m.sub && parent ? parent->m_latest_copy : std::weak_ptr<ModelElement>());
     copy->reconnect_in_cells_(cells, true, true);
-    entered.erase(frame.source.get());
-    stack.pop_back();
-    if (stack.empty())
-      return copy;
-    stack.back().copies.push_back(copy);
+    if (root_at.contains(at))
+      result.push_back(copy);
   }
+  return result;
 }
 
 } // namespace velkaro

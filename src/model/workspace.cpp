@@ -30,6 +30,8 @@ void ModelWorkspace::init()
   grid = ModelGrid::create();
   set_cells(ModelElementCells::create());
   tmp_cells = ModelElementCells::create();
+  m_changed_chains.clear();
+  m_changed_keys.clear();
   set_diff(nullptr);
   m_file_path.clear();
   modified = false;

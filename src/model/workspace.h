@@ -117,7 +117,9 @@
 #include <optional>
 #include <set>
 #include <string>
+#include <tuple>
 #include <unordered_map>
+#include <unordered_set>
 #include <utility>
 #include <vector>
 
@@ -257,10 +259,11 @@ public:
   virtual std::vector<ElementPtr> remove_row_elms(const ElementPtr& head);
   // Removes what stands on a line, then the line itself (bare removal).
   // Rows: remove_row_elms() of each chain anchored in the row; columns:
-  // every element anchored in the column. All are collected first; then
-  // each one that may not be cut alone and has role 0 (rows) or 1 (columns)
-  // is cut with its parent's family, every other one is removed with its
-  // descendants. False, with nothing changed, when the removal is refused.
+  // every element anchored in the column. All are collected first; then,
+  // all at once (remove_families()), each one that may not be cut alone and
+  // has role 0 (rows) or 1 (columns) is cut with its parent's family, every
+  // other one is removed with its descendants. False, with nothing
+  // changed, when the removal is refused.
   virtual bool remove_line(CellDir dir, int32_t index);
   // Sizes column pos.x and row pos.y from the elements covering them (the
   // rectangles of their last layout), then lays out every element covering
@@ -360,6 +363,18 @@ public:
   // result is elm's former (keep: current) anchor cell; nothing for a null
   // elm.
   std::optional<CellPos> remove_all(const ElementPtr& elm, bool keep);
+  // remove_all() of each of elms (nulls skipped), at once: every one with
+  // its stored descendants, each element once, the elements of one cell in
+  // one walk of its chain. Removing a family per element would walk a cell
+  // of thousands (a row's life-line cells, the messages of one cell) once
+  // for each of them.
+  void remove_families(const std::vector<ElementPtr>& elms);
+  // Copies of elms, each with its stored descendants, as copy_all() makes
+  // them (through one in-memory document for all), and then
+  // remove_families() of elms: the copy of an element that descends from
+  // another of elms is carried by that one's copy and is null in the
+  // result, which follows elms.
+  std::vector<ElementPtr> take_families(const std::vector<ElementPtr>& elms);
   // Removes elm for a cut. When elm may not be cut alone and force is off,
   // its parent goes with all its stored descendants instead (nothing
   // happens to an element without a parent; the result is then nothing).
@@ -557,6 +572,9 @@ public:
   // kind whose read() fills state of its own besides the cells and the grid
   // takes it over in its override, after this one.
   virtual void take_document(ModelWorkspace& doc);
+  // How many elements the edits of this document walked past in chains and
+  // families, in all its life: what edits cost, for the tests.
+  uint64_t get_elements_walked() const { return m_walked; }
   // Why the latest save() or load() failed; "" after one succeeded.
   const std::string& get_last_error() const { return m_last_error; }
 
@@ -602,8 +620,12 @@ private:
   bool store_at(const ElementPtr& elm, int32_t index);
   // Puts head into cell pos (null empties it) and lays out the columns and
   // rows that the chain covers and those that changed, the element just
-  // stored or removed there, covers.
-  void set_elm(const CellPos& pos, const ElementPtr& head, const ModelElement& changed);
+  // stored or removed there, covers. appended: head stays, changed was
+  // linked at the end of its chain. The chain's own elements are measured
+  // and laid out again once for all the changes of a batch
+  // (settle_chains()), so that a cell taking or losing thousands of
+  // elements one after the other walks its chain once.
+  void set_elm(const CellPos& pos, const ElementPtr& head, const ModelElement& changed, bool appended = false);
   // Removes elm from the chain at pos, recording it; nothing unless elm is
   // stored there.
   void remove_on(const CellPos& pos, const ElementPtr& elm);
@@ -615,8 +637,12 @@ private:
   // a place by place, then those appended (place -1); in one walk of the
   // chain there.
   void store_many_at(const CellPos& pos, const std::vector<std::pair<ElementPtr, int32_t>>& entries);
-  // Appends to found the stored descendants of elm, each after its own.
+  // Appends to found the stored descendants of elm, each after its own;
+  // with seen, only those not in it, which takes them in (elm is put in
+  // it too).
   void collect_descendants(const ElementPtr& elm, std::vector<ElementPtr>& found);
+  void collect_descendants(const ElementPtr& elm, std::vector<ElementPtr>& found,
+                           std::unordered_set<const ModelElement*>& seen);
   // Whether moving every line from index + 1 (delta -1) or from index
   // (delta 1) on by delta keeps every element inside the grid; when not, a
   // debug message says the line is not opened (removed).
@@ -644,6 +670,9 @@ private:
   // and into the records of the all_or_nothing() calls in progress.
   void record_add(const CellPos& pos, const ElementPtr& elm, int32_t index = -1);
   void record_rm(const CellPos& pos, const ElementPtr& elm);
+  // record_rm() of each of elms, which stand in this order in the chain at
+  // pos, from the first on (ModelWorkspaceDiff::rm_elements()).
+  void record_rms(const CellPos& pos, const std::vector<ElementPtr>& elms);
   void record_line(bool inserted, CellDir dir, int32_t index);
   // Cuts what stands in the way of copy at target; false when room cannot
   // be made. Nothing is cut when an obstacle may not be cut.
@@ -681,9 +710,26 @@ private:
   // the elements of fresh that cover it.
   void lay_out_line(CellDir dir, int32_t index, bool all, const FreshElements& fresh);
 
+  // Marks the columns and rows elm covers from anchor, also in temp mode.
+  void add_marks(const ModelElement& elm, const CellPos& anchor);
+  // The chains set_elm() changed, each walked once: their lines marked
+  // (outside temp mode), their elements' needs forgotten and, outside temp
+  // mode, laid out at the flush. Before a flush, a layout and a line
+  // change, which moves the cells.
+  void settle_chains();
+
   int m_batches = 0;
   std::set<int32_t> m_marked_cols;
   std::set<int32_t> m_marked_rows;
+  // A cell whose chain changed, in the cells it changed in (the scratch
+  // cells in temp mode).
+  struct ChangedChain {
+    std::weak_ptr<ModelElementCells> cells;
+    CellPos pos;
+    bool tmp;
+  };
+  std::vector<ChangedChain> m_changed_chains;
+  std::set<std::tuple<const ModelElementCells*, int32_t, int32_t>> m_changed_keys;
   // While the marked lines are laid out: update_layout() takes the needs
   // measured before and lays out a line's elements only when its size
   // changed, besides the elements in m_fresh, which came, moved across a
@@ -706,6 +752,7 @@ private:
   sigc::signal<void(const char*)> m_signal_notify;
   int m_step_depth = 0;
   bool m_step_changed = false;
+  uint64_t m_walked = 0;
 };
 
 } // namespace velkaro

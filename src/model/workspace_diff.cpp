@@ -1,6 +1,7 @@
 #include "model/workspace_diff.h"
 
 #include <algorithm>
+#include <optional>
 
 #include "common/check.h"
 #include "model/element.h"
@@ -57,33 +58,54 @@ void ModelWorkspaceDiff::add_element(const CellPos& pos, const ElementPtr& elm, 
 void ModelWorkspaceDiff::rm_element(const CellPos& pos, const ElementPtr& elm)
 {
   VK_CHECK(elm != nullptr);
-  // An element stored by this action leaves no trace: before the action it
-  // was not there, and after it it is not there either.
-  if (cancel_added(*elm))
-    return;
+  rm_elements(pos, {elm});
+}
+
+void ModelWorkspaceDiff::rm_elements(const CellPos& pos, const std::vector<ElementPtr>& elms)
+{
   Entries& entries = entries_at(*rm, pos);
+  Taken& taken = taken_at(pos, entries);
+  // Placed from the last on: each still stands in its place, and the ones
+  // placed before it stand behind it, as they would once the ones before
+  // them had gone. An element stored by this action leaves no trace:
+  // before the action it was not there, and after it it is not there
+  // either.
+  std::vector<std::optional<Entry>> placed(elms.size());
+  for (size_t i = elms.size(); i-- > 0;) {
+    VK_CHECK(elms[i] != nullptr);
+    if (!cancel_added(*elms[i]))
+      placed[i] = Entry{elms[i], place_of(pos, *elms[i], taken)};
+  }
+  for (const auto& p : placed)
+    if (p)
+      entries.push_back(*p);
+  taken.count = entries.size();
+  if (entries.empty())
+    (void)rm->remove(pos.x, pos.y);
+}
+
+int32_t ModelWorkspaceDiff::place_of(const CellPos& pos, const ModelElement& elm, Taken& taken) const
+{
   // Every element in front of elm that was there when the action began and
   // is still there now counts in its index; elements stored by the action
   // were appended behind it, or stand in the place of one it replaced (and
   // do not count). The ones in front of it that the action removed already
   // are recorded here with their places; they put elm back where it stood
   // among them.
-  int32_t place = elm->get_index();
+  int32_t place = elm.get_index();
   if (const auto added = add->get(pos.x, pos.y)) {
     const int32_t now = place;
     for (const auto& a : *added)
       if (a.index >= 0 && a.elm->stored && a.elm->get_index() < now)
         --place;
   }
-  Taken& taken = taken_at(pos, entries);
   for (const int32_t t : taken.places) {
     if (t > place)
       break;
     ++place;
   }
-  entries.push_back({elm, place});
   taken.places.insert(place);
-  taken.count = entries.size();
+  return place;
 }
 
 ModelWorkspaceDiff::Taken& ModelWorkspaceDiff::taken_at(const CellPos& pos, const Entries& entries)

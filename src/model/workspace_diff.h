@@ -91,6 +91,11 @@ public:
   // its chain: its place there is taken now. When elm is recorded as added,
   // that entry is dropped instead and nothing is recorded.
   void rm_element(const CellPos& pos, const ElementPtr& elm);
+  // rm_element() of each of elms, which stand in this order in the chain at
+  // pos, from the first on, as if each left before the next was recorded;
+  // called while all of them still stand there. Thousands of elements of
+  // one cell are recorded in one pass.
+  void rm_elements(const CellPos& pos, const std::vector<ElementPtr>& elms);
   // Records the inserted (removed) line, replacing an earlier one.
   void insert_line(CellDir dir, int32_t index);
   void rm_line(CellDir dir, int32_t index);
@@ -133,6 +138,9 @@ private:
   bool cancel_added(const ModelElement& elm);
   // The places taken at pos, up to date with entries.
   Taken& taken_at(const CellPos& pos, const Entries& entries);
+  // The place of elm, which stands in the chain at pos behind those
+  // recorded last, when the action began; taken in taken.
+  int32_t place_of(const CellPos& pos, const ModelElement& elm, Taken& taken) const;
 
   std::map<std::pair<int32_t, int32_t>, Taken> m_taken;
 };

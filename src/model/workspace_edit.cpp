@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <map>
+#include <unordered_map>
 #include <unordered_set>
 #include <utility>
 #include <vector>
@@ -29,7 +30,9 @@ const char* ModelWorkspace::refuse_store(const ModelElement& elm) const
   // ring, or hang one chain in two cells.
   if (elm.get_prev())
     return "it is in a chain already";
-  if (const ElementPtr head = get_c_elm(); head && (head->has_elm(elm) || elm.has_elm(*head)))
+  // (Not the head, it has no element before it: it is in that chain only
+  // as its head, or as the head of a chain that holds the head.)
+  if (const ElementPtr head = get_c_elm(); head && (head.get() == &elm || elm.has_elm(*head)))
     return "it is in the chain at that cell already";
   if (elm.stored && elm.pos.get_is_valid() && elm_at(elm.pos).get() == &elm)
     return "it heads a stored chain";
@@ -64,34 +67,38 @@ bool ModelWorkspace::store_at(const ElementPtr& elm, int32_t index)
   elm->pos = cursor;
   if (!head)
     set_elm(cursor, elm, *elm);
-  else if (index < 0)
+  else if (index >= 0)
+    set_elm(cursor, head->insert_at(elm, index), *elm);
+  else if (elm->get_next())
     set_elm(cursor, head->add(elm), *elm);
   else
-    set_elm(cursor, head->insert_at(elm, index), *elm);
+    // One element at the end: the covering index knows the tail and takes
+    // the element alone.
+    set_elm(cursor, head->add_after(cells->last_at(cursor.x, cursor.y), elm), *elm, true);
   elm->inserted(*cells, cursor);
   return true;
 }
 
-void ModelWorkspace::set_elm(const CellPos& pos, const ElementPtr& head, const ModelElement& changed)
+void ModelWorkspace::set_elm(const CellPos& pos, const ElementPtr& head, const ModelElement& changed,
+                             bool appended)
 {
+  const auto cells = get_cells();
   ElementPtr chain = head;
-  if (head)
-    get_cells()->set(pos.x, pos.y, head);
+  if (appended)
+    cells->set_appended(pos.x, pos.y, changed);
+  else if (head)
+    cells->set(pos.x, pos.y, head);
   else
-    chain = get_cells()->remove(pos.x, pos.y);
+    chain = cells->remove(pos.x, pos.y);
   // The lines of the whole chain, and those of the element that came or
   // went: a line it no longer covers may have to shrink. A kind may size an
   // element by what else its chain holds (a sequence life line by the
   // boxes on it), so each element of the chain is measured and laid out
-  // again, not taken as it was.
-  const auto cells = get_cells();
-  if (chain)
-    chain->foreach([&](const ElementPtr& e) {
-      mark_lines(*e, pos);
-      cells->forget_need(*e);
-      if (!is_tmp)
-        m_fresh.emplace(e.get(), e);
-    });
+  // again, not taken as it was: once the batch is done with the cell.
+  if (chain && m_changed_keys.emplace(cells.get(), pos.x, pos.y).second)
+    m_changed_chains.push_back({cells, pos, is_tmp});
+  if (m_batches == 0)
+    settle_chains();
   mark_lines(changed, pos);
   // A stored element is laid out whether or not its lines change size.
   if (!is_tmp && get_cells()->find(changed))
@@ -158,13 +165,12 @@ void ModelWorkspace::remove_many_on(const CellPos& pos, const std::vector<Elemen
   std::vector<ElementPtr> kept;
   std::vector<ElementPtr> removed;
   head->foreach([&](const ElementPtr& e) { (out.contains(e.get()) ? removed : kept).push_back(e); });
+  m_walked += removed.size() + kept.size();
   if (removed.empty())
     return;
-  // Recorded from the last on: each still stands in its place and the ones
-  // recorded before it stand behind it, so each is recorded at the place it
-  // had, as when they go one after the other from the front.
-  for (auto it = removed.rbegin(); it != removed.rend(); ++it)
-    record_rm(pos, *it);
+  // Each at the place it had, as when they go one after the other from the
+  // front.
+  record_rms(pos, removed);
   const LayoutBatch batch(*this);
   const auto cells = get_cells();
   // While the chain still stands: a kind whose parent is computed finds it
@@ -199,6 +205,7 @@ void ModelWorkspace::store_many_at(const CellPos& pos, const std::vector<std::pa
       existing.push_back(e);
       there.insert(e.get());
     });
+  m_walked += existing.size();
   // What store_at() refuses, looked up in the chain walked once.
   std::vector<std::pair<ElementPtr, int32_t>> fresh;
   for (const auto& [elm, index] : entries) {
@@ -289,6 +296,24 @@ void ModelWorkspace::replace_in_place(const ElementPtr& olde, const ElementPtr& 
   store_at(newe, index);
 }
 
+namespace {
+
+// The elements grouped by anchor cell, the cells in the order first met.
+struct ByCell {
+  std::vector<CellPos> cells;
+  std::map<std::pair<int32_t, int32_t>, std::vector<ModelWorkspace::ElementPtr>> elms;
+
+  void add(const CellPos& at, const ModelWorkspace::ElementPtr& e)
+  {
+    auto& group = elms[{at.x, at.y}];
+    if (group.empty())
+      cells.push_back(at);
+    group.push_back(e);
+  }
+};
+
+} // namespace
+
 std::optional<CellPos> ModelWorkspace::remove_all(const ElementPtr& elm, bool keep)
 {
   if (!elm)
@@ -298,23 +323,96 @@ std::optional<CellPos> ModelWorkspace::remove_all(const ElementPtr& elm, bool ke
   collect_descendants(elm, family);
   // The descendants of one cell go together: a life line's thousands of
   // boxes in one walk of their chain.
-  std::vector<CellPos> cells;
-  std::map<std::pair<int32_t, int32_t>, std::vector<ElementPtr>> by_cell;
-  for (const auto& e : family) {
-    const CellPos at = anchor_of(e);
-    auto& group = by_cell[{at.x, at.y}];
-    if (group.empty())
-      cells.push_back(at);
-    group.push_back(e);
-  }
-  for (const CellPos& at : cells)
-    remove_many_on(at, by_cell[{at.x, at.y}]);
+  ByCell by_cell;
+  for (const auto& e : family)
+    by_cell.add(anchor_of(e), e);
+  for (const CellPos& at : by_cell.cells)
+    remove_many_on(at, by_cell.elms[{at.x, at.y}]);
   if (keep)
     return anchor_of(elm);
   return remove(elm);
 }
 
+void ModelWorkspace::remove_families(const std::vector<ElementPtr>& elms)
+{
+  const LayoutBatch batch(*this);
+  // Each element after its descendants, as remove_all() takes them; one
+  // met again (a descendant of an earlier one, or given twice) is left to
+  // where it was met first.
+  std::vector<ElementPtr> all;
+  std::unordered_set<const ModelElement*> seen;
+  for (const auto& e : elms) {
+    if (!e || seen.contains(e.get()))
+      continue;
+    collect_descendants(e, all, seen);
+    all.push_back(e);
+  }
+  ByCell by_cell;
+  for (const auto& e : all)
+    if (e->stored)
+      by_cell.add(anchor_of(e), e);
+  for (const CellPos& at : by_cell.cells)
+    if (at.get_is_valid())
+      remove_many_on(at, by_cell.elms[{at.x, at.y}]);
+}
+
+std::vector<ModelWorkspace::ElementPtr> ModelWorkspace::take_families(const std::vector<ElementPtr>& elms)
+{
+  // Which of elms another one carries: one of its ancestors is among them.
+  // What is known of an ancestor line serves every element below it.
+  std::unordered_set<const ModelElement*> given;
+  for (const auto& e : elms)
+    if (e)
+      given.insert(e.get());
+  std::unordered_map<const ModelElement*, bool> below_given;
+  const auto carried = [&](const ModelElement& elm) {
+    std::vector<const ModelElement*> path;
+    bool answer = false;
+    ElementPtr hold = elm.get_parent();
+    for (const ModelElement* p = hold.get(); p; p = hold.get()) {
+      if (const auto known = below_given.find(p); known != below_given.end()) {
+        answer = known->second;
+        break;
+      }
+      if (given.contains(p)) {
+        answer = true;
+        break;
+      }
+      path.push_back(p);
+      ++m_walked;
+      // A line of parents that comes back on itself is walked once.
+      below_given[p] = false;
+      hold = p->get_parent();
+    }
+    for (const ModelElement* p : path)
+      below_given[p] = answer;
+    return answer;
+  };
+  std::vector<const ModelElement*> roots;
+  std::vector<bool> is_root;
+  for (const auto& e : elms) {
+    is_root.push_back(e && !carried(*e));
+    if (is_root.back())
+      roots.push_back(e.get());
+  }
+  const std::vector<ElementPtr> copies = ModelElement::copy_all_families(*get_cells(), roots);
+  std::vector<ElementPtr> result;
+  result.reserve(elms.size());
+  size_t next = 0;
+  for (size_t i = 0; i < elms.size(); ++i)
+    result.push_back(is_root[i] ? copies[next++] : nullptr);
+  remove_families(elms);
+  return result;
+}
+
 void ModelWorkspace::collect_descendants(const ElementPtr& elm, std::vector<ElementPtr>& found)
+{
+  std::unordered_set<const ModelElement*> seen;
+  collect_descendants(elm, found, seen);
+}
+
+void ModelWorkspace::collect_descendants(const ElementPtr& elm, std::vector<ElementPtr>& found,
+                                         std::unordered_set<const ModelElement*>& seen)
 {
   // Depth first, each one after its own descendants, in the order of the
   // children lists; without recursion (a chain of parents may be thousands
@@ -325,12 +423,13 @@ void ModelWorkspace::collect_descendants(const ElementPtr& elm, std::vector<Elem
     size_t next = 0;
     ElementPtr elm;
   };
-  std::unordered_set<const ModelElement*> seen{elm.get()};
+  seen.insert(elm.get());
   std::vector<Visit> path;
   path.push_back({elm->get_children(), 0, nullptr});
   while (!path.empty()) {
     Visit& v = path.back();
     if (v.next < v.children.size()) {
+      ++m_walked;
       ElementPtr child = v.children[v.next++];
       if (!child->stored || !holds(anchor_of(child), *child) || !seen.insert(child.get()).second)
         continue;

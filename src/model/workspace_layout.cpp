@@ -47,6 +47,7 @@ void ModelWorkspace::update_layout(const CellPos& pos)
 {
   if (is_tmp)
     return;
+  settle_chains();
   // The elements covering the column and the row come from the covering
   // index. Called from outside, every rectangle there is measured again and
   // everything on both lines is laid out. Otherwise each need stands as
@@ -122,8 +123,34 @@ void ModelWorkspace::lay_out_line(CellDir dir, int32_t index, bool all, const Fr
 
 void ModelWorkspace::mark_lines(const ModelElement& elm, const CellPos& anchor)
 {
-  if (is_tmp)
-    return;
+  if (!is_tmp)
+    add_marks(elm, anchor);
+}
+
+void ModelWorkspace::settle_chains()
+{
+  // Taken first: nothing below changes a chain, but a kind's hooks might.
+  const auto changed = std::move(m_changed_chains);
+  m_changed_chains.clear();
+  m_changed_keys.clear();
+  for (const ChangedChain& c : changed) {
+    const auto cells = c.cells.lock();
+    const ElementPtr chain = cells ? cells->get(c.pos.x, c.pos.y) : nullptr;
+    if (!chain)
+      continue;
+    chain->foreach([&](const ElementPtr& e) {
+      ++m_walked;
+      if (!c.tmp) {
+        add_marks(*e, c.pos);
+        m_fresh.emplace(e.get(), e);
+      }
+      cells->forget_need(*e);
+    });
+  }
+}
+
+void ModelWorkspace::add_marks(const ModelElement& elm, const CellPos& anchor)
+{
   const int64_t x_end = int64_t{anchor.x} + elm.dh;
   const int64_t y_end = int64_t{anchor.y} + elm.dv;
   for (int64_t x = std::min<int64_t>(anchor.x, x_end); x <= std::max<int64_t>(anchor.x, x_end); ++x)
@@ -134,6 +161,7 @@ void ModelWorkspace::mark_lines(const ModelElement& elm, const CellPos& anchor)
 
 void ModelWorkspace::flush_layout()
 {
+  settle_chains();
   std::vector<int32_t> cols(m_marked_cols.begin(), m_marked_cols.end());
   std::vector<int32_t> rows(m_marked_rows.begin(), m_marked_rows.end());
   m_marked_cols.clear();

@@ -35,6 +35,8 @@ bool ModelWorkspace::insert_line_(CellDir dir, int32_t index)
   if (!line_shift_fits(dir, index, 1))
     return false;
   const LayoutBatch batch(*this);
+  // The chains changed so far, at the cells where they stand.
+  settle_chains();
   const auto across = elements_across(dir, index, false);
   get_cells()->insert_line(dir, index, 1);
   if (!is_tmp)
@@ -68,6 +70,7 @@ bool ModelWorkspace::remove_line_(CellDir dir, int32_t index)
     head->foreach([&chain](const ElementPtr& e) { chain.push_back(e); });
     remove_many_on(at, chain);
   }
+  settle_chains();
   // The lines marked by those removals are lines of the grid before the
   // removal, like the elements' spans taken here.
   const auto across = elements_across(dir, index, true);
@@ -128,12 +131,13 @@ bool ModelWorkspace::remove_line(CellDir dir, int32_t index)
   // On a row, a part that may not be cut alone and has role 0 takes its
   // parent's family with it; on a column, one with role 1.
   const int32_t family_role = dir == CellDir::v ? 0 : 1;
-  for (const auto& e : elms) {
-    if (!e->get_is_cuttable() && e->get_role() == family_role)
-      cut(e, false);
-    else
-      remove_all(e, false);
-  }
+  std::vector<ElementPtr> families;
+  families.reserve(elms.size());
+  for (const auto& e : elms)
+    families.push_back(!e->get_is_cuttable() && e->get_role() == family_role ? e->get_parent() : e);
+  // All at once: the thousands of life-line cells of one cell go with one
+  // walk of it, and a family named by many of its parts goes once.
+  remove_families(families);
   remove_line_(dir, index);
   get_cells()->update_moved_pos();
   clear_in_process();

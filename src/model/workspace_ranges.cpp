@@ -3,6 +3,7 @@
 // whole or not at all.
 
 #include <algorithm>
+#include <unordered_map>
 
 #include <glib.h>
 
@@ -46,48 +47,99 @@ std::vector<ModelWorkspace::ElementPtr> ModelWorkspace::range_cut(CellPos& yank_
                                                                   bool remove, bool slide,
                                                                   CellDir axis)
 {
-  std::vector<ElementPtr> taken;
-  std::vector<ElementPtr> to_remove;
+  // The targets in the order they are met.
+  std::vector<ElementPtr> met;
+  std::vector<CellPos> met_at;
   get_cells()->foreach_range(range, [&](int32_t x, int32_t y, const ElementPtr& head) {
     head->foreach([&](const ElementPtr& e) {
-      if (!range_cut_target(*e, slide, axis))
-        return;
-      bool covered = false;
-      std::vector<ElementPtr> marked;
-      for (const auto& t : taken) {
-        if (t->contains(*e))
-          covered = true;
-        else if (e->contains(*t))
-          marked.push_back(t);
+      ++m_walked;
+      if (range_cut_target(*e, slide, axis)) {
+        met.push_back(e);
+        met_at.push_back({x, y});
       }
-      // An ancestor taken later replaces its descendants; the last taken
-      // element moves into each freed place.
-      for (const auto& m : marked) {
-        const auto it = std::find(taken.begin(), taken.end(), m);
-        *it = taken.back();
-        taken.pop_back();
-      }
-      if (covered)
-        return;
-      yank_pos.x = std::min(yank_pos.x, x);
-      yank_pos.y = std::min(yank_pos.y, y);
-      taken.push_back(e);
-      if (remove)
-        to_remove.push_back(e);
     });
     return true;
   });
-  std::vector<ElementPtr> copies;
-  const auto cells = get_cells();
-  for (const auto& t : taken) {
-    ElementPtr c = t->copy_all(*cells, false);
-    if (slide && !c->get_parent())
-      c->set_parent(t->get_parent());
-    copies.push_back(std::move(c));
+  std::unordered_map<const ModelElement*, size_t> place;
+  for (size_t i = 0; i < met.size(); ++i)
+    place.emplace(met[i].get(), i);
+  // The first place of a target among an element and its ancestors (none:
+  // met.size()), each line of ancestors walked once for all.
+  std::unordered_map<const ModelElement*, size_t> first_above;
+  const auto first_of = [&](const ElementPtr& from) {
+    std::vector<const ModelElement*> path;
+    size_t above = met.size();
+    ElementPtr hold = from;
+    for (const ModelElement* e = hold.get(); e; e = hold.get()) {
+      if (const auto known = first_above.find(e); known != first_above.end()) {
+        above = known->second;
+        break;
+      }
+      path.push_back(e);
+      ++m_walked;
+      // A line of parents that comes back on itself ends where it meets
+      // itself.
+      first_above[e] = met.size();
+      hold = e->get_parent();
+    }
+    for (auto it = path.rbegin(); it != path.rend(); ++it) {
+      if (const auto p = place.find(*it); p != place.end())
+        above = std::min(above, p->second);
+      first_above[*it] = above;
+    }
+    return above;
+  };
+  // Each target in turn, as a walk comparing it with what was taken would
+  // decide: one below a target met before it is left out (that one, or
+  // the one that dropped it, takes it along); one taken is dropped when
+  // the first target above it comes, the last taken element moving into
+  // its place. Without comparing every pair: a cell of thousands of texts
+  // is taken in a time of their number.
+  std::vector<ElementPtr> taken;
+  std::unordered_map<const ModelElement*, size_t> taken_at;
+  std::vector<std::vector<size_t>> dropped_at(met.size());
+  std::vector<ElementPtr> to_remove;
+  for (size_t i = 0; i < met.size(); ++i) {
+    const ElementPtr& e = met[i];
+    const ElementPtr parent = e->get_parent();
+    if (parent && first_of(parent) < i)
+      continue;
+    // Those it drops, in the order they stand among the taken.
+    auto& drops = dropped_at[i];
+    std::sort(drops.begin(), drops.end(),
+              [&](size_t a, size_t b) { return taken_at.at(met[a].get()) < taken_at.at(met[b].get()); });
+    std::vector<const ModelElement*> dropping;
+    for (const size_t d : drops)
+      dropping.push_back(met[d].get());
+    for (const ModelElement* d : dropping) {
+      const size_t at = taken_at.at(d);
+      taken_at.erase(d);
+      if (at + 1 < taken.size()) {
+        taken[at] = taken.back();
+        taken_at[taken[at].get()] = at;
+      }
+      taken.pop_back();
+    }
+    yank_pos.x = std::min(yank_pos.x, met_at[i].x);
+    yank_pos.y = std::min(yank_pos.y, met_at[i].y);
+    taken_at[e.get()] = taken.size();
+    taken.push_back(e);
+    if (parent)
+      if (const size_t above = first_of(parent); above < met.size())
+        dropped_at[above].push_back(i);
+    if (remove)
+      to_remove.push_back(e);
   }
+  std::vector<const ModelElement*> sources;
+  sources.reserve(taken.size());
+  for (const auto& t : taken)
+    sources.push_back(t.get());
+  std::vector<ElementPtr> copies = ModelElement::copy_all_families(*get_cells(), sources);
+  for (size_t i = 0; i < copies.size(); ++i)
+    if (slide && !copies[i]->get_parent())
+      copies[i]->set_parent(taken[i]->get_parent());
   // A descendant dropped above is still listed; its ancestor took it along.
-  for (const auto& e : to_remove)
-    remove_all(e, false);
+  remove_families(to_remove);
   return copies;
 }
 
@@ -154,6 +206,14 @@ void ModelWorkspace::record_rm(const CellPos& pos, const ElementPtr& elm)
     diff->rm_element(pos, elm);
   for (const auto& t : m_trials)
     t->rm_element(pos, elm);
+}
+
+void ModelWorkspace::record_rms(const CellPos& pos, const std::vector<ElementPtr>& elms)
+{
+  if (const auto diff = get_diff())
+    diff->rm_elements(pos, elms);
+  for (const auto& t : m_trials)
+    t->rm_elements(pos, elms);
 }
 
 void ModelWorkspace::record_line(bool inserted, CellDir dir, int32_t index)

@@ -63,6 +63,11 @@ bool SeqCells::may_refuse(const ModelElement& elm) const
   return dynamic_cast<const ModelTextElement*>(&elm) || dynamic_cast<const SeqLifeHead*>(&elm);
 }
 
+bool SeqCells::counts_in_cell(const ModelElement& elm) const
+{
+  return !dynamic_cast<const SeqExecSpec*>(&elm);
+}
+
 void SeqCells::check_drawn(const Refuse& refuse) const
 {
   foreach([&](int32_t x, int32_t y, const ElementPtr& head) {

@@ -7,6 +7,10 @@
 // parent) sharing its cell with another text, where neither is drawn, and
 // a life head whose cell holds no sequence text for its name, whose box is
 // then never drawn. Copies (reads for copy) are not checked.
+//
+// A cell may hold at most MAX_IN_CELL elements besides the execution
+// specifications of its life line: the editor nests those without end,
+// and every other kind it puts at most twice in a cell.
 
 #include <memory>
 #include <string>
@@ -31,6 +35,9 @@ protected:
   void check_drawn(const Refuse& refuse) const override;
   // Texts and life heads.
   bool may_refuse(const ModelElement& elm) const override;
+  // Every element but an execution specification.
+  bool counts_in_cell(const ModelElement& elm) const override;
+  std::string counted_in_cell() const override { return "elements besides execution specifications"; }
 };
 
 } // namespace velkaro

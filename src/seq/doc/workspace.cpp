@@ -82,31 +82,34 @@ void SeqWorkspace::replace_family(const ElementPtr& olde, const ElementPtr& newe
   // Refused (the old element stays): nothing moves.
   if (!newe->stored || !anchor_of(newe).get_is_valid())
     return;
-  for (const auto& child : attached)
-    rehome(child, newe);
+  rehome(attached, newe);
 }
 
-void SeqWorkspace::rehome(const ElementPtr& child, const ElementPtr& newp)
+void SeqWorkspace::rehome(const std::vector<ElementPtr>& children, const ElementPtr& newp)
 {
-  // An earlier child may have taken this one along.
-  if (!child->stored || !anchor_of(child).get_is_valid())
-    return;
   // Kinds whose parent is computed (an execution specification finds its
   // life line in its cell) store none: such a child has found newp in its
   // chain already, and stays where it stands. Copying, removing and storing
   // it again would cost a walk of the chain each, for a cell of thousands
   // of boxes a walk for every box.
-  if (!child->ModelElement::get_parent()) {
-    if (child->get_parent() == newp) {
+  std::vector<ElementPtr> moving;
+  for (const auto& child : children) {
+    if (!child->ModelElement::get_parent() && child->get_parent() == newp)
       child->rejoin_parent();
-      return;
-    }
+    else
+      moving.push_back(child);
   }
-  const ElementPtr copy = child->copy_all(*get_cells(), false);
-  if (child->ModelElement::get_parent())
-    copy->set_parent(newp);
-  remove_all(child, false);
-  store_family(copy);
+  // The others go with their families and come back as copies, all at
+  // once: thousands of messages of one cell in a walk of it each way.
+  const std::vector<ElementPtr> copies = take_families(moving);
+  for (size_t i = 0; i < moving.size(); ++i) {
+    // Carried by another child's copy.
+    if (!copies[i])
+      continue;
+    if (moving[i]->ModelElement::get_parent())
+      copies[i]->set_parent(newp);
+    store_family(copies[i]);
+  }
 }
 
 void SeqWorkspace::store_family(const ElementPtr& copy)

@@ -187,9 +187,10 @@ private:
   // cell) joins newe's children where it stands; any other is stored again,
   // a copy naming newe, behind newe.
   void replace_family(const ElementPtr& olde, const ElementPtr& newe);
-  // Moves child, with its own family, under newp: it is removed and a copy
-  // of it is stored in its place.
-  void rehome(const ElementPtr& child, const ElementPtr& newp);
+  // Moves children, each with its own family, under newp: they are
+  // removed and copies of them are stored in their places; a child whose
+  // parent is computed and is newp already stays.
+  void rehome(const std::vector<ElementPtr>& children, const ElementPtr& newp);
   // Stores a copy made by copy_all() and the copies it carries, each where
   // it came from, each picking its parent first.
   void store_family(const ElementPtr& copy);

@@ -1,0 +1,481 @@
+// bench_crowded_cell: the editors' keystrokes on documents whose one cell is
+// crowded: many elements of a kind in one cell, many connectors ending at
+// one class, or one element over a great many cells. Each document is
+// opened at two sizes in one run, n and 4 n, 4 n the fullest a document
+// may hold where a bound holds, and every keystroke is timed with the
+// redraw of the 1280x1024 page around the cursor:
+//   - sequence (a cell holds at most 8,192 elements besides execution
+//     specifications; n counts them, 2,048 and 8,192):
+//     - a life line's last cell holding n - 1 messages: its stop set ("a"
+//       on the vertical axis) and taken back ("i"), each undone and
+//       redone;
+//     - a cell holding n life-line cells: a row opened above it ("O") and
+//       the row removed ("dd"), the cell cut ("x"), yanked ("y") and
+//       pasted on an empty cell ("p"), cut as a selection ("vlx", "vjx"
+//       with the life line's head), "a" then "l", the cursor moved onto
+//       the cell and off it, each edit undone;
+//     - a frame's edge cell holding (n - 1) / 2 separators, each with its
+//       text: the cell yanked and cut as a selection ("vly", "vlx"), the
+//       cut undone;
+//   - class, a class where n connectors end (n = 7,500 and 30,000): the
+//     class cut ("x", "vx") and its row removed ("dd"), each undone;
+//   - state machine, next to a cell of n composites each nested in the one
+//     before, and next to a cell of n transitions each the parent of the
+//     next (n = 7,500 and 30,000): a move, "o", "O", "dd" (each undone),
+//     "a" and "vl";
+//   - state machine, in and beside one composite over n x n cells (n = 512
+//     and 2,047; 2,047 x 2,047 is the most a document may cover): "o", "O"
+//     and "dd", each undone.
+// The table gives the median of each figure at n and 4 n with their ratio,
+// and checks the goals: at most 4.5 times as long at 4 n, and within
+// 100 ms at 4 n.
+//
+// Needs a display (xvfb-run). VELKARO_BENCH_KEEP names a folder that keeps
+// the documents; VELKARO_CROWDED_RUNS sets the runs of each size (5).
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <functional>
+#include <iterator>
+#include <map>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include <benchmark/benchmark.h>
+#include <glib.h>
+
+#include "bench_display.h"
+#include "bench_folder.h"
+#include "bench_timing.h"
+#include "cls/canvas.h"
+#include "cls/context.h"
+#include "cls/doc/workspace.h"
+#include "seq/canvas.h"
+#include "seq/context.h"
+#include "seq/doc/workspace.h"
+#include "stm/canvas.h"
+#include "stm/context.h"
+#include "stm/doc/workspace.h"
+
+using namespace velkaro;
+using namespace velkaro::bench;
+
+namespace {
+
+// The most elements a sequence cell holds besides execution
+// specifications (ModelElementCells::MAX_IN_CELL, written out so that the
+// benchmark also builds on the commit before the bound).
+constexpr int SEQ_CELL = 8192;
+// n for the kinds without a bound.
+constexpr int UNBOUNDED = 7500;
+// The sides of the composite: 4 times as many rows, 16 times the cells.
+constexpr int SIDE_SMALL = 512;
+constexpr int SIDE_LARGE = 2047;
+int g_runs = 5;
+constexpr double BUDGET_MS = 100.0;
+constexpr double GROWTH = 4.5;
+
+const char* const XML_HEAD = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<workspace>\n <element_cells>\n";
+const char* const XML_CELLS_END = " </element_cells>\n";
+const char* const XML_END = "</workspace>\n";
+
+std::string cell_open(int32_t x, int32_t y)
+{
+  return "  <cell h=\"" + std::to_string(x) + "\" v=\"" + std::to_string(y) + "\">\n";
+}
+
+// --- The documents, written once each in a folder of the run.
+
+enum class Doc { messages, life_lines, separators, connectors, composites, transitions, big_composite };
+
+struct DocKey {
+  Doc doc;
+  int n;
+  bool operator<(const DocKey& o) const { return std::pair{doc, n} < std::pair{o.doc, o.n}; }
+};
+
+const char* const DOC_NAMES[] = {"messages", "life-lines", "separators", "connectors",
+                                 "composites", "transitions", "big-composite"};
+
+// A life head at (x, 0) with its name and life-line cells down to last.
+void write_life_line(std::ostream& out, int32_t x, int32_t last, int32_t crowded, const std::string& extra)
+{
+  out << cell_open(x, 0) << "   <life_head/>\n   <seq_text pi=\"0\">A</seq_text>\n  </cell>\n";
+  for (int32_t y = 1; y <= last; ++y) {
+    out << cell_open(x, y) << "   <life_line pi=\"0\" pv=\"" << y - 1 << "\" has_stop=\"false\"/>\n";
+    if (y == crowded)
+      out << extra;
+    out << "  </cell>\n";
+  }
+}
+
+std::string repeated(int n, const std::function<std::string(int)>& one)
+{
+  std::string text;
+  for (int i = 0; i < n; ++i)
+    text += one(i);
+  return text;
+}
+
+void write_doc(std::ostream& out, const DocKey& key)
+{
+  const int n = key.n;
+  out << XML_HEAD;
+  switch (key.doc) {
+  case Doc::messages:
+    // n - 1 messages without lines starting from the last cell (1, 3).
+    write_life_line(out, 1, 3, 3, repeated(n - 1, [](int) { return "   <message role=\"1\" pi=\"0\"/>\n"; }));
+    write_life_line(out, 5, 3, 0, "");
+    break;
+  case Doc::life_lines:
+    // The life line of (1, 0): its cell (1, 1) holds n life-line cells.
+    out << cell_open(1, 0) << "   <life_head/>\n   <seq_text pi=\"0\">A</seq_text>\n  </cell>\n" << cell_open(1, 1)
+        << repeated(n, [](int) { return "   <life_line pi=\"0\" pv=\"0\" has_stop=\"false\"/>\n"; }) << "  </cell>\n";
+    write_life_line(out, 5, 3, 0, "");
+    break;
+  case Doc::separators:
+    // A fragment at (5, 0); its left edge at (5, 1) holds (n - 1) / 2
+    // separators, each with its text.
+    out << cell_open(5, 0) << "   <fragment/>\n   <seq_text pi=\"0\">loop x</seq_text>\n  </cell>\n"
+        << cell_open(5, 1) << "   <fragment_line role=\"1\" pi=\"0\" pv=\"0\" is_topleft=\"true\" is_start=\"true\"/>\n"
+        << repeated((n - 1) / 2, [](int i) {
+             return "   <separator pi=\"0\"/>\n   <seq_text pi=\"" + std::to_string(1 + 2 * i) + "\">[else]</seq_text>\n";
+           })
+        << "  </cell>\n";
+    break;
+  case Doc::connectors:
+    // Class A at (1, 1), class B at (9, 5): n connectors from B end at A.
+    out << cell_open(1, 1) << "   <class><name>A</name></class>\n  </cell>\n"
+        << cell_open(9, 5) << "   <class><name>B</name></class>\n  </cell>\n"
+        << XML_CELLS_END << " <other>\n  <connector_set>\n"
+        << repeated(n, [](int) {
+             return "   <connector type=\"association\"><start h=\"9\" v=\"5\"/><end h=\"1\" v=\"1\"/></connector>\n";
+           })
+        << "  </connector_set>\n </other>\n"
+        << XML_END;
+    return;
+  case Doc::composites:
+  case Doc::transitions: {
+    // At (1, 1), each the parent of the one before.
+    const std::string element = key.doc == Doc::composites ? "composite width=\"1\" height=\"1\"" : "transaction width=\"1\"";
+    const std::string name = element.substr(0, element.find(' '));
+    out << cell_open(1, 1) << "   <" << element << ">t</" << name << ">\n"
+        << repeated(n - 1, [&](int i) {
+             return "   <" + element + " pi=\"" + std::to_string(i) + "\">t</" + name + ">\n";
+           })
+        << "  </cell>\n";
+    break;
+  }
+  case Doc::big_composite:
+    out << cell_open(0, 0) << "   <composite width=\"" << n << "\" height=\"" << n << "\"/>\n  </cell>\n";
+    break;
+  }
+  out << XML_CELLS_END << XML_END;
+}
+
+const std::string& document(const DocKey& key)
+{
+  static Documents<DocKey> documents;
+  const std::string name = std::string(DOC_NAMES[static_cast<int>(key.doc)]) + "-" + std::to_string(key.n) + ".xml";
+  return documents.path(key, name, [&key](const std::string& p) {
+    std::ofstream out(p);
+    write_doc(out, key);
+    if (!out)
+      std::fprintf(stderr, "cannot write %s\n", p.c_str());
+    return static_cast<bool>(out);
+  });
+}
+
+// --- The keystrokes.
+
+// One step of a script: keys pressed with the page redrawn, timed under
+// figure, or untimed when figure is null.
+struct Step {
+  const char* figure;
+  const char* keys;
+};
+
+// A script: the cursor cell it starts on, and its steps. Each script
+// leaves the document as it found it.
+struct Script {
+  CellPos at;
+  std::vector<Step> steps;
+};
+
+std::string saved_text(ModelWorkspace& ws, const std::string& path)
+{
+  if (!ws.save(path))
+    return "";
+  std::ifstream in(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+// The figures, by document kind, in the order they were first noted.
+std::vector<std::string>& figure_order()
+{
+  static std::vector<std::string> order;
+  return order;
+}
+
+void note_figure(const std::string& figure, int column, double ms)
+{
+  auto& order = figure_order();
+  if (std::find(order.begin(), order.end(), figure) == order.end())
+    order.push_back(figure);
+  note(figure, column, ms);
+}
+
+template <class Ws, class Context, class Canvas>
+void run_scripts(benchmark::State& state, Doc doc, int n, int column, const std::vector<Script>& scripts)
+{
+  if (skipped_without_display(state))
+    return;
+  const DocKey key{doc, n};
+  const std::string& path = document(key);
+  if (path.empty()) {
+    state.SkipWithError("no document");
+    return;
+  }
+  EditorScene<Ws, Context, Canvas> s(path);
+  if (!s.loaded) {
+    state.SkipWithError(s.ws->get_last_error().c_str());
+    return;
+  }
+  const std::string out = path + ".saved";
+  const std::string before = saved_text(*s.ws, out);
+  const std::string prefix = std::string(DOC_NAMES[static_cast<int>(doc)]) + ": ";
+  for (auto _ : state) {
+    const size_t steps = s.undo_steps();
+    for (const Script& script : scripts) {
+      s.go(script.at);
+      for (const Step& step : script.steps) {
+        if (step.figure)
+          note_figure(prefix + step.figure, column, s.stroke(step.keys));
+        else
+          s.keys(step.keys);
+      }
+    }
+    if (s.undo_steps() != steps) {
+      state.SkipWithError("the keys left steps on the undo stack");
+      return;
+    }
+  }
+  if (saved_text(*s.ws, out) != before)
+    state.SkipWithError("the keys did not give the document back");
+}
+
+const std::vector<Script>& messages_scripts()
+{
+  static const std::vector<Script> scripts = {
+    {{1, 3},
+     {{nullptr, "<space>"},
+      {"stop set (a)", "a"},
+      {"stop undone (u)", "u"},
+      {"stop redone (C-r)", "<C-r>"},
+      {"stop taken back (i)", "i"},
+      {"stop taken back, undone (u)", "u"},
+      {nullptr, "u<space>"}}},
+  };
+  return scripts;
+}
+
+const std::vector<Script>& life_lines_scripts()
+{
+  static const std::vector<Script> scripts = {
+    {{1, 1},
+     {{"row opened above (O)", "O"},
+      {"row opening undone (u)", "u"},
+      {"row removed (dd)", "dd"},
+      {"row removal undone (u)", "u"},
+      {"cell cut (x)", "x"},
+      {"cell cut undone (u)", "u"},
+      {"cell yanked (y)", "y"},
+      {"cursor off the cell (l)", "l"},
+      {"cell pasted beside (p)", "p"},
+      {"paste undone (u)", "u"}}},
+    {{2, 1}, {{"cursor onto the cell (h)", "h"}}},
+    {{1, 1}, {{"selection cut (vlx)", "vlx"}, {nullptr, "u"}}},
+    {{1, 0}, {{"selection with the head cut (vjx)", "vjx"}, {"selection cut undone (u)", "u"}}},
+    {{1, 1}, {{"append (a)", "a"}, {"then l", "l"}, {nullptr, "<Esc><Esc>u"}}},
+  };
+  return scripts;
+}
+
+const std::vector<Script>& separators_scripts()
+{
+  static const std::vector<Script> scripts = {
+    {{5, 1}, {{"selection yanked (vly)", "vly"}}},
+    {{5, 1}, {{"selection cut (vlx)", "vlx"}, {"selection cut undone (u)", "u"}}},
+  };
+  return scripts;
+}
+
+const std::vector<Script>& connectors_scripts()
+{
+  static const std::vector<Script> scripts = {
+    {{1, 1},
+     {{"class cut (x)", "x"},
+      {"class cut undone (u)", "u"},
+      {"class cut as a selection (vx)", "vx"},
+      {"selection cut undone (u)", "u"},
+      {"row removed (dd)", "dd"},
+      {"row removal undone (u)", "u"}}},
+  };
+  return scripts;
+}
+
+const std::vector<Script>& nested_scripts()
+{
+  static const std::vector<Script> scripts = {
+    {{3, 1},
+     {{"move beside (l)", "l"},
+      {"move back (h)", "h"},
+      {"row opened (o)", "o"},
+      {"row opening undone (u)", "u"},
+      {"row opened above (O)", "O"},
+      {"row opening above undone (u)", "u"},
+      {"row removed (dd)", "dd"},
+      {"row removal undone (u)", "u"},
+      {"append (a)", "a"},
+      {nullptr, "<Esc>"},
+      {"select (vl)", "vl"},
+      {nullptr, "<Esc>"}}},
+  };
+  return scripts;
+}
+
+// In the composite of side n at (0, 0), and beside it.
+std::vector<Script> big_composite_scripts(int n)
+{
+  std::vector<Script> scripts;
+  for (const auto& [at, where] : {std::pair{CellPos{5, 5}, 0}, std::pair{CellPos{n + 2, 5}, 1}}) {
+    static const char* const figures[2][6] = {
+      {"in it: row opened (o)", "in it: row opening undone (u)", "in it: row opened above (O)",
+       "in it: row opening above undone (u)", "in it: row removed (dd)", "in it: row removal undone (u)"},
+      {"beside it: row opened (o)", "beside it: row opening undone (u)", "beside it: row opened above (O)",
+       "beside it: row opening above undone (u)", "beside it: row removed (dd)", "beside it: row removal undone (u)"},
+    };
+    const char* const* f = figures[where];
+    scripts.push_back({at, {{f[0], "o"}, {f[1], "u"}, {f[2], "O"}, {f[3], "u"}, {f[4], "dd"}, {f[5], "u"}}});
+  }
+  return scripts;
+}
+
+// Column 0 for n, 1 for 4 n.
+int column_of(int n, int small) { return n == small ? 0 : 1; }
+
+template <class Ws, class Context, class Canvas, Doc doc>
+void bm_crowded(benchmark::State& state, int small, const std::vector<Script>& scripts)
+{
+  const int n = static_cast<int>(state.range(0));
+  run_scripts<Ws, Context, Canvas>(state, doc, n, column_of(n, small), scripts);
+}
+
+void BM_SeqMessages(benchmark::State& state)
+{
+  bm_crowded<SeqWorkspace, SeqContext, SeqCanvas, Doc::messages>(state, SEQ_CELL / 4, messages_scripts());
+}
+
+void BM_SeqLifeLines(benchmark::State& state)
+{
+  bm_crowded<SeqWorkspace, SeqContext, SeqCanvas, Doc::life_lines>(state, SEQ_CELL / 4, life_lines_scripts());
+}
+
+void BM_SeqSeparators(benchmark::State& state)
+{
+  bm_crowded<SeqWorkspace, SeqContext, SeqCanvas, Doc::separators>(state, SEQ_CELL / 4, separators_scripts());
+}
+
+void BM_ClsConnectors(benchmark::State& state)
+{
+  bm_crowded<ClsWorkspace, ClsContext, ClsCanvas, Doc::connectors>(state, UNBOUNDED, connectors_scripts());
+}
+
+void BM_StmComposites(benchmark::State& state)
+{
+  bm_crowded<StmWorkspace, StmContext, StmCanvas, Doc::composites>(state, UNBOUNDED, nested_scripts());
+}
+
+void BM_StmTransitions(benchmark::State& state)
+{
+  bm_crowded<StmWorkspace, StmContext, StmCanvas, Doc::transitions>(state, UNBOUNDED, nested_scripts());
+}
+
+void BM_StmBigComposite(benchmark::State& state)
+{
+  const int n = static_cast<int>(state.range(0));
+  bm_crowded<StmWorkspace, StmContext, StmCanvas, Doc::big_composite>(state, SIDE_SMALL, big_composite_scripts(n));
+}
+
+void register_benchmarks()
+{
+  struct Sizes {
+    const char* name;
+    void (*fn)(benchmark::State&);
+    int small;
+    int large;
+  };
+  const Sizes all[] = {
+    {"BM_SeqMessages", BM_SeqMessages, SEQ_CELL / 4, SEQ_CELL},
+    {"BM_SeqLifeLines", BM_SeqLifeLines, SEQ_CELL / 4, SEQ_CELL},
+    {"BM_SeqSeparators", BM_SeqSeparators, SEQ_CELL / 4, SEQ_CELL},
+    {"BM_ClsConnectors", BM_ClsConnectors, UNBOUNDED, 4 * UNBOUNDED},
+    {"BM_StmComposites", BM_StmComposites, UNBOUNDED, 4 * UNBOUNDED},
+    {"BM_StmTransitions", BM_StmTransitions, UNBOUNDED, 4 * UNBOUNDED},
+    {"BM_StmBigComposite", BM_StmBigComposite, SIDE_SMALL, SIDE_LARGE},
+  };
+  for (const Sizes& b : all)
+    benchmark::RegisterBenchmark(b.name, b.fn)
+      ->Arg(b.small)
+      ->Arg(b.large)
+      ->Iterations(g_runs)
+      ->Unit(benchmark::kMillisecond);
+}
+
+void print_table()
+{
+  std::printf("\nMedian of each run, in ms, at n and 4 n (sequence: n = %d elements in the cell;\n"
+              "class and state machine: n = %d; the composite: %d and %d cells a side), with the ratio;\n"
+              "goals: at most %.1f times as long, and within %.0f ms at 4 n:\n",
+              SEQ_CELL / 4, UNBOUNDED, SIDE_SMALL, SIDE_LARGE, GROWTH, BUDGET_MS);
+  std::printf("%-58s %10s %10s %8s  %s\n", "", "n", "4 n", "ratio", "goals");
+  int missed = 0;
+  for (const std::string& figure : figure_order()) {
+    const auto& by_column = runs().at(figure);
+    const auto small = by_column.find(0);
+    const auto large = by_column.find(1);
+    if (small == by_column.end() || large == by_column.end()) {
+      std::printf("%-58s (missing)\n", figure.c_str());
+      ++missed;
+      continue;
+    }
+    const double a = median(small->second);
+    const double b = median(large->second);
+    const double ratio = a > 0.0 ? b / a : 0.0;
+    // A figure too small to time well at n grows by its noise: the budget
+    // alone speaks for it.
+    const bool grows = ratio > GROWTH && b > 2.0;
+    const bool slow = b > BUDGET_MS;
+    missed += grows || slow;
+    std::printf("%-58s %10.2f %10.2f %8.2f  %s\n", figure.c_str(), a, b, ratio,
+                grows || slow ? (grows && slow ? "GROWS, SLOW" : grows ? "GROWS" : "SLOW") : "met");
+  }
+  std::printf("\n%d figure(s) missed a goal.\n", missed);
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+  const Display display(argc, argv);
+  if (const char* runs = std::getenv("VELKARO_CROWDED_RUNS"); runs && std::atoi(runs) > 0)
+    g_runs = std::atoi(runs);
+  register_benchmarks();
+  if (!run_benchmarks(argc, argv))
+    return 1;
+  print_table();
+  return 0;
+}
