@@ -1,28 +1,27 @@
 // bench_crowded_cell: the editors' keystrokes on documents whose one cell is
-// crowded: many elements of a kind in one cell, many connectors ending at
-// one class, or one element over a great many cells. Each document is
-// opened at two sizes in one run, n and 4 n, 4 n the fullest a document
-// may hold where a bound holds, and every keystroke is timed with the
-// redraw of the 1280x1024 page around the cursor:
-//   - sequence (a cell holds at most 8,192 elements besides execution
-//     specifications; n counts them, 2,048 and 8,192):
-//     - a life line's last cell holding n - 1 messages: its stop set ("a"
-//       on the vertical axis) and taken back ("i"), each undone and
-//       redone;
-//     - a cell holding n life-line cells: a row opened above it ("O") and
-//       the row removed ("dd"), the cell cut ("x"), yanked ("y") and
-//       pasted on an empty cell ("p"), cut as a selection ("vlx", "vjx"
-//       with the life line's head), "a" then "l", the cursor moved onto
-//       the cell and off it, each edit undone;
-//     - a frame's edge cell holding (n - 1) / 2 separators, each with its
-//       text: the cell yanked and cut as a selection ("vly", "vlx"), the
-//       cut undone;
-//   - class, a class where n connectors end (n = 7,500 and 30,000): the
-//     class cut ("x", "vx") and its row removed ("dd"), each undone;
+// crowded: many elements in one cell, many connectors ending at one class,
+// or one element over a great many cells. Each document is opened at two
+// sizes in one run, n and 4 n, 4 n the fullest a document may hold, and
+// every keystroke is timed with the redraw of the 1280x1024 page around
+// the cursor. A cell holds at most 8,192 elements (in a sequence diagram,
+// besides the execution specifications of its life line), and at most
+// 8,192 connectors end at one class: n = 2,048 of them and 4 n = 8,192.
+//   - sequence, a life line's last cell holding the life-line cell and
+//     n - 1 messages: its stop set ("a" on the vertical axis) and taken
+//     back ("i"), each undone and redone;
+//   - sequence, a cell holding n life-line cells: a row opened above it
+//     ("O") and the row removed ("dd"), the cell cut ("x"), yanked ("y")
+//     and pasted on an empty cell ("p"), cut as a selection ("vlx", "vjx"
+//     with the life line's head), "a" then "l", the cursor moved onto the
+//     cell and off it, each edit undone;
+//   - sequence, a frame's edge cell holding its frame line and (n - 1) / 2
+//     separators, each with its text: the cell yanked and cut as a
+//     selection ("vly", "vlx"), the cut undone;
+//   - class, a class where n connectors end: the class cut ("x", "vx") and
+//     its row removed ("dd"), each undone;
 //   - state machine, next to a cell of n composites each nested in the one
 //     before, and next to a cell of n transitions each the parent of the
-//     next (n = 7,500 and 30,000): a move, "o", "O", "dd" (each undone),
-//     "a" and "vl";
+//     next: a move, "o", "O", "dd" (each undone), "a" and "vl";
 //   - state machine, in and beside one composite over n x n cells (n = 512
 //     and 2,047; 2,047 x 2,047 is the most a document may cover): "o", "O"
 //     and "dd", each undone.
@@ -65,12 +64,10 @@ using namespace velkaro::bench;
 
 namespace {
 
-// The most elements a sequence cell holds besides execution
-// specifications (ModelElementCells::MAX_IN_CELL, written out so that the
-// benchmark also builds on the commit before the bound).
-constexpr int SEQ_CELL = 8192;
-// n for the kinds without a bound.
-constexpr int UNBOUNDED = 7500;
+// The most elements a cell holds and connectors end at one class
+// (ModelElementCells::MAX_IN_CELL, written out so that the benchmark also
+// builds on the commit before the bound).
+constexpr int CELL_BOUND = 8192;
 // The sides of the composite: 4 times as many rows, 16 times the cells.
 constexpr int SIDE_SMALL = 512;
 constexpr int SIDE_LARGE = 2047;
@@ -376,32 +373,32 @@ void bm_crowded(benchmark::State& state, int small, const std::vector<Script>& s
 
 void BM_SeqMessages(benchmark::State& state)
 {
-  bm_crowded<SeqWorkspace, SeqContext, SeqCanvas, Doc::messages>(state, SEQ_CELL / 4, messages_scripts());
+  bm_crowded<SeqWorkspace, SeqContext, SeqCanvas, Doc::messages>(state, CELL_BOUND / 4, messages_scripts());
 }
 
 void BM_SeqLifeLines(benchmark::State& state)
 {
-  bm_crowded<SeqWorkspace, SeqContext, SeqCanvas, Doc::life_lines>(state, SEQ_CELL / 4, life_lines_scripts());
+  bm_crowded<SeqWorkspace, SeqContext, SeqCanvas, Doc::life_lines>(state, CELL_BOUND / 4, life_lines_scripts());
 }
 
 void BM_SeqSeparators(benchmark::State& state)
 {
-  bm_crowded<SeqWorkspace, SeqContext, SeqCanvas, Doc::separators>(state, SEQ_CELL / 4, separators_scripts());
+  bm_crowded<SeqWorkspace, SeqContext, SeqCanvas, Doc::separators>(state, CELL_BOUND / 4, separators_scripts());
 }
 
 void BM_ClsConnectors(benchmark::State& state)
 {
-  bm_crowded<ClsWorkspace, ClsContext, ClsCanvas, Doc::connectors>(state, UNBOUNDED, connectors_scripts());
+  bm_crowded<ClsWorkspace, ClsContext, ClsCanvas, Doc::connectors>(state, CELL_BOUND / 4, connectors_scripts());
 }
 
 void BM_StmComposites(benchmark::State& state)
 {
-  bm_crowded<StmWorkspace, StmContext, StmCanvas, Doc::composites>(state, UNBOUNDED, nested_scripts());
+  bm_crowded<StmWorkspace, StmContext, StmCanvas, Doc::composites>(state, CELL_BOUND / 4, nested_scripts());
 }
 
 void BM_StmTransitions(benchmark::State& state)
 {
-  bm_crowded<StmWorkspace, StmContext, StmCanvas, Doc::transitions>(state, UNBOUNDED, nested_scripts());
+  bm_crowded<StmWorkspace, StmContext, StmCanvas, Doc::transitions>(state, CELL_BOUND / 4, nested_scripts());
 }
 
 void BM_StmBigComposite(benchmark::State& state)
@@ -419,12 +416,12 @@ void register_benchmarks()
     int large;
   };
   const Sizes all[] = {
-    {"BM_SeqMessages", BM_SeqMessages, SEQ_CELL / 4, SEQ_CELL},
-    {"BM_SeqLifeLines", BM_SeqLifeLines, SEQ_CELL / 4, SEQ_CELL},
-    {"BM_SeqSeparators", BM_SeqSeparators, SEQ_CELL / 4, SEQ_CELL},
-    {"BM_ClsConnectors", BM_ClsConnectors, UNBOUNDED, 4 * UNBOUNDED},
-    {"BM_StmComposites", BM_StmComposites, UNBOUNDED, 4 * UNBOUNDED},
-    {"BM_StmTransitions", BM_StmTransitions, UNBOUNDED, 4 * UNBOUNDED},
+    {"BM_SeqMessages", BM_SeqMessages, CELL_BOUND / 4, CELL_BOUND},
+    {"BM_SeqLifeLines", BM_SeqLifeLines, CELL_BOUND / 4, CELL_BOUND},
+    {"BM_SeqSeparators", BM_SeqSeparators, CELL_BOUND / 4, CELL_BOUND},
+    {"BM_ClsConnectors", BM_ClsConnectors, CELL_BOUND / 4, CELL_BOUND},
+    {"BM_StmComposites", BM_StmComposites, CELL_BOUND / 4, CELL_BOUND},
+    {"BM_StmTransitions", BM_StmTransitions, CELL_BOUND / 4, CELL_BOUND},
     {"BM_StmBigComposite", BM_StmBigComposite, SIDE_SMALL, SIDE_LARGE},
   };
   for (const Sizes& b : all)
@@ -437,10 +434,10 @@ void register_benchmarks()
 
 void print_table()
 {
-  std::printf("\nMedian of each run, in ms, at n and 4 n (sequence: n = %d elements in the cell;\n"
-              "class and state machine: n = %d; the composite: %d and %d cells a side), with the ratio;\n"
-              "goals: at most %.1f times as long, and within %.0f ms at 4 n:\n",
-              SEQ_CELL / 4, UNBOUNDED, SIDE_SMALL, SIDE_LARGE, GROWTH, BUDGET_MS);
+  std::printf("\nMedian of each run, in ms, at n and 4 n (n = %d elements in the cell or connectors at the\n"
+              "class; the composite: %d and %d cells a side), with the ratio; goals: at most %.1f times as\n"
+              "long, and within %.0f ms at 4 n:\n",
+              CELL_BOUND / 4, SIDE_SMALL, SIDE_LARGE, GROWTH, BUDGET_MS);
   std::printf("%-58s %10s %10s %8s  %s\n", "", "n", "4 n", "ratio", "goals");
   int missed = 0;
   for (const std::string& figure : figure_order()) {

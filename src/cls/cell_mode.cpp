@@ -1,5 +1,7 @@
 #include "cls/cell_mode.h"
 
+#include <glibmm/ustring.h>
+
 #include "cls/actions.h"
 #include "cls/connect_mode.h"
 #include "cls/doc/abstract_connector_element.h"
@@ -12,6 +14,7 @@
 #include "cls/select_cell_mode.h"
 #include "cls/select_connector_mode.h"
 #include "common/cell_range.h"
+#include "common/i18n.h"
 #include "common/point.h"
 #include "common/rectangle.h"
 #include "ctrl/keys/action_row.h"
@@ -186,7 +189,17 @@ bool ClsCellMode::cut()
   return cls_record(*this, ws, ClsRemovePosAction{get_ctrl().get_now_cell()});
 }
 
-bool ClsCellMode::paste() { return get_cls_ws()->paste_to(get_ctrl().get_now_cell()); }
+bool ClsCellMode::paste() { return paste_at(get_ctrl(), *get_cls_ws()); }
+
+bool ClsCellMode::paste_at(CtrlContext& ctx, ClsWorkspace& ws)
+{
+  if (!ws.pastes_within_bound(ctx.get_now_cell())) {
+    ctx.show_alert(Glib::ustring::compose(_("Nothing is pasted there: more than %1 connectors would end at one class."),
+                                          ClsConnectors::MAX_AT_CELL));
+    return false;
+  }
+  return ws.paste_to(ctx.get_now_cell());
+}
 
 std::shared_ptr<ClsAbstractConnectorElement> ClsCellMode::connector_at(const Point& pt) const
 {

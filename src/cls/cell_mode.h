@@ -32,7 +32,9 @@
 //     is one (ClsRemoveConnector), else the element at the cursor
 //     (ClsRemovePosAction); both actionable with "check-copy";
 //   "paste" p <C-v> "Paste elemenet" (recorded): the yank buffer at the
-//     cursor, actionable while it holds something;
+//     cursor, actionable while it holds something; refused, the window
+//     saying why, when more connectors than a class takes would end at one
+//     (paste_at());
 //   "show-all" <Tab> "Show all element": the move-view mode.
 // A test decides only whether an action is offered in menus and tool bars;
 // a key runs its action in any case, and the action does nothing when its
@@ -100,6 +102,10 @@ public:
   // The cut's undo action through the processor.
   bool cut();
   bool paste();
+  // The yank buffer pasted at the cursor of ctx; when more connectors than
+  // a class takes would end at one, nothing is pasted and the window says
+  // so. Shared with the select-cell mode.
+  static bool paste_at(CtrlContext& ctx, ClsWorkspace& ws);
   // The first connector, in set order, with a segment whose band holds pt
   // (canvas units); null when none.
   std::shared_ptr<ClsAbstractConnectorElement> connector_at(const Point& pt) const;

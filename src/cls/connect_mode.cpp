@@ -2,9 +2,12 @@
 
 #include <memory>
 
+#include <glibmm/ustring.h>
+
 #include "cls/actions.h"
 #include "cls/cell_mode.h"
 #include "cls/doc/abstract_connector_element.h"
+#include "cls/doc/connectors.h"
 #include "cls/doc/workspace.h"
 #include "common/i18n.h"
 #include "ctrl/keys/action_row.h"
@@ -120,6 +123,12 @@ bool ClsConnectMode::fix()
   if (const auto f = ws->get_floating_connector();
       f && ClsWorkspace::are_neighbours(f->start, ctx.get_now_cell()) && ws->elm_at(ctx.get_now_cell())) {
     ctx.show_alert(_("No connector joins neighbouring cells: its end shapes need a cell between the two."));
+    return false;
+  }
+  if (const auto f = ws->get_floating_connector();
+      f && ws->elm_at(ctx.get_now_cell()) && (!ws->takes_connector(f->start) || !ws->takes_connector(ctx.get_now_cell()))) {
+    ctx.show_alert(Glib::ustring::compose(_("No connector is made: %1 connectors end at one of its classes already."),
+                                          ClsConnectors::MAX_AT_CELL));
     return false;
   }
   if (!cls_record(*this, *ws, ClsFixFloatingConnector{}))

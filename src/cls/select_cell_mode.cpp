@@ -1,6 +1,7 @@
 #include "cls/select_cell_mode.h"
 
 #include "cls/actions.h"
+#include "cls/cell_mode.h"
 #include "cls/context.h"
 #include "cls/doc/workspace.h"
 #include "common/cell_range.h"
@@ -124,6 +125,6 @@ bool ClsSelectCellMode::run_lines(int32_t n, const std::function<bool()>& record
   return true;
 }
 
-bool ClsSelectCellMode::paste() { return m_ws->paste_to(get_ctrl().get_now_cell()); }
+bool ClsSelectCellMode::paste() { return ClsCellMode::paste_at(get_ctrl(), *m_ws); }
 
 } // namespace velkaro

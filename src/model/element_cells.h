@@ -136,6 +136,9 @@ public:
   // line of the element past the bound. The editors never put so many
   // there, and every key on such a cell answers within a tenth of a second.
   static constexpr int32_t MAX_IN_CELL = 8192;
+  // The cell (x, y) holds MAX_IN_CELL elements that its kind counts: it
+  // takes no more of them. A walk of its chain.
+  bool get_is_full(int32_t x, int32_t y) const;
   // The cells elm covers, its extension included.
   static int64_t cells_of(const ModelElement& elm)
   {
@@ -242,10 +245,10 @@ public:
   // or left the running needs of a line: what keeping line sizes costs,
   // for the tests.
   uint64_t get_needs_moved() const { return m_needs_moved; }
-  // How many chain elements the covering index has looked at again as the
-  // chains changed, in all this map's life: what keeping it costs, for the
-  // tests.
-  uint64_t get_reindexed() const { return m_reindexed; }
+  // How many entries the covering index has looked at again or moved as
+  // the chains changed, in all this map's life: what keeping it costs, for
+  // the tests.
+  uint64_t get_index_work() const { return m_index_work; }
   // Clears the in-process flag of every element. A mirror clears the flags
   // of the copies made so far and of every copy it makes from now on, as
   // if the whole map had been copied and cleared, without copying it.
@@ -342,8 +345,14 @@ private:
     const ModelElement* elm;
     uint64_t stamp;
   };
+  // elms is in the order of the expanded cells once late is merged into
+  // it (sorted()): an element that joins the line before others is put in
+  // late, so that a cell taking thousands of elements before a cell of
+  // thousands more does not move those for each one; whoever reads elms
+  // merges late first, in one pass.
   struct Line {
     std::vector<Placed*> elms;
+    std::vector<Placed*> late;
     std::map<double, int32_t> needs;
     std::vector<Waiting> waiting;
   };
@@ -360,6 +369,8 @@ private:
   // unindex() of each of elms, each line they cover walked once.
   void unindex_all(const std::vector<const ModelElement*>& elms) const;
   void add_to_lines(Placed* p) const;
+  // line's elms with late merged in, in order.
+  std::vector<Placed*>& sorted(Line& line) const;
   void remove_from_lines(Placed* p) const;
   // The chain at (x, y) changed: the index takes it as it now stands.
   void reindex_cell(int32_t x, int32_t y) const;
@@ -419,13 +430,16 @@ private:
   mutable int m_known = 0;
   mutable bool m_indexed = false;
   mutable std::unordered_map<const ModelElement*, Placed> m_placed;
+  // By cell, the last element of its chain as last_at() or
+  // set_appended() last found it; checked against the index before use.
+  mutable std::unordered_map<int64_t, const ModelElement*> m_tails;
   mutable uint64_t m_stamps = 0;
   // cells_of() summed over the indexed elements.
   mutable int64_t m_covered = 0;
   mutable uint64_t m_copies_made = 0;
   mutable uint64_t m_parts_made = 0;
   mutable uint64_t m_needs_moved = 0;
-  mutable uint64_t m_reindexed = 0;
+  mutable uint64_t m_index_work = 0;
   mutable Lines m_cols;
   mutable Lines m_rows_cover;
   // Elements moved by line operations whose pos is not yet brought up to

@@ -4,6 +4,7 @@
 // told of, so that no edit walks the whole document.
 
 #include <algorithm>
+#include <iterator>
 #include <limits>
 #include <set>
 #include <tuple>
@@ -24,6 +25,12 @@ void span_of(int32_t anchor, int32_t extension, int64_t& lo, int64_t& hi)
   const int64_t far = int64_t{anchor} + extension;
   lo = std::max<int64_t>(std::min<int64_t>(anchor, far), std::numeric_limits<int32_t>::min());
   hi = std::min<int64_t>(std::max<int64_t>(anchor, far), std::numeric_limits<int32_t>::max());
+}
+
+// A cell as one key.
+int64_t tail_key(int32_t x, int32_t y)
+{
+  return (int64_t{y} << 32) | static_cast<uint32_t>(x);
 }
 
 // Changes told in detail: updated() calls made meanwhile keep the index.
@@ -76,6 +83,7 @@ void ModelElementCells::clear()
 
 void ModelElementCells::drop_index() const
 {
+  m_tails.clear();
   m_indexed = false;
   m_covered = 0;
   m_placed.clear();
@@ -104,7 +112,11 @@ void ModelElementCells::add_to_lines(Placed* p) const
   if (!p->measured)
     p->stamp = ++m_stamps;
   const auto add = [this, p](Line& line, double need) {
-    line.elms.insert(std::upper_bound(line.elms.begin(), line.elms.end(), p, before), p);
+    ++m_index_work;
+    if (line.elms.empty() || before(line.elms.back(), p))
+      line.elms.push_back(p);
+    else
+      line.late.push_back(p);
     join_needs(line, *p, need);
   };
   // The lines of a long element one after the other: each found or made
@@ -128,6 +140,21 @@ void ModelElementCells::add_to_lines(Placed* p) const
   m_covered += cells * (hi - lo + 1);
 }
 
+std::vector<ModelElementCells::Placed*>& ModelElementCells::sorted(Line& line) const
+{
+  if (line.late.empty())
+    return line.elms;
+  m_index_work += line.elms.size() + line.late.size();
+  std::sort(line.late.begin(), line.late.end(), before);
+  std::vector<Placed*> merged;
+  merged.reserve(line.elms.size() + line.late.size());
+  std::merge(line.elms.begin(), line.elms.end(), line.late.begin(), line.late.end(), std::back_inserter(merged),
+             before);
+  line.elms = std::move(merged);
+  line.late.clear();
+  return line.elms;
+}
+
 void ModelElementCells::remove_from_lines(Placed* p) const
 {
   // What waits in a line for p stops counting with p's stamp.
@@ -135,12 +162,12 @@ void ModelElementCells::remove_from_lines(Placed* p) const
     leave_needs(*p);
   p->measured = false;
   p->stamp = ++m_stamps;
-  const auto take = [p](Lines& lines, int64_t lo, int64_t hi) {
+  const auto take = [this, p](Lines& lines, int64_t lo, int64_t hi) {
     for (int64_t i = lo; i <= hi; ++i) {
       const auto it = lines.find(static_cast<int32_t>(i));
       if (it == lines.end())
         continue;
-      auto& elms = it->second.elms;
+      auto& elms = sorted(it->second);
       auto at = std::lower_bound(elms.begin(), elms.end(), p, before);
       if (at == elms.end() || *at != p)
         at = std::find(elms.begin(), elms.end(), p);
@@ -229,7 +256,7 @@ void ModelElementCells::unindex_all(const std::vector<const ModelElement*>& elms
     const auto it = all.find(index);
     if (it == all.end())
       continue;
-    std::erase_if(it->second.elms, [&gone](const Placed* p) { return gone.contains(p); });
+    std::erase_if(sorted(it->second), [&gone](const Placed* p) { return gone.contains(p); });
     if (it->second.elms.empty())
       all.erase(it);
   }
@@ -245,7 +272,7 @@ void ModelElementCells::reindex_cell(int32_t x, int32_t y) const
   std::vector<Placed*> old;
   if (const auto line = m_rows_cover.find(y); line != m_rows_cover.end()) {
     const Placed probe{nullptr, {x, y}, std::numeric_limits<int32_t>::min(), 0, 0};
-    const auto& elms = line->second.elms;
+    const auto& elms = sorted(line->second);
     for (auto it = std::lower_bound(elms.begin(), elms.end(), &probe, before);
          it != elms.end() && (*it)->anchor == CellPos{x, y}; ++it)
       old.push_back(*it);
@@ -256,7 +283,7 @@ void ModelElementCells::reindex_cell(int32_t x, int32_t y) const
     if (const auto cell = row->second.find(x); cell != row->second.end())
       for (ModelElement* e = cell->second.get(); e; e = e->m_next.get())
         chain.push_back(e);
-  m_reindexed += old.size() + chain.size();
+  m_index_work += old.size() + chain.size();
   std::unordered_map<const ModelElement*, int32_t> number;
   number.reserve(chain.size());
   for (size_t i = 0; i < chain.size(); ++i)
@@ -303,8 +330,15 @@ void ModelElementCells::set_appended(int32_t x, int32_t y, const ModelElement& e
   }
   if (!m_indexed)
     return;
-  const Placed* last = last_placed(x, y);
-  index_elm(const_cast<ModelElement&>(elm), {x, y}, last ? last->index + 1 : 0);
+  // It follows the element before it in the chain, which the index knows.
+  const auto prev = elm.m_prev ? m_placed.find(elm.m_prev) : m_placed.end();
+  int32_t index = 0;
+  if (prev != m_placed.end() && prev->second.anchor == CellPos{x, y})
+    index = prev->second.index + 1;
+  else if (const Placed* last = last_placed(x, y))
+    index = last->index + 1;
+  index_elm(const_cast<ModelElement&>(elm), {x, y}, index);
+  m_tails[tail_key(x, y)] = &elm;
 }
 
 const ModelElementCells::Placed* ModelElementCells::last_placed(int32_t x, int32_t y) const
@@ -314,7 +348,7 @@ const ModelElementCells::Placed* ModelElementCells::last_placed(int32_t x, int32
   if (line == m_rows_cover.end())
     return nullptr;
   const Placed probe{nullptr, {x, y}, std::numeric_limits<int32_t>::max(), 0, 0};
-  const auto& elms = line->second.elms;
+  const auto& elms = sorted(line->second);
   const auto after = std::upper_bound(elms.begin(), elms.end(), &probe, before);
   if (after == elms.begin() || (*std::prev(after))->anchor != CellPos{x, y})
     return nullptr;
@@ -327,11 +361,18 @@ ModelElementCells::ElementPtr ModelElementCells::last_at(int32_t x, int32_t y) c
   if (!head)
     return nullptr;
   ensure_index();
+  // The last element found before, while the index places it there and
+  // nothing follows it: the index knows where each element stands, and a
+  // chain has one element without a next.
+  const int64_t key = tail_key(x, y);
+  if (const auto known = m_tails.find(key); known != m_tails.end())
+    if (const auto p = m_placed.find(known->second);
+        p != m_placed.end() && p->second.anchor == CellPos{x, y} && !p->second.elm->m_next)
+      return p->second.elm->shared_from_this();
   const Placed* last = last_placed(x, y);
-  // The index knows the chain: its last element ends it.
-  if (last && !last->elm->m_next)
-    return last->elm->shared_from_this();
-  return head->get_last();
+  const ElementPtr tail = last && !last->elm->m_next ? last->elm->shared_from_this() : head->get_last();
+  m_tails[key] = tail.get();
+  return tail;
 }
 
 ModelElementCells::ElementPtr ModelElementCells::remove(int32_t x, int32_t y)
@@ -363,13 +404,13 @@ void ModelElementCells::respan(const ModelElement& elm)
 std::vector<ModelElementCells::Placed*> ModelElementCells::covering_lines(CellDir dir, int64_t lo,
                                                                           int64_t hi) const
 {
-  const Lines& lines = dir == CellDir::h ? m_cols : m_rows_cover;
+  Lines& lines = dir == CellDir::h ? m_cols : m_rows_cover;
   std::vector<Placed*> found;
   std::unordered_set<const Placed*> seen;
   const int64_t from = std::max<int64_t>(lo, std::numeric_limits<int32_t>::min());
   for (auto it = lines.lower_bound(static_cast<int32_t>(from)); it != lines.end() && it->first <= hi;
        ++it)
-    for (Placed* p : it->second.elms)
+    for (Placed* p : sorted(it->second))
       if (seen.insert(p).second)
         found.push_back(p);
   return found;
@@ -529,7 +570,7 @@ std::shared_ptr<ModelExpStack> ModelElementCells::stack_at(int32_t x, int32_t y)
   if (col == m_cols.end() || row == m_rows_cover.end())
     return nullptr;
   // The shorter of the two lines holds every element covering the cell.
-  const bool by_row = row->second.elms.size() <= col->second.elms.size();
+  const bool by_row = sorted(row->second).size() <= sorted(col->second).size();
   std::shared_ptr<ModelExpStack> stack;
   for (const Placed* p : by_row ? row->second.elms : col->second.elms) {
     int64_t lo, hi;
@@ -554,7 +595,10 @@ ModelElementCells::Line* ModelElementCells::indexed_line(CellDir dir, int32_t in
   ensure_index();
   Lines& lines = dir == CellDir::h ? m_cols : m_rows_cover;
   const auto line = lines.find(index);
-  return line == lines.end() ? nullptr : &line->second;
+  if (line == lines.end())
+    return nullptr;
+  (void)sorted(line->second);
+  return &line->second;
 }
 
 std::vector<ModelElementCells::Met> ModelElementCells::covering(CellDir dir, int32_t index) const

@@ -58,7 +58,7 @@ void ModelElementCells::join_needs(Line& line, const Placed& p, double need) con
   }
   // Entries that no longer stand pile up in a line whose need nobody asks
   // for; they go once they outnumber the line's elements.
-  if (line.waiting.size() > 2 * line.elms.size() + 16)
+  if (line.waiting.size() > 2 * (line.elms.size() + line.late.size()) + 16)
     std::erase_if(line.waiting, [this](const Waiting& w) { return !stands(w); });
   line.waiting.push_back({p.elm, p.stamp});
 }

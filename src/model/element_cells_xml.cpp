@@ -168,6 +168,15 @@ void ModelElementCells::break_rings(const std::vector<ElementPtr>& elms,
   }
 }
 
+bool ModelElementCells::get_is_full(int32_t x, int32_t y) const
+{
+  const ElementPtr head = get(x, y);
+  int32_t count = 0;
+  for (const ModelElement* e = head.get(); e && count < MAX_IN_CELL; e = e->m_next.get())
+    count += counts_in_cell(*e) ? 1 : 0;
+  return count >= MAX_IN_CELL;
+}
+
 bool ModelElementCells::within_cell_bound(SerializingReader& reader, const ModelElement& elm, int32_t h,
                                           int32_t v, std::unordered_map<int64_t, int32_t>& in_cell)
 {

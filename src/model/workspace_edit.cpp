@@ -570,6 +570,15 @@ bool ModelWorkspace::covers_within(int64_t extra) const
   return within;
 }
 
+bool ModelWorkspace::cell_takes_more(const CellPos& pos) const
+{
+  const bool room = !get_cells()->get_is_full(pos.x, pos.y);
+  if (!room)
+    g_debug("workspace: not done: the cell %s holds %d elements already", pos.to_string().c_str(),
+            ModelElementCells::MAX_IN_CELL);
+  return room;
+}
+
 bool ModelWorkspace::add_text(const CellPos& pos)
 {
   cursor = pos;

@@ -190,6 +190,53 @@ TEST(ClsCellMode, CutOfAClassWhereManyConnectorsEndLooksAtEachSegmentOnce)
   }
 }
 
+// At most MAX_AT_CELL connectors end at one class: a document with more is
+// refused with the line of the connector past the bound, the open document
+// kept; on a class that many end at, a new connector and a paste that
+// would bring one more are not made, and the window says why.
+TEST(ClsCellMode, AtMostTheBoundOfConnectorsEndAtAClass)
+{
+  VELKARO_REQUIRE_GTK();
+  constexpr int MAX = ClsConnectors::MAX_AT_CELL;
+  // Classes A at (1, 1), B at (9, 5) and C at (1, 5); n connectors from B
+  // end at A, each on a line of its own.
+  const auto document = [](int n) {
+    std::string text = "<workspace><element_cells>"
+                       R"(<cell h="1" v="1"><class><name>A</name></class></cell>)"
+                       R"(<cell h="9" v="5"><class><name>B</name></class></cell>)"
+                       R"(<cell h="1" v="5"><class><name>C</name></class></cell>)"
+                       "</element_cells><connector_set>\n";
+    for (int i = 0; i < n; ++i)
+      text += R"(<connector type="association"><start h="9" v="5"/><end h="1" v="1"/></connector>)" "\n";
+    return text + "</connector_set></workspace>";
+  };
+  ClsKit kit;
+  std::string error;
+  ASSERT_TRUE(test::load_text(*kit.ws, document(MAX), &error)) << error;
+  const std::string full = test::document_of(*kit.ws);
+  EXPECT_FALSE(test::load_text(*kit.ws, document(MAX + 1), &error));
+  EXPECT_NE(error.find("line " + std::to_string(MAX + 2) + ": more than " + std::to_string(MAX) +
+                       " connectors end at the cell (1, 1)"),
+            std::string::npos)
+    << error;
+  EXPECT_EQ(test::document_of(*kit.ws), full);
+  // A connector from C to A.
+  kit.go(1, 5);
+  kit.keys("Akkkk<CR>");
+  EXPECT_EQ(kit.main_window->alerts,
+            std::vector<std::string>{"No connector is made: 8192 connectors end at one of its classes already."});
+  kit.keys("<Esc>");
+  // B yanked with its connectors and pasted on an empty cell: they would
+  // end at A too.
+  kit.go(9, 5);
+  kit.keys("y");
+  kit.go(9, 9);
+  kit.keys("p");
+  EXPECT_EQ(kit.main_window->alerts.back(), "Nothing is pasted there: more than 8192 connectors would end at one class.");
+  EXPECT_EQ(test::document_of(*kit.ws), full);
+  EXPECT_EQ(kit.undo_steps(), 0u);
+}
+
 TEST(ClsCellMode, CutOfAnEmptyCellRecordsNothingAndEmptiesTheYankBuffer)
 {
   VELKARO_REQUIRE_GTK();

@@ -76,23 +76,24 @@ struct CrowdKeys {
   const char* undo;
 };
 
-// The elements the keys walk past in chains and families, and that the
-// covering indexes of the document and of the scratch cells look at again.
+// The elements the keys walk past in chains and families, and the entries
+// that the covering indexes of the document and of the scratch cells look
+// at again or move.
 uint64_t crowd_work(SeqKit& kit)
 {
-  return kit.ws->get_elements_walked() + kit.ws->get_cells()->get_reindexed() + kit.ws->tmp_cells->get_reindexed();
+  return kit.ws->get_elements_walked() + kit.ws->get_cells()->get_index_work() + kit.ws->tmp_cells->get_index_work();
 }
 
 // Faults: the stop of a life line whose last cell holds thousands of
 // messages moved each message alone, a walk of the cell for each (32 s for
 // 8,000); a row opened above a cell of thousands of life-line cells stored
-// each new cell by a walk of the new chain, and the row's removal took the
-// life line's family once for each cell of it; a paste of such a cell
-// walked the chain it grew for each element; a selection of separators
-// with their texts compared every text taken with every other. Each key
-// now walks the cell a few times: four times the elements, about four
-// times the work (the square would be sixteen); undo gives the document
-// back.
+// each new cell by a walk of the new chain, moving the life line's cells in
+// the covering index for each; the row's removal took the life line's
+// family once for each cell of it; a paste of such a cell walked the chain
+// it grew for each element; a selection of separators with their texts
+// compared every text taken with every other. Each key now walks the cell
+// a few times: four times the elements, about four times the work (the
+// square would be sixteen); undo gives the document back.
 TEST(CrowdedCells, KeysOnACrowdedCellWalkItAFewTimes)
 {
   VELKARO_REQUIRE_GTK();

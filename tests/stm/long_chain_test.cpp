@@ -1,7 +1,8 @@
 // State-machine documents that the editor never makes but a file may hold:
 // composites, transitions or texts in one cell each the parent of the next,
-// and a composite over millions of cells. Opening and exporting them costs
-// what they hold and what the image shows.
+// as many as a cell may hold, and a composite over millions of cells.
+// Opening and exporting them costs what they hold and what the image
+// shows; a cell holding more than the bound is refused.
 
 #include <fstream>
 #include <string>
@@ -9,10 +10,12 @@
 #include <gtest/gtest.h>
 
 #include "common/cell_range.h"
+#include "model/document_for_test.h"
 #include "model/element_cells.h"
 #include "model/grid.h"
 #include "stm/exporting_cnavas.h"
 #include "stm/stm_draw_for_test.h"
+#include "stm/stm_modes_for_test.h"
 #include "support/test_env.h"
 
 namespace velkaro::test {
@@ -58,12 +61,64 @@ TEST(StmLongChains, ElementsEachTheParentOfTheNextOpenAndExportInATimeOfTheirLen
       EXPECT_TRUE(open_and_export(kit, cell, dir));
       return cpu_seconds() - start;
     };
-    // Four times the chain: about four times as long (a little more for
-    // the fixed costs of a short run); the square would take sixteen.
-    const double shorter = seconds(2500);
-    const double longer = seconds(10000);
+    // Four times the chain, the longest a cell may hold: about four times
+    // as long (a little more for the fixed costs of a short run); the
+    // square would take sixteen.
+    const double shorter = seconds(ModelElementCells::MAX_IN_CELL / 4);
+    const double longer = seconds(ModelElementCells::MAX_IN_CELL);
     EXPECT_LT(longer, 6 * shorter + 0.1) << shorter << " s, then " << longer << " s";
   }
+}
+
+// Composites or transitions over each other in one cell: a cell holds at
+// most MAX_IN_CELL elements, and a document whose cell holds more is
+// refused with the line of the element past the bound, the open document
+// kept; the editor makes none in a full cell and says why.
+TEST(StmLongChains, ACellHoldsAtMostTheBound)
+{
+  VELKARO_REQUIRE_GTK();
+  constexpr int MAX = ModelElementCells::MAX_IN_CELL;
+  for (const std::string element : {"composite width=\"1\" height=\"1\"", "transaction width=\"1\""}) {
+    SCOPED_TRACE(element);
+    const auto cell = [&element](int count) {
+      std::string text = R"(<?xml version="1.0"?>)" "\n"
+                         R"(<workspace><element_cells><cell h="1" v="1">)" "\n";
+      for (int i = 0; i < count; ++i)
+        text += "<" + element + "/>\n";
+      return text + "</cell></element_cells></workspace>\n";
+    };
+    StmKit kit;
+    std::string error;
+    ASSERT_TRUE(load_text(*kit.ws, cell(MAX), &error)) << error;
+    const std::string full = document_of(*kit.ws);
+    EXPECT_FALSE(load_text(*kit.ws, cell(MAX + 1), &error));
+    // The declaration and the cell's start take the first two lines.
+    EXPECT_NE(error.find("line " + std::to_string(MAX + 3) + ": the cell (1, 1) holds more than " +
+                         std::to_string(MAX) + " elements"),
+              std::string::npos)
+      << error;
+    EXPECT_EQ(document_of(*kit.ws), full);
+  }
+  // On a full cell, a composite over a selection and a transition from a
+  // state there are not made, and the window says why.
+  StmKit kit;
+  std::string text = R"(<workspace><element_cells><cell h="1" v="1"><beginstate/>)";
+  for (int i = 1; i < MAX; ++i)
+    text += R"(<transaction width="2"/>)";
+  std::string error;
+  ASSERT_TRUE(load_text(*kit.ws, text + "</cell></element_cells></workspace>", &error)) << error;
+  const std::string full = document_of(*kit.ws);
+  kit.go(1, 1);
+  kit.keys("vljI");
+  EXPECT_EQ(kit.main_window->alerts,
+            std::vector<std::string>{"No composite state is made there: its cell holds 8192 elements already."});
+  kit.keys("<Esc>");
+  kit.go(1, 1);
+  kit.keys("a");
+  EXPECT_EQ(kit.main_window->alerts.back(), "Nothing starts there: its cell holds 8192 elements already.");
+  kit.keys("<Esc>");
+  EXPECT_EQ(document_of(*kit.ws), full);
+  EXPECT_EQ(kit.undo_steps(), 0u);
 }
 
 // Fault: the export built a covering entry for each of the four million

@@ -154,10 +154,31 @@ bool ClsConnectors::write(SerializingWriter& writer)
   return true;
 }
 
+std::unordered_map<int64_t, int32_t> ClsConnectors::count_ends() const
+{
+  std::unordered_map<int64_t, int32_t> counts;
+  for (const ConnectorPtr& c : m_members)
+    (void)count_in(counts, c->start, c->end);
+  return counts;
+}
+
+bool ClsConnectors::count_in(std::unordered_map<int64_t, int32_t>& counts, const CellPos& start, const CellPos& end)
+{
+  bool within = true;
+  const auto count = [&](const CellPos& at) { within = ++counts[cell_key(at)] <= MAX_AT_CELL && within; };
+  if (start.get_is_valid())
+    count(start);
+  if (end.get_is_valid() && end != start)
+    count(end);
+  return within;
+}
+
 bool ClsConnectors::read(SerializingReader& reader)
 {
   if (!reader.skip_to_element("connector_set"))
     return !reader.has_error();
+  // Ends counted by cell, over the members read before too.
+  auto ends = count_ends();
   (void)reader.foreach_subtree([&] {
     if (!reader.get_is_start_element() || reader.get_name() != "connector")
       return true;
@@ -170,8 +191,15 @@ bool ClsConnectors::read(SerializingReader& reader)
       (void)reader.foreach_subtree([] { return true; });
       return !reader.has_error();
     }
+    const long line = reader.get_line();
     if (!con->read(reader))
       return false;
+    if (!reader.get_for_copy() && !count_in(ends, con->start, con->end)) {
+      const CellPos at = con->end.get_is_valid() && ends[cell_key(con->end)] > MAX_AT_CELL ? con->end : con->start;
+      reader.fail_at(line, "more than " + std::to_string(MAX_AT_CELL) + " connectors end at the cell " +
+                             at.to_string());
+      return false;
+    }
     m_members.push_back(std::move(con));
     return true;
   });

@@ -9,6 +9,11 @@
 // The queries answer by cell and line; each returns the members it finds,
 // each once, in set order.
 //
+// At most MAX_AT_CELL connectors end at one cell (a connector with both
+// ends there counts once): a document's set with more is refused, naming
+// the line of the connector past the bound, and the editor makes none
+// that would pass it.
+//
 // Document form: "connector_set" holding one "connector" per member, in
 // order. Reading appends the connectors of the next "connector_set": every
 // "connector" inside it, at any depth, of one of the five type names; one
@@ -20,11 +25,14 @@
 
 #include <cstddef>
 #include <functional>
+#include <cstdint>
 #include <memory>
+#include <unordered_map>
 #include <vector>
 
 #include "common/cell_pos.h"
 #include "common/directions.h"
+#include "model/element_cells.h"
 #include "model/iserializable.h"
 
 namespace velkaro {
@@ -38,6 +46,10 @@ public:
   using Members = std::vector<ConnectorPtr>;
   using ConnectorFunc = std::function<void(const ConnectorPtr& con)>;
   using ConnectorPred = std::function<bool(const ClsAbstractConnectorElement& con)>;
+
+  // The most connectors that end at one cell: as many as a cell of any
+  // diagram may hold elements.
+  static constexpr int32_t MAX_AT_CELL = ModelElementCells::MAX_IN_CELL;
 
   static std::shared_ptr<ClsConnectors> create() { return std::make_shared<ClsConnectors>(); }
 
@@ -82,6 +94,13 @@ public:
   // Members with an end on line index of dir.
   Members enum_term_on_line(CellDir dir, int32_t index) const;
   Members enum_connectors_cond(const ConnectorPred& pred) const;
+  // How many members have an end at each cell, by the cell's key
+  // (cell_key()).
+  std::unordered_map<int64_t, int32_t> count_ends() const;
+  static int64_t cell_key(const CellPos& pos) { return (int64_t{pos.y} << 32) | static_cast<uint32_t>(pos.x); }
+  // Adds the ends of a connector from start to end to counts; false when a
+  // cell then passes MAX_AT_CELL.
+  static bool count_in(std::unordered_map<int64_t, int32_t>& counts, const CellPos& start, const CellPos& end);
   // Members that start or end at pos.
   Members enum_connectors_has_term_at(const CellPos& pos) const;
   // Members that start at pos.

@@ -120,9 +120,13 @@ public:
   bool yank(const CellRange& range);
   // Pastes the buffer with its top-left occupied cell at pos, replacing
   // what the block covers; every connector is routed again. False, with
-  // nothing changed, when the buffer holds nothing or the block would
-  // leave the grid.
+  // nothing changed, when the buffer holds nothing, the block would leave
+  // the grid or more than ClsConnectors::MAX_AT_CELL connectors would end
+  // at a cell (pastes_within_bound()).
   bool paste_to(const CellPos& pos);
+  // Whether pasting the buffer at pos leaves at most
+  // ClsConnectors::MAX_AT_CELL connectors ending at every cell.
+  bool pastes_within_bound(const CellPos& pos) const;
   // Removes every chain anchored in range with its connectors, routes
   // again the connectors spread together with them and lays out the freed
   // lines and every segment left not laid out; true.
@@ -168,10 +172,15 @@ public:
   // nothing changed, without a floating connector or outside the grid.
   bool update_floating_connector(const CellPos& end);
   // Makes the floating connector a fixed one; false when it ends at its
-  // start cell or at an empty cell, or when there is none. The fixed
+  // start cell or at an empty cell, when there is none, or when
+  // ClsConnectors::MAX_AT_CELL connectors end at its start or end cell
+  // already (takes_connector()). The fixed
   // connectors its runs were spread beside move with it in the open record:
   // undone, they go back to where they were before it floated.
   bool fix_floating_connector();
+  // Whether one more connector may end at pos: fewer than
+  // ClsConnectors::MAX_AT_CELL end there.
+  bool takes_connector(const CellPos& pos) const;
   // Drops the floating connector, and puts the fixed connectors its runs
   // were spread beside back where they were before it floated; true.
   bool rm_floating_connector();

@@ -226,6 +226,33 @@ CellPos ClsWorkspace::pasted_end(const CellPos& end, const std::weak_ptr<ModelEl
   return elem ? get_cells()->get_pos(elem) : CellPos{-1, -1};
 }
 
+bool ClsWorkspace::pastes_within_bound(const CellPos& pos) const
+{
+  const ClsYankBuffer& buffer = ClsYankBuffer::get();
+  if (!buffer.get_has_yanked() || !pos.get_is_valid())
+    return true;
+  const CellRange origin = *buffer.get_cells()->get_exists_range();
+  const CellPos offset = origin.start.delta(pos);
+  const CellRange target{origin.start.add(offset), origin.end.add(offset)};
+  // What stays: the connectors not attached to an element the block
+  // replaces; then what the paste brings.
+  std::unordered_map<int64_t, int32_t> ends;
+  const auto replaced = [&](const CellPos& end) { return target.is_pos_inside(end) && elm_at(end); };
+  for (const ConnectorPtr& c : *m_connectors)
+    if (!replaced(c->start) && !replaced(c->end))
+      (void)ClsConnectors::count_in(ends, c->start, c->end);
+  bool within = true;
+  for (const ClsYankBuffer::Connector& y : buffer.get_connectors()) {
+    const CellPos end = pasted_end(y.con->end, y.end_elem, origin, offset);
+    if (end.get_is_valid())
+      within = ClsConnectors::count_in(ends, y.con->start.add(offset), end) && within;
+  }
+  if (!within)
+    g_debug("workspace: no paste at %s: more than %d connectors would end at a cell", pos.to_string().c_str(),
+            ClsConnectors::MAX_AT_CELL);
+  return within;
+}
+
 bool ClsWorkspace::paste_to(const CellPos& pos)
 {
   const ModelTextMeasure::Steady steady;
@@ -236,7 +263,7 @@ bool ClsWorkspace::paste_to(const CellPos& pos)
   const CellRange origin = *buffer.get_cells()->get_exists_range();
   const CellPos offset = origin.start.delta(pos);
   const CellRange target{origin.start.add(offset), origin.end.add(offset)};
-  if (!target.get_is_valid())
+  if (!target.get_is_valid() || !pastes_within_bound(pos))
     return false;
   {
     m_pasting = true;

@@ -157,10 +157,19 @@ bool ClsWorkspace::update_floating_connector(const CellPos& end)
   return true;
 }
 
+bool ClsWorkspace::takes_connector(const CellPos& pos) const
+{
+  int32_t ending = 0;
+  for (const ConnectorPtr& c : *m_connectors)
+    ending += c->start == pos || c->end == pos ? 1 : 0;
+  return ending < ClsConnectors::MAX_AT_CELL;
+}
+
 bool ClsWorkspace::fix_floating_connector()
 {
   if (!m_floating_connector || !elm_at(m_floating_end) || m_floating_end == m_floating_start ||
-      are_neighbours(m_floating_start, m_floating_end))
+      are_neighbours(m_floating_start, m_floating_end) || !takes_connector(m_floating_start) ||
+      !takes_connector(m_floating_end))
     return false;
   // Its segments stay in the layouter, now among the fixed connectors'.
   const ConnectorPtr con = std::move(m_floating_connector);

@@ -8,7 +8,8 @@
 // earliest line of the second of them and its cell. A text beside a
 // composite or a line element (where a path continued from a text's cell,
 // or a composite was made over one) is read and drawn. Copies are not
-// checked.
+// checked. A cell holds at most MAX_IN_CELL elements (composites and
+// transitions anchored there, one over the other).
 
 #include <memory>
 #include <string>
@@ -29,6 +30,8 @@ protected:
   void check_drawn(const Refuse& refuse) const override;
   // Point states and texts.
   bool may_refuse(const ModelElement& elm) const override;
+  // Every element.
+  bool counts_in_cell(const ModelElement&) const override { return true; }
 };
 
 } // namespace velkaro

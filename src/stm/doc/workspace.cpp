@@ -67,7 +67,7 @@ bool StmWorkspace::insert_elm(const CellPos& pos, const std::string& name)
 
 StmWorkspace::ElementPtr StmWorkspace::insert_elm_4_edit(const CellPos& pos, const std::string& name)
 {
-  if (!pos.get_is_valid())
+  if (!pos.get_is_valid() || !cell_takes_more(pos))
     return nullptr;
   const ElementPtr elm = make_stm_elm(G_STRFUNC, name);
   if (!elm)
@@ -79,7 +79,7 @@ StmWorkspace::ElementPtr StmWorkspace::insert_elm_4_edit(const CellPos& pos, con
 
 bool StmWorkspace::insert_multi_elm(const std::string& name, const CellRange& range)
 {
-  if (!range.start.get_is_valid() || !range.end.get_is_valid())
+  if (!range.start.get_is_valid() || !range.end.get_is_valid() || !cell_takes_more(range.start))
     return false;
   const ElementPtr elm = make_stm_elm(G_STRFUNC, name);
   if (!elm)

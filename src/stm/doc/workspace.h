@@ -45,13 +45,17 @@ public:
   // stretch: it picks its parent (a transition takes the first transition
   // covering pos) and is stored at pos, after whatever chain stands there,
   // so that a state stays first in its cell. It stays in process and no
-  // update is emitted. The element; null when nothing was stored.
+  // update is emitted. The element; null when nothing was stored: also
+  // when the cell holds as many elements as one may
+  // (ModelWorkspace::cell_takes_more()).
   ElementPtr insert_elm_4_edit(const CellPos& pos, const std::string& name);
   // Places an element of the XML name over range: anchored at the range's
   // start, its extensions reaching the range's end (negative towards a
   // start right of or below the end). It stays in process; emits the
   // update. False when nothing was stored: also when the document would
-  // cover more cells than it may (ModelWorkspace::covers_within()).
+  // cover more cells than it may (ModelWorkspace::covers_within()) and
+  // when the range's start cell holds as many elements as one may
+  // (ModelWorkspace::cell_takes_more()).
   bool insert_multi_elm(const std::string& name, const CellRange& range);
 };
 
