@@ -284,6 +284,15 @@ private:
   void put_chain(const CellPos& pos, const ElementPtr& head);
   // Takes the chain at pos out, recording each of its elements.
   ElementPtr take_chain(const CellPos& pos);
+  // Where the yank buffer's block lands pasted at pos: the block of the
+  // buffer (origin), how far it moves and the cells it covers then;
+  // nothing when the buffer holds nothing or pos is not a cell.
+  struct PasteBlock {
+    CellRange origin;
+    CellPos offset;
+    CellRange target;
+  };
+  std::optional<PasteBlock> paste_block(const CellPos& pos) const;
   // Ends the connectors of the yank buffer reach from a paste at offset.
   CellPos pasted_end(const CellPos& end, const std::weak_ptr<ModelElement>& end_elem,
                      const CellRange& origin, const CellPos& offset) const;

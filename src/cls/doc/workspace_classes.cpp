@@ -226,14 +226,24 @@ CellPos ClsWorkspace::pasted_end(const CellPos& end, const std::weak_ptr<ModelEl
   return elem ? get_cells()->get_pos(elem) : CellPos{-1, -1};
 }
 
-bool ClsWorkspace::pastes_within_bound(const CellPos& pos) const
+std::optional<ClsWorkspace::PasteBlock> ClsWorkspace::paste_block(const CellPos& pos) const
 {
   const ClsYankBuffer& buffer = ClsYankBuffer::get();
   if (!buffer.get_has_yanked() || !pos.get_is_valid())
-    return true;
+    return std::nullopt;
   const CellRange origin = *buffer.get_cells()->get_exists_range();
   const CellPos offset = origin.start.delta(pos);
-  const CellRange target{origin.start.add(offset), origin.end.add(offset)};
+  return PasteBlock{origin, offset, CellRange{origin.start.add(offset), origin.end.add(offset)}};
+}
+
+bool ClsWorkspace::pastes_within_bound(const CellPos& pos) const
+{
+  const auto block = paste_block(pos);
+  if (!block)
+    return true;
+  const CellRange& origin = block->origin;
+  const CellPos& offset = block->offset;
+  const CellRange& target = block->target;
   // What stays: the connectors not attached to an element the block
   // replaces; then what the paste brings.
   std::unordered_map<int64_t, int32_t> ends;
@@ -242,7 +252,7 @@ bool ClsWorkspace::pastes_within_bound(const CellPos& pos) const
     if (!replaced(c->start) && !replaced(c->end))
       (void)ClsConnectors::count_in(ends, c->start, c->end);
   bool within = true;
-  for (const ClsYankBuffer::Connector& y : buffer.get_connectors()) {
+  for (const ClsYankBuffer::Connector& y : ClsYankBuffer::get().get_connectors()) {
     const CellPos end = pasted_end(y.con->end, y.end_elem, origin, offset);
     if (end.get_is_valid())
       within = ClsConnectors::count_in(ends, y.con->start.add(offset), end) && within;
@@ -258,13 +268,12 @@ bool ClsWorkspace::paste_to(const CellPos& pos)
   const ModelTextMeasure::Steady steady;
   const ClsYankBuffer& buffer = ClsYankBuffer::get();
   // Nothing to paste changes nothing: the cell at pos keeps its class.
-  if (!buffer.get_has_yanked() || !pos.get_is_valid())
+  const auto block = paste_block(pos);
+  if (!block || !block->target.get_is_valid() || !pastes_within_bound(pos))
     return false;
-  const CellRange origin = *buffer.get_cells()->get_exists_range();
-  const CellPos offset = origin.start.delta(pos);
-  const CellRange target{origin.start.add(offset), origin.end.add(offset)};
-  if (!target.get_is_valid() || !pastes_within_bound(pos))
-    return false;
+  const CellRange& origin = block->origin;
+  const CellPos& offset = block->offset;
+  const CellRange& target = block->target;
   {
     m_pasting = true;
     const ScopeGuard pasted([this] { m_pasting = false; });
