@@ -366,8 +366,9 @@ public:
   bool do_test(const std::function<bool()>& fn);
   bool get_in_test() const { return m_in_test; }
   // Runs fn as one step of the history (CtrlActionProcessor::record), as
-  // how says; fn's result says whether anything was done (false: nothing is
-  // recorded). The processor's result.
+  // how says; fn's result says whether it was done (false: nothing is
+  // recorded, and what fn changed is taken back). A step whose record holds
+  // no change is dropped. fn's result.
   bool with_diff_if(const std::function<bool()>& fn, CtrlRecord how = CtrlRecord::diff);
   // The same for work that is always done.
   bool with_diff(const std::function<void()>& fn);

@@ -216,8 +216,8 @@ TEST(SeqSelectMode, ChangingAChosenCandidateGoesOnInTheRangeMode)
   EXPECT_EQ(kit.mode_name(), "RANGE MODE");
   EXPECT_EQ(kit.mode<SeqRangeMode>().mode, CtrlRangeModeModes::change_selected);
   EXPECT_EQ(kit.ctx->edit_elm, chosen);
-  // Nothing recorded but the range mode's own step.
-  EXPECT_EQ(kit.undo_steps(), 1u);
+  // Nothing recorded yet.
+  EXPECT_EQ(kit.undo_steps(), 0u);
   // Two rows longer from its (only) cell, then settled.
   kit.keys("jj<Enter>");
   EXPECT_EQ(kit.mode_name(), "CELL MODE");
