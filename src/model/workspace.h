@@ -262,6 +262,11 @@ public:
   // is cut with its parent's family, every other one is removed with its
   // descendants. False, with nothing changed, when the removal is refused.
   virtual bool remove_line(CellDir dir, int32_t index);
+  // Why line index (h: a column, v: a row) may not be removed, in the
+  // user's words; empty when it may. A kind whose elements the removal
+  // would cut loose says so here, and its remove_line() refuses while it
+  // does. Base: empty.
+  virtual std::string why_line_stays(CellDir dir, int32_t index) const;
   // Sizes column pos.x and row pos.y from the elements covering them (the
   // rectangles of their last layout), then lays out every element covering
   // the column and every one covering the row (an element covering both
@@ -591,6 +596,10 @@ protected:
   // Tests override it to interrupt a save.
   virtual bool replace_file(const std::string& temp, const std::string& target,
                             std::string& error);
+  // Whether moving every line from index + 1 (delta -1) or from index
+  // (delta 1) on by delta keeps every element inside the grid; when not, a
+  // debug message says the line is not opened (removed).
+  bool line_shift_fits(CellDir dir, int32_t index, int32_t delta) const;
 
 private:
   // elm is linked in the chain anchored at pos of cells.
@@ -617,10 +626,6 @@ private:
   void store_many_at(const CellPos& pos, const std::vector<std::pair<ElementPtr, int32_t>>& entries);
   // Appends to found the stored descendants of elm, each after its own.
   void collect_descendants(const ElementPtr& elm, std::vector<ElementPtr>& found);
-  // Whether moving every line from index + 1 (delta -1) or from index
-  // (delta 1) on by delta keeps every element inside the grid; when not, a
-  // debug message says the line is not opened (removed).
-  bool line_shift_fits(CellDir dir, int32_t index, int32_t delta) const;
   // Calls hook for every element covering line index of the axis, with the
   // cursor moved to the cell at which it is met, then set across to at.
   using FillHook = void (ModelWorkspace::*)(const ElementPtr&);

@@ -1,0 +1,113 @@
+// The state-machine editor's history as a user meets it: every step a key
+// leaves changes the document, every undo and redo shows a change, no undo
+// brings back a text emptied while it was edited, and no mode stores a
+// transition of no length.
+
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "stm/doc/transaction.h"
+#include "stm/stm_modes_for_test.h"
+#include "support/test_env.h"
+
+namespace velkaro::test {
+namespace {
+
+void add_state(StmWorkspace& ws, const std::string& name, int32_t x, int32_t y)
+{
+  ASSERT_TRUE(ws.insert_elm({x, y}, name));
+}
+
+// Undoes every step one at a time, then redoes them all: each one changes
+// the document, and the ends are start and end.
+void expect_each_step_shows_a_change(StmKit& kit, const std::string& start)
+{
+  const std::string end = kit.doc();
+  const size_t steps = kit.undo_steps();
+  for (size_t i = 0; i < steps; ++i) {
+    const std::string before = kit.doc();
+    kit.undo(1);
+    EXPECT_NE(kit.doc(), before) << "undo " << i + 1 << " showed no change";
+  }
+  EXPECT_EQ(kit.doc(), start);
+  for (size_t i = 0; i < steps; ++i) {
+    const std::string before = kit.doc();
+    kit.redo(1);
+    EXPECT_NE(kit.doc(), before) << "redo " << i + 1 << " showed no change";
+  }
+  EXPECT_EQ(kit.doc(), end);
+}
+
+// A transition resized so that it would end where it starts keeps its
+// length: nothing of no length is stored, and nothing is recorded.
+TEST(StmHistory, ATransitionIsNeverResizedToNoLength)
+{
+  VELKARO_REQUIRE_GTK();
+  struct Case {
+    const char* name;
+    CellPos at;
+    const char* keys;
+    std::vector<std::string> cells;
+    size_t steps;
+  };
+  const Case cases[] = {
+    {"pulled back onto its start", {6, 2}, "Rhhhh<Enter>",
+     {"2,2: beginstate transaction(4,0)", "6,2: sinkstate"}, 1},
+    {"pulled back onto its start by a click", {6, 2}, "R", {"2,2: beginstate transaction(4,0)", "6,2: sinkstate"},
+     1},
+    {"pulled back and out again", {6, 2}, "Rhhhhll<Enter>",
+     {"2,2: beginstate transaction(2,0)", "6,2: sinkstate"}, 2},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    StmKit kit;
+    add_state(*kit.ws, "beginstate", 2, 2);
+    add_state(*kit.ws, "sinkstate", 6, 2);
+    const std::string start = kit.doc();
+    kit.go(2, 2);
+    kit.keys("illll<Enter>");
+    ASSERT_EQ(kit.cells(), (std::vector<std::string>{"2,2: beginstate transaction(4,0)", "6,2: sinkstate"}));
+    kit.go(c.at.x, c.at.y);
+    kit.keys(c.keys);
+    if (kit.mode_name() == "RANGE MODE") {
+      // Settled with a double click on the transition's start.
+      kit.double_press({2, 2});
+    }
+    EXPECT_EQ(kit.mode_name(), "CELL MODE");
+    EXPECT_EQ(kit.cells(), c.cells);
+    EXPECT_EQ(kit.undo_steps(), c.steps);
+    const auto tr = stm_at<StmTransaction>(*kit.ws, 2, 2);
+    ASSERT_NE(tr, nullptr);
+    EXPECT_TRUE(tr->dh != 0 || tr->dv != 0);
+    kit.expect_reads_back(c.name);
+    expect_each_step_shows_a_change(kit, start);
+  }
+}
+
+// A free text emptied in the text modes goes when they are left, in the step
+// that emptied it: the first undo brings the word back, never an empty text
+// that draws nothing.
+TEST(StmHistory, EmptyingATextAndItsRemovalAreOneStep)
+{
+  VELKARO_REQUIRE_GTK();
+  StmKit kit;
+  const std::string start = kit.doc();
+  kit.go(6, 3);
+  kit.keys("Tdone<Esc>");
+  ASSERT_EQ(kit.cells(), (std::vector<std::string>{"6,3: stm_text:done"}));
+  const std::string with_text = kit.doc();
+  kit.keys("cA<BS><BS><BS><BS><Esc><Esc>");
+  EXPECT_EQ(kit.mode_name(), "CELL MODE");
+  EXPECT_TRUE(kit.cells().empty());
+  EXPECT_EQ(kit.undo_steps(), 2u);
+  kit.keys("u");
+  EXPECT_EQ(kit.doc(), with_text) << "one undo brings the word back";
+  kit.keys("<C-r>");
+  EXPECT_TRUE(kit.cells().empty());
+  expect_each_step_shows_a_change(kit, start);
+}
+
+} // namespace
+} // namespace velkaro::test
