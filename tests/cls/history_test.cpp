@@ -1,0 +1,109 @@
+// The class editor's history as a user meets it: no undo brings back a free
+// text emptied while it was edited, and every undo and redo shows a change.
+
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "cls/cls_ctrl_kit_for_test.h"
+#include "cls/doc/cls_ws_for_test.h"
+#include "cls/doc/connectors.h"
+#include "support/test_env.h"
+
+namespace velkaro {
+namespace {
+
+using test::ClsKit;
+
+// Undoes every step one at a time, then redoes them all: each one changes
+// the document, and the ends are start and end.
+void expect_each_step_shows_a_change(ClsKit& kit, const std::string& start)
+{
+  const std::string end = kit.doc();
+  const size_t steps = kit.undo_steps();
+  for (size_t i = 0; i < steps; ++i) {
+    const std::string before = kit.doc();
+    kit.undo(1);
+    EXPECT_NE(kit.doc(), before) << "undo " << i + 1 << " showed no change";
+  }
+  EXPECT_EQ(kit.doc(), start);
+  for (size_t i = 0; i < steps; ++i) {
+    const std::string before = kit.doc();
+    kit.redo(1);
+    EXPECT_NE(kit.doc(), before) << "redo " << i + 1 << " showed no change";
+  }
+  EXPECT_EQ(kit.doc(), end);
+}
+
+// A free text a connector ends at, emptied in the text modes: it goes when
+// they are left, in the step that emptied it, so the first undo brings back
+// the word where the connector ends, never an empty text that draws
+// nothing.
+TEST(ClsHistory, EmptyingAFreeTextAndItsRemovalAreOneStep)
+{
+  VELKARO_REQUIRE_GTK();
+  ClsKit kit;
+  test::cls_put_class(*kit.ws, 1, 1, "A");
+  const std::string start = kit.doc();
+  kit.go(4, 1);
+  kit.keys("anote<Esc>");
+  kit.go(1, 1);
+  kit.keys("Rlll<CR>");
+  ASSERT_EQ(kit.ws->get_connectors()->size(), 1u);
+  ASSERT_EQ(kit.undo_steps(), 2u);
+  const std::string joined = kit.doc();
+
+  kit.go(4, 1);
+  kit.keys("a<BS><BS><BS><BS><Esc>");
+  ASSERT_EQ(kit.mode_name(), "CELL MODE");
+  EXPECT_EQ(kit.ws->elm_at({4, 1}), nullptr);
+  EXPECT_EQ(kit.undo_steps(), 3u);
+  kit.keys("u");
+  EXPECT_EQ(kit.doc(), joined) << "one undo brings the word back";
+  kit.keys("<C-r>");
+  EXPECT_EQ(kit.ws->elm_at({4, 1}), nullptr);
+  expect_each_step_shows_a_change(kit, start);
+}
+
+// Typing that is rubbed out again changes nothing, and leaves no step
+// behind, however the user leaves the text afterwards: the next undo takes
+// back what was done before it.
+TEST(ClsHistory, TextTypedAndRubbedOutLeavesNoStep)
+{
+  VELKARO_REQUIRE_GTK();
+  struct Case {
+    const char* name;
+    CellPos at;
+    const char* keys;
+  };
+  const Case cases[] = {
+    {"a connector's label, left for the select-connector mode", {1, 1}, "rik<BS><Esc>"},
+    {"a connector's label, left for the cell mode", {1, 1}, "rik<BS><Esc><Esc>"},
+    {"a class's name", {1, 1}, "<CR>Ax<BS><Esc><Esc>"},
+    {"a free text", {1, 3}, "ax<BS><Esc>"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ClsKit kit;
+    test::cls_put_class(*kit.ws, 1, 1, "A");
+    test::cls_put_class(*kit.ws, 4, 1, "B");
+    kit.go(1, 3);
+    kit.keys("anote<Esc>");
+    kit.go(1, 1);
+    kit.keys("Rlll<CR>");
+    ASSERT_EQ(kit.undo_steps(), 2u);
+    const std::string before = kit.doc();
+    kit.go(c.at.x, c.at.y);
+    kit.keys(c.keys);
+    // Back in the cell mode by a click elsewhere, as a user leaves any mode.
+    kit.click({6, 6});
+    ASSERT_EQ(kit.mode_name(), "CELL MODE");
+    EXPECT_EQ(kit.doc(), before);
+    EXPECT_EQ(kit.undo_steps(), 2u);
+    kit.keys("u");
+    EXPECT_EQ(kit.ws->get_connectors()->size(), 0u) << "the next undo takes back the connector";
+  }
+}
+
+} // namespace
+} // namespace velkaro
