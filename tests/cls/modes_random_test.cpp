@@ -9,7 +9,8 @@
 // connector carries the flag; the edit-connector mode edits a label of a member with a route;
 // a class's edited compartment is one of its shown ones; every connector
 // with a route is laid out with its labels beside its ends; no cell holds an
-// empty free text outside a text mode. At the end the whole history is
+// empty text but the one a text mode is editing, and neither stack of the
+// history holds a step that changes nothing. At the end the whole history is
 // undone back to the first document, byte for byte, and redone to the
 // last, with the same checks after each step. The scripts start from a
 // diagram with free texts joined by connectors, and must reach range cuts
@@ -262,19 +263,6 @@ private:
   test::ClsKit& m_kit;
 };
 
-// The cells holding an empty free text.
-std::string cls_empty_free_texts(ClsWorkspace& ws)
-{
-  std::string out;
-  ws.get_cells()->foreach([&out](int32_t x, int32_t y, const ModelElement::ElementPtr& head) {
-    for (ModelElement::ElementPtr e = head; e; e = e->get_next())
-      if (const auto text = std::dynamic_pointer_cast<ModelTextElement>(e); text && text->get_text().empty())
-        out += CellPos{x, y}.to_string() + " ";
-    return true;
-  });
-  return out;
-}
-
 void expect_sound(test::ClsKit& kit, const std::string& where)
 {
   SCOPED_TRACE(where);
@@ -286,9 +274,7 @@ void expect_sound(test::ClsKit& kit, const std::string& where)
   // same end cell meet at its middle, where they end).
   EXPECT_EQ(test::cls_runs_on_top_of_each_other(ws), "");
   kit.expect_reads_back(where);
-  if (!std::dynamic_pointer_cast<CtrlATextModeRoot>(kit.ctx->get_now_mode())) {
-    EXPECT_EQ(cls_empty_free_texts(ws), "") << "an empty free text in " << kit.mode_name();
-  }
+  test::expect_no_empty_text(kit, where);
   // Every cell holding an element is a terminal, a typed free text's as a
   // read one's.
   ws.get_cells()->foreach([&ws](int32_t x, int32_t y, const ModelElement::ElementPtr&) {

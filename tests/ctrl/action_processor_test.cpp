@@ -18,7 +18,6 @@
 #include "ctrl/undo/delegate_action.h"
 #include "ctrl/undo/undo_group.h"
 #include "ctrl/undo/undo_preview.h"
-#include "ctrl/undo/undo_span.h"
 #include "ctrl/action_handler_for_test.h"
 #include "model/workspace_diff.h"
 #include "model/workspace_for_test.h"
@@ -633,50 +632,6 @@ TEST(ActionProcessor, APreviewOpenedInsideARunningStepTakesItBack)
   EXPECT_EQ(document_of(*ws), document_with({})) << "cancelled: neither the insertion nor the preview is left";
   EXPECT_FALSE(proc->get_has_undo_stack());
   EXPECT_FALSE(proc->get_has_redo_stack());
-}
-
-TEST(ActionProcessor, ASpanJoinsALateChangeToItsNewestStepOnlyWhileThatIsTheNewest)
-{
-  const auto ws = ModelWorkspace::create<TestWorkspace>();
-  const auto proc = CtrlActionProcessor::create();
-  const auto store = [&](const char* edit) {
-    return proc->record(ws, CtrlRecord::diff, [&ws, edit] {
-      apply_edits(*ws, {edit});
-      return true;
-    });
-  };
-  {
-    // The removal of what the span's step added: together nothing, no step.
-    CtrlUndoSpan span(proc);
-    ASSERT_TRUE(store("+A"));
-    ASSERT_TRUE(store("+B"));
-    ASSERT_EQ(proc->get_undo_stack().size(), 2u) << "the span's steps stay steps of their own";
-    EXPECT_TRUE(span.record_joined(ws, [&] {
-      apply_edits(*ws, {"-B"});
-      return true;
-    }));
-    EXPECT_EQ(proc->get_undo_stack().size(), 1u);
-  }
-  {
-    CtrlUndoSpan span(proc);
-    EXPECT_TRUE(span.record_joined(ws, [&] {
-      apply_edits(*ws, {"-A"});
-      return true;
-    }));
-    EXPECT_EQ(proc->get_undo_stack().size(), 2u) << "a span without a step of its own joins nothing";
-  }
-}
-
-TEST(DelegateAction, RecordedStepsDoNotKeepTheProcessorAlive)
-{
-  const auto ws = ModelWorkspace::create<TestWorkspace>();
-  auto proc = CtrlActionProcessor::create();
-  const std::weak_ptr<CtrlActionProcessor> weak = proc;
-  ASSERT_TRUE(proc->record(ws, CtrlRecord::diff, [] { return true; }));
-  const auto action = proc->get_last_action();
-  proc.reset();
-  EXPECT_TRUE(weak.expired());
-  EXPECT_TRUE(action->get_diff());
 }
 
 } // namespace

@@ -7,8 +7,9 @@
 // starting document, and redoing them all gives the document again. After
 // every event, undo and redo, the covering index, the positions and the
 // grid equal a full recomputation from the cells, every parent link
-// leads to an element of the document that lists its child, and the
-// document as saved reads back the same.
+// leads to an element of the document that lists its child, the document as
+// saved reads back the same, and neither stack of the history holds a step
+// that changes nothing.
 
 #include <string>
 #include <vector>

@@ -87,26 +87,40 @@ TEST(StmHistory, ATransitionIsNeverResizedToNoLength)
 }
 
 // A free text emptied in the text modes goes when they are left, in the step
-// that emptied it: the first undo brings the word back, never an empty text
-// that draws nothing.
-TEST(StmHistory, EmptyingATextAndItsRemovalAreOneStep)
+// that emptied it; one emptied in one visit of a text mode and typed into in
+// the next is one step too. The first undo brings the word back, never an
+// empty text that draws nothing.
+TEST(StmHistory, NoUndoBringsBackATextEmptiedInTheTextModes)
 {
   VELKARO_REQUIRE_GTK();
-  StmKit kit;
-  const std::string start = kit.doc();
-  kit.go(6, 3);
-  kit.keys("Tdone<Esc>");
-  ASSERT_EQ(kit.cells(), (std::vector<std::string>{"6,3: stm_text:done"}));
-  const std::string with_text = kit.doc();
-  kit.keys("cA<BS><BS><BS><BS><Esc><Esc>");
-  EXPECT_EQ(kit.mode_name(), "CELL MODE");
-  EXPECT_TRUE(kit.cells().empty());
-  EXPECT_EQ(kit.undo_steps(), 2u);
-  kit.keys("u");
-  EXPECT_EQ(kit.doc(), with_text) << "one undo brings the word back";
-  kit.keys("<C-r>");
-  EXPECT_TRUE(kit.cells().empty());
-  expect_each_step_shows_a_change(kit, start);
+  struct Case {
+    const char* name;
+    const char* keys;
+    std::vector<std::string> cells;
+  };
+  const Case cases[] = {
+    {"emptied and left", "cA<BS><BS><BS><BS><Esc><Esc>", {}},
+    {"emptied, then typed into anew", "cA<BS><BS><BS><BS><Esc>ix<Esc><Esc>", {"6,3: stm_text:x"}},
+    {"emptied at once, then left from the insert mode", "c0Di<Esc><Esc>", {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    StmKit kit;
+    const std::string start = kit.doc();
+    kit.go(6, 3);
+    kit.keys("Tdone<Esc>");
+    ASSERT_EQ(kit.cells(), (std::vector<std::string>{"6,3: stm_text:done"}));
+    const std::string with_text = kit.doc();
+    kit.keys(c.keys);
+    EXPECT_EQ(kit.mode_name(), "CELL MODE");
+    EXPECT_EQ(kit.cells(), c.cells);
+    EXPECT_EQ(kit.undo_steps(), 2u);
+    kit.keys("u");
+    EXPECT_EQ(kit.doc(), with_text) << "one undo brings the word back";
+    kit.keys("<C-r>");
+    EXPECT_EQ(kit.cells(), c.cells);
+    expect_each_step_shows_a_change(kit, start);
+  }
 }
 
 } // namespace

@@ -5,8 +5,12 @@
 
 #include <gtest/gtest.h>
 
+#include "ctrl/text/mode_text.h"
 #include "ctrl/undo/action.h"
 #include "ctrl/undo/action_processor.h"
+#include "model/element_cells.h"
+#include "model/text_element.h"
+#include "model/workspace.h"
 #include "view/editor_kit_for_test.h"
 
 namespace velkaro::test {
@@ -102,20 +106,32 @@ void expect_history_round_trip(EditorKit& kit, const std::string& start, const D
   EXPECT_EQ(kit.doc(), end);
 }
 
-EmptyStepWatch::EmptyStepWatch(EditorKit& kit) : m_kit(kit), m_doc(kit.doc()), m_steps(kit.undo_steps()) {}
+EmptyStepWatch::EmptyStepWatch(EditorKit& kit) : m_kit(kit) {}
 
 void EmptyStepWatch::check(const std::string& where)
 {
-  if (m_kit.mode_name() != "CELL MODE")
-    return;
-  const auto& stack = m_kit.context().get_action_proc()->get_undo_stack();
-  const std::string now = m_kit.doc();
-  if (stack.size() > m_steps && now == m_doc &&
-      std::none_of(stack.begin() + static_cast<std::ptrdiff_t>(m_steps), stack.end(),
-                   [](const auto& step) { return step->get_has_changes(); }))
-    ADD_FAILURE() << "a step recorded that changed nothing, " << where;
-  m_doc = now;
-  m_steps = stack.size();
+  const auto& proc = *m_kit.context().get_action_proc();
+  const auto unchanged = [](const auto& step) { return !step->get_has_changes(); };
+  const auto& undo = proc.get_undo_stack();
+  if (std::any_of(undo.begin(), undo.end(), unchanged))
+    ADD_FAILURE() << "a step to undo that changes nothing, " << where;
+  if (const auto& redo = proc.get_redo_stack(); redo && std::any_of(redo->begin(), redo->end(), unchanged))
+    ADD_FAILURE() << "a step to redo that changes nothing, " << where;
+}
+
+void expect_no_empty_text(EditorKit& kit, const std::string& where)
+{
+  CtrlContext& ctx = kit.context();
+  const auto* mode = dynamic_cast<const CtrlATextModeRoot*>(ctx.get_now_mode().get());
+  const auto edited = mode ? mode->get_edited_text() : nullptr;
+  ctx.get_ws()->get_cells()->foreach([&](int32_t x, int32_t y, const std::shared_ptr<ModelElement>& head) {
+    head->foreach([&](const std::shared_ptr<ModelElement>& e) {
+      const auto text = std::dynamic_pointer_cast<ModelTextElement>(e);
+      if (text && text != edited && text->get_text().empty())
+        ADD_FAILURE() << "an empty text at (" << x << ", " << y << ") in " << kit.mode_name() << ", " << where;
+    });
+    return true;
+  });
 }
 
 } // namespace velkaro::test

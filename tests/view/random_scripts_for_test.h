@@ -58,25 +58,27 @@ private:
   std::string m_text;
 };
 
-// Watches the history between the times a script's editor is back in its
-// cell mode: steps recorded since the last time that left the document as
-// it was and whose records hold no change (no element added or removed, no
-// line opened or removed) are keys that changed nothing yet recorded a
-// step, which the next "u" would seem to undo without effect: a failure.
-// (A paste of copies over the very elements they copy replaces them, and
-// is a step.)
+// Watches the history after every input, whatever the mode: a step on the
+// undo or the redo stack that holds no change (CtrlAction::get_has_changes():
+// no element added or removed, no line opened or removed, no text changed,
+// taken over all its records) is an input that changed nothing yet left a
+// step, which the next "u" or Ctrl+r would seem to take back or bring back
+// without effect: a failure. (A paste of copies over the very elements they
+// copy replaces them, and is a step.)
 class EmptyStepWatch {
 public:
   explicit EmptyStepWatch(EditorKit& kit);
-  // Checks the steps recorded since the last check in the cell mode; where
-  // names the step.
+  // Checks both stacks; where names the input.
   void check(const std::string& where);
 
 private:
   EditorKit& m_kit;
-  std::string m_doc;
-  size_t m_steps;
 };
+
+// No cell of kit's document holds an empty text element but the one a text
+// mode is editing: an empty text draws nothing, and nothing but editing it
+// reaches it. where names the input.
+void expect_no_empty_text(EditorKit& kit, const std::string& where);
 
 // Checks the document after a step; where names the step.
 using DocumentCheck = std::function<void(const std::string& where)>;

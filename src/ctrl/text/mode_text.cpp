@@ -172,10 +172,8 @@ void CtrlATextModeRoot::on_enter()
   auto& ctrl = get_ctrl();
   if (const auto text = get_text_elm())
     m_was_empty = text->get_text().empty();
-  const auto& proc = ctrl.get_action_proc();
-  if (!m_editing)
-    m_editing = std::make_shared<CtrlUndoSpan>(proc);
-  m_run = std::make_unique<CtrlUndoGroup>(proc);
+  if (!m_run)
+    m_run = std::make_unique<CtrlUndoGroup>(ctrl.get_action_proc());
   auto& ed = editor();
   const std::shared_ptr<CtrlITextEditable> ite = ed.get_ite();
   apply_cursor_request(*ite);
@@ -225,15 +223,14 @@ void CtrlATextModeRoot::on_exit()
   m_exit_idle.disconnect();
   auto& ctrl = get_ctrl();
   editor().deactivate();
-  m_run.reset();
   auto* next = dynamic_cast<CtrlATextModeRoot*>(ctrl.get_next_mode().get());
   hand_over_text(next);
-  if (next && next != this) {
-    next->m_editing = std::move(m_editing);
-  } else if (!next) {
+  if (!next)
     remove_empty_text();
-    m_editing.reset();
-  }
+  if (!next || !leaves_empty_text())
+    m_run.reset();
+  else if (next != this)
+    next->m_run = std::move(m_run);
   ctrl.update_view();
 }
 
@@ -263,32 +260,29 @@ void CtrlATextModeRoot::adopt_text(const std::shared_ptr<ModelTextElement>& text
   editor().set_ite(text);
 }
 
-void CtrlATextModeRoot::remove_empty_text()
+bool CtrlATextModeRoot::leaves_empty_text() const
 {
-  auto& ctrl = get_ctrl();
   const auto text = get_text_elm();
   if (!text || !text->get_text().empty() || keeps_empty_text(*text))
+    return false;
+  const auto head = get_ctrl().get_now_elm();
+  return head && get_ws()->is_free_text(*head, *text);
+}
+
+void CtrlATextModeRoot::remove_empty_text()
+{
+  if (!leaves_empty_text())
     return;
-  // Moving between text modes keeps the text for the next one.
-  if (dynamic_cast<const CtrlATextMode*>(ctrl.get_next_mode().get()))
-    return;
-  const auto head = ctrl.get_now_elm();
-  if (!head || !get_ws()->is_free_text(*head, *text))
-    return;
-  // Joined to the step that emptied the text (or added it), so that no undo
-  // brings back an empty text.
+  // Recorded while the typing run is open, so that it joins the step that
+  // emptied the text (or added it) and no undo brings back an empty text.
   const auto ws = get_ws();
-  const auto remove = [ws, text] {
+  const auto text = get_text_elm();
+  with_diff([ws, text] {
     if (const auto pos = ws->remove_all(text, false)) {
       ws->update_layout(*pos);
       ws->signal_update();
     }
-    return true;
-  };
-  if (m_editing)
-    m_editing->record_joined(ws, remove);
-  else
-    with_diff_if(remove);
+  });
 }
 
 } // namespace velkaro

@@ -45,20 +45,19 @@
 // made while the mode is current are one undo step (a CtrlUndoGroup the mode
 // opens on entering and closes on leaving), and the next visit begins a new
 // one. A visit entered inside a key's step (the cell mode's key that adds a
-// text and types into it) begins with that step. Text editing as a whole,
-// from entering a text mode from another mode to leaving the text modes, is
-// a CtrlUndoSpan that the text modes hand on to each other.
+// text and types into it) begins with that step. A visit that leaves the
+// text under the cursor empty and free (ModelWorkspace::is_free_text():
+// alone in its cell, unless the kind says otherwise) for another text mode
+// hands its run on to that mode, so that no step ends with a text that
+// leaving would remove: no undo brings back an empty text.
 //
 // Leaving text editing (for a mode that is not a text mode) with the text
-// under the cursor empty and free (ModelWorkspace::is_free_text(): alone in
-// its cell, unless the kind says otherwise) removes that text, and the
-// removal joins the newest step made while text was edited when that is
-// still the newest of the history (the step that emptied the text; for a
-// text added by the key that began the editing, that step, which then
-// changes nothing and is dropped, leaving the redo history as it was). So
-// no undo brings back an empty text, and emptying a text and its removal
-// are one step. Otherwise (a text that was empty before the editing began)
-// the removal is a step of its own. A family may keep such a text instead
+// under the cursor empty and free removes that text, inside the run: the
+// removal joins the step that emptied the text (or, for a text added by the
+// key that began the editing, that step, which then changes nothing and is
+// dropped, leaving the redo history as it was). So emptying a text and its
+// removal are one step. A text that was empty before the editing began goes
+// in a step of its own. A family may keep such a text instead
 // (keeps_empty_text()).
 //
 // Crossing: a cursor motion past the first or last line of the edited text
@@ -90,7 +89,6 @@
 #include "ctrl/text/icell_text_mode.h"
 #include "ctrl/modes/mode.h"
 #include "ctrl/undo/undo_group.h"
-#include "ctrl/undo/undo_span.h"
 
 namespace velkaro {
 
@@ -153,9 +151,9 @@ public:
 
   // Sets up editing: see the header comment and on_enter() in the source.
   void on_enter() override;
-  // Ends editing: deactivates the editor, ends the typing run, hands a
-  // crossed-into text and the editing's span to a next text mode, or
-  // removes an empty lone text (header comment) and ends the span; redraws.
+  // Ends editing: deactivates the editor, hands a crossed-into text to a
+  // next text mode, removes an empty lone text (header comment), ends the
+  // typing run or hands it on; redraws.
   void on_exit() override;
   // Outside the cursor cell: the cell mode on the pressed cell, true.
   // Inside: the visual role returns to the normal one; false, so that the
@@ -239,6 +237,9 @@ private:
   // The text crossed into becomes the next mode's edited text.
   void hand_over_text(CtrlATextModeRoot* next);
   void adopt_text(const std::shared_ptr<ModelTextElement>& text);
+  // The text under the cursor is empty and would be removed when text
+  // editing ends.
+  bool leaves_empty_text() const;
   void remove_empty_text();
   void run_exit_idle();
 
@@ -249,11 +250,9 @@ private:
   ScopedConnection m_exit_idle;
   // The neighbouring text crossed into while text is edited, or null.
   std::shared_ptr<ModelTextElement> m_crossed_text;
-  // This visit's typing run, while the mode is current.
+  // This visit's typing run (or the one handed on to it), while the mode
+  // is current.
   std::unique_ptr<CtrlUndoGroup> m_run;
-  // The text editing this visit belongs to, handed on from text mode to
-  // text mode.
-  std::shared_ptr<CtrlUndoSpan> m_editing;
 };
 
 // The base of the text modes that have the normal and visual keys.

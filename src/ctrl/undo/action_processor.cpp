@@ -13,10 +13,6 @@
 namespace velkaro {
 
 struct CtrlActionProcessor::Scope {
-  explicit Scope(bool merges) : merges(merges) {}
-
-  // Steps recorded while the scope is open join one step.
-  const bool merges;
   bool closed = false;
   // The step that was running when the scope opened, until it ends.
   std::shared_ptr<CtrlAction> adopted;
@@ -87,11 +83,10 @@ bool CtrlActionProcessor::execute(const std::shared_ptr<CtrlAction>& action)
   m_h.last_action = action;
   if (m_h.running)
     return execute_within(action);
-  return execute_step(action, nullptr);
+  return execute_step(action);
 }
 
-bool CtrlActionProcessor::execute_step(const std::shared_ptr<CtrlAction>& action,
-                                       const std::shared_ptr<CtrlAction>& join)
+bool CtrlActionProcessor::execute_step(const std::shared_ptr<CtrlAction>& action)
 {
   prune_scopes();
   const auto& ws = action->get_ws();
@@ -115,7 +110,7 @@ bool CtrlActionProcessor::execute_step(const std::shared_ptr<CtrlAction>& action
     step.changed = changed && !reverted;
     // Before the step ends, which tells the observers: they see the stacks
     // as they will stay.
-    note_step(action, done && changed ? land(action, join) : nullptr);
+    note_step(action, done && changed ? land(action) : nullptr);
   }
   // The document is as it was: a failure marks it modified no more than it
   // was.
@@ -151,13 +146,11 @@ bool CtrlActionProcessor::execute_within(const std::shared_ptr<CtrlAction>& acti
   return true;
 }
 
-std::shared_ptr<CtrlAction> CtrlActionProcessor::land(const std::shared_ptr<CtrlAction>& action,
-                                                      std::shared_ptr<CtrlAction> join)
+std::shared_ptr<CtrlAction> CtrlActionProcessor::land(const std::shared_ptr<CtrlAction>& action)
 {
   std::optional<Stack> dropped = std::move(m_h.redo);
   m_h.redo.reset();
-  if (!join)
-    join = group_step();
+  const auto join = group_step();
   if (join && join->merge(action)) {
     // Taking the step back now takes back more than the step that dropped
     // what is kept, unless that step was this one itself.
@@ -178,12 +171,9 @@ std::shared_ptr<CtrlAction> CtrlActionProcessor::land(const std::shared_ptr<Ctrl
 
 std::shared_ptr<CtrlAction> CtrlActionProcessor::group_step() const
 {
-  for (const auto& scope : m_h.scopes) {
-    if (!scope->merges)
-      continue;
+  for (const auto& scope : m_h.scopes)
     if (auto step = newest_of(*scope))
       return step;
-  }
   return nullptr;
 }
 
@@ -270,10 +260,10 @@ void CtrlActionProcessor::swap_history(CtrlActionProcessor& other) { std::swap(m
 
 // --- Scopes
 
-std::shared_ptr<CtrlActionProcessor::Scope> CtrlActionProcessor::open_scope(bool merges, bool with_running_step)
+std::shared_ptr<CtrlActionProcessor::Scope> CtrlActionProcessor::open_scope(bool with_running_step)
 {
   prune_scopes();
-  auto scope = std::make_shared<Scope>(merges);
+  auto scope = std::make_shared<Scope>();
   if (with_running_step)
     scope->adopted = m_h.running;
   m_h.scopes.push_back(scope);
@@ -291,17 +281,6 @@ void CtrlActionProcessor::close_scope(const std::shared_ptr<Scope>& scope)
 void CtrlActionProcessor::prune_scopes()
 {
   std::erase_if(m_h.scopes, [](const std::shared_ptr<Scope>& s) { return s->closed; });
-}
-
-bool CtrlActionProcessor::record_into(const Scope& scope, const std::shared_ptr<ModelWorkspace>& ws,
-                                      const std::function<bool()>& fn)
-{
-  VK_CHECK_VAL(ws, false);
-  const auto action = CtrlDelegateAction::create(ws, fn);
-  m_h.last_action = action;
-  if (m_h.running)
-    return execute_within(action);
-  return execute_step(action, newest_of(scope));
 }
 
 void CtrlActionProcessor::take_back(Scope& scope)

@@ -33,9 +33,6 @@
 // Scopes. The modes shape steps only through guards they open and close:
 // - CtrlUndoGroup: every step recorded while it is open joins one step (a
 //   typing run, the lines of one command);
-// - CtrlUndoSpan: steps recorded while it is open stay steps of their own,
-//   but a change made later can join the newest of them (the removal of a
-//   text emptied while text was edited);
 // - CtrlUndoPreview: like a group, and what it holds can be taken back as
 //   if it had never been recorded (a range mode's preview).
 // A scope opened while a step runs takes that step as its first one (the
@@ -126,7 +123,6 @@ public:
 
 private:
   friend class CtrlUndoGroup;
-  friend class CtrlUndoSpan;
   friend class CtrlUndoPreview;
 
   struct History {
@@ -144,27 +140,23 @@ private:
     std::vector<std::shared_ptr<Scope>> scopes;
   };
 
-  // For the guards: opens a scope (merges: steps join one step;
-  // with_running_step: a scope opened while a step runs takes it); closes
-  // one.
-  std::shared_ptr<Scope> open_scope(bool merges, bool with_running_step = true);
+  // For the guards: opens a scope, in which steps join one step
+  // (with_running_step: a scope opened while a step runs begins with it);
+  // closes one.
+  std::shared_ptr<Scope> open_scope(bool with_running_step);
   void close_scope(const std::shared_ptr<Scope>& scope);
-  // Runs fn over ws as a step that joins the newest step of scope when that
-  // is still the newest of the history (else as a step of its own, or, while
-  // a step runs, as part of it). fn's result.
-  bool record_into(const Scope& scope, const std::shared_ptr<ModelWorkspace>& ws, const std::function<bool()>& fn);
   // Takes back the newest step of scope when it is still the newest of the
   // history: undone without moving the cursor and gone from both stacks,
   // the redo history it dropped back when it is known.
   void take_back(Scope& scope);
 
-  bool execute_step(const std::shared_ptr<CtrlAction>& action, const std::shared_ptr<CtrlAction>& join);
+  bool execute_step(const std::shared_ptr<CtrlAction>& action);
   bool execute_within(const std::shared_ptr<CtrlAction>& action);
-  // Puts a kept step on the stacks: joined to join (or to the step of an
-  // open group holding the newest one), else pushed. What holds it now, or
-  // null when it was dropped.
-  std::shared_ptr<CtrlAction> land(const std::shared_ptr<CtrlAction>& action, std::shared_ptr<CtrlAction> join);
-  // The newest step when an open group or preview holds it, else null.
+  // Puts a kept step on the stacks: joined to the step of an open scope
+  // holding the newest one, else pushed. What holds it now, or null when it
+  // was dropped.
+  std::shared_ptr<CtrlAction> land(const std::shared_ptr<CtrlAction>& action);
+  // The newest step when an open scope holds it, else null.
   std::shared_ptr<CtrlAction> group_step() const;
   // The newest step when scope holds it, else null.
   std::shared_ptr<CtrlAction> newest_of(const Scope& scope) const;

@@ -8,7 +8,7 @@ CtrlUndoPreview::CtrlUndoPreview(const std::shared_ptr<CtrlActionProcessor>& pro
   : m_proc(proc)
 {
   VK_CHECK(proc);
-  m_scope = proc->open_scope(true, with_running_step);
+  m_scope = proc->open_scope(with_running_step);
 }
 
 CtrlUndoPreview::~CtrlUndoPreview()
