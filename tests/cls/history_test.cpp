@@ -8,6 +8,7 @@
 #include "cls/cls_ctrl_kit_for_test.h"
 #include "cls/doc/cls_ws_for_test.h"
 #include "cls/doc/connectors.h"
+#include "model/text_element.h"
 #include "support/test_env.h"
 
 namespace velkaro {
@@ -102,6 +103,51 @@ TEST(ClsHistory, TextTypedAndRubbedOutLeavesNoStep)
     EXPECT_EQ(kit.undo_steps(), 2u);
     kit.keys("u");
     EXPECT_EQ(kit.ws->get_connectors()->size(), 0u) << "the next undo takes back the connector";
+  }
+}
+
+// The compartment keys refused on a free text being typed end nothing: the
+// text added and what is typed into it stay one step, and a text left empty
+// goes with the step that added it, leaving none.
+TEST(ClsHistory, ABlockKeyRefusedOnAFreeTextKeepsItsTypingOneStep)
+{
+  VELKARO_REQUIRE_GTK();
+  struct Case {
+    const char* name;
+    const char* keys;
+    const char* text;  // what the cell holds afterwards; null: nothing
+  };
+  const Case cases[] = {
+    {"added, a block key, left empty", "a<S-Del>", nullptr},
+    {"added, a block key, left empty from the normal mode", "a<S-Enter><Esc><CR><S-Del>", nullptr},
+    {"added, a block key, typed into", "a<S-Enter>w", "w"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ClsKit kit;
+    test::cls_put_class(*kit.ws, 1, 1, "A");
+    const std::string start = kit.doc();
+    // A step of the user's own first: a class added.
+    kit.go(7, 1);
+    kit.keys("i");
+    ASSERT_EQ(kit.undo_steps(), 1u);
+    const std::string before = kit.doc();
+    kit.go(4, 4);
+    kit.keys(c.keys);
+    kit.click({6, 6});
+    ASSERT_EQ(kit.mode_name(), "CELL MODE");
+    const auto text = std::dynamic_pointer_cast<ModelTextElement>(kit.ws->elm_at({4, 4}));
+    if (!c.text) {
+      EXPECT_EQ(kit.doc(), before);
+      EXPECT_EQ(kit.undo_steps(), 1u);
+      continue;
+    }
+    ASSERT_NE(text, nullptr);
+    EXPECT_EQ(text->get_text(), c.text);
+    EXPECT_EQ(kit.undo_steps(), 2u);
+    kit.keys("u");
+    EXPECT_EQ(kit.doc(), before) << "one undo takes the text with its typing";
+    expect_each_step_shows_a_change(kit, start);
   }
 }
 

@@ -236,7 +236,8 @@ void CtrlATextModeRoot::on_exit()
 
 void CtrlATextModeRoot::end_typing_run()
 {
-  if (!m_run)
+  // No step ends with a text that leaving would remove.
+  if (!m_run || leaves_empty_text())
     return;
   m_run.reset();
   m_run = std::make_unique<CtrlUndoGroup>(get_ctrl().get_action_proc());

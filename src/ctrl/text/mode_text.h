@@ -222,7 +222,9 @@ protected:
   // While set, exit requests schedule nothing.
   void set_exit_requests_ignored(bool ignored) { m_exit_requests_ignored = ignored; }
   // Ends the visit's typing run and begins another: what is recorded next
-  // is a step of its own. Nothing while the mode is not current.
+  // is a step of its own. Nothing while the mode is not current, nor while
+  // the text under the cursor would be removed on leaving (see the header
+  // comment).
   void end_typing_run();
 
 private:
