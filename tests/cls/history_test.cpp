@@ -10,31 +10,12 @@
 #include "cls/doc/connectors.h"
 #include "model/text_element.h"
 #include "support/test_env.h"
+#include "view/random_scripts_for_test.h"
 
 namespace velkaro {
 namespace {
 
 using test::ClsKit;
-
-// Undoes every step one at a time, then redoes them all: each one changes
-// the document, and the ends are start and end.
-void expect_each_step_shows_a_change(ClsKit& kit, const std::string& start)
-{
-  const std::string end = kit.doc();
-  const size_t steps = kit.undo_steps();
-  for (size_t i = 0; i < steps; ++i) {
-    const std::string before = kit.doc();
-    kit.undo(1);
-    EXPECT_NE(kit.doc(), before) << "undo " << i + 1 << " showed no change";
-  }
-  EXPECT_EQ(kit.doc(), start);
-  for (size_t i = 0; i < steps; ++i) {
-    const std::string before = kit.doc();
-    kit.redo(1);
-    EXPECT_NE(kit.doc(), before) << "redo " << i + 1 << " showed no change";
-  }
-  EXPECT_EQ(kit.doc(), end);
-}
 
 // A free text a connector ends at, emptied in the text modes: it goes when
 // they are left, in the step that emptied it, so the first undo brings back
@@ -63,7 +44,7 @@ TEST(ClsHistory, EmptyingAFreeTextAndItsRemovalAreOneStep)
   EXPECT_EQ(kit.doc(), joined) << "one undo brings the word back";
   kit.keys("<C-r>");
   EXPECT_EQ(kit.ws->elm_at({4, 1}), nullptr);
-  expect_each_step_shows_a_change(kit, start);
+  test::expect_every_step_shows_a_change(kit, start);
 }
 
 // Typing that is rubbed out again changes nothing, and leaves no step
@@ -147,7 +128,7 @@ TEST(ClsHistory, ABlockKeyRefusedOnAFreeTextKeepsItsTypingOneStep)
     EXPECT_EQ(kit.undo_steps(), 2u);
     kit.keys("u");
     EXPECT_EQ(kit.doc(), before) << "one undo takes the text with its typing";
-    expect_each_step_shows_a_change(kit, start);
+    test::expect_every_step_shows_a_change(kit, start);
   }
 }
 

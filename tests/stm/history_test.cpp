@@ -11,6 +11,7 @@
 #include "stm/doc/transaction.h"
 #include "stm/stm_modes_for_test.h"
 #include "support/test_env.h"
+#include "view/random_scripts_for_test.h"
 
 namespace velkaro::test {
 namespace {
@@ -18,26 +19,6 @@ namespace {
 void add_state(StmWorkspace& ws, const std::string& name, int32_t x, int32_t y)
 {
   ASSERT_TRUE(ws.insert_elm({x, y}, name));
-}
-
-// Undoes every step one at a time, then redoes them all: each one changes
-// the document, and the ends are start and end.
-void expect_each_step_shows_a_change(StmKit& kit, const std::string& start)
-{
-  const std::string end = kit.doc();
-  const size_t steps = kit.undo_steps();
-  for (size_t i = 0; i < steps; ++i) {
-    const std::string before = kit.doc();
-    kit.undo(1);
-    EXPECT_NE(kit.doc(), before) << "undo " << i + 1 << " showed no change";
-  }
-  EXPECT_EQ(kit.doc(), start);
-  for (size_t i = 0; i < steps; ++i) {
-    const std::string before = kit.doc();
-    kit.redo(1);
-    EXPECT_NE(kit.doc(), before) << "redo " << i + 1 << " showed no change";
-  }
-  EXPECT_EQ(kit.doc(), end);
 }
 
 // A transition resized so that it would end where it starts keeps its
@@ -82,7 +63,7 @@ TEST(StmHistory, ATransitionIsNeverResizedToNoLength)
     ASSERT_NE(tr, nullptr);
     EXPECT_TRUE(tr->dh != 0 || tr->dv != 0);
     kit.expect_reads_back(c.name);
-    expect_each_step_shows_a_change(kit, start);
+    expect_every_step_shows_a_change(kit, start);
   }
 }
 
@@ -119,7 +100,7 @@ TEST(StmHistory, NoUndoBringsBackATextEmptiedInTheTextModes)
     EXPECT_EQ(kit.doc(), with_text) << "one undo brings the word back";
     kit.keys("<C-r>");
     EXPECT_EQ(kit.cells(), c.cells);
-    expect_each_step_shows_a_change(kit, start);
+    expect_every_step_shows_a_change(kit, start);
   }
 }
 

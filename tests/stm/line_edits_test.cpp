@@ -14,6 +14,7 @@
 #include "stm/doc/transaction.h"
 #include "stm/stm_modes_for_test.h"
 #include "support/test_env.h"
+#include "view/random_scripts_for_test.h"
 
 namespace velkaro::test {
 namespace {
@@ -75,11 +76,7 @@ TEST(StmLineEdits, ALineThroughATransitionStretchesOrShortensIt)
     EXPECT_EQ(kit.undo_steps(), 1u);
     EXPECT_TRUE(kit.main_window->alerts.empty());
     kit.expect_reads_back(c.name);
-    const std::string end = kit.doc();
-    kit.undo(1);
-    EXPECT_EQ(kit.doc(), start);
-    kit.redo(1);
-    EXPECT_EQ(kit.doc(), end);
+    expect_every_step_shows_a_change(kit, start);
   }
 }
 

@@ -106,6 +106,24 @@ void expect_history_round_trip(EditorKit& kit, const std::string& start, const D
   EXPECT_EQ(kit.doc(), end);
 }
 
+void expect_every_step_shows_a_change(EditorKit& kit, const std::string& start)
+{
+  const std::string end = kit.doc();
+  const size_t steps = kit.undo_steps();
+  for (size_t i = 0; i < steps; ++i) {
+    const std::string before = kit.doc();
+    kit.undo(1);
+    EXPECT_NE(kit.doc(), before) << "undo " << i + 1 << " showed no change";
+  }
+  EXPECT_EQ(kit.doc(), start);
+  for (size_t i = 0; i < steps; ++i) {
+    const std::string before = kit.doc();
+    kit.redo(1);
+    EXPECT_NE(kit.doc(), before) << "redo " << i + 1 << " showed no change";
+  }
+  EXPECT_EQ(kit.doc(), end);
+}
+
 EmptyStepWatch::EmptyStepWatch(EditorKit& kit) : m_kit(kit) {}
 
 void EmptyStepWatch::check(const std::string& where)

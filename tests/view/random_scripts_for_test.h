@@ -90,4 +90,9 @@ using DocumentCheck = std::function<void(const std::string& where)>;
 void expect_history_round_trip(EditorKit& kit, const std::string& start, const DocumentCheck& check,
                                const std::function<void()>& at_start = {});
 
+// Undoes every step the history holds one at a time, then redoes them all:
+// each undo and each redo changes the document as written, the undos end
+// at start and the redos where they began.
+void expect_every_step_shows_a_change(EditorKit& kit, const std::string& start);
+
 } // namespace velkaro::test
