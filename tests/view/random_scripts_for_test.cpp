@@ -1,13 +1,17 @@
 #include "view/random_scripts_for_test.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <iterator>
 
 #include <gtest/gtest.h>
 
 #include "ctrl/undo/action.h"
 #include "ctrl/undo/action_processor.h"
+#include "support/test_env.h"
+#include "view/draw_kit_for_test.h"
 #include "view/editor_kit_for_test.h"
+#include "view/png_reader_for_test.h"
 
 namespace velkaro::test {
 
@@ -116,6 +120,51 @@ void EmptyStepWatch::check(const std::string& where)
     ADD_FAILURE() << "a step recorded that changed nothing, " << where;
   m_doc = now;
   m_steps = stack.size();
+}
+
+std::string picture_difference(const std::shared_ptr<CtrlContext>& edited, const std::shared_ptr<ModelWorkspace>& opened,
+                               const std::function<Rectangle(const ModelWorkspace&)>& whole,
+                               const PictureExporter& exporter)
+{
+  const Rectangle rect = whole(*edited->get_ws()).combine(whole(*opened));
+  const auto other = CtrlContext::create<PlainDrawContext>(opened, "test", "OpenedDrawContext");
+  TempDir dir;
+  const auto picture = [&](const std::shared_ptr<CtrlContext>& ctx, const std::string& name, std::string& error) {
+    const auto e = exporter(ctx, rect);
+    PngImage png;
+    if (!e || !e->export_png(dir.file(name)))
+      png.error = e ? e->get_last_error() : "no exporter";
+    else
+      png = read_png(dir.file(name));
+    if (!png.ok())
+      error += name + ": " + png.error + "\n";
+    return png;
+  };
+  std::string error;
+  const PngImage a = picture(edited, "edited.png", error);
+  const PngImage b = picture(other, "opened.png", error);
+  if (!error.empty())
+    return error;
+  if (a.width() != b.width() || a.height() != b.height())
+    return "images of other sizes";
+  size_t differ = 0;
+  Rectangle where;
+  for (int y = 0; y < a.height(); ++y)
+    for (int x = 0; x < a.width(); ++x) {
+      const Pixel p = a.at(x, y);
+      const Pixel q = b.at(x, y);
+      if (p == q)
+        continue;
+      const Rectangle px{rect.x + x, rect.y + y, 1, 1};
+      where = differ == 0 ? px : where.combine(px);
+      ++differ;
+    }
+  if (differ == 0)
+    return "";
+  char text[160];
+  std::snprintf(text, sizeof text, "%zu pixels differ, within (%g, %g) to (%g, %g)", differ, where.x, where.y,
+                where.get_right(), where.get_bottom());
+  return text;
 }
 
 } // namespace velkaro::test

@@ -92,7 +92,9 @@ public:
   // The yank buffer holds at least one element.
   bool get_has_yanked() const;
   const std::shared_ptr<ClsRouter>& get_router() const { return m_router; }
-  // The layouter, holding the segments of every connector.
+  // The layouter, holding the segments of every connector (and of the
+  // floating connector); the groups that a connector routed otherwise has
+  // left are marked there to be laid out again.
   const std::shared_ptr<ClsSegmentLayouter>& get_layouter();
   const std::shared_ptr<ClsConnectors>& get_connectors() const { return m_connectors; }
   const ConnectorPtr& get_floating_connector() const { return m_floating_connector; }
@@ -315,6 +317,19 @@ private:
   std::shared_ptr<const ClsRoute> route_of(ClsAbstractConnectorElement& con);
   // The layouter must be made again from the connectors.
   void layouter_changed() { m_layouter_stale = true; }
+  // The layouter, made again from the connectors when it must be; the
+  // groups that routes left not marked yet (get_layouter() marks them).
+  const std::shared_ptr<ClsSegmentLayouter>& made_layouter();
+  // con takes route's segments; the segments it ran on before leave the
+  // layouter, and what was spread beside them is laid out again without
+  // them at the next layout pass (their groups' flags are cleared when the
+  // layouter is next asked for).
+  void take_route(ClsAbstractConnectorElement& con, const ClsRoute& route);
+  // The connectors ending at pos take the element there now (none when the
+  // cell is empty) and are routed again, as reading the document links and
+  // routes them; not while a record is replayed or a paste runs, nor in
+  // temp mode. True when one changed; its segments are not laid out yet.
+  bool relink(const CellPos& pos);
   // An element was added at pos (a class, a text): the connectors running
   // over it, and those spread together with them, are routed again, as
   // when one is removed; not while a record is replayed or a paste runs,
@@ -324,6 +339,10 @@ private:
   std::shared_ptr<ClsRouter> m_router;
   std::shared_ptr<ClsSegmentLayouter> m_layouter;
   bool m_layouter_stale = false;
+  // Segments routes left since the layouter was last asked for: the groups
+  // they ran in are to be laid out again (take_route()). A patch, which
+  // puts every connector's state back, forgets them.
+  std::vector<std::shared_ptr<ClsSegment>> m_left_segments;
   std::shared_ptr<ClsConnectors> m_connectors;
   ConnectorPtr m_floating_connector;
   CellPos m_floating_start{0, 0};

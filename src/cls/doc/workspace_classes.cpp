@@ -58,6 +58,7 @@ bool ClsWorkspace::add_class(const CellPos& pos, const std::shared_ptr<ClsClassE
   if (const auto d = get_cls_diff())
     d->add_element(pos, klass);
   register_terminal(pos);
+  relink(pos);
   route_around(pos);
   update_layout(pos);
   signal_update();
@@ -136,6 +137,7 @@ bool ClsWorkspace::add_text(const CellPos& pos, const std::shared_ptr<ModelTextE
   // and go round it as round a class.
   if (!is_tmp) {
     register_terminal(pos);
+    relink(pos);
     route_around(pos);
     update_layout(pos);
   }

@@ -83,6 +83,13 @@ public:
   std::vector<SegmentPtr> segments_on_line_of(const ClsSegment& seg) const;
   // Sets the laid-out flag of every member of seg's group.
   void set_related_seg_laid_out(const SegmentPtr& seg, bool value);
+  // Clears the laid-out flag of every segment of the set that ran beside
+  // one of left (segments the set no longer holds): on its line, its span
+  // without element cells overlapping that one's. Each group that held one
+  // of left holds such a segment still, so the layout lays out again every
+  // group they leave. One walk of each line they ran on, whatever their
+  // number.
+  void set_seg_not_laid_out_beside(const std::vector<SegmentPtr>& left);
   // Sets the flag of every segment the range crosses: a segment whose line
   // the range covers anywhere along it, or one of whose end cells lies on a
   // line of the range along the segment's axis.
