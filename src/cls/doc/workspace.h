@@ -331,9 +331,9 @@ private:
   // temp mode. True when one changed; its segments are not laid out yet.
   bool relink(const CellPos& pos);
   // An element was added at pos (a class, a text): the connectors running
-  // over it, and those spread together with them, are routed again, as
-  // when one is removed; not while a record is replayed or a paste runs,
-  // nor in temp mode.
+  // over it are routed again, round it, and what ran beside them is laid
+  // out again at the next layout pass; not while a record is replayed or a
+  // paste runs, nor in temp mode.
   void route_around(const CellPos& pos);
 
   std::shared_ptr<ClsRouter> m_router;

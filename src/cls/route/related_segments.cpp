@@ -210,7 +210,10 @@ bool ClsRelatedSegments::layout_if_changed()
     kept = kept && (m->is_laid_out || m->renewed);
   ClsSegment::sort(m_segments);
   if (kept && lays_out_as_last()) {
-    // As the layout would leave them, where they are.
+    // As the layout would leave them, where they are; the route ends again
+    // on their elements' edges or in the middle of their cells, whose
+    // sizes along the members may have changed.
+    adjust_start_and_end_pos();
     for (const SegmentPtr& m : m_segments) {
       m->is_laid_out = true;
       m->renewed = false;

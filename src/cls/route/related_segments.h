@@ -89,9 +89,11 @@ public:
   // them all, was made of: laying out again would put every point where it
   // is, as long as nothing else the layout reads changed since without
   // clearing a member's laid-out flag (the edits of the class workspace
-  // clear the flags of what crosses the lines and cells they resize). Then
-  // the members are marked laid out, as the layout marks them. True when it
-  // laid out.
+  // clear the flags of what runs on the lines they resize, and renew what
+  // only ends there). Then the route ends are adjusted again
+  // (adjust_start_and_end_pos(), which reads the sizes of the end cells)
+  // and the members are marked laid out, as the layout marks them. True
+  // when it laid out.
   bool layout_if_changed();
   // Builds the springs of the sorted members and the span of the spread.
   void link();

@@ -255,6 +255,18 @@ void ClsSegmentLayouter::renew_seg_on_cross_area(const CellRange& range)
     }
 }
 
+void ClsSegmentLayouter::set_seg_laid_out_on_resized_area(const CellRange& range)
+{
+  for (const SegmentPtr& s : m_segments) {
+    if (s->is_range_collinear(range)) {
+      set_laid_out(*s, false);
+    } else if (s->is_laid_out && crosses(*s, range)) {
+      s->is_laid_out = false;
+      s->renewed = true;
+    }
+  }
+}
+
 void ClsSegmentLayouter::set_seg_not_laid_out_linking(const std::vector<const ModelElement*>& elems)
 {
   const auto linked = [&elems](const ClsSegment::ElementPtr& e) {

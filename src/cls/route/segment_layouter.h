@@ -100,6 +100,12 @@ public:
   // (ClsSegment::renewed): to be laid out as if new, though nothing their
   // layout reads changed. For lines laid out again at the same sizes.
   void renew_seg_on_cross_area(const CellRange& range);
+  // For lines of range that changed size: clears the flag of every segment
+  // running on one of them (its group spreads over the line's size), and
+  // renews the laid-out segments that only end on one (their spreading
+  // reads nothing of it; only where their route ends lie in their end
+  // cells, which a layout that keeps them puts again).
+  void set_seg_laid_out_on_resized_area(const CellRange& range);
   // Clears the laid-out flag of every segment linked to one of elems.
   void set_seg_not_laid_out_linking(const std::vector<const ModelElement*>& elems);
 

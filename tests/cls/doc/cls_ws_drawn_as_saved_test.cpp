@@ -5,7 +5,9 @@
 // depends on the runs that lie on it, not on the edits that brought them
 // there. The floating connector leaves nothing behind; a connector routed
 // again leaves no run spread for it; a connector keeps the element at its
-// end cell, whichever way that element came or went.
+// end cell, whichever way that element came or went. Adding a class routes
+// again the connectors that cross it, and lays out again what their routes
+// and its lines change, and nothing else.
 
 #include <algorithm>
 #include <map>
@@ -18,6 +20,7 @@
 #include <gtest/gtest.h>
 
 #include "cls/doc/cls_ws_for_test.h"
+#include "cls_diagram.h"
 #include "model/text_element.h"
 #include "support/test_env.h"
 
@@ -140,6 +143,72 @@ TEST(ClsWorkspaceDrawnAsSaved, ConnectorsKeepTheElementAtTheirEndCell)
   EXPECT_FALSE(con->get_segments().empty());
   EXPECT_EQ(cls_drawn(*cls_reopened(*ws)), cls_drawn(*ws));
   test::expect_cls_undo_redo(*ws, *back, emptied, cls_ws_shot(*ws));
+}
+
+// A class added on the empty crossing beside the middle class of generated
+// diagrams of two sizes: only the connectors crossing its cell are searched
+// again (every other keeps the route searched for it), and of the runs
+// that only end on the class's row or column, those on lines the routes
+// round it leave alone keep the layout that placed them; the diagram is
+// drawn as its saved document.
+TEST(ClsWorkspaceDrawnAsSaved, AClassAddedRoutesAgainOnlyTheConnectorsCrossingIt)
+{
+  test::TempDir dir;
+  for (const int n : {25, 100}) {
+    SCOPED_TRACE(std::to_string(n) + " classes");
+    std::string error;
+    ASSERT_TRUE(cls_write_diagram(cls_plan_diagram(n, ClsPlacement::grid), dir.file("d.xml"), error)) << error;
+    const auto ws = new_cls_ws();
+    ASSERT_TRUE(ws->load(dir.file("d.xml"))) << ws->get_last_error();
+    const int32_t side = 2 * ((test::cls_class_cells(*ws).back().x + 1) / 4);
+    const CellPos at{side, side};
+    ASSERT_EQ(ws->elm_at(at), nullptr);
+    const auto crossing = ws->connectors_through(at);
+    ASSERT_FALSE(crossing.empty());
+
+    struct Was {
+      std::shared_ptr<const ClsRoute> route;
+      ClsAbstractConnectorElement::Segments segments;
+    };
+    std::map<const ClsAbstractConnectorElement*, Was> was;
+    std::map<const ClsSegment*, std::shared_ptr<const ClsGroupLayout>> placed;
+    for (const auto& c : *ws->get_connectors()) {
+      was[c.get()] = {c->searched_route, c->get_segments()};
+      for (const auto& s : c->get_segments())
+        placed[s.get()] = s->last_layout;
+    }
+    // The lines the routes round the class leave or take, and its own.
+    std::set<std::pair<bool, int32_t>> touched = {{true, at.x}, {false, at.y}};
+    const auto touch = [&touched](const ClsAbstractConnectorElement& c) {
+      for (const auto& s : c.get_segments())
+        touched.insert({s->get_hv() == CellDir::v, s->get_cell_pos_orth()});
+    };
+    for (const auto& c : crossing)
+      touch(*c);
+
+    cls_record(*ws, [&] { ASSERT_TRUE(ws->add_class(at)); });
+    for (const auto& c : crossing)
+      touch(*c);
+    size_t kept_layouts = 0;
+    for (const auto& c : *ws->get_connectors()) {
+      if (std::find(crossing.begin(), crossing.end(), c) != crossing.end())
+        continue;
+      EXPECT_EQ(c->searched_route, was[c.get()].route) << c->start.to_string() << "-" << c->end.to_string();
+      EXPECT_EQ(c->get_segments(), was[c.get()].segments);
+      for (const auto& s : c->get_segments()) {
+        const bool ends_there = s->start.x == at.x || s->end.x == at.x || s->start.y == at.y || s->end.y == at.y;
+        if (!ends_there || touched.count({s->get_hv() == CellDir::v, s->get_cell_pos_orth()}))
+          continue;
+        EXPECT_EQ(s->last_layout, placed[s.get()]) << "laid out again: " << s->start.to_string() << "-"
+                                                   << s->end.to_string();
+        kept_layouts += s->last_layout == placed[s.get()];
+      }
+    }
+    EXPECT_GT(kept_layouts, 0u);
+    EXPECT_TRUE(ws->connectors_through(at).empty());
+    EXPECT_EQ(test::cls_layout_problems(*ws), "");
+    EXPECT_EQ(cls_drawn(*cls_reopened(*ws)), cls_drawn(*ws));
+  }
 }
 
 } // namespace
