@@ -508,6 +508,20 @@ TEST(ClsNeighbourConnector, AReadConnectorBetweenNeighboursDrawsNothing)
   }
 }
 
+// Keys pressed with the cursor at a cell, step after step.
+struct KeysAt {
+  CellPos cell;
+  std::string keys;
+};
+
+void keys_at(ClsKit& kit, std::initializer_list<KeysAt> steps)
+{
+  for (const KeysAt& s : steps) {
+    kit.go(s.cell.x, s.cell.y);
+    kit.keys(s.keys);
+  }
+}
+
 // What a user saves is what they see, whatever way the keys took: the
 // export of the document as edited is the export of its saved file opened
 // again (along the routes the editor chose), pixel for pixel.
@@ -531,10 +545,7 @@ TEST(ClsDrawnAsSaved, TheWayTheCursorTookLeavesNoTrace)
   for (const auto& [kit, path] : {std::pair{&along, "lllllllljjjj<CR>"}, std::pair{&down, "jjjjllllllll<CR>"}}) {
     SCOPED_TRACE(path);
     make_classes(*kit, {CellPos{1, 1}, CellPos{5, 1}, CellPos{9, 5}});
-    kit->go(1, 1);
-    kit->keys("Rllll<CR>");
-    kit->go(1, 1);
-    kit->keys(std::string("D") + path);
+    keys_at(*kit, {{{1, 1}, "Rllll<CR>"}, {{1, 1}, std::string("D") + path}});
     ASSERT_EQ(kit->mode_name(), "CELL MODE");
     ASSERT_EQ(kit->ws->get_connectors()->size(), 2u);
     const auto association = kit->ws->get_connectors()->get_members().front();
@@ -561,17 +572,9 @@ TEST(ClsDrawnAsSaved, EditsAreDrawnAsTheirSavedDocument)
     SCOPED_TRACE("a connector routed again by a range cut");
     ClsKit kit;
     make_classes(kit, {CellPos{0, 0}, CellPos{1, 0}, CellPos{2, 0}, CellPos{3, 0}});
-    kit.go(1, 2);
-    kit.keys("at0<Esc>");
-    kit.go(0, 0);
-    kit.keys("Rlll<CR>");
-    kit.go(1, 2);
-    kit.keys("Dhkk<CR>");
-    kit.go(1, 2);
-    kit.keys("Dkk<CR>");
+    keys_at(kit, {{{1, 2}, "at0<Esc>"}, {{0, 0}, "Rlll<CR>"}, {{1, 2}, "Dhkk<CR>"}, {{1, 2}, "Dkk<CR>"}});
     ASSERT_EQ(kit.ws->get_connectors()->size(), 3u);
-    kit.go(1, 0);
-    kit.keys("vlx");
+    keys_at(kit, {{{1, 0}, "vlx"}});
     ASSERT_EQ(kit.ws->get_connectors()->size(), 2u);
     expect_picture_reopens(kit, "cut");
   }
@@ -579,13 +582,9 @@ TEST(ClsDrawnAsSaved, EditsAreDrawnAsTheirSavedDocument)
     SCOPED_TRACE("a free text emptied where a connector ends");
     ClsKit kit;
     make_classes(kit, {CellPos{1, 1}});
-    kit.go(5, 3);
-    kit.keys("anote<Esc>");
-    kit.go(1, 1);
-    kit.keys("Dlllljj<CR>");
+    keys_at(kit, {{{5, 3}, "anote<Esc>"}, {{1, 1}, "Dlllljj<CR>"}});
     ASSERT_EQ(kit.ws->get_connectors()->size(), 1u);
-    kit.go(5, 3);
-    kit.keys("a<BS><BS><BS><BS><Esc>");
+    keys_at(kit, {{{5, 3}, "a<BS><BS><BS><BS><Esc>"}});
     ASSERT_EQ(kit.ws->elm_at({5, 3}), nullptr);
     expect_picture_reopens(kit, "emptied");
     kit.keys("aback<Esc>");

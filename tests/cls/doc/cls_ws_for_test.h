@@ -101,6 +101,32 @@ struct ClsWsShotForTest {
   bool operator==(const ClsWsShotForTest&) const = default;
 };
 
+// The far edges of the first lines of ws's grid (a line listed at the
+// minimum size and one never listed look the same).
+inline std::string cls_grid_text(const ClsWorkspace& ws)
+{
+  std::ostringstream g;
+  g.precision(17);
+  for (const auto* list : {ws.grid->h.get(), ws.grid->v.get()}) {
+    for (int32_t i = 0; i < 64; ++i)
+      g << list->get(i) << " ";
+    g << "| ";
+  }
+  return g.str();
+}
+
+// Each class box with its cell.
+inline std::string cls_boxes_text(ClsWorkspace& ws)
+{
+  std::string boxes;
+  ws.get_cells()->foreach([&](int32_t x, int32_t y, const ModelElement::ElementPtr& head) {
+    if (const auto k = std::dynamic_pointer_cast<ClsClassElement>(head))
+      boxes += CellPos{x, y}.to_string() + cls_rect_text(k->get_rect()) + " ";
+    return true;
+  });
+  return boxes;
+}
+
 inline ClsWsShotForTest cls_ws_shot(ClsWorkspace& ws)
 {
   ClsWsShotForTest shot;
@@ -110,21 +136,8 @@ inline ClsWsShotForTest cls_ws_shot(ClsWorkspace& ws)
   shot.graph = route_graph_shot(*ws.get_router());
   for (const auto& c : *ws.get_connectors())
     shot.connectors += cls_connector_text(*c, ws);
-  std::ostringstream g;
-  g.precision(17);
-  // The far edges of the first lines (a line listed at the minimum size
-  // and one never listed look the same).
-  for (const auto* list : {ws.grid->h.get(), ws.grid->v.get()}) {
-    for (int32_t i = 0; i < 64; ++i)
-      g << list->get(i) << " ";
-    g << "| ";
-  }
-  shot.grid = g.str();
-  ws.get_cells()->foreach([&](int32_t x, int32_t y, const ModelElement::ElementPtr& head) {
-    if (const auto k = std::dynamic_pointer_cast<ClsClassElement>(head))
-      shot.boxes += CellPos{x, y}.to_string() + cls_rect_text(k->get_rect()) + " ";
-    return true;
-  });
+  shot.grid = cls_grid_text(ws);
+  shot.boxes = cls_boxes_text(ws);
   return shot;
 }
 
@@ -434,20 +447,7 @@ inline std::string cls_drawn(ClsWorkspace& ws)
   for (const auto& c : *ws.get_connectors())
     out += c->get_segments().empty() ? c->start.to_string() + "-" + c->end.to_string() + " no route\n"
                                      : cls_connector_text(*c, ws, false);
-  std::ostringstream g;
-  g.precision(17);
-  for (const auto* list : {ws.grid->h.get(), ws.grid->v.get()}) {
-    for (int32_t i = 0; i < 64; ++i)
-      g << list->get(i) << " ";
-    g << "\n";
-  }
-  out += g.str();
-  ws.get_cells()->foreach([&](int32_t x, int32_t y, const ModelElement::ElementPtr& head) {
-    if (const auto k = std::dynamic_pointer_cast<ClsClassElement>(head))
-      out += CellPos{x, y}.to_string() + cls_rect_text(k->get_rect()) + "\n";
-    return true;
-  });
-  return out;
+  return out + cls_grid_text(ws) + "\n" + cls_boxes_text(ws) + "\n";
 }
 
 // Where two connectors' straight runs share a stretch of one row (or
