@@ -20,7 +20,11 @@
 // route node has no segments. Every segment of the fixed connectors and of
 // the routed floating connector is in the layouter, in the order of the
 // connector set (the floating connector's last), which makes every layout
-// independent of the order the segments came in.
+// independent of the order the segments came in. A connector routed again
+// (the floating one at every move) leaves what ran beside its old
+// segments to be laid out again without them; the connectors ending at a
+// cell are linked to the element there, however it came or went, as
+// reading the document links them.
 //
 // Undo. The open record is a ClsWorkspaceDiff (new_diff()); operations
 // record into it only when it is one, so undo, redo and loading record
@@ -107,14 +111,16 @@ public:
   // --- Classes and texts (each emits "signal-updated" when it changed the
   // document; false: nothing changed).
 
-  // Adds elem (or a new class) at an empty cell, registers the cell and
-  // lays it out; no connector is routed again.
+  // Adds elem (or a new class) at an empty cell, registers the cell, links
+  // the connectors ending there to it and routes them again, routes the
+  // connectors crossing the cell round it, and lays it out.
   bool add_class(const CellPos& pos, const std::shared_ptr<ClsClassElement>& elem = nullptr);
   // Removes the chain at pos with the connectors attached to it, routes
   // again the connectors spread together with them.
   bool rm_pos(const CellPos& pos);
   // Stores elem (or a new centred text) at pos, after the chain there, and
-  // registers the cell; no connector is routed again.
+  // registers the cell; the connectors ending there and crossing it are
+  // routed again as add_class() routes them.
   bool add_text(const CellPos& pos, const std::shared_ptr<ModelTextElement>& elem = nullptr);
   // Fills the yank buffer with duplicates of the chain heads in range and
   // of the connectors starting at them; false for an invalid range (the
