@@ -21,57 +21,50 @@
 namespace velkaro::test {
 namespace {
 
-class ExportSelection : public MainWindowFixture {
-protected:
-  void SetUp() override
-  {
-    MainWindowFixture::SetUp();
-    if (!app)
-      return;
-    window = make_window();
-    window->show_all();
-    frame(*window);
-  }
+// Each key of keys in window, a character a key.
+void type_keys(MainWindow& window, const std::string& keys)
+{
+  for (const char c : keys)
+    press(window, gdk_unicode_to_keyval(static_cast<guint>(c)));
+}
 
-  // Each key of keys, a character a key.
-  void type(const std::string& keys)
-  {
-    for (const char c : keys)
-      press(*window, gdk_unicode_to_keyval(static_cast<guint>(c)));
-  }
-  // ":" then line, then Return.
-  void command(const std::string& line)
-  {
-    press(*window, GDK_KEY_colon, GDK_SHIFT_MASK);
-    type(line);
-    press(*window, GDK_KEY_Return);
-  }
-  // The number of dark pixels (grey below 64: not the half-inked grey of a
-  // line between two rows) in a row or column of image.
-  static int dark_in_row(const PngImage& image, int y)
-  {
-    int n = 0;
-    for (int x = 0; x < image.width(); ++x)
-      n += image.at(x, y).r < 64;
-    return n;
-  }
-  static int dark_in_column(const PngImage& image, int x)
-  {
-    int n = 0;
-    for (int y = 0; y < image.height(); ++y)
-      n += image.at(x, y).r < 64;
-    return n;
-  }
+// ":" then line, then Return.
+void run_command(MainWindow& window, const std::string& line)
+{
+  press(window, GDK_KEY_colon, GDK_SHIFT_MASK);
+  type_keys(window, line);
+  press(window, GDK_KEY_Return);
+}
 
-  std::unique_ptr<MainWindow> window;
-};
+// The number of dark pixels (grey below 64: not the half-inked grey of a
+// line between two rows) in a row or column of image.
+int dark_in_row(const PngImage& image, int y)
+{
+  int n = 0;
+  for (int x = 0; x < image.width(); ++x)
+    n += image.at(x, y).r < 64;
+  return n;
+}
+
+int dark_in_column(const PngImage& image, int x)
+{
+  int n = 0;
+  for (int y = 0; y < image.height(); ++y)
+    n += image.at(x, y).r < 64;
+  return n;
+}
+
+using ExportSelection = MainWindowFixture;
 
 TEST_F(ExportSelection, AFragmentsTopAndLeftSidesAreInTheSelectionsFirstRowAndColumn)
 {
   VELKARO_REQUIRE_GTK();
+  const auto window = make_window();
+  window->show_all();
+  frame(*window);
   // A fragment over columns 4 to 12, rows 11 to 19: from (0, 0) to its
   // corner, a selection to the opposite corner, "I".
-  type("llll" + std::string(11, 'j') + "v" + std::string(8, 'l') + std::string(8, 'j') + "I");
+  type_keys(*window, "llll" + std::string(11, 'j') + "v" + std::string(8, 'l') + std::string(8, 'j') + "I");
   const auto& ws = *window->get_ws();
   ASSERT_TRUE(ws.get_cells()->get_exists_range());
   const CellRange used = *ws.get_cells()->get_exists_range();
@@ -80,13 +73,13 @@ TEST_F(ExportSelection, AFragmentsTopAndLeftSidesAreInTheSelectionsFirstRowAndCo
   ASSERT_EQ(used.end.x, 12);
   ASSERT_EQ(used.end.y, 19);
   const std::string whole_path = dir.file("whole.png");
-  command("xp " + whole_path);
+  run_command(*window, "xp " + whole_path);
 
   // Exactly the fragment's cells, selected from its bottom-right corner.
   window->get_ctrl()->set_pos({12, 19});
-  type("v" + std::string(8, 'h') + std::string(8, 'k'));
+  type_keys(*window, "v" + std::string(8, 'h') + std::string(8, 'k'));
   const std::string selection_path = dir.file("selection.png");
-  command("xp " + selection_path);
+  run_command(*window, "xp " + selection_path);
 
   const PngImage whole = read_png(whole_path);
   const PngImage selection = read_png(selection_path);
