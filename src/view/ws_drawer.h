@@ -41,6 +41,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <type_traits>
 #include <unordered_map>
 
 #include "common/cell_pos.h"
@@ -68,7 +69,12 @@ public:
   template <class T>
   static bool is_a(const ModelElement& elm)
   {
-    return dynamic_cast<const T*>(&elm) != nullptr;
+    // Every element is a ModelElement (a test's address against null
+    // would be no test).
+    if constexpr (std::is_base_of_v<T, ModelElement>)
+      return true;
+    else
+      return dynamic_cast<const T*>(&elm) != nullptr;
   }
 
   // --- The element being visited.

@@ -102,8 +102,9 @@ inline void expect_every_cut_ends_before_its_end(ModelWorkspace& ws, const std::
     std::string error;
     EXPECT_FALSE(load_text(ws, text.substr(0, cut), &error)) << "cut after " << cut << " bytes";
     EXPECT_TRUE(std::regex_match(error, words)) << "cut after " << cut << " bytes: " << error;
-    if (cut % 64 == 0 || ::testing::Test::HasFailure())
+    if (cut % 64 == 0 || ::testing::Test::HasFailure()) {
       ASSERT_EQ(document_of(ws), before) << "cut after " << cut << " bytes";
+    }
   }
   EXPECT_EQ(document_of(ws), before);
 }

@@ -56,7 +56,7 @@ std::string ink_across(const DrawImage& image, bool vertical, int along, double 
   int dark_at = 0;
   for (int p = centre - 3; p <= centre + 3; ++p) {
     const double v = vertical ? ink(image, p, along) : ink(image, along, p);
-    seen += " " + std::to_string(p) + ":" + std::to_string(static_cast<int>(std::lround(v * 100)));
+    seen.append(" ").append(std::to_string(p)).append(":").append(std::to_string(std::lround(v * 100)));
     if (v >= 0.9) {
       ++dark;
       dark_at = p;
