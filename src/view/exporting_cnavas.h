@@ -141,8 +141,8 @@ public:
   }
 
   // The exporter of rect (canvas units): an image of rect's width and
-  // height, each truncated toward zero, whose top-left pixel shows the
-  // canvas point (rect.x, rect.y); the light palette. ctrl must not be null.
+  // height, each truncated toward zero, whose top-left pixel is centred on
+  // the canvas point (rect.x, rect.y); the light palette. ctrl must not be null.
   ViewExportingCnavas(const std::shared_ptr<CtrlContext>& ctrl, const Rectangle& rect);
   virtual ~ViewExportingCnavas();
   ViewExportingCnavas(const ViewExportingCnavas&) = delete;
@@ -200,7 +200,7 @@ private:
   bool write_file(const std::string& target, const ViewPngWriter& png, std::string& error);
   bool fail(const std::string& file_path, const std::string& error);
 
-  // The canvas point at the image's top-left pixel.
+  // The canvas point at the centre of the image's top-left pixel.
   double m_x;
   double m_y;
   // The image's width and height in pixels, before they are made ints for
