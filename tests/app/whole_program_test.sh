@@ -140,7 +140,13 @@ accept_file_dialog_unasked() {
   local wid=$1
   local end=$((SECONDS + 15))
   while windows | grep -qx "$wid"; do
-    question_over "$wid" && fail "a question came up over the file dialog"
+    # A question keeps the file dialog open until it is answered; the
+    # message of a refused save comes as the dialog goes, and for a moment
+    # both may be listed.
+    if question_over "$wid"; then
+      sleep 1
+      windows | grep -qx "$wid" && question_over "$wid" && fail "a question came up over the file dialog"
+    fi
     ((SECONDS < end)) || fail "the file dialog took no Return"
     keys Return
     sleep 1
