@@ -19,6 +19,7 @@ RandomScript::RandomScript(int seed, EditorKit& kit, const RandomAlphabet& alpha
 void RandomScript::event()
 {
   const std::string& keys = m_alphabet.keys[draw(m_alphabet.keys.size())];
+  m_last_keys.clear();
   if (keys == "MOUSE") {
     m_text += pointer_event();
   } else if (keys == "TYPE") {
@@ -27,6 +28,7 @@ void RandomScript::event()
     m_kit.keys(typed);
   } else {
     m_text += keys;
+    m_last_keys = keys;
     m_kit.keys(keys);
   }
 }
