@@ -139,12 +139,7 @@ TEST(SeqBlocks, TheRandomScriptsBlockOverAMessageIsRefused)
 {
   VELKARO_REQUIRE_GTK();
   SeqKit kit;
-  life_line(*kit.ws, 1, 1, 6);
-  life_line(*kit.ws, 5, 1, 6);
-  const CellRange run = range(1, 3, 1, 4);
-  ASSERT_TRUE(add_exec_spec(*kit.ws, 1, 3, 1, &run));
-  ASSERT_TRUE(add_message(*kit.ws, 1, 3, range(1, 3, 5, 3)));
-  ASSERT_TRUE(add_message(*kit.ws, 5, 5, range(5, 5, 1, 6)));
+  add_two_life_lines(*kit.ws);
   add_fragment(*kit.ws, 0, 9, 6, 12);
   ASSERT_TRUE(kit.ws->insert_separator({0, 11}));
   kit.ws->clear_in_process();

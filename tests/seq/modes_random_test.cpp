@@ -57,15 +57,9 @@ std::shared_ptr<SeqTextElement> at_text(SeqWorkspace& ws, const CellPos& cell);
 // A small diagram of every kind.
 void build_document(SeqWorkspace& ws)
 {
-  life_line(ws, 1, 1, 6);
-  life_line(ws, 5, 1, 6);
-  const CellRange run = range(1, 3, 1, 4);
-  add_exec_spec(ws, 1, 3, 1, &run);
-  add_message(ws, 1, 3, range(1, 3, 5, 3));
-  add_message(ws, 5, 5, range(5, 5, 1, 6));
+  add_two_life_lines(ws);
   add_fragment(ws, 0, 9, 6, 12);
   ASSERT_TRUE(ws.insert_separator({0, 11}));
-  put(ws, SeqTextElement::create(), 8, 2);
   // Labels of the messages and of the separator, as typing leaves them.
   for (const CellPos& cell : {CellPos{2, 3}, CellPos{4, 5}, CellPos{1, 11}}) {
     ASSERT_TRUE(ws.add_text(cell));

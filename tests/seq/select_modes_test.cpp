@@ -300,21 +300,6 @@ TEST(SeqSelectCellMode, InsertFragmentIsRegisteredWithItsKeyAndDescription)
   EXPECT_TRUE(kit.ctx->enum_actionable_name().count("insert-fragment"));
 }
 
-// Two life lines, columns 1 and 5, rows 1 to 7: a box on the first, a
-// message to the right in row 3 and one to the left in row 5, and a free
-// text at (8, 2).
-void build_two_life_lines(SeqWorkspace& ws)
-{
-  life_line(ws, 1, 1, 6);
-  life_line(ws, 5, 1, 6);
-  const CellRange run = range(1, 3, 1, 4);
-  ASSERT_TRUE(add_exec_spec(ws, 1, 3, 1, &run));
-  ASSERT_TRUE(add_message(ws, 1, 3, range(1, 3, 5, 3)));
-  ASSERT_TRUE(add_message(ws, 5, 5, range(5, 5, 1, 6)));
-  put(ws, SeqTextElement::create(), 8, 2);
-  ws.clear_in_process();
-}
-
 // Closing the gap of the block (2, 1)-(4, 2) removed along the rows would
 // move the life line of column 5 onto what crosses the gap, and the text
 // at (8, 2) moving in behind it took the life head's place, which was lost:
@@ -327,7 +312,7 @@ TEST(SeqSelectCellMode, ABlockThatCannotPlaceALifeHeadChangesNothing)
 {
   VELKARO_REQUIRE_GTK();
   SeqKit kit;
-  build_two_life_lines(*kit.ws);
+  add_two_life_lines(*kit.ws);
   kit.ws->modified = false;
   const std::string before = kit.doc();
   LogCapture log;

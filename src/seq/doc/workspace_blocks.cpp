@@ -3,6 +3,7 @@
 // the refusal that names the first one it would tear apart.
 
 #include <algorithm>
+#include <array>
 #include <unordered_set>
 
 #include <glibmm/ustring.h>
@@ -42,6 +43,31 @@ ElementPtr whole_of(const ElementPtr& elm)
   return at;
 }
 
+template <class T>
+bool is(const ModelElement& e)
+{
+  return dynamic_cast<const T*>(&e) != nullptr;
+}
+
+// How a refusal names an element of a kind, at its anchor cell; a kind
+// before the kinds it derives from.
+struct ElementWord {
+  bool (*is)(const ModelElement& e);
+  const char* format;
+};
+constexpr std::array<ElementWord, 10> element_words{{
+    {is<SeqLifeHead>, N_("the life line at %1")},
+    {is<SeqLifeLine>, N_("the life-line cell at %1")},
+    {is<SeqExecSpec>, N_("the execution specification at %1")},
+    {is<SeqMessage>, N_("the message at %1")},
+    {is<SeqMsgType>, N_("the message at %1")},
+    {is<SeqMsgLine>, N_("the message line at %1")},
+    {is<SeqFragment>, N_("the fragment at %1")},
+    {is<SeqFragLine>, N_("the frame line at %1")},
+    {is<SeqSepLine>, N_("the separator line at %1")},
+    {is<SeqSeparator>, N_("the separator at %1")},
+}};
+
 // A whole and the cells it stands on, along and across a block's axis.
 struct Whole {
   ElementPtr root;
@@ -57,30 +83,14 @@ struct Whole {
 std::string SeqWorkspace::describe(const ElementPtr& elm) const
 {
   const std::string at = anchor_of(elm).to_string();
-  const ModelElement* e = elm.get();
   if (const auto text = std::dynamic_pointer_cast<SeqTextElement>(elm)) {
     if (text->get_text().empty())
       return Glib::ustring::compose(_("the text at %1"), at);
     return Glib::ustring::compose(_("the text \"%1\" at %2"), text->get_text(), at);
   }
-  if (dynamic_cast<const SeqLifeHead*>(e))
-    return Glib::ustring::compose(_("the life line at %1"), at);
-  if (dynamic_cast<const SeqLifeLine*>(e))
-    return Glib::ustring::compose(_("the life-line cell at %1"), at);
-  if (dynamic_cast<const SeqExecSpec*>(e))
-    return Glib::ustring::compose(_("the execution specification at %1"), at);
-  if (dynamic_cast<const SeqMessage*>(e) || dynamic_cast<const SeqMsgType*>(e))
-    return Glib::ustring::compose(_("the message at %1"), at);
-  if (dynamic_cast<const SeqMsgLine*>(e))
-    return Glib::ustring::compose(_("the message line at %1"), at);
-  if (dynamic_cast<const SeqFragment*>(e))
-    return Glib::ustring::compose(_("the fragment at %1"), at);
-  if (dynamic_cast<const SeqFragLine*>(e))
-    return Glib::ustring::compose(_("the frame line at %1"), at);
-  if (dynamic_cast<const SeqSepLine*>(e))
-    return Glib::ustring::compose(_("the separator line at %1"), at);
-  if (dynamic_cast<const SeqSeparator*>(e))
-    return Glib::ustring::compose(_("the separator at %1"), at);
+  for (const ElementWord& word : element_words)
+    if (word.is(*elm))
+      return Glib::ustring::compose(_(word.format), at);
   return ModelWorkspace::describe(elm);
 }
 
