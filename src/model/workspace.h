@@ -490,9 +490,6 @@ public:
   // get_refusal(). Nothing changes; the cursor is the same afterwards.
   std::string paste_refusal(const std::vector<ElementPtr>& copies, const CellPos& from,
                             const CellPos& to);
-  // What cut(elm, false) would remove, elm's family or elm with its lower
-  // neighbours, each with its stored descendants; nothing changes.
-  std::vector<ElementPtr> cut_takes(const ElementPtr& elm) const;
   // The words a refusal names elm with ("the text at (2, 3)"). Base: the
   // element's type name and anchor cell.
   virtual std::string describe(const ElementPtr& elm) const;

@@ -161,34 +161,6 @@ void ModelWorkspace::paste_keeping(ElementPtr& copy, const CellPos& delta)
   (void)store_copy(for_document, {0, 0});
 }
 
-std::vector<ModelWorkspace::ElementPtr> ModelWorkspace::cut_takes(const ElementPtr& elm) const
-{
-  std::vector<ElementPtr> taken;
-  if (!elm)
-    return taken;
-  std::vector<ElementPtr> roots;
-  if (!elm->get_is_cuttable()) {
-    if (const auto parent = elm->get_parent())
-      roots.push_back(parent);
-  } else {
-    roots.push_back(elm);
-    std::unordered_set<const ModelElement*> seen{elm.get()};
-    for (ElementPtr l = elm->get_lower(); l && seen.insert(l.get()).second; l = l->get_lower())
-      roots.push_back(l);
-  }
-  for (const auto& r : roots) {
-    if (!r->stored)
-      continue;
-    taken.push_back(r);
-    // Walked without recursion: a long family is a long list.
-    for (size_t i = taken.size() - 1; i < taken.size(); ++i)
-      for (const auto& child : taken[i]->get_children())
-        if (child->stored)
-          taken.push_back(child);
-  }
-  return taken;
-}
-
 std::string ModelWorkspace::describe(const ElementPtr& elm) const
 {
   return Glib::ustring::compose(_("the %1 at %2"), elm->get_type_name(), anchor_of(elm).to_string());
@@ -203,17 +175,42 @@ std::string ModelWorkspace::paste_refusal(const std::vector<ElementPtr>& copies,
   for (const auto& c : copies)
     if (c)
       add_cover(*c, delta, cover);
-  const auto inside = [&cover, this](const ElementPtr& e) {
-    const CellPos at = anchor_of(e);
-    for (int32_t i = 0; i < e->get_mwidth(); ++i)
-      for (int32_t j = 0; j < e->get_mheight(); ++j)
-        if (!cover.count({at.x + i * e->get_exthdir(), at.y + j * e->get_extvdir()}))
+  const auto inside = [&cover, this](const ModelElement& e) {
+    const CellPos at = anchor_of(std::const_pointer_cast<ModelElement>(e.shared_from_this()));
+    for (int32_t i = 0; i < e.get_mwidth(); ++i)
+      for (int32_t j = 0; j < e.get_mheight(); ++j)
+        if (!cover.count({at.x + i * e.get_exthdir(), at.y + j * e.get_extvdir()}))
           return false;
     return true;
   };
+  // Elements whose family (and, as a cut takes them, lower neighbours) is
+  // known to lie inside: a pasted column over a long life line walks each
+  // cell once, not the rest of the life line for each.
+  std::unordered_set<const ModelElement*> inside_whole;
+  // The first element outside that going with root takes along, or null.
+  const auto outside_with = [&](const ElementPtr& root, bool with_lowers) -> ElementPtr {
+    std::vector<ElementPtr> roots;
+    std::unordered_set<const ModelElement*> seen;
+    for (ElementPtr r = root; r && !inside_whole.count(r.get()) && seen.insert(r.get()).second;
+         r = with_lowers ? r->get_lower() : nullptr)
+      roots.push_back(r);
+    for (const auto& r : roots) {
+      std::vector<ElementPtr> family{r};
+      for (size_t i = 0; i < family.size(); ++i) {
+        if (!family[i]->stored)
+          continue;
+        if (!inside(*family[i]))
+          return family[i];
+        for (const auto& child : family[i]->get_children())
+          family.push_back(child);
+      }
+    }
+    for (const auto& r : roots)
+      inside_whole.insert(r.get());
+    return nullptr;
+  };
   const CellPos saved = cursor;
   const ScopeGuard back([this, saved] { cursor = saved; });
-  std::unordered_set<const ModelElement*> checked;
   for (const auto& c : copies) {
     if (!c)
       continue;
@@ -221,11 +218,13 @@ std::string ModelWorkspace::paste_refusal(const std::vector<ElementPtr>& copies,
     if (!lands_in_grid(*c, delta) || could_store(c))
       continue;
     for (const auto& b : obstacles(c)) {
-      if (!checked.insert(b.get()).second)
+      // What cut() takes: a part that may not go alone takes its parent's
+      // family, anything else goes with its lower neighbours.
+      const bool alone = b->get_is_cuttable();
+      const ElementPtr root = alone ? b : b->get_parent();
+      if (!root)
         continue;
-      for (const auto& gone : cut_takes(b)) {
-        if (inside(gone))
-          continue;
+      if (const ElementPtr gone = outside_with(root, alone)) {
         set_refusal(Glib::ustring::compose(_("%1 is in the way, and it goes only with %2, outside the pasted cells"),
                                            describe(b), describe(gone)));
         return get_refusal();
