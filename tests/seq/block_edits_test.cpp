@@ -131,6 +131,39 @@ TEST(SeqBlocks, RowsOpenedAcrossTheWholeDiagramKeepEveryElementWhole)
   EXPECT_EQ(kit.doc(), before);
 }
 
+// Columns closed between two life lines over their whole height: the life
+// line on the right moves left, and both messages between them shrink, the
+// one going left keeping its tip on the first life line. Before, the
+// message going left moved whole, its tip out of the grid, and the block
+// was refused.
+TEST(SeqBlocks, ColumnsClosedBetweenLifeLinesShrinkTheMessagesEitherWay)
+{
+  VELKARO_REQUIRE_GTK();
+  SeqKit kit;
+  add_two_life_lines(*kit.ws);
+  const std::string before = kit.doc();
+  kit.go(2, 1);
+  kit.keys("<C-space>");
+  kit.keys(select_keys(2, 7));
+  kit.keys("dd");
+  ASSERT_EQ(kit.mode_name(), "CELL MODE");
+  EXPECT_TRUE(at<SeqLifeHead>(*kit.ws, 3, 1));
+  EXPECT_TRUE(at<SeqTextElement>(*kit.ws, 6, 2));
+  const auto right = at<SeqMessage>(*kit.ws, 1, 3, 1);
+  const auto left = at<SeqMessage>(*kit.ws, 3, 5, -1);
+  ASSERT_TRUE(right);
+  ASSERT_TRUE(left);
+  EXPECT_EQ(right->get_tip(), at<SeqMsgLine>(*kit.ws, 3, 3));
+  EXPECT_EQ(left->get_tip(), at<SeqMsgLine>(*kit.ws, 1, 5));
+  EXPECT_TRUE(at<SeqMsgLine>(*kit.ws, 2, 3));
+  EXPECT_TRUE(at<SeqMsgLine>(*kit.ws, 2, 5));
+  EXPECT_FALSE(at<SeqMsgLine>(*kit.ws, 4, 3));
+  EXPECT_FALSE(at<SeqMsgLine>(*kit.ws, 4, 5));
+  kit.expect_reads_back_alike("columns closed");
+  kit.keys("u");
+  EXPECT_EQ(kit.doc(), before);
+}
+
 // The random script's keys "tm vljjjl" and "i" on its small diagram: the
 // block would take the box and the message of the first life line away
 // from the message lines crossing it. Before, the insert went through and

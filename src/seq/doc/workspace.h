@@ -86,7 +86,7 @@ public:
   // run of boxes whose first cell a closed block takes gets a new first
   // cell below the block.
   std::string begin_block(const BlockEdit& edit) override;
-  // A message going left whose anchor moved puts back the lines that stood
+  // A message going left whose anchor moved gets back the lines that stood
   // before the block's edge (the fill hooks then stretch it).
   bool end_block(const BlockEdit& edit) override;
   // "the message at (2, 3)", "the text \"[else]\" at (1, 9)".
@@ -202,11 +202,16 @@ private:
   // Keeps as the refusal, unless one is kept already, why elm may not be
   // stored at the cursor: what is in the way there, or the grid's edge.
   void refuse_in_way(const ElementPtr& elm);
-  // For keep_runs_topped() and end_block().
+  // For begin_block(): a run of boxes whose first cell a closed block takes
+  // gets a new first cell below it.
   void keep_runs_topped(const BlockEdit& edit);
-  static void shift_copy(ModelElement& copy, int32_t dx);
-  // The anchors, after the move, of the messages end_block() mends.
-  std::vector<CellPos> m_block_returns;
+  // Lines that begin_block() set aside, to be given back by end_block() to
+  // the message going left whose anchor is then at anchor.
+  struct BlockReturn {
+    CellPos anchor;
+    std::vector<ElementPtr> lines;
+  };
+  std::vector<BlockReturn> m_block_returns;
   // The cursor lies in the grid and elm may be stored there.
   bool can_put(const ElementPtr& elm);
   // Stores elm at the cursor; false (with a critical message) when refused.

@@ -191,8 +191,10 @@ std::string SeqWorkspace::begin_block(const BlockEdit& edit)
       return Glib::ustring::compose(_("%1 would lose the end of its arrow"), name);
   }
   keep_runs_topped(edit);
-  // A message going left from a moved anchor across the block's edge moves
-  // whole; end_block() puts back the lines that stood before the edge.
+  // A message going left from a moved anchor across the block's edge: the
+  // lines before the edge (before the closed block) stay where they are,
+  // set aside while the rest moves; end_block() gives them back to it.
+  const int32_t edge = edit.closed ? closed_lo : moved_lo;
   for (const Whole& w : wholes) {
     const auto* message = dynamic_cast<const SeqMessage*>(w.root.get());
     if (h || !message || message->get_right() == 1)
@@ -200,7 +202,16 @@ std::string SeqWorkspace::begin_block(const BlockEdit& edit)
     const CellPos anchor = anchor_of(w.root);
     if (!in_moved(along(anchor), across(anchor)) || w.along_lo >= moved_lo)
       continue;
-    m_block_returns.push_back({anchor.x + edit.n, anchor.y});
+    BlockReturn back{{anchor.x + edit.n, anchor.y}, {}};
+    std::vector<ElementPtr> staying;
+    for (const auto& child : w.root->get_children())
+      if (child->stored && dynamic_cast<const SeqMsgLine*>(child.get()) && anchor_of(child).x < edge)
+        staying.push_back(child);
+    for (const auto& line : staying) {
+      back.lines.push_back(line->copy_all(*get_cells(), false));
+      remove_all(line, false);
+    }
+    m_block_returns.push_back(std::move(back));
   }
   return {};
 }
@@ -236,41 +247,23 @@ void SeqWorkspace::keep_runs_topped(const BlockEdit& edit)
   }
 }
 
-bool SeqWorkspace::end_block(const BlockEdit& edit)
+bool SeqWorkspace::end_block(const BlockEdit&)
 {
   const auto returns = std::move(m_block_returns);
   m_block_returns.clear();
-  if (!edit.moved)
-    return true;
-  // Where the moved cells begin now: lines before it stood before the edge.
-  const int32_t edge = edit.moved->start.x + edit.n;
-  for (const CellPos& at : returns) {
-    const ElementPtr head = elm_at(at);
+  for (const BlockReturn& back : returns) {
+    const ElementPtr head = elm_at(back.anchor);
     const auto msg = head ? head->seek<SeqMessage>(-1) : nullptr;
     if (!msg) {
-      set_refusal(Glib::ustring::compose(_("the message moved to %1 is not there"), at.to_string()));
+      set_refusal(Glib::ustring::compose(_("the message moved to %1 is not there"), back.anchor.to_string()));
       return false;
     }
-    std::vector<ElementPtr> back;
-    for (const auto& child : msg->get_children())
-      if (child->stored && dynamic_cast<const SeqMsgLine*>(child.get()) && anchor_of(child).x < edge)
-        back.push_back(child);
-    for (const auto& line : back) {
-      const ElementPtr copy = line->copy_all(*get_cells(), false);
-      copy->set_parent(msg);
-      shift_copy(*copy, -edit.n);
-      remove_all(line, false);
-      store_family(copy);
+    for (const auto& line : back.lines) {
+      line->set_parent(msg);
+      store_family(line);
     }
   }
   return true;
-}
-
-void SeqWorkspace::shift_copy(ModelElement& copy, int32_t dx)
-{
-  copy.origpos.x += dx;
-  for (const auto& sub : copy.subs)
-    shift_copy(*sub, dx);
 }
 
 } // namespace velkaro
