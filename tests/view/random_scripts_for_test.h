@@ -68,7 +68,8 @@ private:
 // line opened or removed) are keys that changed nothing yet recorded a
 // step, which the next "u" would seem to undo without effect: a failure.
 // (A paste of copies over the very elements they copy replaces them, and
-// is a step.)
+// is a step; so is a text step that changed its text, even when a later
+// step put it back.)
 class EmptyStepWatch {
 public:
   explicit EmptyStepWatch(EditorKit& kit);
