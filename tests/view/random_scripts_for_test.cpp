@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "ctrl/undo/action.h"
+#include "ctrl/text/update_text_action.h"
 #include "ctrl/undo/action_processor.h"
 #include "support/test_env.h"
 #include "view/draw_kit_for_test.h"
@@ -23,6 +24,7 @@ RandomScript::RandomScript(int seed, EditorKit& kit, const RandomAlphabet& alpha
 void RandomScript::event()
 {
   const std::string& keys = m_alphabet.keys[draw(m_alphabet.keys.size())];
+  m_last_keys.clear();
   if (keys == "MOUSE") {
     m_text += pointer_event();
   } else if (keys == "TYPE") {
@@ -31,6 +33,7 @@ void RandomScript::event()
     m_kit.keys(typed);
   } else {
     m_text += keys;
+    m_last_keys = keys;
     m_kit.keys(keys);
   }
 }
@@ -106,6 +109,21 @@ void expect_history_round_trip(EditorKit& kit, const std::string& start, const D
   EXPECT_EQ(kit.doc(), end);
 }
 
+namespace {
+
+// A text step that left a text other than it found it: a change, also
+// when a later step put the text back (a character cut, then pasted back).
+bool changes_a_text(const CtrlAction& step)
+{
+  const auto* text = dynamic_cast<const CtrlUpdateTextAction*>(&step);
+  if (!text)
+    return false;
+  return std::any_of(text->get_buffers().begin(), text->get_buffers().end(),
+                     [](const auto& entry) { return entry.second && entry.second->before != entry.second->after; });
+}
+
+} // namespace
+
 EmptyStepWatch::EmptyStepWatch(EditorKit& kit) : m_kit(kit), m_doc(kit.doc()), m_steps(kit.undo_steps()) {}
 
 void EmptyStepWatch::check(const std::string& where)
@@ -116,7 +134,7 @@ void EmptyStepWatch::check(const std::string& where)
   const std::string now = m_kit.doc();
   if (stack.size() > m_steps && now == m_doc &&
       std::none_of(stack.begin() + static_cast<std::ptrdiff_t>(m_steps), stack.end(),
-                   [](const auto& step) { return step->get_has_changes(); }))
+                   [](const auto& step) { return step->get_has_changes() || changes_a_text(*step); }))
     ADD_FAILURE() << "a step recorded that changed nothing, " << where;
   m_doc = now;
   m_steps = stack.size();

@@ -53,6 +53,9 @@ public:
   void note(const std::string& what) { m_text += what; }
   // "seed <seed>: <the events so far>".
   std::string where() const;
+  // The key pattern the last event() sent ("" for a pointer event or typed
+  // text).
+  const std::string& last_keys() const { return m_last_keys; }
 
 private:
   std::string pointer_event();
@@ -62,6 +65,7 @@ private:
   const RandomAlphabet& m_alphabet;
   std::mt19937 m_random;
   std::string m_text;
+  std::string m_last_keys;
 };
 
 // Watches the history between the times a script's editor is back in its
@@ -70,7 +74,8 @@ private:
 // line opened or removed) are keys that changed nothing yet recorded a
 // step, which the next "u" would seem to undo without effect: a failure.
 // (A paste of copies over the very elements they copy replaces them, and
-// is a step.)
+// is a step; so is a text step that changed its text, even when a later
+// step put it back.)
 class EmptyStepWatch {
 public:
   explicit EmptyStepWatch(EditorKit& kit);
