@@ -405,8 +405,9 @@ public:
   // than ModelElementCells::MAX_COVER cells in all after extra more cells
   // come; when not, a debug message says so. Every edit that adds cells
   // asks it (could_store(), store() and a resize; an opened line moves
-  // elements without stretching them), so that every document the
-  // workspace holds reads back.
+  // elements without stretching them), so that no document the workspace
+  // holds is refused for its size. (What else a kind's reader refuses, the
+  // editors' edits never make; the operations alone do not check it.)
   bool covers_within(int64_t extra) const;
   // The cells elm and the copies it carries cover.
   static int64_t cells_with_copies(const ModelElement& elm);
