@@ -157,6 +157,9 @@ public:
   // paste() then leaves the copy as the hook left it. Base: false (a null
   // copy fails the argument check).
   virtual bool special_paste(ElementPtr& copy);
+  // Whether special_paste() takes copy, so that paste() leaves it out of
+  // what it checks for the cells the copies cover. Base: false.
+  virtual bool pastes_itself(const ModelElement& copy) const;
   // The text element a text mode edits at the cursor: by default the first
   // text element, of any role, of the chain at the cursor cell; or null.
   virtual std::shared_ptr<ModelTextElement> get_now_text_elm();
@@ -346,7 +349,11 @@ public:
   // Pastes the buffer with its origin at the cursor cell: each copy keeps
   // its offset from yank_pos. Then yank_pos is the cursor cell and the
   // buffer holds fresh copies, so a second paste elsewhere repeats it.
-  // False when the buffer was never filled.
+  // What stands in the way of the copies goes only when it lies wholly
+  // inside the cells they cover together (ModelWorkspace::paste_refusal());
+  // otherwise nothing is pasted, the buffer stays as it was, the alert says
+  // why and the result is false. False also when the buffer was never
+  // filled.
   bool paste();
   // The buffer holds at least one copy.
   bool get_has_yanked() const { return m_yank_elms && !m_yank_elms->empty(); }

@@ -124,12 +124,12 @@
 #include <sigc++/signal.h>
 
 #include "common/cell_pos.h"
+#include "common/cell_range.h"
 #include "common/directions.h"
 #include "model/iserializable.h"
 
 namespace velkaro {
 
-struct CellRange;
 struct CellRangeIndex;
 class ModelElement;
 class ModelElementCells;
@@ -410,8 +410,9 @@ public:
   // than ModelElementCells::MAX_COVER cells in all after extra more cells
   // come; when not, a debug message says so. Every edit that adds cells
   // asks it (could_store(), store() and a resize; an opened line moves
-  // elements without stretching them), so that every document the
-  // workspace holds reads back.
+  // elements without stretching them), so that no document the workspace
+  // holds is refused for its size. (What else a kind's reader refuses, the
+  // editors' edits never make; the operations alone do not check it.)
   bool covers_within(int64_t extra) const;
   // The cells elm and the copies it carries cover.
   static int64_t cells_with_copies(const ModelElement& elm);
@@ -485,10 +486,48 @@ public:
   // when a paste was refused.
   bool paste_elms(std::vector<ElementPtr>& elms, CellPos& yank_pos, const CellPos& to,
                   bool consume);
+  // Why pasting copies, each at (its origpos - from) + to, would remove an
+  // element that stands outside the cells the copies cover together: what
+  // stands in the way of a copy goes with everything its cut takes along
+  // (for a part that may not go alone, its parent's family; else the
+  // element's lower neighbours and the descendants of all), and all of
+  // that must lie inside those cells. "" (and get_refusal() cleared) when
+  // it does or nothing is in the way; the reason is also kept in
+  // get_refusal(). Nothing changes; the cursor is the same afterwards.
+  std::string paste_refusal(const std::vector<ElementPtr>& copies, const CellPos& from,
+                            const CellPos& to);
+  // The words a refusal names elm with ("the text at (2, 3)"). Base: the
+  // element's type name and anchor cell.
+  virtual std::string describe(const ElementPtr& elm) const;
 
   // --- Blocks. The axis names the lines concerned: with h the block's
   // columns, whose cells move along y (down and up); with v its rows, whose
   // cells move along x.
+
+  // A block operation about to change the document: the block it closes
+  // (remove_range(); none for insert_range()), the cells that move after
+  // that (none when nothing is used that far) and by how many cells along
+  // the axis (negative: up or left).
+  struct BlockEdit {
+    CellDir axis = CellDir::h;
+    std::optional<CellRange> closed;
+    std::optional<CellRange> moved;
+    int32_t n = 0;
+  };
+  // Asked by insert_range() and remove_range() before they change
+  // anything: why the edit would not keep every element whole, or "" to
+  // let it run. A kind may also prepare its elements for the edit here;
+  // what it changes is taken back with the operation when that is refused
+  // later. Base: "".
+  virtual std::string begin_block(const BlockEdit& edit);
+  // Called once the cells have moved (once the block is closed when
+  // nothing moves), before the fill hooks: false refuses the operation,
+  // whose changes are then taken back, with get_refusal() set by the kind.
+  // Base: true.
+  virtual bool end_block(const BlockEdit& edit);
+  // Why the latest insert_range(), remove_range() or paste_refusal()
+  // refused, in the user's words; "" after one that let the edit run.
+  const std::string& get_refusal() const { return m_refusal; }
 
   // Normalises range in place and gives the block from it (include) or
   // from just after it to the last used row (h) or column (v) of the
@@ -513,9 +552,9 @@ public:
   // step. One that succeeds announces its change once (signal_update()).
 
   // Moves the range-cut targets of range n cells along the axis (negative
-  // n: up or left) by cutting them and pasting them back, shifted, with
-  // whatever blocks them cut. Refused when a moved element cannot be
-  // pasted at its new place.
+  // n: up or left) by cutting them and pasting them back, shifted. A block
+  // never removes what stands in the way of a moved element: it is refused
+  // when a moved element cannot be pasted at its new place as it is.
   bool move_range(const CellRange& range, CellDir axis, int32_t n);
   // Normalises range and opens empty cells of its size at it (insert) or
   // just after it, moving the rest of the used cells along the axis, then
@@ -523,11 +562,12 @@ public:
   // new cells: fill_upper() for those just below (h); fill_left() for those
   // just right and fill_right() for those just left (v); nearest cell first.
   // True, with nothing done, when nothing is used at or after the new cells;
-  // refused when a moved element cannot be pasted at its new place.
+  // refused when the kind refuses it (begin_block(), end_block()) or a
+  // moved element cannot be pasted at its new place.
   bool insert_range(CellRange& range, CellDir axis, bool insert);
   // Normalises range, cuts its range-cut targets and moves what lies after
-  // it back by its size. Refused when a moved element cannot be pasted at
-  // its new place (the cut is then undone too).
+  // it back by its size. Refused as insert_range() (the cut is then undone
+  // too).
   bool remove_range(CellRange& range, CellDir axis);
 
   // --- Files.
@@ -590,6 +630,7 @@ protected:
   // a broken document and for one without a workspace, whose message names
   // its root element instead.
   static bool skip_to_workspace(SerializingReader& reader);
+  void set_refusal(std::string why) { m_refusal = std::move(why); }
   // Moves the complete temporary file over target (a rename in one
   // directory) and flushes the directory. False with error set when the
   // rename failed; the temporary file is then removed by the caller.
@@ -638,6 +679,10 @@ private:
   // move_range() without the guard of all_or_nothing(): false when an
   // element found no room (the others may have moved).
   bool move_block(const CellRange& range, CellDir axis, int32_t n);
+  // The work of insert_range() and remove_range() inside their guard: the
+  // kind's begin_block(), the cut of the closed block, the move, the
+  // kind's end_block(). False when refused (get_refusal() says why).
+  bool run_block(const BlockEdit& edit);
   // Runs op as one change that either happens whole or not at all: when op
   // returns false, everything it stored, removed or moved is put back as
   // it was (the reverse of what it recorded), the open record and the
@@ -705,6 +750,10 @@ private:
   std::vector<std::shared_ptr<ModelWorkspaceDiff>> m_trials;
   std::string m_file_path;
   std::string m_last_error;
+  std::string m_refusal;
+  // While a block moves its cells: a paste keeps what stands in its way and
+  // is refused instead.
+  bool m_keep_in_way = false;
   // Set by create(): a new empty document of this kind.
   std::function<std::shared_ptr<ModelWorkspace>()> m_make_empty;
   sigc::signal<void()> m_signal_updated;

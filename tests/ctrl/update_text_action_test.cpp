@@ -217,6 +217,21 @@ TEST(CtrlUpdateTextAction, CursorMotionsAreNotRecorded)
   EXPECT_FALSE(r.ws->modified);
 }
 
+// An edit that leaves the text as it was (a line deleted from an empty
+// text) is no step: before, it recorded one that undo would undo without
+// effect.
+TEST(CtrlUpdateTextAction, AnEditThatLeavesTheTextAsItWasIsNotRecorded)
+{
+  Recorder r;
+  const auto text = TestText::create("", 0);
+  const auto editor = r.normal_editor();
+  editor->set_ite(text);
+  editor->del_line();
+  EXPECT_EQ(text->get_text(), "");
+  EXPECT_FALSE(r.proc->get_has_undo_stack());
+  EXPECT_FALSE(r.ws->modified);
+}
+
 // One edit, then undo and redo: the text and cursor after each.
 struct UndoCase {
   const char* name;

@@ -10,9 +10,10 @@
 // link leads to an element of the document that lists its child, no cell
 // holds an empty text but the one a text mode is editing, and neither stack
 // of the history holds a step that changes nothing; after undoing
-// everything no element is left in process. The scripts reach
-// double clicks that bring up the popup, its items chosen, and text modes
-// left with their text empty.
+// everything no element is left in process. What a script leaves, and the
+// same once undone and redone, is drawn as its saved file opened again. The
+// scripts reach double clicks that bring up the popup, its items chosen,
+// and text modes left with their text empty.
 
 #include <string>
 #include <vector>
@@ -26,6 +27,7 @@
 #include "model/workspace_diff.h"
 #include "model/structures_for_test.h"
 #include "stm/doc/transaction.h"
+#include "stm/exporting_cnavas.h"
 #include "stm/stm_modes_for_test.h"
 #include "support/log_capture.h"
 #include "support/test_env.h"
@@ -149,9 +151,13 @@ TEST(StmRandomScripts, NothingBreaksAndEveryStepUndoesBackToTheStart)
     }
     SCOPED_TRACE(script.where());
     close_popups();
+    // What the script leaves is drawn as its file opened again; the same
+    // once undone and redone.
+    expect_picture_reopens<StmExportingCnavas>(kit, "at the end");
     expect_history_round_trip(
       kit, before, [&kit](const std::string& where) { expect_structures_and_links(*kit.ws, where); },
       [&kit] { EXPECT_EQ(in_process_count(*kit.ws), 0); });
+    expect_picture_reopens<StmExportingCnavas>(kit, "undone and redone");
     EXPECT_EQ(log.criticals, LogCapture::Lines{});
     EXPECT_EQ(log.warnings, LogCapture::Lines{});
   }

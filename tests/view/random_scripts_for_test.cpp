@@ -1,6 +1,7 @@
 #include "view/random_scripts_for_test.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <iterator>
 
 #include <gtest/gtest.h>
@@ -11,7 +12,10 @@
 #include "model/element_cells.h"
 #include "model/text_element.h"
 #include "model/workspace.h"
+#include "support/test_env.h"
+#include "view/draw_kit_for_test.h"
 #include "view/editor_kit_for_test.h"
+#include "view/png_reader_for_test.h"
 
 namespace velkaro::test {
 
@@ -23,6 +27,7 @@ RandomScript::RandomScript(int seed, EditorKit& kit, const RandomAlphabet& alpha
 void RandomScript::event()
 {
   const std::string& keys = m_alphabet.keys[draw(m_alphabet.keys.size())];
+  m_last_keys.clear();
   if (keys == "MOUSE") {
     m_text += pointer_event();
   } else if (keys == "TYPE") {
@@ -31,6 +36,7 @@ void RandomScript::event()
     m_kit.keys(typed);
   } else {
     m_text += keys;
+    m_last_keys = keys;
     m_kit.keys(keys);
   }
 }
@@ -150,6 +156,51 @@ void expect_no_empty_text(EditorKit& kit, const std::string& where)
     });
     return true;
   });
+}
+
+std::string picture_difference(const std::shared_ptr<CtrlContext>& edited, const std::shared_ptr<ModelWorkspace>& opened,
+                               const std::function<Rectangle(const ModelWorkspace&)>& whole,
+                               const PictureExporter& exporter)
+{
+  const Rectangle rect = whole(*edited->get_ws()).combine(whole(*opened));
+  const auto other = CtrlContext::create<PlainDrawContext>(opened, "test", "OpenedDrawContext");
+  TempDir dir;
+  const auto picture = [&](const std::shared_ptr<CtrlContext>& ctx, const std::string& name, std::string& error) {
+    const auto e = exporter(ctx, rect);
+    PngImage png;
+    if (!e || !e->export_png(dir.file(name)))
+      png.error = e ? e->get_last_error() : "no exporter";
+    else
+      png = read_png(dir.file(name));
+    if (!png.ok())
+      error += name + ": " + png.error + "\n";
+    return png;
+  };
+  std::string error;
+  const PngImage a = picture(edited, "edited.png", error);
+  const PngImage b = picture(other, "opened.png", error);
+  if (!error.empty())
+    return error;
+  if (a.width() != b.width() || a.height() != b.height())
+    return "images of other sizes";
+  size_t differ = 0;
+  Rectangle where;
+  for (int y = 0; y < a.height(); ++y)
+    for (int x = 0; x < a.width(); ++x) {
+      const Pixel p = a.at(x, y);
+      const Pixel q = b.at(x, y);
+      if (p == q)
+        continue;
+      const Rectangle px{rect.x + x, rect.y + y, 1, 1};
+      where = differ == 0 ? px : where.combine(px);
+      ++differ;
+    }
+  if (differ == 0)
+    return "";
+  char text[160];
+  std::snprintf(text, sizeof text, "%zu pixels differ, within (%g, %g) to (%g, %g)", differ, where.x, where.y,
+                where.get_right(), where.get_bottom());
+  return text;
 }
 
 } // namespace velkaro::test

@@ -1,17 +1,23 @@
 #pragma once
 // Seeded random scripts over a diagram kind's editor kit, for the tests that
 // drive a kind's modes with random input: the events a script draws from
-// the kind's alphabet, and the check that the history the script left
-// undoes back to the start and redoes to its end. Each kind keeps its own
-// alphabet, its own document and its own checks.
+// the kind's alphabet, the check that the history the script left undoes
+// back to the start and redoes to its end, and the check that the picture
+// of the document is the picture of its saved file opened again. Each kind
+// keeps its own alphabet, its own document and its own checks.
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <random>
 #include <string>
+#include <type_traits>
 #include <vector>
 
+#include "common/rectangle.h"
+#include "model/document_for_test.h"
 #include "view/editor_kit_for_test.h"
+#include "view/exporting_cnavas.h"
 
 namespace velkaro::test {
 
@@ -47,6 +53,9 @@ public:
   void note(const std::string& what) { m_text += what; }
   // "seed <seed>: <the events so far>".
   std::string where() const;
+  // The key pattern the last event() sent ("" for a pointer event or typed
+  // text).
+  const std::string& last_keys() const { return m_last_keys; }
 
 private:
   std::string pointer_event();
@@ -56,6 +65,7 @@ private:
   const RandomAlphabet& m_alphabet;
   std::mt19937 m_random;
   std::string m_text;
+  std::string m_last_keys;
 };
 
 // Watches the history after every input, whatever the mode: a step on the
@@ -94,5 +104,53 @@ void expect_history_round_trip(EditorKit& kit, const std::string& start, const D
 // each undo and each redo changes the document as written, the undos end
 // at start and the redos where they began.
 void expect_every_step_shows_a_change(EditorKit& kit, const std::string& start);
+
+// Makes the exporter of a kind for a context and a rectangle.
+using PictureExporter =
+  std::function<std::shared_ptr<ViewExportingCnavas>(const std::shared_ptr<CtrlContext>& ctx, const Rectangle& rect)>;
+
+// The pictures of two documents, each exported whole (the union of the two
+// rectangles whole gives) through exporter on a real cairo surface and
+// read back from its PNG file: "" when they are alike pixel for pixel,
+// else how many pixels differ and where they lie.
+std::string picture_difference(const std::shared_ptr<CtrlContext>& edited, const std::shared_ptr<ModelWorkspace>& opened,
+                               const std::function<Rectangle(const ModelWorkspace&)>& whole,
+                               const PictureExporter& exporter);
+
+// The picture of the kit's document, exported through the kind's exporter
+// E, against the picture of the file it saves, opened in a new workspace
+// of its kind: "" when alike (picture_difference()). align, when given,
+// first hands the opened document what the kind chooses by the history of
+// the edits and not by the document (the class editor's routes, searched
+// when each connector was drawn or moved), so that any difference left is
+// a difference of drawing.
+template <class E, class Kit, class Ws = typename decltype(Kit::ws)::element_type>
+std::string reopened_picture_difference(Kit& kit, const std::type_identity_t<std::function<void(Ws& opened)>>& align = {})
+{
+  const auto opened = ModelWorkspace::create<Ws>();
+  std::string error;
+  if (!load_text(*opened, kit.doc(), &error))
+    return "the saved document is refused: " + error;
+  if (align)
+    align(*opened);
+  return picture_difference(
+    kit.ctx, opened, [](const ModelWorkspace& ws) { return E::whole_rect(ws); },
+    [](const std::shared_ptr<CtrlContext>& ctx, const Rectangle& rect) {
+      return ViewExportingCnavas::create<E>(ctx, rect);
+    });
+}
+
+// What a user saves is what they see: the kit's document, settled in the
+// cell mode, is drawn as its saved file opened again
+// (reopened_picture_difference()). Fails naming where.
+template <class E, class Kit, class Ws = typename decltype(Kit::ws)::element_type>
+void expect_picture_reopens(Kit& kit, const std::string& where,
+                            const std::type_identity_t<std::function<void(Ws& opened)>>& align = {})
+{
+  kit.context().change_to_cell_mode();
+  kit.pause();
+  EXPECT_EQ(reopened_picture_difference<E>(kit, align), "")
+    << where << ": the picture of the saved document opened again differs";
+}
 
 } // namespace velkaro::test

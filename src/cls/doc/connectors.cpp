@@ -136,8 +136,12 @@ bool ClsConnectors::read(SerializingReader& reader)
   if (!reader.skip_to_element("connector_set"))
     return !reader.has_error();
   (void)reader.foreach_subtree([&] {
-    if (!reader.get_is_start_element() || reader.get_name() != "connector")
+    if (!reader.get_is_start_element())
       return true;
+    if (reader.get_name() != "connector") {
+      reader.refuse_element();
+      return false;
+    }
     const auto type = reader.get_attribute("type");
     ConnectorPtr con = type ? ClsAbstractConnectorElement::make(*type) : nullptr;
     if (!con) {
