@@ -132,5 +132,36 @@ TEST(ClsHistory, ABlockKeyRefusedOnAFreeTextKeepsItsTypingOneStep)
   }
 }
 
+// A free text added on a connector's way and left empty at once is no
+// step, and leaves the diagram exactly as it found it: the connectors it
+// routed around go back to the routes they had, not to whatever a search
+// finds once the cell is free again.
+TEST(ClsHistory, AFreeTextAddedAndLeftEmptyLeavesTheDiagramAsItWas)
+{
+  VELKARO_REQUIRE_GTK();
+  ClsKit kit;
+  test::cls_put_class(*kit.ws, 1, 1, "A");
+  test::cls_put_class(*kit.ws, 5, 4, "B");
+  test::cls_put_class(*kit.ws, 1, 5, "C");
+  test::cls_draw(*kit.ws, "association", {1, 1}, {5, 4});
+  test::cls_draw(*kit.ws, "dependency", {1, 5}, {5, 4});
+  kit.ws->update_layout_all();
+  std::vector<CellPos> cells;
+  for (const auto& c : *kit.ws->get_connectors())
+    for (const CellPos& cell : test::cls_route_cells(*c))
+      if (!kit.ws->elm_at(cell))
+        cells.push_back(cell);
+  ASSERT_FALSE(cells.empty());
+  for (const CellPos& cell : cells) {
+    SCOPED_TRACE(cell.to_string());
+    const test::ClsWsShotForTest before = test::cls_ws_shot(*kit.ws);
+    kit.go(cell.x, cell.y);
+    kit.keys("a<Esc>");
+    ASSERT_EQ(kit.mode_name(), "CELL MODE");
+    EXPECT_EQ(test::cls_ws_shot_diff(test::cls_ws_shot(*kit.ws), before), "");
+    EXPECT_EQ(kit.undo_steps(), 0u);
+  }
+}
+
 } // namespace
 } // namespace velkaro

@@ -9,6 +9,7 @@
 #include "ctrl/undo/delegate_action.h"
 #include "ctrl/undo/icursor_holder.h"
 #include "model/workspace.h"
+#include "model/workspace_diff.h"
 
 namespace velkaro {
 
@@ -44,12 +45,23 @@ private:
   std::shared_ptr<ModelWorkspace> m_ws;
 };
 
-// Patches back what a failed action recorded; true when there was
+// Some record of action or of its chain is not empty.
+bool has_records(const CtrlAction& action)
+{
+  for (const CtrlAction* a = &action; a; a = a->get_next_action().get())
+    if (a->get_diff() && !a->get_diff()->get_is_empty())
+      return true;
+  return false;
+}
+
+// Patches back what an action that is not kept recorded (work that failed,
+// or records that cancel out, whose patching back also restores exactly
+// what they do not count, as a kind's routes); true when there was
 // anything. An action without a record changed nothing when it failed. The
 // record of a running step that is open meanwhile takes no part in it.
 bool revert(CtrlAction& action)
 {
-  if (!action.get_diff() || !action.get_has_changes())
+  if (!action.get_diff() || !has_records(action))
     return false;
   const auto& ws = action.get_ws();
   const auto open = ws->get_diff();
@@ -105,7 +117,7 @@ bool CtrlActionProcessor::execute_step(const std::shared_ptr<CtrlAction>& action
       done = action->execute();
     }
     const bool changed = action->get_has_changes();
-    if (!done)
+    if (!done || !changed)
       reverted = revert(*action);
     step.changed = changed && !reverted;
     // Before the step ends, which tells the observers: they see the stacks
@@ -126,13 +138,11 @@ bool CtrlActionProcessor::execute_within(const std::shared_ptr<CtrlAction>& acti
   Step step(*action);
   const bool done = action->execute();
   const bool changed = action->get_has_changes();
-  if (!done) {
+  if (!done || !changed) {
     step.changed = changed && !revert(*action);
-    return false;
+    return done;
   }
   step.changed = changed;
-  if (!changed)
-    return true;
   running->append(action);
   // The running step goes on recording after this one: its later changes
   // must be undone before this one's.
@@ -158,7 +168,9 @@ std::shared_ptr<CtrlAction> CtrlActionProcessor::land(const std::shared_ptr<Ctrl
       forget_dropped_redo();
     if (join->get_has_changes())
       return join;
-    drop_newest(false);
+    // Its records cancel out: patched back, so that what they do not count
+    // is as it was too.
+    drop_newest(has_records(*join));
     return nullptr;
   }
   if (const auto ctrl = m_ctrl.lock())

@@ -19,11 +19,14 @@
 // - an action that reports success but holds no change
 //   (CtrlAction::get_has_changes(): its record empty, or its records taken
 //   together) leaves both stacks as they were too: no step is kept that an
-//   undo would seem to take back without effect;
+//   undo would seem to take back without effect. Records that cancel out
+//   (a text stored and removed again) are patched back all the same, so
+//   that what they do not count (a kind's routes) is exactly as before;
 // - any other drops the redo history and is pushed on the undo stack with
 //   the cursor cell of that moment, or joins the step on top of it when an
 //   open group says so (below). A step that joining leaves without a
-//   change is dropped, and the redo history it dropped comes back.
+//   change is taken back as if it had never been recorded, and the redo
+//   history it dropped comes back.
 // A step run while another runs (work that records inside a key's work) is
 // part of the running one: it is joined to it, and what the running one
 // changes afterwards is recorded after it, so one undo takes them back in
