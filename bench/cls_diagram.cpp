@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstdio>
+#include <map>
 #include <memory>
 #include <numeric>
 #include <random>
@@ -200,6 +202,56 @@ bool cls_write_diagram(const ClsDiagramPlan& plan, const std::string& path, std:
     return false;
   }
   return true;
+}
+
+std::string ClsRunsTogether::text() const
+{
+  char buf[160];
+  std::snprintf(buf, sizeof buf, "%s %d: at %.2f from %.2f to %.2f", along_row ? "row" : "column",
+                static_cast<int>(line), at, from, to);
+  return buf;
+}
+
+std::vector<ClsRunsTogether> cls_runs_drawn_together(ClsWorkspace& ws, double within, double over)
+{
+  struct Run {
+    const ClsAbstractConnectorElement* owner;
+    double at, from, to;
+  };
+  // The runs of each line: (along a row, the line's index).
+  std::map<std::pair<bool, int32_t>, std::vector<Run>> lines;
+  for (const auto& c : *ws.get_connectors())
+    for (const auto& s : c->get_segments()) {
+      if (s->start == s->end)
+        continue;
+      const bool along_row = s->get_hv() == CellDir::h;
+      Point p = ws.grid->get_top_left_point(s->start);
+      p.add(s->start_point);
+      Point q = ws.grid->get_top_left_point(s->end);
+      q.add(s->end_point);
+      const double a = along_row ? p.get_x() : p.get_y();
+      const double b = along_row ? q.get_x() : q.get_y();
+      lines[{along_row, s->get_cell_pos_orth()}].push_back(
+          {c.get(), along_row ? p.get_y() : p.get_x(), std::min(a, b), std::max(a, b)});
+    }
+  const auto share_an_end = [](const ClsAbstractConnectorElement& x, const ClsAbstractConnectorElement& y) {
+    return x.start == y.start || x.start == y.end || x.end == y.start || x.end == y.end;
+  };
+  std::vector<ClsRunsTogether> found;
+  for (auto& [line, runs] : lines) {
+    std::sort(runs.begin(), runs.end(), [](const Run& x, const Run& y) { return x.from < y.from; });
+    for (size_t i = 0; i < runs.size(); ++i)
+      for (size_t j = i + 1; j < runs.size() && runs[j].from < runs[i].to - over; ++j) {
+        const Run& x = runs[i];
+        const Run& y = runs[j];
+        const double to = std::min(x.to, y.to);
+        if (to - y.from <= over || std::abs(x.at - y.at) > within || x.owner == y.owner ||
+            share_an_end(*x.owner, *y.owner))
+          continue;
+        found.push_back({x.at, y.from, to, line.first, line.second});
+      }
+  }
+  return found;
 }
 
 } // namespace velkaro

@@ -28,6 +28,7 @@
 // connectors at a class (cls_connectors_at()), the plan's used range.
 
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -85,5 +86,23 @@ bool cls_build_diagram(ClsWorkspace& ws, const ClsDiagramPlan& plan);
 // Builds the plan into a new class workspace and saves it at path through
 // the class document's writer; false with the reason in error.
 bool cls_write_diagram(const ClsDiagramPlan& plan, const std::string& path, std::string& error);
+
+// Two straight runs of connectors drawn on one another: parallel runs on one
+// line of cells, of two connectors that share no end cell, whose drawn
+// lines lie within `within` pixels of each other across the line over more
+// than `over` pixels along it. Read from the routed geometry of ws's fixed
+// connectors, as drawn (points of the segments in canvas pixels).
+struct ClsRunsTogether {
+  // Canvas pixels: the line's coordinate across, and where the stretch the
+  // two share begins and ends along it.
+  double at = 0.0;
+  double from = 0.0;
+  double to = 0.0;
+  bool along_row = false;
+  int32_t line = 0;
+  std::string text() const;
+};
+std::vector<ClsRunsTogether> cls_runs_drawn_together(ClsWorkspace& ws, double within = 0.5,
+                                                     double over = 10.0);
 
 } // namespace velkaro

@@ -5,7 +5,8 @@
 //
 //  1. building each diagram through the workspace's operations;
 //  2. opening each saved diagram in process: load (read, terminals
-//     registered, every connector routed, everything laid out and spread);
+//     registered, every connector routed, everything laid out and spread),
+//     with how many pairs of two connectors' runs it draws on one another;
 //     beside it, on a router of its own, registering the diagram's cells and
 //     routing its connectors alone, to tell routing from spreading;
 //  3. opening each diagram and exporting the whole of it to PNG in process
@@ -128,6 +129,7 @@ void BM_Open(benchmark::State& state, ClsPlacement placement)
   const std::string& path = ClsDiagrams::get().path(key);
   size_t segments = 0;
   size_t nodes = 0;
+  size_t together = 0;
   for (auto _ : state) {
     const auto start = Clock::now();
     const auto ws = opened(state, path);
@@ -136,8 +138,12 @@ void BM_Open(benchmark::State& state, ClsPlacement placement)
     note(cls_figure("open (read, register, route, lay out)", placement), key.second, ms_since(start));
     segments = ws->get_layouter()->size();
     nodes = node_count(*ws->get_router());
+    together = cls_runs_drawn_together(*ws).size();
   }
   state.counters["segments"] = static_cast<double>(segments);
+  // Pairs of two connectors' parallel runs drawn within half a pixel of
+  // each other over more than 10 pixels (cls_runs_drawn_together()).
+  state.counters["runs_together"] = static_cast<double>(together);
   state.counters["nodes"] = static_cast<double>(nodes);
 }
 

@@ -102,7 +102,7 @@ void write_life_line(std::ostream& out, int32_t x, int32_t last, int32_t crowded
 {
   out << cell_open(x, 0) << "   <life_head/>\n   <seq_text pi=\"0\">A</seq_text>\n  </cell>\n";
   for (int32_t y = 1; y <= last; ++y) {
-    out << cell_open(x, y) << "   <life_line pi=\"0\" pv=\"" << y - 1 << "\" has_stop=\"false\"/>\n";
+    out << cell_open(x, y) << "   <life_line pi=\"0\" pv=\"0\" has_stop=\"false\"/>\n";
     if (y == crowded)
       out << extra;
     out << "  </cell>\n";

@@ -140,8 +140,18 @@ public:
   Rectangle export_rect() const;
   // Writes the PNG image to file_path, or, for "", to a file the user
   // chooses in the export dialog. True when the file was written; a failure
-  // is shown to the user.
+  // is shown to the user. The document's own file (under any of its names)
+  // is refused, saying why, so that the image never takes the diagram's
+  // place on the disk while the document counts as saved.
   bool export_png(const std::string& file_path);
+  // Whether path names the open document's own file.
+  bool refuses_export_over_document(const std::string& path) const;
+  // The file dialog asks GTK's question before it replaces a file only
+  // where a file would be replaced: where nothing may be written (a device,
+  // a pipe, a file the user may not write), and for an export
+  // (own_file_refused) the document's own file, it answers at once and the
+  // refusal that follows says why.
+  void ask_only_before_replacing(Gtk::FileChooserDialog& dialog, bool own_file_refused);
   // Opens the manual page in the user's language (English or Japanese).
   void show_help();
   // Opens the manual page at path in the desktop's browser; when no program

@@ -14,6 +14,7 @@
 #include "ctrl/keys/action_row.h"
 #include "ctrl/context.h"
 #include "model/element_cells.h"
+#include "model/file_replacement.h"
 #include "model/grid.h"
 #include "seq/context.h"
 #include "seq/exporting_cnavas.h"
@@ -123,6 +124,20 @@ void accept_on_enter(Gtk::FileChooserDialog& dialog)
 
 } // namespace
 
+void MainWindow::ask_only_before_replacing(Gtk::FileChooserDialog& dialog, bool own_file_refused)
+{
+  dialog.signal_confirm_overwrite().connect(
+    [this, &dialog, own_file_refused] {
+      std::string why;
+      const auto target = ModelFileReplacement::target_of(dialog.get_filename(), m_ws->get_file_path(), why);
+      const bool replaces = target == ModelFileReplacement::Target::other_file ||
+                            (target == ModelFileReplacement::Target::own_file && !own_file_refused);
+      // Where nothing is replaced, the refusal that follows says why.
+      return replaces ? Gtk::FILE_CHOOSER_CONFIRMATION_CONFIRM : Gtk::FILE_CHOOSER_CONFIRMATION_ACCEPT_FILENAME;
+    },
+    false);
+}
+
 void MainWindow::init_action()
 {
   CommandTarget commands{*this};
@@ -223,6 +238,7 @@ bool MainWindow::save_file(bool use_current_path)
     std::optional<std::string> path;
     {
       const auto dialog = new_file_chooser_dialog("Save file", "_Save", Gtk::FILE_CHOOSER_ACTION_SAVE);
+      ask_only_before_replacing(*dialog, false);
       path = m_dialogs.run_file_chooser(*dialog);
     }
     if (!path) {
@@ -268,17 +284,29 @@ bool MainWindow::export_png(const std::string& file_path)
     add_filter(dialog, "PNG image", "image/png", nullptr);
     add_filter(dialog, "All", nullptr, "*");
     dialog.set_do_overwrite_confirmation(true);
+    ask_only_before_replacing(dialog, true);
     accept_on_enter(dialog);
     target = m_dialogs.run_file_chooser(dialog).value_or("");
   }
   bool exported = false;
-  if (!target.empty()) {
+  if (refuses_export_over_document(target)) {
+    report(Glib::ustring::compose(_("Cannot export %1: it is the open document's own file %2, which the image would "
+                                    "replace. Choose another name."),
+                                  target, get_display_file_name()));
+  } else if (!target.empty()) {
     exported = exporter->export_png(target);
     if (!exported)
       report(exporter->get_last_error());
   }
   queue_draw();
   return exported;
+}
+
+bool MainWindow::refuses_export_over_document(const std::string& path) const
+{
+  std::string why;
+  return !path.empty() &&
+         ModelFileReplacement::target_of(path, m_ws->get_file_path(), why) == ModelFileReplacement::Target::own_file;
 }
 
 // ---------------------------------------------------------------------------

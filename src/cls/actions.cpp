@@ -6,9 +6,6 @@
 #include "cls/doc/class_element.h"
 #include "cls/doc/connectors.h"
 #include "cls/doc/workspace.h"
-#include "ctrl/context.h"
-#include "ctrl/modes/mode.h"
-#include "ctrl/undo/action_processor.h"
 #include "model/text_element.h"
 
 namespace velkaro {
@@ -16,13 +13,6 @@ namespace velkaro {
 // --- Recorded steps
 
 bool ClsAddClassAction::run(ClsWorkspace& ws) const { return ws.add_class(pos); }
-
-void cls_drop_if_unchanged(CtrlMode& mode, const ClsWorkspace& ws)
-{
-  // A dry run records nothing to drop.
-  if (!ws.is_tmp)
-    mode.get_ctrl().get_action_proc()->revoke_if_unchanged();
-}
 
 bool ClsRemovePosAction::run(ClsWorkspace& ws) const
 {

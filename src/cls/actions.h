@@ -6,7 +6,8 @@
 // (cls_record(), which goes through CtrlMode::with_diff_if and
 // CtrlActionProcessor::record): the workspace records every change the
 // step's run() makes, the step is kept when run() reports that it did
-// something, and undo and redo patch the workspace with the record:
+// something and its record holds a change (the processor drops it
+// otherwise), and undo and redo patch the workspace with the record:
 //   ClsAddClassAction        a new class box at pos
 //   ClsRemovePosAction       cuts the element at pos (yank, then remove)
 //   ClsRemoveCellRangeAction cuts every element of a range
@@ -26,9 +27,11 @@
 // class stands there any more):
 //   ClsInsertBlockInClass    shows the compartment below the active one
 //   ClsRemoveBlockInClass    hides the active compartment (never the name)
-// Neither is mergeable. Of the recorded steps, only a run of lines that the
-// select-cell mode opens or removes in one command is: each line's step is
-// merged into the first (ClsSelectCellMode::run_lines()).
+// Neither joins the typing before it nor takes the typing after it
+// (ClsAInClassMode ends its typing run around the insertion). Of the
+// recorded steps, a run of lines that the select-cell mode opens or removes
+// in one command is one step: the command runs them in a group
+// (ClsSelectCellMode::run_lines()).
 //
 // Ownership: ClsRemoveConnector holds its connector; each block action holds
 // its class workspace.
@@ -99,21 +102,13 @@ struct ClsRemoveLineAction {
   bool run(ClsWorkspace& ws) const;
 };
 
-// Drops the step just recorded in mode's history when its record holds no
-// change (a cut of a range without elements): a key that changed nothing
-// leaves no step.
-void cls_drop_if_unchanged(CtrlMode& mode, const ClsWorkspace& ws);
-
 // Runs step over ws as one step of mode's history (CtrlMode::with_diff_if);
-// true when it did something, and only then is the step kept, unless it
-// changed nothing.
+// true when it did something. The step is kept when it did and its record
+// holds a change (a cut of a range without elements leaves none).
 template <class Step>
 bool cls_record(CtrlMode& mode, ClsWorkspace& ws, const Step& step)
 {
-  if (!mode.with_diff_if([&ws, &step] { return step.run(ws); }))
-    return false;
-  cls_drop_if_unchanged(mode, ws);
-  return true;
+  return mode.with_diff_if([&ws, &step] { return step.run(ws); });
 }
 
 // --- The block actions.

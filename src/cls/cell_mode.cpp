@@ -21,7 +21,6 @@
 #include "ctrl/modes/base_mode.h"
 #include "ctrl/modes/mode_2d.h"
 #include "ctrl/modes/move_view_mode.h"
-#include "ctrl/undo/action_processor.h"
 #include "model/grid.h"
 
 namespace velkaro {
@@ -149,9 +148,8 @@ bool ClsCellMode::add_text()
   if (!ctx.get_now_elm()) {
     if (!get_cls_ws()->add_text(ctx.get_now_cell()))
       return false;
-    // The typing that follows merges into the step that added the text, so
-    // one undo takes back both.
-    ctx.get_action_proc()->set_last_mergeable(true);
+    // The text mode's typing run begins with the step that added the text,
+    // so one undo takes back both.
     change_to<ClsInsertModeDirect>();
     return true;
   }

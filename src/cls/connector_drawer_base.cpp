@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cmath>
 #include <map>
-#include <optional>
 #include <vector>
 
 #include "cls/abstract_connector_end_drawer.h"
@@ -169,16 +168,15 @@ void ClsConnectorDrawerBase::draw_connector(const ClsAbstractConnectorElement& c
   // Each segment is a path of its own: one that stays clear of the clip
   // region (a band of an export far from it) adds no pixel, and is left out.
   const auto& region = get_clip_region();
-  const std::optional<cairo_rectangle_int_t> box =
-    region ? std::optional<cairo_rectangle_int_t>(region->get_extents()) : std::nullopt;
+  const cairo_rectangle_int_t box = region ? region->get_extents() : cairo_rectangle_int_t{0, 0, 0, 0};
   constexpr double REACH = WIDEST_LINE / 2 + 1;
   for (const auto& seg : segments) {
     const Point from = plus(seg->start_point, grid->get_top_left_point(seg->start));
     const Point to = plus(seg->end_point, grid->get_top_left_point(seg->end));
-    if (box && (std::max(from.get_x(), to.get_x()) + REACH < box->x ||
-                std::min(from.get_x(), to.get_x()) - REACH > double(box->x) + box->width ||
-                std::max(from.get_y(), to.get_y()) + REACH < box->y ||
-                std::min(from.get_y(), to.get_y()) - REACH > double(box->y) + box->height))
+    if (region && (std::max(from.get_x(), to.get_x()) + REACH < box.x ||
+                   std::min(from.get_x(), to.get_x()) - REACH > double(box.x) + box.width ||
+                   std::max(from.get_y(), to.get_y()) + REACH < box.y ||
+                   std::min(from.get_y(), to.get_y()) - REACH > double(box.y) + box.height))
       continue;
     line(from, to);
   }

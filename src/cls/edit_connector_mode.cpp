@@ -14,7 +14,6 @@
 #include "ctrl/modes/base_mode.h"
 #include "ctrl/text/mode_text.h"
 #include "ctrl/text/text_editor_insert.h"
-#include "ctrl/undo/action_processor.h"
 #include "model/grid.h"
 #include "model/text_element.h"
 
@@ -69,6 +68,7 @@ bool ClsEditConnectorMode::get_is_enterable() const { return can_edit(get_cls_ct
 void ClsEditConnectorMode::on_enter()
 {
   ClsMode::on_enter();
+  m_run = std::make_unique<CtrlUndoGroup>(get_ctrl());
   if (set_focus_ite(true))
     m_editor->activate();
   m_ws_updated = get_ws()->signal_updated().connect([this] { stop_if_gone(); });
@@ -83,10 +83,9 @@ void ClsEditConnectorMode::on_exit()
   const auto con = get_cls_ctrl().get_focused_connector();
   g_debug("mode_text:549: active_con=%p", static_cast<void*>(con.get()));
   m_connector.reset();
-  if (con) {
-    get_ctrl().get_action_proc()->set_head_mergeable(false);
+  m_run.reset();
+  if (con)
     get_ctrl().update_view();
-  }
 }
 
 bool ClsEditConnectorMode::key_press(GdkEventKey& event)
@@ -122,8 +121,10 @@ bool ClsEditConnectorMode::set_focus_ite(bool start)
 void ClsEditConnectorMode::change_text_editor()
 {
   set_focus_ite(!m_start_edited);
+  // The other label's edits are a typing run of their own.
   auto& ctx = get_ctrl();
-  ctx.get_action_proc()->set_head_mergeable(false);
+  m_run.reset();
+  m_run = std::make_unique<CtrlUndoGroup>(ctx);
   ctx.update_view();
 }
 

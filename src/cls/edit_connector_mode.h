@@ -8,11 +8,12 @@
 // Entering edits the start label (laid out from the start cell of the
 // connector's first segment); "change-text-editor" <Tab> switches between
 // the start and the end label (the end cell of its last segment) and ends
-// the undo step, so the other label's edits are a step of their own. Every
+// the typing run, so the other label's edits are a step of their own. Every
 // change of a label's text, undone and redone ones too, lays the
 // connector's labels out again by their new sizes. The edits are recorded
-// by the editor as text steps and are undone after the mode is left (undo
-// and redo do nothing here); leaving ends the undo step.
+// by the editor as text steps, one typing run (a CtrlUndoGroup) per label
+// and visit, and are undone after the mode is left (undo and redo do
+// nothing here); leaving ends the run.
 //
 // A label is laid out from a cell of the connector's route, so only a
 // connector of the set with at least one segment can be edited: the mode
@@ -32,6 +33,7 @@
 
 #include "cls/mode.h"
 #include "common/scoped_connection.h"
+#include "ctrl/undo/undo_group.h"
 
 namespace velkaro {
 
@@ -86,6 +88,8 @@ private:
   // The connector whose label the editor edits; null when none.
   ConnectorPtr m_connector;
   bool m_start_edited = true;
+  // The typing run of the edited label, while the mode is current.
+  std::unique_ptr<CtrlUndoGroup> m_run;
   ScopedConnection m_editor_update;
   ScopedConnection m_ws_updated;
 };

@@ -104,21 +104,22 @@ void ClsAInClassMode::change_active_text_elem(const TextPtr& telm)
 
 bool ClsAInClassMode::add_block()
 {
-  auto& ctx = get_ctrl();
-  const auto before = get_text_elm();
-  const auto& proc = ctx.get_action_proc();
-  proc->set_head_mergeable(false);
-  const bool done = proc->execute(std::make_shared<ClsInsertBlockInClass>(get_cls_ws(), get_editing_cell_pos()));
-  follow_active(before);
-  return done;
+  return run_block_action(std::make_shared<ClsInsertBlockInClass>(get_cls_ws(), get_editing_cell_pos()));
 }
 
 bool ClsAInClassMode::rm_block()
 {
-  auto& ctx = get_ctrl();
+  return run_block_action(std::make_shared<ClsRemoveBlockInClass>(get_cls_ws(), get_editing_cell_pos()));
+}
+
+bool ClsAInClassMode::run_block_action(const std::shared_ptr<CtrlAction>& action)
+{
   const auto before = get_text_elm();
-  const bool done =
-    ctx.get_action_proc()->execute(std::make_shared<ClsRemoveBlockInClass>(get_cls_ws(), get_editing_cell_pos()));
+  // A step of its own: neither the typing before it nor the typing after
+  // it joins it.
+  end_typing_run();
+  const bool done = get_ctrl().get_action_proc()->execute(action);
+  end_typing_run();
   follow_active(before);
   return done;
 }

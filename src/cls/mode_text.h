@@ -21,9 +21,10 @@
 // compartment goes on in the shown compartment above or below, from its
 // end or its start, keeping the horizontal position; past the first or
 // last one, or in a free text, the cursor stays. "insert-block" <S-Enter>
-// shows an empty compartment below the edited one and edits it (the undo
-// step ends first); "delete-block" <S-Del> hides the edited one (never the
-// name). Both are steps of the history; refused, they record nothing.
+// shows an empty compartment below the edited one and edits it;
+// "delete-block" <S-Del> hides the edited one (never the name). Both are
+// steps of the history of their own, ending the typing run before and
+// after them; refused, they record nothing.
 //
 // Visual selection across compartments: the compartment the selection
 // started in (start_text_elm, its index start_elm_index, the cursor there
@@ -42,9 +43,9 @@
 // half done; should the mode be left first, the paste is dropped.
 //
 // Leaving: an emptied compartment stays shown and empty; an emptied free
-// text goes as the text modes decide (CtrlATextModeRoot: taken back when it
-// was made for this edit and nothing came after, else removed in a step of
-// its own, never by undoing another step).
+// text goes as the text modes decide (CtrlATextModeRoot: its removal joins
+// the step that emptied it, or that made it for this edit; never another
+// step).
 //
 // Made by each class's create(), as every text mode (CtrlATextModeRoot).
 
@@ -63,6 +64,7 @@
 namespace velkaro {
 
 class ClsClassElement;
+class CtrlAction;
 class ClsContext;
 class ClsWorkspace;
 
@@ -112,6 +114,11 @@ protected:
   void register_block_keys();
   // The editing mark follows the edited compartment from before.
   void follow_active(const TextPtr& before);
+
+private:
+  // Runs a block action as an undo step of its own, between two typing
+  // runs; whether it did anything.
+  bool run_block_action(const std::shared_ptr<CtrlAction>& action);
 };
 
 class ClsNormalModeInClass : public ClsAInClassMode {

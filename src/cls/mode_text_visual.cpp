@@ -11,7 +11,6 @@
 #include "ctrl/text/text_editor_clipboard.h"
 #include "ctrl/text/text_editor_normal.h"
 #include "ctrl/text/text_editor_with_action.h"
-#include "ctrl/undo/action_processor.h"
 #include "model/text_element.h"
 
 namespace velkaro {
@@ -178,14 +177,13 @@ void ClsVisualModeInClass::cut()
     return true;
   });
   const auto active = klass->active_text_elem;
-  const auto& proc = get_ctrl().get_action_proc();
   for (const auto& piece : pieces) {
     // Each piece is an undo step of its own.
-    proc->set_head_mergeable(false);
+    end_typing_run();
     klass->active_text_elem = piece;
     editor->del();
   }
-  proc->set_head_mergeable(false);
+  end_typing_run();
   klass->active_text_elem = active;
 }
 

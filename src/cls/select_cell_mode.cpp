@@ -6,7 +6,7 @@
 #include "cls/doc/workspace.h"
 #include "common/cell_range.h"
 #include "ctrl/keys/action_row.h"
-#include "ctrl/undo/action_processor.h"
+#include "ctrl/undo/undo_group.h"
 
 namespace velkaro {
 
@@ -24,7 +24,7 @@ const Rows& key_rows()
     {"paste", {"p", "<C-v>"}, N_("Paste elemenet"), CtrlRecord::diff, [](Mode& m) { return m.paste(); },
      [](Mode& m) { return m.get_ctrl().get_c<ClsContext>().get_cls_ws()->get_has_yanked(); }},
     // Each line is an action of its own (a record holds one line edit),
-    // the later ones merged into the first.
+    // all of them one step (a group).
     {"range-insert", {"i"}, N_("Insert"), CtrlRecord::none, [](Mode& m) { return m.insert_lines(true); }},
     {"range-append", {"a"}, N_("Append"), CtrlRecord::none, [](Mode& m) { return m.insert_lines(false); }},
     {"range-delete", {"dd"}, N_("Delete selected lines"), CtrlRecord::none,
@@ -108,19 +108,14 @@ bool ClsSelectCellMode::remove_lines()
 bool ClsSelectCellMode::run_lines(int32_t n, const std::function<bool()>& record_line)
 {
   auto& ctx = get_ctrl();
-  const auto& proc = ctx.get_action_proc();
   bool done = false;
-  for (int32_t i = 0; i < n; ++i) {
-    if (!record_line())
-      break;
-    // The next line joins this step.
-    if (!done)
-      proc->set_head_mergeable(true);
-    done = true;
+  {
+    const CtrlUndoGroup lines(ctx);
+    for (int32_t i = 0; i < n && record_line(); ++i)
+      done = true;
   }
   if (!done)
     return false;
-  proc->set_head_mergeable(false);
   ctx.change_to_cell_mode();
   return true;
 }

@@ -47,9 +47,8 @@ public:
 
 private:
   // Calls record_line (which records a ClsInsertLineAction or a
-  // ClsRemoveLineAction step) n times as one undo step, each step merged
-  // into the first, stopping at the first refused; the default mode when one
-  // ran.
+  // ClsRemoveLineAction step) n times in a group, so one undo step, stopping
+  // at the first refused; the default mode when one ran.
   bool run_lines(int32_t n, const std::function<bool()>& record_line);
 
   std::shared_ptr<ClsWorkspace> m_ws;

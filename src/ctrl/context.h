@@ -157,6 +157,9 @@ public:
   // paste() then leaves the copy as the hook left it. Base: false (a null
   // copy fails the argument check).
   virtual bool special_paste(ElementPtr& copy);
+  // Whether special_paste() takes copy, so that paste() leaves it out of
+  // what it checks for the cells the copies cover. Base: false.
+  virtual bool pastes_itself(const ModelElement& copy) const;
   // The text element a text mode edits at the cursor: by default the first
   // text element, of any role, of the chain at the cursor cell; or null.
   virtual std::shared_ptr<ModelTextElement> get_now_text_elm();
@@ -346,7 +349,11 @@ public:
   // Pastes the buffer with its origin at the cursor cell: each copy keeps
   // its offset from yank_pos. Then yank_pos is the cursor cell and the
   // buffer holds fresh copies, so a second paste elsewhere repeats it.
-  // False when the buffer was never filled.
+  // What stands in the way of the copies goes only when it lies wholly
+  // inside the cells they cover together (ModelWorkspace::paste_refusal());
+  // otherwise nothing is pasted, the buffer stays as it was, the alert says
+  // why and the result is false. False also when the buffer was never
+  // filled.
   bool paste();
   // The buffer holds at least one copy.
   bool get_has_yanked() const { return m_yank_elms && !m_yank_elms->empty(); }
@@ -366,8 +373,9 @@ public:
   bool do_test(const std::function<bool()>& fn);
   bool get_in_test() const { return m_in_test; }
   // Runs fn as one step of the history (CtrlActionProcessor::record), as
-  // how says; fn's result says whether anything was done (false: nothing is
-  // recorded). The processor's result.
+  // how says; fn's result says whether it was done (false: nothing is
+  // recorded, and what fn changed is taken back). A step whose record holds
+  // no change is dropped. fn's result.
   bool with_diff_if(const std::function<bool()>& fn, CtrlRecord how = CtrlRecord::diff);
   // The same for work that is always done.
   bool with_diff(const std::function<void()>& fn);

@@ -1,7 +1,10 @@
 // CtrlContext: the copy buffer with copy, cut and paste relative to the
 // cursor, and the replacement of the document for new and open.
 
+#include <glibmm/ustring.h>
+
 #include "common/cell_range.h"
+#include "common/i18n.h"
 #include "common/check.h"
 #include "ctrl/undo/action_processor.h"
 #include "ctrl/context.h"
@@ -61,6 +64,14 @@ bool CtrlContext::paste()
   if (!m_yank_elms)
     return false;
   const CellPos now = get_now_cell();
+  std::vector<ElementPtr> placed;
+  for (const auto& copy : *m_yank_elms)
+    if (copy && !pastes_itself(*copy))
+      placed.push_back(copy);
+  if (const std::string why = m_ws->paste_refusal(placed, *m_yank_pos, now); !why.empty()) {
+    show_alert(Glib::ustring::compose(_("Nothing is pasted: %1."), why));
+    return false;
+  }
   std::vector<ElementPtr> fresh;
   for (ElementPtr copy : *m_yank_elms) {
     if (!copy)
@@ -80,6 +91,11 @@ bool CtrlContext::paste()
 bool CtrlContext::special_paste(ElementPtr& copy)
 {
   VK_CHECK_VAL(copy, false);
+  return false;
+}
+
+bool CtrlContext::pastes_itself(const ModelElement&) const
+{
   return false;
 }
 

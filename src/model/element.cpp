@@ -9,6 +9,7 @@
 #include "common/cell_range.h"
 #include "common/check.h"
 #include "model/element_cells.h"
+#include "model/serializing_reader.h"
 
 namespace velkaro {
 namespace {
@@ -120,6 +121,8 @@ void ModelElement::vwrite()
 void ModelElement::read_val(const std::string& name)
 {
   (void)name;
+  if (SerializingReader* reader = get_reader())
+    reader->refuse_element();
 }
 
 void ModelElement::read_in_top() {}

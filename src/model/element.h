@@ -171,7 +171,9 @@ public:
   // Keeps the writer for the write and calls vwrite(); true.
   bool write(SerializingWriter& writer) override;
   // Called for each start element inside the element's XML element, with
-  // the reader standing on it. Base: ignores it.
+  // the reader standing on it; a kind reads the elements it holds and
+  // refuses the others (SerializingReader::refuse_element()), which the
+  // next save would lose. Base: refuses every one.
   virtual void read_val(const std::string& name);
   // Reads the kind's own attributes and text. Base: nothing.
   virtual void read_in_top();

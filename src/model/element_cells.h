@@ -154,14 +154,21 @@ public:
   CellRange get_covered_range() const;
 
   bool write(SerializingWriter& writer) override;
-  // A new element for the XML name. Base: a ModelTextElement for any name.
+  // A new element for the XML name; null for a name the kind does not
+  // hold, which a read refuses. Base: a ModelTextElement for any name.
   virtual ElementPtr bear(const std::string& name);
+  // What a document of this kind is, as the refusal of an element it does
+  // not hold names it ("a sequence diagram"). Base: "a diagram".
+  virtual std::string get_document_kind() const { return "a diagram"; }
   // Reads the "element_cells" at or after the reader's node into this map,
   // then resolves the parent references of every element of the map. A
-  // reader without "element_cells" reads nothing. False when the reader
-  // failed; what was read before the failure stays in the map. A document
-  // (a read not for copy) is then checked for what its kind never draws
-  // (check_drawn()).
+  // reader without "element_cells" reads nothing. An element inside
+  // "element_cells" other than "cell", and one inside a "cell" whose name
+  // bear() does not know, stops the read (SerializingReader::
+  // refuse_element(), which names get_document_kind()). False when the
+  // reader failed; what was read before the failure stays in the map. A
+  // document (a read not for copy) is then checked for what its kind never
+  // draws (check_drawn()).
   bool read(SerializingReader& reader) override;
 
   // Brings the pos of every element up to date.

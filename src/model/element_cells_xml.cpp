@@ -44,10 +44,15 @@ bool ModelElementCells::read(SerializingReader& reader)
   } forget{*this};
   int64_t covered = 0;
   std::unordered_map<int64_t, int32_t> in_cell;
+  reader.set_kind(get_document_kind());
   if (reader.skip_to_element("element_cells")) {
     (void)reader.foreach_subtree([&] {
-      if (!reader.get_is_start_element() || reader.get_name() != "cell")
+      if (!reader.get_is_start_element())
         return true;
+      if (reader.get_name() != "cell") {
+        reader.refuse_element();
+        return false;
+      }
       const auto h = reader.get_attribute_int_checked("h", "");
       const auto v = h ? reader.get_attribute_int_checked("v", "") : std::nullopt;
       if (!v)
@@ -200,8 +205,8 @@ void ModelElementCells::read_each_elms(SerializingReader& reader, int32_t h, int
       return true;
     const ElementPtr elm = bear(reader.get_name());
     if (!elm) {
-      g_critical("%s: no element is made for <%s>", G_STRFUNC, reader.get_name().c_str());
-      return true;
+      reader.refuse_element();
+      return false;
     }
     // The reader stands on the element's start tag.
     if (!within_cell_bound(reader, *elm, h, v, in_cell))

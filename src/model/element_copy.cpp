@@ -48,8 +48,11 @@ ModelElement::ElementPtr ModelElement::copy_() const
     e->stored = true;
     return e;
   }
-  // Without a cell map there is no factory; the element's own class stands in.
-  ElementPtr e = cells ? cells->bear(reader->get_name()) : new_instance();
+  // Without a cell map there is no factory; the element's own class stands
+  // in, also for a name the map's factory does not know.
+  ElementPtr e = cells ? cells->bear(reader->get_name()) : nullptr;
+  if (!e)
+    e = new_instance();
   const bool ok = cells ? e->read_in_cells(*cells, *reader) : e->read(*reader);
   e->stored = true;
   if (!ok)
@@ -81,7 +84,9 @@ std::vector<ModelElement::ElementPtr> ModelElement::copy_all_of(const std::vecto
     if (!reader->get_is_start_element() || reader->get_depth() != 1)
       continue;
     const ModelElement& source = *sources[copies.size()];
-    ElementPtr e = cells ? cells->bear(reader->get_name()) : source.new_instance();
+    ElementPtr e = cells ? cells->bear(reader->get_name()) : nullptr;
+    if (!e)
+      e = source.new_instance();
     const bool ok = cells ? e->read_in_cells(*cells, *reader) : e->read(*reader);
     e->stored = true;
     if (!ok)

@@ -184,7 +184,7 @@ bool ModelElement::read_common(SerializingReader& reader)
   (void)reader.foreach_subtree([&] {
     if (reader.get_is_start_element())
       read_val(reader.get_name());
-    return true;
+    return !reader.has_error();
   });
   return !reader.has_error();
 }

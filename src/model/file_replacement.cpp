@@ -11,6 +11,7 @@
 
 #include <glib.h>
 #include <glib/gstdio.h>
+#include <glibmm/ustring.h>
 
 #include "common/c_resource.h"
 #include "common/i18n.h"
@@ -43,6 +44,68 @@ std::string temp_prefix(const std::string& target)
 {
   const GCharPtr base(g_path_get_basename(target.c_str()));
   return std::string(".") + base.get() + TEMP_MARK;
+}
+
+// Why no file may be made in the folder dir (the replacement's temporary
+// file, or a new file): "" where one may.
+std::string why_no_files_in(const std::string& dir)
+{
+  if (access(dir.c_str(), W_OK) == 0)
+    return "";
+  if (errno == EACCES || errno == EPERM)
+    return Glib::ustring::compose(_("you may not write in the folder %1"), dir);
+  if (errno == EROFS)
+    return Glib::ustring::compose(_("the folder %1 is on a read-only disk"), dir);
+  return error_text(errno);
+}
+
+// Why nothing may be made at target, which stat() did not find with err:
+// "" where a new file may be made in dir.
+std::string why_not_there(const std::string& target, const std::string& dir, int err)
+{
+  if (err == ENOENT || err == ENOTDIR) {
+    struct stat info {};
+    if (stat(dir.c_str(), &info) != 0)
+      return Glib::ustring::compose(_("the folder %1 does not exist"), dir);
+    if (!S_ISDIR(info.st_mode))
+      return Glib::ustring::compose(_("%1 is not a folder"), dir);
+    // A link that leads nowhere is made where it leads; a missing file in
+    // a folder that is there, in that folder.
+    return why_no_files_in(dir);
+  }
+  if (err == EACCES)
+    return Glib::ustring::compose(_("you may not open the folder %1"), dir);
+  if (err == ELOOP)
+    return Glib::ustring::compose(_("%1 is a ring of symbolic links"), target);
+  if (err == ENAMETOOLONG)
+    return _("the name is too long");
+  return error_text(err);
+}
+
+// Why the existing file of info at target may not be replaced: "" where
+// it may.
+std::string why_not_writable(const std::string& target, const struct stat& info)
+{
+  if (S_ISDIR(info.st_mode))
+    return _("it is a folder");
+  if (S_ISCHR(info.st_mode) || S_ISBLK(info.st_mode))
+    return _("it is a device, not a file");
+  if (S_ISFIFO(info.st_mode))
+    return _("it is a pipe (FIFO), not a file");
+  if (!S_ISREG(info.st_mode))
+    return _("it is not a regular file");
+  // A file that someone made read-only for everyone is not replaced
+  // behind their back, whoever saves.
+  if ((info.st_mode & 0222) == 0)
+    return _("the file is read-only");
+  if (access(target.c_str(), W_OK) != 0) {
+    if (errno == EACCES || errno == EPERM)
+      return _("you may not write to the file");
+    if (errno == EROFS)
+      return _("the file is on a read-only disk");
+    return error_text(errno);
+  }
+  return "";
 }
 
 void sync_dir(const std::string& dir)
@@ -100,32 +163,33 @@ std::string ModelFileReplacement::file_behind(const std::string& path)
 bool ModelFileReplacement::may_replace(const std::string& target, struct stat& info, bool& exists,
                                        std::string& error)
 {
+  const GCharPtr dir(g_path_get_dirname(target.c_str()));
   exists = stat(target.c_str(), &info) == 0;
   if (!exists) {
-    if (errno == ENOENT)
-      return true;
-    error = error_text(errno);
-    return false;
+    error = why_not_there(target, dir.get(), errno);
+    return error.empty();
   }
-  if (S_ISDIR(info.st_mode)) {
-    error = error_text(EISDIR);
-    return false;
-  }
-  if (!S_ISREG(info.st_mode)) {
-    error = _("it is not a regular file");
-    return false;
-  }
-  // A file the user may not write, or that someone made read-only for
-  // everyone, is not replaced behind their back.
-  if ((info.st_mode & 0222) == 0) {
-    error = error_text(EACCES);
-    return false;
-  }
-  if (access(target.c_str(), W_OK) != 0) {
-    error = error_text(errno);
-    return false;
-  }
-  return true;
+  error = why_not_writable(target, info);
+  if (error.empty())
+    error = why_no_files_in(dir.get());
+  return error.empty();
+}
+
+ModelFileReplacement::Target ModelFileReplacement::target_of(const std::string& path, const std::string& own,
+                                                             std::string& why)
+{
+  const std::string target = file_behind(path);
+  struct stat info {};
+  bool exists = false;
+  if (!may_replace(target, info, exists, why))
+    return Target::refused;
+  if (!exists)
+    return Target::new_file;
+  struct stat own_info {};
+  if (!own.empty() && stat(own.c_str(), &own_info) == 0 && own_info.st_dev == info.st_dev &&
+      own_info.st_ino == info.st_ino)
+    return Target::own_file;
+  return Target::other_file;
 }
 
 void ModelFileReplacement::clear_leftovers(const std::string& target)

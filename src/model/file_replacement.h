@@ -36,12 +36,25 @@ public:
   // also where a link leads to a file that does not exist yet (which the
   // save then makes); otherwise path itself, a ring of links included.
   static std::string file_behind(const std::string& path);
-  // Whether a save may replace target; exists and info tell what is there.
-  // Refused with error set: a directory, anything but a regular file, a
-  // file the user may not write and a file that nobody may write (no write
-  // permission bit at all; the privileged user too keeps off it).
+  // Whether a save may replace target, or make it where there is nothing;
+  // exists and info tell what is there. Refused with error set to the cause
+  // in the user's words: a folder, a device, a pipe or anything else that
+  // is not a regular file, a file the user may not write and a file that
+  // nobody may write (no write permission bit at all; the privileged user
+  // too keeps off it), and a name in a folder that does not exist or that
+  // the user may not write in (the replacement is made beside the file).
   static bool may_replace(const std::string& target, struct stat& info, bool& exists,
                           std::string& error);
+
+  // What a save or an export to a name the user gave does to what is
+  // there: makes a new file, writes the open document's own file again,
+  // replaces another file (which the user is asked about first), or is
+  // refused at once.
+  enum class Target { new_file, own_file, other_file, refused };
+  // The target of path (through its links, file_behind()) for a document
+  // whose file is own ("" for one never saved; any name of the same file
+  // counts as own). refused sets why to may_replace()'s cause.
+  static Target target_of(const std::string& path, const std::string& own, std::string& why);
   // Removes the temporary files that saves of target left when they were
   // killed: files of the temporary name that no living writer holds.
   static void clear_leftovers(const std::string& target);

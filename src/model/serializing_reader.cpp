@@ -11,6 +11,7 @@
 
 #include <glib.h>
 
+#include "common/text_join.h"
 #include "model/xml_chars.h"
 
 namespace velkaro {
@@ -238,12 +239,15 @@ int32_t parse_int_prefix(std::string_view text, int32_t min, int32_t max)
   return static_cast<int32_t>(std::clamp<int64_t>(scan_int_prefix(text).value, min, max));
 }
 
-std::optional<int32_t> parse_int_prefix_checked(std::string_view text)
+WholeNumber parse_whole_number(std::string_view text)
 {
+  const std::string_view digits = text.starts_with('-') ? text.substr(1) : text;
+  if (digits.empty() || !std::all_of(digits.begin(), digits.end(), [](char c) { return g_ascii_isdigit(c); }))
+    return {};
   const IntPrefix prefix = scan_int_prefix(text);
   if (prefix.too_long || prefix.value < INT32_MIN || prefix.value > INT32_MAX)
-    return std::nullopt;
-  return static_cast<int32_t>(prefix.value);
+    return {std::nullopt, true};
+  return {static_cast<int32_t>(prefix.value), true};
 }
 
 std::shared_ptr<SerializingReader> SerializingReader::create(const std::string& filename)
@@ -348,26 +352,6 @@ void SerializingReader::watch_errors()
   xmlTextReaderSetStructuredErrorHandler(m_reader.get(), &on_error, this);
 }
 
-namespace {
-
-// What a character libxml2 refuses is called: "the character U+0001" where
-// its message gives the value, "a character" otherwise.
-std::string refused_character(const xmlError& error, std::string_view text)
-{
-  char hex[16];
-  std::snprintf(hex, sizeof hex, "0x%X", static_cast<unsigned>(error.int1));
-  const std::string decimal = std::to_string(error.int1);
-  while (!text.empty() && g_ascii_isspace(text.back()))
-    text.remove_suffix(1);
-  if (error.int1 < 0 || !(text.ends_with("value " + decimal) || text.find(hex) != std::string_view::npos))
-    return "a character";
-  char name[24];
-  std::snprintf(name, sizeof name, "the character U+%04X", static_cast<unsigned>(error.int1));
-  return name;
-}
-
-} // namespace
-
 bool SerializingReader::failed_at_end(const xmlError& error) const
 {
   // The parser stopped where the input stops: everything was handed to it,
@@ -385,50 +369,14 @@ bool SerializingReader::failed_at_end(const xmlError& error) const
   return all_given && std::memchr(in.cur, '>', static_cast<size_t>(in.end - in.cur)) == nullptr;
 }
 
-std::string SerializingReader::user_message(const xmlError& error) const
-{
-  const std::string_view text = error.message ? error.message : "";
-  if (error.domain != XML_FROM_PARSER)
-    return "";
-  const auto* ctxt = static_cast<const xmlParserCtxt*>(error.ctxt);
-  if (error.code == XML_ERR_DOCUMENT_END && ctxt && ctxt->instate == XML_PARSER_EPILOG)
-    return ""; // content after the root element's end: libxml2 says so
-  if (text.starts_with("Excessive depth in document")) {
-    const int limit = error.int1 > 0 ? error.int1 : 256;
-    return "the document nests elements more deeply than the reader takes (at most " + std::to_string(limit) +
-           " levels)";
-  }
-  if (text.starts_with("Input is not proper UTF-8"))
-    return "the document is not UTF-8 text (documents are read as UTF-8, whatever encoding they declare)";
-  if (error.code == XML_ERR_INVALID_CHAR)
-    return "the document holds " + refused_character(error, text) + ", which an XML document may not hold";
-  // XML_ERR_DOCUMENT_END is also raised at the end of input inside the
-  // document; every other message of a document cut short (an attribute,
-  // a tag or a declaration left open) names what the parser missed.
-  if (error.code == XML_ERR_DOCUMENT_END || failed_at_end(error))
-    return ctxt && ctxt->nameNr == 0 && !(ctxt->myDoc && xmlDocGetRootElement(ctxt->myDoc))
-             ? "the document ends before its end: it holds no element"
-             : "the document ends before its end";
-  return "";
-}
-
 void SerializingReader::on_error(void* self, ErrorArg error)
 {
   if (!error || error->level < XML_ERR_ERROR)
     return; // warnings do not stop a document
   auto* reader = static_cast<SerializingReader*>(self);
+  if (reader->m_failed)
+    return; // the first error is the one the user hears of
   std::string message = reader->user_message(*error);
-  if (message.empty()) {
-    // libxml2's messages can run over several lines; keep one.
-    for (const char* p = error->message ? error->message : "unknown error"; *p; ++p) {
-      if (!g_ascii_isspace(*p))
-        message += *p;
-      else if (!message.empty() && message.back() != ' ')
-        message += ' ';
-    }
-    if (!message.empty() && message.back() == ' ')
-      message.pop_back();
-  }
   if (error->line > 0)
     message = "line " + std::to_string(error->line) + ": " + message;
   reader->fail(std::move(message));
@@ -531,10 +479,15 @@ std::optional<int32_t> SerializingReader::get_attribute_int_checked(const std::s
                                                                    std::string_view absent_text)
 {
   const std::optional<std::string> text = get_attribute(name);
-  const std::optional<int32_t> value = parse_int_prefix_checked(text ? *text : absent_text);
-  if (!value)
-    fail_here("\"" + name + "\" of <" + get_name() + "> does not fit in 32 bits");
-  return value;
+  if (!text && absent_text.empty())
+    return 0;
+  const WholeNumber number = parse_whole_number(text ? *text : absent_text);
+  if (!number.whole)
+    fail_here(text_join({"\"", name, "\" of <", get_name(), "> is \"", excerpt_for_message(text.value_or("")),
+                         "\", not a whole number in digits"}));
+  else if (!number.value)
+    fail_here(text_join({"\"", name, "\" of <", get_name(), "> does not fit in 32 bits"}));
+  return number.value;
 }
 
 std::string SerializingReader::get_text()
@@ -567,6 +520,11 @@ void SerializingReader::fail(std::string message)
     return;
   m_failed = true;
   m_error = std::move(message);
+}
+
+void SerializingReader::refuse_element()
+{
+  fail_here(text_join({"<", excerpt_for_message(get_name()), "> is not an element of ", m_kind}));
 }
 
 void SerializingReader::fail_document(const std::string& message)

@@ -11,21 +11,27 @@
 // Documents are untrusted input. Nothing outside the document is ever read:
 // no external entity, no DTD, nothing from the network. A document type
 // declaration (even inside a comment) or an entity reference is refused as
-// an error, and so is every parse error; libxml2's messages are kept here,
-// never printed. Documents are UTF-8: a declared encoding is ignored, and
-// text in an encoding that is not ASCII-compatible is refused. An empty
-// file, one of white space only and one that does not start as XML are
-// refused with messages that say so ("the file is empty", "the file holds
-// only white space", "the file is not XML"), and so are parse errors whose
-// cause libxml2 names otherwise or in a programmer's words: a document cut
-// off anywhere before its root element ends (wherever the parser stops at
-// the end of the input: in a tag, an attribute, a declaration), or holding
-// no element ("the document ends before its end"), a character no XML
-// document may hold, written or as a reference ("the document holds the
-// character U+0001, which an XML document may not hold"), elements nested
-// deeper than libxml2's limit of 256 levels ("nests elements more deeply
-// than the reader takes") and text that is not UTF-8 whatever the
-// declaration says ("the document is not UTF-8 text").
+// an error, and so is every parse error. Documents are UTF-8: a declared
+// encoding is ignored, and text in an encoding that is not
+// ASCII-compatible is refused. An empty file, one of white space only and
+// one that does not start as XML are refused with messages that say so
+// ("the file is empty", "the file holds only white space", "the file is
+// not XML"). Every parse error is refused in the user's words, never in
+// libxml2's, which speak to a programmer: its cause is told by libxml2's
+// error code (and, where one code covers several faults, by the bytes
+// where the parser stopped), e.g. "the end tag </seq_txt> closes
+// <seq_text>, which line 5 opened", "the attribute h is given twice",
+// "'&foo;' names nothing (write &amp; for an ampersand)", "the document
+// goes on after its root element has ended"; a document cut off anywhere
+// before its root element ends (wherever the parser stops at the end of
+// the input: in a tag, an attribute, a declaration), or holding no element
+// ("the document ends before its end"), a character no XML document may
+// hold, written or as a reference ("the document holds the character
+// U+0001, which an XML document may not hold"), elements nested deeper
+// than libxml2's limit of 256 levels ("nests elements more deeply than the
+// reader takes") and text that is not UTF-8 whatever the declaration says
+// ("the document is not UTF-8 text"). An error no cause is kept for gets
+// a general sentence ("the reader cannot take the XML here").
 // After the first error the reader stops: next() and everything that steps
 // return false, has_error() is true and get_error() holds the message with
 // its line number. A file that does not exist is not an error: the reader
@@ -55,9 +61,20 @@ namespace velkaro {
 // The result is clamped into [min, max], so untrusted text can never
 // overflow or leave the range the caller can handle.
 int32_t parse_int_prefix(std::string_view text, int32_t min, int32_t max);
-// The same prefix without clamping: nothing when the value does not fit in
-// 32 bits.
-std::optional<int32_t> parse_int_prefix_checked(std::string_view text);
+
+// A whole number as a document writes one: decimal digits, after a minus
+// sign when it is negative, and nothing else (no blank, no plus sign, no
+// fraction or exponent). value is nothing when text is not such a number
+// (whole false) and when the number does not fit in 32 bits (whole true).
+struct WholeNumber {
+  std::optional<int32_t> value;
+  bool whole = false;
+};
+WholeNumber parse_whole_number(std::string_view text);
+
+// Text from a document as a message quotes it: whole when short, else its
+// first characters (never part of one) and "...".
+std::string excerpt_for_message(std::string_view text);
 
 class SerializingReader {
 public:
@@ -103,10 +120,12 @@ public:
   std::optional<std::string> get_attribute(const std::string& name) const;
   // parse_int_prefix() of the attribute; a missing attribute reads as "".
   int32_t get_attribute_int(const std::string& name, int32_t min, int32_t max) const;
-  // parse_int_prefix_checked() of the attribute, absent_text standing in for
-  // a missing one. A value that does not fit in 32 bits stops the reader
-  // with an error naming the attribute, the element and the line, and gives
-  // nothing.
+  // parse_whole_number() of the attribute; a missing attribute reads as
+  // absent_text, a whole number the caller gives ("" stands for 0). A value
+  // that is not a whole number or does not fit in 32 bits stops the reader
+  // with an error naming the attribute, the element and the line
+  // ("line 3: \"h\" of <cell> is \"1e3\", not a whole number in digits"),
+  // and gives nothing.
   std::optional<int32_t> get_attribute_int_checked(const std::string& name,
                                                    std::string_view absent_text);
   // For a text node its text; for a start element the text content of the
@@ -117,6 +136,16 @@ public:
   const std::string& get_root_name() const { return m_root; }
   // The nesting depth of the current node (the root is at 0); -1 without input.
   int get_depth() const;
+
+  // What the document read is, as refusals of its elements name it ("a
+  // sequence diagram"); the kind that reads it sets it. "a document" until
+  // then.
+  void set_kind(std::string kind) { m_kind = std::move(kind); }
+  // Stops the reader at the current start element as one the document's
+  // kind does not hold: "line 6: <mesage> is not an element of a sequence
+  // diagram". A reader of a kind never steps over an element it does not
+  // know: what it does not read, the next save would lose.
+  void refuse_element();
 
   bool has_error() const { return m_failed; }
   // The first error, "line N: message" for parse errors; "" when none.
@@ -149,9 +178,8 @@ private:
   static int read_file(void* self, char* buffer, int len);
   void watch_errors();
   static void on_error(void* self, ErrorArg error);
-  // The message of a parse error in the user's words where libxml2's
-  // message names another cause or speaks to a programmer; "" to keep
-  // libxml2's.
+  // The message of a parse error in the user's words, without its line
+  // (serializing_reader_errors.cpp).
   std::string user_message(const xmlError& error) const;
   // Whether the parser failed at the end of the input: the document was cut
   // short.
@@ -163,6 +191,7 @@ private:
   bool m_failed = false;
   std::string m_error;
   std::string m_root;
+  std::string m_kind = "a document";
   // Inputs are declared before the reader, which reads them until it is freed.
   std::string m_text;
   std::unique_ptr<FileInput> m_input;

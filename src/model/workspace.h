@@ -126,12 +126,12 @@
 #include <sigc++/signal.h>
 
 #include "common/cell_pos.h"
+#include "common/cell_range.h"
 #include "common/directions.h"
 #include "model/iserializable.h"
 
 namespace velkaro {
 
-struct CellRange;
 struct CellRangeIndex;
 class ModelElement;
 class ModelElementCells;
@@ -265,6 +265,11 @@ public:
   // other one is removed with its descendants. False, with nothing
   // changed, when the removal is refused.
   virtual bool remove_line(CellDir dir, int32_t index);
+  // Why line index (h: a column, v: a row) may not be removed, in the
+  // user's words; empty when it may. A kind whose elements the removal
+  // would cut loose says so here, and its remove_line() refuses while it
+  // does. Base: empty.
+  virtual std::string why_line_stays(CellDir dir, int32_t index) const;
   // Sizes column pos.x and row pos.y from the elements covering them (the
   // rectangles of their last layout), then lays out every element covering
   // the column and every one covering the row (an element covering both
@@ -420,8 +425,9 @@ public:
   // than ModelElementCells::MAX_COVER cells in all after extra more cells
   // come; when not, a debug message says so. Every edit that adds cells
   // asks it (could_store(), store() and a resize; an opened line moves
-  // elements without stretching them), so that every document the
-  // workspace holds reads back.
+  // elements without stretching them), so that no document the workspace
+  // holds is refused for its size. (What else a kind's reader refuses, the
+  // editors' edits never make; the operations alone do not check it.)
   bool covers_within(int64_t extra) const;
   // Whether the cell at pos may take one more element that its kind counts
   // toward ModelElementCells::MAX_IN_CELL; when not, a debug message says
@@ -500,10 +506,48 @@ public:
   // when a paste was refused.
   bool paste_elms(std::vector<ElementPtr>& elms, CellPos& yank_pos, const CellPos& to,
                   bool consume);
+  // Why pasting copies, each at (its origpos - from) + to, would remove an
+  // element that stands outside the cells the copies cover together: what
+  // stands in the way of a copy goes with everything its cut takes along
+  // (for a part that may not go alone, its parent's family; else the
+  // element's lower neighbours and the descendants of all), and all of
+  // that must lie inside those cells. "" (and get_refusal() cleared) when
+  // it does or nothing is in the way; the reason is also kept in
+  // get_refusal(). Nothing changes; the cursor is the same afterwards.
+  std::string paste_refusal(const std::vector<ElementPtr>& copies, const CellPos& from,
+                            const CellPos& to);
+  // The words a refusal names elm with ("the text at (2, 3)"). Base: the
+  // element's type name and anchor cell.
+  virtual std::string describe(const ElementPtr& elm) const;
 
   // --- Blocks. The axis names the lines concerned: with h the block's
   // columns, whose cells move along y (down and up); with v its rows, whose
   // cells move along x.
+
+  // A block operation about to change the document: the block it closes
+  // (remove_range(); none for insert_range()), the cells that move after
+  // that (none when nothing is used that far) and by how many cells along
+  // the axis (negative: up or left).
+  struct BlockEdit {
+    CellDir axis = CellDir::h;
+    std::optional<CellRange> closed;
+    std::optional<CellRange> moved;
+    int32_t n = 0;
+  };
+  // Asked by insert_range() and remove_range() before they change
+  // anything: why the edit would not keep every element whole, or "" to
+  // let it run. A kind may also prepare its elements for the edit here;
+  // what it changes is taken back with the operation when that is refused
+  // later. Base: "".
+  virtual std::string begin_block(const BlockEdit& edit);
+  // Called once the cells have moved (once the block is closed when
+  // nothing moves), before the fill hooks: false refuses the operation,
+  // whose changes are then taken back, with get_refusal() set by the kind.
+  // Base: true.
+  virtual bool end_block(const BlockEdit& edit);
+  // Why the latest insert_range(), remove_range() or paste_refusal()
+  // refused, in the user's words; "" after one that let the edit run.
+  const std::string& get_refusal() const { return m_refusal; }
 
   // Normalises range in place and gives the block from it (include) or
   // from just after it to the last used row (h) or column (v) of the
@@ -528,9 +572,9 @@ public:
   // step. One that succeeds announces its change once (signal_update()).
 
   // Moves the range-cut targets of range n cells along the axis (negative
-  // n: up or left) by cutting them and pasting them back, shifted, with
-  // whatever blocks them cut. Refused when a moved element cannot be
-  // pasted at its new place.
+  // n: up or left) by cutting them and pasting them back, shifted. A block
+  // never removes what stands in the way of a moved element: it is refused
+  // when a moved element cannot be pasted at its new place as it is.
   bool move_range(const CellRange& range, CellDir axis, int32_t n);
   // Normalises range and opens empty cells of its size at it (insert) or
   // just after it, moving the rest of the used cells along the axis, then
@@ -538,11 +582,12 @@ public:
   // new cells: fill_upper() for those just below (h); fill_left() for those
   // just right and fill_right() for those just left (v); nearest cell first.
   // True, with nothing done, when nothing is used at or after the new cells;
-  // refused when a moved element cannot be pasted at its new place.
+  // refused when the kind refuses it (begin_block(), end_block()) or a
+  // moved element cannot be pasted at its new place.
   bool insert_range(CellRange& range, CellDir axis, bool insert);
   // Normalises range, cuts its range-cut targets and moves what lies after
-  // it back by its size. Refused when a moved element cannot be pasted at
-  // its new place (the cut is then undone too).
+  // it back by its size. Refused as insert_range() (the cut is then undone
+  // too).
   bool remove_range(CellRange& range, CellDir axis);
 
   // --- Files.
@@ -608,12 +653,17 @@ protected:
   // a broken document and for one without a workspace, whose message names
   // its root element instead.
   static bool skip_to_workspace(SerializingReader& reader);
+  void set_refusal(std::string why) { m_refusal = std::move(why); }
   // Moves the complete temporary file over target (a rename in one
   // directory) and flushes the directory. False with error set when the
   // rename failed; the temporary file is then removed by the caller.
   // Tests override it to interrupt a save.
   virtual bool replace_file(const std::string& temp, const std::string& target,
                             std::string& error);
+  // Whether moving every line from index + 1 (delta -1) or from index
+  // (delta 1) on by delta keeps every element inside the grid; when not, a
+  // debug message says the line is not opened (removed).
+  bool line_shift_fits(CellDir dir, int32_t index, int32_t delta) const;
 
 private:
   // elm is linked in the chain anchored at pos of cells.
@@ -648,10 +698,6 @@ private:
   void collect_descendants(const ElementPtr& elm, std::vector<ElementPtr>& found);
   void collect_descendants(const ElementPtr& elm, std::vector<ElementPtr>& found,
                            std::unordered_set<const ModelElement*>& seen);
-  // Whether moving every line from index + 1 (delta -1) or from index
-  // (delta 1) on by delta keeps every element inside the grid; when not, a
-  // debug message says the line is not opened (removed).
-  bool line_shift_fits(CellDir dir, int32_t index, int32_t delta) const;
   // Calls hook for every element covering line index of the axis, with the
   // cursor moved to the cell at which it is met, then set across to at.
   using FillHook = void (ModelWorkspace::*)(const ElementPtr&);
@@ -664,6 +710,10 @@ private:
   // move_range() without the guard of all_or_nothing(): false when an
   // element found no room (the others may have moved).
   bool move_block(const CellRange& range, CellDir axis, int32_t n);
+  // The work of insert_range() and remove_range() inside their guard: the
+  // kind's begin_block(), the cut of the closed block, the move, the
+  // kind's end_block(). False when refused (get_refusal() says why).
+  bool run_block(const BlockEdit& edit);
   // Runs op as one change that either happens whole or not at all: when op
   // returns false, everything it stored, removed or moved is put back as
   // it was (the reverse of what it recorded), the open record and the
@@ -751,6 +801,10 @@ private:
   std::vector<std::shared_ptr<ModelWorkspaceDiff>> m_trials;
   std::string m_file_path;
   std::string m_last_error;
+  std::string m_refusal;
+  // While a block moves its cells: a paste keeps what stands in its way and
+  // is refused instead.
+  bool m_keep_in_way = false;
   // Set by create(): a new empty document of this kind.
   std::function<std::shared_ptr<ModelWorkspace>()> m_make_empty;
   sigc::signal<void()> m_signal_updated;

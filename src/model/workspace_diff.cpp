@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <optional>
+#include <unordered_map>
 
 #include "common/check.h"
 #include "model/element.h"
@@ -170,6 +171,32 @@ bool ModelWorkspaceDiff::get_is_empty() const
       return empty;
     });
   return empty;
+}
+
+bool ModelWorkspaceDiff::get_is_empty_with(const std::vector<const ModelWorkspaceDiff*>& later) const
+{
+  std::vector<const ModelWorkspaceDiff*> all{this};
+  all.insert(all.end(), later.begin(), later.end());
+  // Per element named so far: whether it stands after the records so far.
+  std::unordered_map<const ModelElement*, bool> stands;
+  for (const ModelWorkspaceDiff* d : all) {
+    if (d->inserted_line || d->removed_line)
+      return false;
+    // Within one record an element listed both ways was removed first (an
+    // element added and removed again is not recorded at all).
+    bool stood_before = false;
+    d->each_rm([&](int32_t, int32_t, const ElementPtr& e) {
+      const auto it = stands.find(e.get());
+      if (it == stands.end() || !it->second)
+        stood_before = true;
+      else
+        it->second = false;
+    });
+    if (stood_before)
+      return false;
+    d->each_add([&](int32_t, int32_t, const ElementPtr& e) { stands[e.get()] = true; });
+  }
+  return std::none_of(stands.begin(), stands.end(), [](const auto& s) { return s.second; });
 }
 
 void ModelWorkspaceDiff::each_add(const ElmFunc& fn) const

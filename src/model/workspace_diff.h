@@ -103,6 +103,13 @@ public:
   // Nothing is recorded: no element added or removed, no line.
   // A subclass that records more than the base overrides it.
   virtual bool get_is_empty() const;
+  // Whether this record and the later ones, made one after the other in
+  // this order, leave the document as this one found it: none records a
+  // line, and every element they name is first added and last removed (an
+  // element one of them removes first stood in the document before, and
+  // is a change even when it comes back). The later records are of this
+  // one's class. A subclass that records more than the base overrides it.
+  virtual bool get_is_empty_with(const std::vector<const ModelWorkspaceDiff*>& later) const;
 
   // Every element recorded as added (removed): cells in the order of the
   // cell map, within a cell in recording order.

@@ -42,8 +42,12 @@ const char* ModelWorkspace::refuse_store(const ModelElement& elm) const
 bool ModelWorkspace::store(const ElementPtr& elm)
 {
   VK_CHECK_VAL(elm != nullptr, false);
-  // An edit never makes a document that its reader would refuse; undo and
-  // redo (store_at()) only bring back what was there.
+  // No store makes a document too large for its reader; undo and redo
+  // (store_at()) only bring back what was there. The reader's other
+  // refusals (a second text in a cell, a part without its whole) are the
+  // editors' to avoid: their edits never make such a document, while the
+  // operations here, called alone (a text added anywhere, a point state
+  // resized, a paste onto a text), may.
   if (!covers_within(ModelElementCells::cells_of(*elm)))
     return false;
   return store_at(elm, -1);

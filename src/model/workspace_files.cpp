@@ -37,11 +37,15 @@ bool ModelWorkspace::read(SerializingReader& reader)
   // The texts read are measured meanwhile on other threads, before the
   // layout needs them.
   ModelTextMeasureBatch measuring;
+  reader.set_kind(get_cells()->get_document_kind());
   if (skip_to_workspace(reader)) {
     (void)reader.foreach_subtree([&] {
-      if (reader.get_is_start_element() && reader.get_name() == "element_cells")
+      if (!reader.get_is_start_element())
+        return true;
+      if (reader.get_name() == "element_cells")
         return get_cells()->read(reader);
-      return true;
+      reader.refuse_element();
+      return false;
     });
   }
   measuring.finish();

@@ -112,6 +112,8 @@ void ModelWorkspace::fill_line(CellDir dir, int32_t index, int32_t at, FillHook 
   }
 }
 
+std::string ModelWorkspace::why_line_stays(CellDir, int32_t) const { return {}; }
+
 bool ModelWorkspace::remove_line(CellDir dir, int32_t index)
 {
   VK_CHECK_VAL(dir != CellDir::hv, false);

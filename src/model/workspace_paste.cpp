@@ -1,10 +1,16 @@
 // Placement tests at the cursor, and putting copies of elements back into
 // the document.
 
+#include <set>
+#include <unordered_set>
+#include <utility>
+
 #include <glib.h>
+#include <glibmm/ustring.h>
 
 #include "common/c_resource.h"
 #include "common/check.h"
+#include "common/i18n.h"
 #include "model/element.h"
 #include "model/element_cells.h"
 #include "model/workspace.h"
@@ -25,6 +31,18 @@ bool lands_in_grid(const ModelElement& copy, const CellPos& delta)
     if (!lands_in_grid(*sub, delta))
       return false;
   return true;
+}
+
+// Adds the cells copy and the copies it carries cover, moved by delta.
+void add_cover(const ModelElement& copy, const CellPos& delta, std::set<std::pair<int32_t, int32_t>>& cover)
+{
+  const int32_t x = copy.origpos.x + delta.x;
+  const int32_t y = copy.origpos.y + delta.y;
+  for (int32_t i = 0; i < copy.get_mwidth(); ++i)
+    for (int32_t j = 0; j < copy.get_mheight(); ++j)
+      cover.insert({x + i * copy.get_exthdir(), y + j * copy.get_extvdir()});
+  for (const auto& sub : copy.subs)
+    add_cover(*sub, delta, cover);
 }
 
 } // namespace
@@ -64,6 +82,10 @@ bool ModelWorkspace::make_room(const ElementPtr& copy, const CellPos& target)
   cursor = target;
   if (could_store(copy))
     return true;
+  if (m_keep_in_way) {
+    g_debug("workspace: no paste at %s: what is in the way stays", target.to_string().c_str());
+    return false;
+  }
   const auto blockers = obstacles(copy);
   // Decided before anything goes: a part that may not go alone and has no
   // parent cannot be cut, and cutting the others would be in vain.
@@ -137,6 +159,79 @@ void ModelWorkspace::paste_keeping(ElementPtr& copy, const CellPos& delta)
     copy = copy->copy_all(*tmp_cells, false);
   }
   (void)store_copy(for_document, {0, 0});
+}
+
+std::string ModelWorkspace::describe(const ElementPtr& elm) const
+{
+  return Glib::ustring::compose(_("the %1 at %2"), elm->get_type_name(), anchor_of(elm).to_string());
+}
+
+std::string ModelWorkspace::paste_refusal(const std::vector<ElementPtr>& copies, const CellPos& from,
+                                          const CellPos& to)
+{
+  set_refusal({});
+  const CellPos delta = to.substract(from);
+  std::set<std::pair<int32_t, int32_t>> cover;
+  for (const auto& c : copies)
+    if (c)
+      add_cover(*c, delta, cover);
+  const auto inside = [&cover, this](const ModelElement& e) {
+    const CellPos at = anchor_of(std::const_pointer_cast<ModelElement>(e.shared_from_this()));
+    for (int32_t i = 0; i < e.get_mwidth(); ++i)
+      for (int32_t j = 0; j < e.get_mheight(); ++j)
+        if (!cover.count({at.x + i * e.get_exthdir(), at.y + j * e.get_extvdir()}))
+          return false;
+    return true;
+  };
+  // Elements whose family (and, as a cut takes them, lower neighbours) is
+  // known to lie inside: a pasted column over a long life line walks each
+  // cell once, not the rest of the life line for each.
+  std::unordered_set<const ModelElement*> inside_whole;
+  // The first element outside that going with root takes along, or null.
+  const auto outside_with = [&](const ElementPtr& root, bool with_lowers) -> ElementPtr {
+    std::vector<ElementPtr> roots;
+    std::unordered_set<const ModelElement*> seen;
+    for (ElementPtr r = root; r && !inside_whole.count(r.get()) && seen.insert(r.get()).second;
+         r = with_lowers ? r->get_lower() : nullptr)
+      roots.push_back(r);
+    for (const auto& r : roots) {
+      std::vector<ElementPtr> family{r};
+      for (size_t i = 0; i < family.size(); ++i) {
+        if (!family[i]->stored)
+          continue;
+        if (!inside(*family[i]))
+          return family[i];
+        for (const auto& child : family[i]->get_children())
+          family.push_back(child);
+      }
+    }
+    for (const auto& r : roots)
+      inside_whole.insert(r.get());
+    return nullptr;
+  };
+  const CellPos saved = cursor;
+  const ScopeGuard back([this, saved] { cursor = saved; });
+  for (const auto& c : copies) {
+    if (!c)
+      continue;
+    cursor = c->origpos.add(delta);
+    if (!lands_in_grid(*c, delta) || could_store(c))
+      continue;
+    for (const auto& b : obstacles(c)) {
+      // What cut() takes: a part that may not go alone takes its parent's
+      // family, anything else goes with its lower neighbours.
+      const bool alone = b->get_is_cuttable();
+      const ElementPtr root = alone ? b : b->get_parent();
+      if (!root)
+        continue;
+      if (const ElementPtr gone = outside_with(root, alone)) {
+        set_refusal(Glib::ustring::compose(_("%1 is in the way, and it goes only with %2, outside the pasted cells"),
+                                           describe(b), describe(gone)));
+        return get_refusal();
+      }
+    }
+  }
+  return {};
 }
 
 bool ModelWorkspace::paste_elms(std::vector<ElementPtr>& elms, CellPos& yank_pos,

@@ -6,10 +6,12 @@
 #include <unordered_map>
 
 #include <glib.h>
+#include <glibmm/ustring.h>
 
 #include "common/c_resource.h"
 #include "common/cell_range.h"
 #include "common/cell_range_index.h"
+#include "common/i18n.h"
 #include "model/element.h"
 #include "model/element_cells.h"
 #include "model/workspace.h"
@@ -244,6 +246,11 @@ bool ModelWorkspace::move_block(const CellRange& range, CellDir axis, int32_t n)
     delta.y = n;
   else
     delta.x = n;
+  // What stands in the way of a moved element stays: a block moves what it
+  // takes, and removes nothing it did not take.
+  const bool kept = m_keep_in_way;
+  m_keep_in_way = true;
+  const ScopeGuard restore([this, kept] { m_keep_in_way = kept; });
   // In the order of the cut; the first that finds no room ends the move,
   // which the caller then takes back whole.
   for (ElementPtr& copy : copies) {
@@ -252,14 +259,42 @@ bool ModelWorkspace::move_block(const CellRange& range, CellDir axis, int32_t n)
       return false;
     }
     const CellPos from = copy->origpos;
-    const char* type = copy->get_type_name();
+    const auto held = copy;
     if (!paste(copy, from.add(delta), true)) {
-      g_debug("workspace: no block move: a %s from %s finds no room at %s", type,
+      g_debug("workspace: no block move: a %s from %s finds no room at %s", held->get_type_name(),
               from.to_string().c_str(), from.add(delta).to_string().c_str());
+      set_refusal(Glib::ustring::compose(_("%1 finds no room at %2"), describe(held),
+                                         from.add(delta).to_string()));
       return false;
     }
   }
   return true;
+}
+
+std::string ModelWorkspace::begin_block(const BlockEdit&)
+{
+  return {};
+}
+
+bool ModelWorkspace::end_block(const BlockEdit&)
+{
+  return true;
+}
+
+bool ModelWorkspace::run_block(const BlockEdit& edit)
+{
+  const std::string why = begin_block(edit);
+  if (!why.empty()) {
+    set_refusal(why);
+    return false;
+  }
+  if (edit.closed) {
+    CellPos yank{-1, -1};
+    (void)range_cut(yank, *edit.closed, true, true, edit.axis);
+  }
+  if (edit.moved && !move_block(*edit.moved, edit.axis, edit.n))
+    return false;
+  return end_block(edit);
 }
 
 void ModelWorkspace::fill_block(CellDir dir, int32_t index, const CellRangeIndex& across,
@@ -284,12 +319,13 @@ void ModelWorkspace::fill_block(CellDir dir, int32_t index, const CellRangeIndex
 bool ModelWorkspace::insert_range(CellRange& range, CellDir axis, bool insert)
 {
   range.ensure_consistency();
+  set_refusal({});
   const bool done = all_or_nothing([&] {
     const auto end_range = make_end_range(range, axis, insert);
     if (!end_range)
       return true;
     const int32_t n = deltahv(cell_dir_inv(axis), range.start, range) + 1;
-    if (!move_block(*end_range, axis, n))
+    if (!run_block({axis, std::nullopt, *end_range, n}))
       return false;
     const int32_t shift = insert ? 0 : n;
     if (axis == CellDir::h) {
@@ -314,14 +350,12 @@ bool ModelWorkspace::remove_range(CellRange& range, CellDir axis)
   // the wrong way round would take nothing, and what follows would then
   // slide onto the block's elements.
   range.ensure_consistency();
+  set_refusal({});
   const bool done = all_or_nothing([&] {
-    CellPos yank{-1, -1};
-    (void)range_cut(yank, range, true, true, axis);
     const auto end_range = make_end_range(range, axis, false);
-    if (!end_range)
-      return true;
     const int32_t m = deltahv(cell_dir_inv(axis), range.start, range);
-    return move_block(*end_range, axis, -(m + 1));
+    return run_block({axis, range,
+                      end_range ? std::optional<CellRange>(*end_range) : std::nullopt, -(m + 1)});
   });
   if (done)
     clear_in_process();

@@ -6,10 +6,8 @@
 #include "common/cell_range.h"
 #include "common/check.h"
 #include "common/point.h"
-#include "ctrl/undo/action_processor.h"
 #include "ctrl/keys/action_row.h"
 #include "ctrl/text/mode_text.h"
-#include "ctrl/undo/undo_group.h"
 #include "seq/context.h"
 #include "seq/doc/frag_line.h"
 #include "seq/doc/fragment.h"
@@ -113,9 +111,8 @@ bool SeqCellVHMode::add_text_and_type()
   auto& ctx = get_ctrl();
   if (!m_ws->add_text(ctx.get_now_cell()))
     return false;
-  // The typing that follows merges into the step that added the text, so
-  // one undo takes back both.
-  ctx.get_action_proc()->set_last_mergeable(true);
+  // The text mode's typing run begins with the step that added the text,
+  // so one undo takes back both.
   change_to<CtrlInsertModeDirect>();
   return true;
 }
@@ -313,9 +310,6 @@ bool SeqCellVHMode::change_()
     }
     if (ll->get_is_bottom()) {
       ctx.edit_elm = ll;
-      // The range mode's first preview takes this step back instead of the
-      // user's last one; entering it records nothing.
-      const CtrlUndoGroup group(ctx);
       change_to<SeqRangeMode>();
     }
     return true;

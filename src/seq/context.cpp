@@ -40,10 +40,15 @@ void SeqContext::next_elm() { move_next<SeqLifeHead>(true); }
 
 void SeqContext::prev_elm() { move_next<SeqLifeHead>(false); }
 
+bool SeqContext::pastes_itself(const ModelElement& copy) const
+{
+  return dynamic_cast<const SeqSeparator*>(&copy) != nullptr;
+}
+
 bool SeqContext::special_paste(ElementPtr& copy)
 {
   VK_CHECK_VAL(copy, false);
-  if (!dynamic_cast<const SeqSeparator*>(copy.get()))
+  if (!pastes_itself(*copy))
     return false;
   // Consumed either way: a separator belongs to the fragment it is pasted
   // on, never to the cell where its copy happens to land.

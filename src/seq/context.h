@@ -51,6 +51,8 @@ public:
   // copy's texts, and nothing when the cursor cell is no such edge. Any
   // other copy is left to the base paste.
   bool special_paste(ElementPtr& copy) override;
+  // A separator: special_paste() lays it across the fragment at the cursor.
+  bool pastes_itself(const ModelElement& copy) const override;
 
   const std::shared_ptr<SeqWorkspace>& get_seq_ws() const { return m_seq_ws; }
 

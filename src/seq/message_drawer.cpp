@@ -25,21 +25,11 @@ void SeqMessageDrawer::draw()
   m_free_level.clear();
   m_tip.clear();
   m_msg_type.clear();
-  m_first_dot = first_dot_of_whole();
-  m_past_first_dot = false;
   m_last_drawn.reset();
-  each_target<SeqMessage>(get_clip_region(), [this] {
-    catch_up({0, now_cell.y, now_cell.x});
-    draw_message();
-  });
+  each_target<SeqMessage>(get_clip_region(), [this] { draw_message(); });
   draw_left_out(0);
-  each_target<SeqMsgLine>(get_clip_region(), [this] {
-    catch_up({1, now_cell.y, now_cell.x});
-    draw_msg_line();
-  });
+  each_target<SeqMsgLine>(get_clip_region(), [this] { draw_msg_line(); });
   draw_left_out(1);
-  // The drawers after this one draw as they would after the whole walk.
-  catch_up({2, 0, 0});
   m_found.clear();
   m_free_level.clear();
   m_tip.clear();
@@ -306,64 +296,6 @@ void SeqMessageDrawer::draw_left_out(int walk)
     draw_message();
   else
     draw_msg_line();
-}
-
-std::optional<SeqMessageDrawer::WalkPlace> SeqMessageDrawer::first_dot_of_whole()
-{
-  const auto& dc = get_dc();
-  if (!dc->whole || dc->zoom != 1.0)
-    return std::nullopt;
-  struct FirstDot {
-    bool known = false;
-    std::optional<WalkPlace> place;
-  };
-  auto& kept = dc->whole->kept<FirstDot>();
-  if (!kept.known) {
-    kept.place = find_first_dot();
-    kept.known = true;
-  }
-  return kept.place;
-}
-
-std::optional<SeqMessageDrawer::WalkPlace> SeqMessageDrawer::find_first_dot()
-{
-  // The tests of draw()'s walks that decide a dot: a message in a cell
-  // without a life line (found), a tip there (lost); the walks meet places
-  // in order, so the least place is the first dot.
-  const auto cells = get_cells();
-  if (!cells)
-    return std::nullopt;
-  std::optional<WalkPlace> first;
-  cells->foreach([&](int32_t, int32_t, const ModelElement::ElementPtr& head) {
-    for (ModelElement::ElementPtr e = head; e; e = e->get_next()) {
-      int walk = -1;
-      if (std::dynamic_pointer_cast<SeqMessage>(e)) {
-        if (!life_line_of(*e))
-          walk = 0;
-      } else if (const auto line = std::dynamic_pointer_cast<SeqMsgLine>(e)) {
-        if (is_tip(*line) && !life_line_of(*e))
-          walk = 1;
-      }
-      if (walk < 0)
-        continue;
-      CellRange covered{e->pos, e->get_endpos()};
-      covered.ensure_consistency();
-      const WalkPlace place{walk, covered.start.y, covered.start.x};
-      if (!first || place < *first)
-        first = place;
-    }
-    return true;
-  });
-  return first;
-}
-
-void SeqMessageDrawer::catch_up(const WalkPlace& place)
-{
-  // A dot in the visited cell itself is this part's to draw, in its turn.
-  if (!m_first_dot || m_past_first_dot || !(*m_first_dot < place))
-    return;
-  get_dc()->set_antialias_off(true);
-  m_past_first_dot = true;
 }
 
 void SeqMessageDrawer::dot(double x, double y)

@@ -11,13 +11,9 @@
 // line. A line cell's text is drawn above the line.
 //
 // Antialiasing: each dot is drawn antialiased; at zoom 1 antialiasing is
-// off after it (as the canvas draws at zoom 1), at any other zoom the
-// antialiasing in force before the dot comes back. Drawing a part of a
-// drawing (an exporter's band, ViewDrawerContext::whole), the drawer turns
-// antialiasing off where the whole drawing would have: past the first dot
-// of the whole (in its walks' order, wherever that dot lies), also for
-// the drawers after it. So the image does not depend on where the parts
-// are cut.
+// off after it (as the canvas and the exporters draw at zoom 1, from the
+// start: ViewDrawerContext::fit_to_pixels), at any other zoom the
+// antialiasing in force before the dot comes back.
 //
 // Alike elements repeated in one cell (a hostile file may hold thousands
 // of messages or lines in one chain) draw the same shapes over each other:
@@ -89,23 +85,6 @@ private:
   // A filled dot of the dots' radius centred at (x, y).
   void dot(double x, double y);
 
-  // Where the drawing stands: the walk (0 messages, 1 lines, 2 both done),
-  // then the row and the column of the visited cell.
-  using WalkPlace = std::tuple<int, int32_t, int32_t>;
-  // The place of the first dot of the whole diagram's drawing, worked out
-  // once for all the parts of an export; none for a context drawing the
-  // whole, or at a zoom after which a dot leaves nothing behind. Of the
-  // diagram, not of the exported area: an export of a range is the picture
-  // of the whole diagram seen through it, so that two exports starting at
-  // one cell agree where they overlap, whatever lies beyond either.
-  std::optional<WalkPlace> first_dot_of_whole();
-  // Every anchored element once, in no need of the covering map: a dot's
-  // element is met at the first cell it covers.
-  std::optional<WalkPlace> find_first_dot();
-  // Before drawing at place: once the whole drawing's first dot lies
-  // before it, antialiasing is off as the dot left it.
-  void catch_up(const WalkPlace& place);
-
   // What a visit draws with: two visits with equal values draw the same
   // shapes in the same style at the same place. The style is the cairo
   // state the visit starts from, which the walk sets for each visit;
@@ -156,8 +135,6 @@ private:
   std::shared_ptr<SeqExecSpec> m_es;
   int32_t m_right = 1;
   double m_radius = seq_geom::DOT_RADIUS;
-  std::optional<WalkPlace> m_first_dot;
-  bool m_past_first_dot = false;
   // For one draw: life_line_of() and the level-0 execution specification
   // by anchor cell, first_free_level() by life line and step.
   std::map<std::pair<int32_t, int32_t>, std::pair<std::shared_ptr<SeqLifeLine>, std::shared_ptr<SeqExecSpec>>>

@@ -1,6 +1,7 @@
 #include "seq/select_cell_mode.h"
 
 #include "common/cell_range.h"
+#include "common/i18n.h"
 #include "ctrl/keys/action_row.h"
 #include "seq/context.h"
 #include "seq/doc/workspace.h"
@@ -34,6 +35,8 @@ bool SeqSelectCellMode::insert_frag()
   const bool done = range && m_ws->insert_frag(*range);
   if (done)
     get_ctrl().change_to_cell_mode();
+  else if (range)
+    tell_refusal(_("No fragment is made there"));
   m_ws->clear_in_process();
   return done;
 }

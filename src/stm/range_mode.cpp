@@ -6,6 +6,7 @@
 
 #include "common/cell_range.h"
 #include "stm/context.h"
+#include "stm/doc/line_elms.h"
 #include "stm/doc/workspace.h"
 
 namespace velkaro {
@@ -66,6 +67,9 @@ void StmRangeMode::update_stm_element(CellPos epos)
   const CellPos from = ctx.get_epos();
   const CellPos to = ctx.get_now_cell();
   g_debug("mode_range:20: epos %s end %s", from.to_string().c_str(), range->end.to_string().c_str());
+  // A transition or a concurrency line of no length is no element.
+  if (from == to && std::dynamic_pointer_cast<StmLineElms>(ctx.edit_elm))
+    return;
   // Not kept: the next preview puts the stored element back first.
   (void)m_ws->resize(ctx.edit_elm, CellRange{from, to}, {-1, -1});
 }

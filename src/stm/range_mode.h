@@ -21,7 +21,10 @@
 // Other sub-modes (change, change-selected, mouse, resize): each preview
 // stretches the element from its anchor cell to the cursor cell; the
 // element under edit stays the stored one, which the next preview puts
-// back before it stretches again.
+// back before it stretches again. A line element keeps a length: with the
+// cursor on its anchor cell the preview leaves it as it was, so settling
+// there changes nothing and records nothing (as the insertion of a line
+// settled where it started stores nothing).
 //
 // Ownership: as every mode; it keeps the context's StmWorkspace.
 

@@ -93,15 +93,7 @@ void ViewCanvas::draw_passes(CtrlContext& ctrl, const Cairo::RefPtr<Cairo::Conte
   const cairo_rectangle_int_t page = v.to_cairo_int();
   m_dc->update_rect = {page.x - m, page.y - m, page.width + 2 * m, page.height + 2 * m};
   m_dc->cr = cr;
-  m_dc->set_antialias_off(true);
-  if (zoom == 1.0) {
-    cr->translate(0.5, 0.5);
-  } else {
-    Cairo::Matrix matrix;
-    cr->get_matrix(matrix);
-    matrix.scale(zoom, zoom);
-    cr->set_matrix(matrix);
-  }
+  m_dc->fit_to_pixels();
   const auto keep = ctrl.shared_from_this();
   {
     // One covering map of the page's cells serves every drawer: each would

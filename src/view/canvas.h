@@ -6,8 +6,9 @@
 //
 // Drawing: the canvas owns an ordered list of drawers and one drawer
 // context with the dark palette. At every GTK draw it scales the cairo
-// context by the zoom (at exactly 1.0 it translates by half a pixel
-// instead, so that lines fall on pixels), makes the visible area grown by
+// context by the zoom (at exactly 1.0 it shifts it by half a pixel
+// instead and turns antialiasing off, so that lines fall on whole pixels:
+// ViewDrawerContext::fit_to_pixels), makes the visible area grown by
 // 99 ÷ zoom canvas units on every side the update rectangle, and runs every
 // drawer in list order, each between a cairo save and restore. Then, with
 // the workspace switched to its scratch cells, it runs again the drawers

@@ -34,6 +34,21 @@ void ViewDrawerContext::set_antialias_off(bool off)
   cr->set_antialias(off && zoom == 1.0 ? Cairo::ANTIALIAS_NONE : Cairo::ANTIALIAS_SUBPIXEL);
 }
 
+void ViewDrawerContext::fit_to_pixels()
+{
+  if (!cr)
+    return;
+  set_antialias_off(true);
+  if (zoom == 1.0) {
+    cr->translate(0.5, 0.5);
+  } else {
+    Cairo::Matrix matrix;
+    cr->get_matrix(matrix);
+    matrix.scale(zoom, zoom);
+    cr->set_matrix(matrix);
+  }
+}
+
 Glib::RefPtr<Pango::Layout> ViewDrawerContext::new_layout(const std::string& text, int32_t px) const
 {
   auto layout = Pango::Layout::create(cr);

@@ -36,9 +36,10 @@ class ViewColorMap;
 // work out about it once for all its parts. An exporter draws its image
 // in parts (bands of rows, pieces of a wide row), each with a context of
 // its own, and the result must be the image one drawing of the whole would
-// give: a drawer whose drawing depends on what the whole drawing did
-// before it (beyond its part) looks at the whole and keeps what it found
-// here for the next part. Only the calling thread uses it.
+// give: a drawer that would work out the same thing about the whole in
+// every part (the class connector drawer: its index of the connectors by
+// rows) works it out once and keeps it here for the next part. Only the
+// calling thread uses it.
 class ViewWholeDrawing {
 public:
   explicit ViewWholeDrawing(const cairo_rectangle_int_t& rect) : rect(rect) {}
@@ -116,6 +117,16 @@ public:
   // With off true at a zoom of exactly 1.0, antialiasing NONE, so that the
   // lines of the unscaled canvas stay crisp; SUBPIXEL in every other case.
   void set_antialias_off(bool off);
+  // Readies cr, whose matrix already puts canvas point (0, 0) where the
+  // owner wants it, to draw canvas units on device pixels at zoom: the one
+  // way the canvas and the exporters draw. At a zoom of exactly 1.0: no
+  // scaling, a shift by half a pixel right and down, and antialiasing off,
+  // so that the centre of every pixel shows a canvas point and a line 1
+  // unit wide running across or down covers exactly one row or column of
+  // pixels, wherever it lies between whole units: the one whose centre lies
+  // nearest the line's middle (of two as near, the upper or left one). At
+  // any other zoom: the matrix scaled by zoom, antialiasing SUBPIXEL.
+  void fit_to_pixels();
   // A new layout on cr showing text in the font "Sans <px>px".
   Glib::RefPtr<Pango::Layout> new_layout(const std::string& text, int32_t px) const;
   // The off-screen surface's status; success for a context without one.

@@ -221,8 +221,10 @@ bool ViewExportingCnavas::draw_piece(int x0, int y0, int columns, int rows, unsi
   part->update_rect = drawn_around(m_x + x0, m_y + y0, columns, rows);
   part->cr = Cairo::RefPtr<Cairo::Context>(new Cairo::Context(cairo_create(image.get()), true));
   cairo_translate(part->cr->cobj(), -(m_x + x0), -(m_y + y0));
-  part->color_map = dc->color_map;
   part->zoom = dc->zoom;
+  // On the pixels as the canvas draws: its lines cover whole pixels.
+  part->fit_to_pixels();
+  part->color_map = dc->color_map;
   part->shows_editor = dc->shows_editor;
   part->settles_repeats = dc->settles_repeats;
   part->whole = whole;

@@ -8,11 +8,18 @@
 // Unlike the canvas it has no widget: it draws with the light palette at
 // zoom 1 (one canvas unit is one pixel), in one pass, without saving or
 // restoring the cairo state between drawers (the style one drawer leaves
-// stays in force for the next), without the working pass and without
-// changing the antialiasing. It is a picture of the diagram: its drawer
-// context shows no mark of the editor (ViewDrawerContext::shows_editor),
-// so the element at the cursor, elements in process and the text under
-// the cursor with its caret and selection look like any other.
+// stays in force for the next) and without the working pass. It puts the
+// drawing on the pixels as the canvas does at zoom 1, through the same
+// call (ViewDrawerContext::fit_to_pixels: half a pixel's shift, antialiasing
+// off): the centre of the image's top-left pixel shows the canvas point at
+// the rectangle's corner, and every line 1 wide running across or down is
+// one row or column of dark pixels, the one the window inks, wherever it
+// lies between whole canvas units; a frame along the top or left edge of
+// the exported cells is inked in the image's first row or column. It is a
+// picture of the diagram: its drawer context shows no mark of the editor
+// (ViewDrawerContext::shows_editor), so the element at the cursor, elements
+// in process and the text under the cursor with its caret and selection
+// look like any other.
 //
 // The image is never held whole (an export of a long diagram is tens of
 // millions of pixels): it is drawn in bands of rows, top to bottom, each
@@ -22,26 +29,31 @@
 // while the next is drawn. Drawers draw what their clip region meets, so a
 // band costs what it shows. The region of a band's drawers is the band
 // grown by how far ink may reach beyond the cells of the element that puts
-// it there (a line along a cell's edge, whose antialiased half lies in the
-// cells beside it): an element whose ink falls in the band is drawn there
+// it there (a line along a cell's edge, whose other half lies in the cells
+// beside it): an element whose ink falls in the band is drawn there
 // even when none of its cells meets the band, and the band's image keeps
 // its own pixels alone. A band wider than cairo's images (32,767 pixels) is
 // drawn in pieces of at most that width side by side, each on its columns
 // of the band's buffer. Each part's context names the whole drawing
-// (ViewDrawerContext::whole), and a band is the image one drawing of the
-// whole would give there, pixel for pixel; near a cut between pieces an
-// antialiased edge may differ from it by a few levels (cairo's rasterizer
-// splits an edge where a piece ends).
+// (ViewDrawerContext::whole). A band is the image one drawing of the whole
+// would give there, pixel for pixel, but where a slanting or curved edge
+// crosses a cut: cairo clips each shape at the edge of the part it draws,
+// which may move such an edge by a rounding, and a pixel it passes near the
+// cut may come out otherwise, a crisp one whole, an antialiased one by a
+// few levels. Lines across and down come out as in the one drawing
+// wherever they are cut. (A class diagram of 2,000 classes, 12,689 by 9,404
+// pixels, cut into bands of 2 to 13 rows: no pixel differs; in bands of
+// one row: one pixel, of a connector's end shape.)
 // Every export draws afresh.
 //
 // Bands hold about two megabytes of pixels and at most 32,767 rows, as
 // cairo's images do. The covering map of the cells the image shows is built
 // once and shared by every band's walk (ModelElementCells::SharedPart): it
 // costs what the image shows, not every cell of an element reaching far
-// beyond it. A drawer whose drawing depends on what the whole
-// drawing did before the band works that out once through the whole
-// drawing's context and keeps it for the next band (the message drawer:
-// where the first found or lost dot lies, after which antialiasing is off).
+// beyond it. A drawer that would work out the same thing about the whole
+// drawing in every band works it out once through the whole drawing's
+// context and keeps it for the next band (the class connector drawer: its
+// index of the connectors by rows).
 // All drawing happens on the calling thread: drawers, the model, Pango and
 // every cairo object stay there (cairo does not take one font drawn on two
 // threads at once), and only a band's finished bytes cross to the writer's
@@ -97,8 +109,6 @@ class ViewExportingCnavas {
 public:
   using DrawerList = std::vector<std::shared_ptr<ViewDrawer>>;
 
-  // The largest image an export makes: its pixels in all, and its width
-  // and height each.
   // How far the ink of a drawing reaches beyond the cells it is drawn in,
   // in canvas units: half the widest line along a cell's edge and its
   // antialiased fringe.
@@ -109,6 +119,8 @@ public:
   // reaching beyond the last anchor keeps all its ink. What the window
   // exports when nothing is selected.
   static Rectangle whole_rect(const ModelWorkspace& ws);
+  // The largest image an export makes: its pixels in all, and its width
+  // and height each.
   static constexpr int64_t MAX_PIXELS = 1'000'000'000;
   static constexpr int MAX_SIDE_PIXELS = 1'000'000;
   // True when an image of width by height pixels is within those limits.
@@ -129,8 +141,8 @@ public:
   }
 
   // The exporter of rect (canvas units): an image of rect's width and
-  // height, each truncated toward zero, whose top-left pixel shows the
-  // canvas point (rect.x, rect.y); the light palette. ctrl must not be null.
+  // height, each truncated toward zero, whose top-left pixel is centred on
+  // the canvas point (rect.x, rect.y); the light palette. ctrl must not be null.
   ViewExportingCnavas(const std::shared_ptr<CtrlContext>& ctrl, const Rectangle& rect);
   virtual ~ViewExportingCnavas();
   ViewExportingCnavas(const ViewExportingCnavas&) = delete;
@@ -188,7 +200,7 @@ private:
   bool write_file(const std::string& target, const ViewPngWriter& png, std::string& error);
   bool fail(const std::string& file_path, const std::string& error);
 
-  // The canvas point at the image's top-left pixel.
+  // The canvas point at the centre of the image's top-left pixel.
   double m_x;
   double m_y;
   // The image's width and height in pixels, before they are made ints for

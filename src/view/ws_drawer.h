@@ -24,14 +24,16 @@
 // style of one elsewhere.
 //
 // Cost. The covering map of the cells walked comes from
-// ModelElementCells::expanded_for(): for a page, a map of just those cells
-// made from the covering index (expand_part()); for a range spanning most
-// rows (an export), or once it is built, the cached map of the whole
-// document. What the walk meets is sorted into the order of the whole
-// map's walk. The grid drawer walks the same way and the cursor frame asks
-// the index for its one cell (stack_at()), so drawing a page costs what the
-// page holds, whatever the size of the document, also right after an edit,
-// which drops the cached whole map.
+// ModelElementCells::expanded_for(): the cached map of the whole document
+// once something built it; else the one map a draw shares among its
+// drawers (ModelElementCells::SharedPart, made once from the covering
+// index: the canvas's of the page it draws, an export's of the cells its
+// image shows, for all its bands); else a map of just the walked cells
+// (expand_part()). What the walk meets is sorted into the order of the
+// whole map's walk. The grid drawer walks the same way and the cursor frame
+// asks the index for its one cell (stack_at()), so drawing a page or an
+// export costs what it shows, whatever the size of the document, also right
+// after an edit, which drops the cached whole map.
 //
 // The walk and the workspace accessors need a bound controller; without
 // one the walk visits nothing.
@@ -40,6 +42,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <type_traits>
 #include <unordered_map>
 
 #include "common/cell_pos.h"
@@ -67,7 +70,12 @@ public:
   template <class T>
   static bool is_a(const ModelElement& elm)
   {
-    return dynamic_cast<const T*>(&elm) != nullptr;
+    // Every element is a ModelElement (a test's address against null
+    // would be no test).
+    if constexpr (std::is_base_of_v<T, ModelElement>)
+      return true;
+    else
+      return dynamic_cast<const T*>(&elm) != nullptr;
   }
 
   // --- The element being visited.

@@ -3,8 +3,14 @@
 // command comes to, and whatever dialog it raised, the line ends closed and
 // empty with the canvas taking the next key.
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 #include <gtk/gtk.h>
@@ -24,6 +30,14 @@ namespace velkaro::test {
 namespace {
 
 namespace fs = std::filesystem;
+
+std::string contents_of(const std::string& path)
+{
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+bool is_png(const std::string& path) { return contents_of(path).rfind("\x89PNG", 0) == 0; }
 
 class MainWindowCommandLine : public MainWindowFixture {
 protected:
@@ -188,6 +202,115 @@ TEST_F(MainWindowCommandLine, WriteOverAnotherFileAsksBeforeReplacingIt)
   EXPECT_EQ(dialogs.questions.size(), 2u);
   EXPECT_FALSE(window->get_ws()->modified);
   expect_line_closed_and_canvas_takes_keys();
+}
+
+// ":xp" over the document's own file, by whatever name (relative, with
+// "./", through a link), is refused at once and says why: the diagram's
+// file keeps the diagram, so a ":q" afterwards loses nothing.
+TEST_F(MainWindowCommandLine, ExportOverTheDocumentsOwnFileIsRefusedUnderAnyOfItsNames)
+{
+  VELKARO_REQUIRE_GTK();
+  const std::string own = dir.file("d.xml");
+  insert_life_line();
+  command("w " + own);
+  ASSERT_FALSE(window->get_ws()->modified);
+  const std::string saved = contents_of(own);
+  fs::create_symlink(own, dir.file("link.xml"));
+  const std::vector<std::string> names = {own, (dir.path() / "." / "d.xml").string(),
+                                          fs::relative(own, fs::current_path()).string(), dir.file("link.xml")};
+  for (const std::string& name : names) {
+    SCOPED_TRACE(name);
+    const size_t messages = dialogs.messages.size();
+    command("xp " + name);
+    EXPECT_TRUE(dialogs.questions.empty());
+    ASSERT_EQ(dialogs.messages.size(), messages + 1);
+    const std::string& message = dialogs.messages.back();
+    EXPECT_EQ(message.find("Cannot export " + name + ": it is the open document's own file"), 0u) << message;
+    EXPECT_EQ(contents_of(own), saved);
+    EXPECT_TRUE(fs::is_symlink(dir.file("link.xml")));
+    EXPECT_FALSE(window->get_ws()->modified);
+    expect_line_closed_and_canvas_takes_keys();
+  }
+  // The export dialog refuses it the same way.
+  dialogs.chooser_answers = {own};
+  EXPECT_FALSE(window->export_png(""));
+  ASSERT_EQ(dialogs.choosers.size(), 1u);
+  EXPECT_EQ(dialogs.messages.back().find("Cannot export " + own + ": it is the open document's own file"), 0u)
+    << dialogs.messages.back();
+  EXPECT_EQ(contents_of(own), saved);
+}
+
+// ":xp NAME" over another file asks the question ":w" asks, and writes only
+// on "_Replace"; a new name is written without a question.
+TEST_F(MainWindowCommandLine, ExportOverAnotherFileAsksBeforeReplacingIt)
+{
+  VELKARO_REQUIRE_GTK();
+  insert_life_line();
+  const std::string other = dir.file("other.png");
+  std::ofstream(other) << "a picture";
+  dialogs.question_answers = {Gtk::RESPONSE_CANCEL};
+  command("xp " + other);
+  ASSERT_EQ(dialogs.questions.size(), 1u);
+  EXPECT_EQ(dialogs.questions[0], "A file named \"other.png\" already exists. Do you want to replace it?");
+  EXPECT_EQ(dialogs.question_buttons[0], (std::vector<std::string>{"_Cancel", "_Replace"}));
+  EXPECT_EQ(contents_of(other), "a picture");
+  expect_line_closed_and_canvas_takes_keys();
+
+  dialogs.question_answers = {Gtk::RESPONSE_ACCEPT};
+  command("xp " + other);
+  EXPECT_EQ(dialogs.questions.size(), 2u);
+  EXPECT_TRUE(is_png(other));
+
+  const std::string fresh = dir.file("fresh.png");
+  command("xp " + fresh);
+  EXPECT_EQ(dialogs.questions.size(), 2u);
+  EXPECT_TRUE(is_png(fresh));
+  EXPECT_TRUE(dialogs.messages.empty());
+  expect_line_closed_and_canvas_takes_keys();
+}
+
+// ":w" and ":xp" onto a name where no file may be written ask nothing: they
+// are refused at once with the cause, and nothing is written.
+TEST_F(MainWindowCommandLine, WritingWhereNoFileMayBeIsRefusedAtOnceWithItsCause)
+{
+  VELKARO_REQUIRE_GTK();
+  fs::create_directory(dir.file("folder"));
+  ASSERT_EQ(mkfifo(dir.file("fifo").c_str(), 0600), 0);
+  fs::create_directory(dir.file("locked"));
+  fs::permissions(dir.file("locked"), fs::perms::owner_read | fs::perms::owner_exec);
+  struct Case {
+    std::string path;
+    std::string cause;
+    // Permissions do not stop the privileged user.
+    bool needs_permissions = false;
+  };
+  const std::vector<Case> cases = {
+    {dir.file("folder"), "it is a folder"},
+    {"/dev/full", "it is a device, not a file"},
+    {dir.file("fifo"), "it is a pipe (FIFO), not a file"},
+    {dir.file("none/new.xml"), "the folder " + dir.file("none") + " does not exist"},
+    {dir.file("locked/new.xml"), "you may not write in the folder " + dir.file("locked"), true},
+  };
+  insert_life_line();
+  for (const auto& [word, what] : {std::pair{"w", "save"}, std::pair{"xp", "export"}}) {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(std::string(word) + " " + c.path);
+      if (c.needs_permissions && geteuid() == 0)
+        continue;
+      const size_t messages = dialogs.messages.size();
+      command(std::string(word) + " " + c.path);
+      EXPECT_TRUE(dialogs.questions.empty());
+      ASSERT_EQ(dialogs.messages.size(), messages + 1);
+      EXPECT_EQ(dialogs.messages.back(), "Cannot " + std::string(what) + " " + c.path + ": " + c.cause);
+      EXPECT_TRUE(window->get_ws()->modified);
+      EXPECT_EQ(window->get_ws()->get_file_path(), "");
+      expect_line_closed_and_canvas_takes_keys();
+    }
+  }
+  EXPECT_TRUE(fs::is_empty(dir.file("folder")));
+  EXPECT_TRUE(fs::is_empty(dir.file("locked")));
+  EXPECT_FALSE(fs::exists(dir.file("none")));
+  fs::permissions(dir.file("locked"), fs::perms::owner_all);
 }
 
 } // namespace

@@ -52,12 +52,18 @@ private:
 
 // An opener in dir that writes its process id into "pid" and the address
 // it was given into "opened" beside it (with the shell alone: PATH holds
-// nothing else), then ends with status.
-void write_fake_opener(const fs::path& dir, int status)
+// nothing else), writes report (a line) to its error output, then ends with
+// status.
+void write_fake_opener(const fs::path& dir, int status, const std::string& report = "")
 {
   const fs::path opener = dir / MANUAL_OPENER;
-  std::ofstream(opener) << "#!/bin/sh\necho $$ > '" << (dir / "pid").string() << "'\nprintf '%s' \"$1\" > '"
-                        << (dir / "opened").string() << "'\nexit " << status << "\n";
+  std::ofstream out(opener);
+  out << "#!/bin/sh\necho $$ > '" << (dir / "pid").string() << "'\nprintf '%s' \"$1\" > '"
+      << (dir / "opened").string() << "'\n";
+  if (!report.empty())
+    out << "echo '" << report << "' >&2\n";
+  out << "exit " << status << "\n";
+  out.close();
   fs::permissions(opener, fs::perms::owner_all);
 }
 
@@ -140,6 +146,46 @@ TEST_F(ManualOpening, AWindowGoneBeforeTheOpenerEndsIsNotTold)
   ASSERT_TRUE(wait_until([&] { return opened() == manual_uri(page.string()) && opener_reaped(); },
                          "the opener's end"));
   EXPECT_TRUE(dialogs.messages.empty());
+}
+
+// Where the desktop's own opener is missing, xdg-open says so on its error
+// output and still ends with success (a KDE session without kfmclient):
+// that is no page shown either. Other words on the error output (a browser's
+// warnings) are not.
+TEST_F(ManualOpening, AnOpenerThatReportsAMissingProgramIsShownWithThePagesPath)
+{
+  VELKARO_REQUIRE_GTK();
+  struct Case {
+    std::string report;
+    // The program named as missing; "" where the page counts as shown.
+    std::string missing;
+  };
+  const Case cases[] = {
+    {"/usr/bin/xdg-open: 611: kfmclient: not found", "kfmclient"},
+    {"/usr/bin/xdg-open: line 3: kde-open5: command not found", "kde-open5"},
+    {"Gtk-Message: 10:00:00.000: Failed to load module \"canberra-gtk-module\"", ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.report);
+    dialogs.messages.clear();
+    fs::remove(bin / "opened");
+    fs::remove(bin / "pid");
+    write_fake_opener(bin, 0, c.report);
+    const OpenerPathOnly path(bin);
+    window->show_manual_page(page.string());
+    if (c.missing.empty()) {
+      ASSERT_TRUE(wait_until([&] { return opened() == manual_uri(page.string()) && opener_reaped(); },
+                             "the opener's end"));
+      pump();
+      EXPECT_TRUE(dialogs.messages.empty());
+      continue;
+    }
+    ASSERT_TRUE(wait_until([&] { return !dialogs.messages.empty(); }, "the message"));
+    ASSERT_EQ(dialogs.messages.size(), 1u);
+    EXPECT_NE(dialogs.messages[0].find(page.string()), std::string::npos) << dialogs.messages[0];
+    EXPECT_NE(dialogs.messages[0].find("\"" + c.missing + "\", which is not installed"), std::string::npos)
+      << dialogs.messages[0];
+  }
 }
 
 } // namespace

@@ -51,7 +51,7 @@ TEST(MainWindowMessages, AFailureNamingALongPathWrapsWithinTheScreen)
   EXPECT_FALSE(window.export_png(path));
   ASSERT_EQ(shown.size(), 1u);
   EXPECT_NE(shown[0].text.find(path), std::string::npos) << shown[0].text;
-  EXPECT_NE(shown[0].text.find("No such file or directory"), std::string::npos) << shown[0].text;
+  EXPECT_NE(shown[0].text.find(" does not exist"), std::string::npos) << shown[0].text;
   ASSERT_GT(screen_width, 0);
   EXPECT_LT(shown[0].width, screen_width * 3 / 4) << "the message does not wrap";
 }

@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# The whole program: the real executable on an X server of its own, driven
+# The whole program: the real executable, started through scripts/run from
+# the folder of the user's files, on an X server of its own, driven
 # with real key events (xdotool) and closed as a window manager closes a
 # window (WM_DELETE_WINDOW), with a temporary configuration folder, home and
 # working directory. Screenshots go into the temporary folder, which is kept
@@ -15,6 +16,9 @@ set -euo pipefail
 
 exe=$(realpath "$1")
 wm_close=$(realpath "$2")
+# The program is started as a user starts it: through scripts/run, from the
+# folder of the user's files, with this build's executable.
+run_script=$(realpath "$(dirname "$0")/../../scripts/run")
 for tool in Xvfb xdotool import convert identify; do
   command -v "$tool" >/dev/null || { echo "missing $tool (scripts/install-deps installs it)"; exit 1; }
 done
@@ -75,8 +79,10 @@ chmod 555 "$unwritable"
 main_wid=""
 run_count=0
 
-# Starts the program in the working directory with G_MESSAGES_DEBUG=all and
-# the arguments given, and waits for its window; main_wid is its window.
+# Starts the program through scripts/run in the working directory with
+# G_MESSAGES_DEBUG=all and the arguments given, and waits for its window;
+# main_wid is its window. The files that ":w NAME" writes are looked for in
+# the working directory: the program runs where it was started.
 start_app() {
   run_count=$((run_count + 1))
   (
@@ -86,7 +92,8 @@ start_app() {
     exec env -u DBUS_SESSION_BUS_ADDRESS XDG_RUNTIME_DIR="$tmp/run" HOME="$tmp/home" XDG_CONFIG_HOME="$tmp/config" \
       XDG_DATA_HOME="$tmp/home/data" XDG_CACHE_HOME="$tmp/home/cache" \
       G_MESSAGES_DEBUG=all NO_AT_BRIDGE=1 GDK_BACKEND=x11 GSETTINGS_BACKEND=memory LANG=C.UTF-8 \
-      ASAN_OPTIONS="${ASAN_OPTIONS:-detect_leaks=0}" "$exe" "$@" >"$tmp/stdout.$run_count" 2>"$tmp/stderr.$run_count"
+      ASAN_OPTIONS="${ASAN_OPTIONS:-detect_leaks=0}" VELKARO_RUN_PROGRAM="$exe" bash "$run_script" "$@" \
+      >"$tmp/stdout.$run_count" 2>"$tmp/stderr.$run_count"
   ) &
   app_pid=$!
   main_wid=$(timeout 20 xdotool search --sync --onlyvisible --pid "$app_pid" --name '^VelkaroSEQ' | head -1) ||
@@ -113,6 +120,36 @@ accept_file_dialog() {
     keys Return
     local settle=$((SECONDS + 2))
     until dialog_gone || ((SECONDS >= settle)); do sleep 0.1; done
+  done
+}
+
+# Whether a question stands over the file dialog wid: a window of the
+# program besides the main window and the dialog, taller than the name
+# field's completion list (a row or two).
+question_over() {
+  local other
+  for other in $(windows | grep -vx "$main_wid" | grep -vx "$1"); do
+    xdotool getwindowgeometry "$other" | awk '/Geometry:/ { split($2, g, "x"); exit !(g[2] > 100) }' && return 0
+  done
+  return 1
+}
+
+# Presses Return in the file dialog wid until it goes, as accept_file_dialog
+# does, failing as soon as a question comes up over it.
+accept_file_dialog_unasked() {
+  local wid=$1
+  local end=$((SECONDS + 15))
+  while windows | grep -qx "$wid"; do
+    # A question keeps the file dialog open until it is answered; the
+    # message of a refused save comes as the dialog goes, and for a moment
+    # both may be listed.
+    if question_over "$wid"; then
+      sleep 1
+      windows | grep -qx "$wid" && question_over "$wid" && fail "a question came up over the file dialog"
+    fi
+    ((SECONDS < end)) || fail "the file dialog took no Return"
+    keys Return
+    sleep 1
   done
 }
 
@@ -243,6 +280,43 @@ read -r png_w png_h < <(identify -format '%w %h\n' "$work/out.png")
 # them), rows 0 to 5; neither the whole canvas nor a single cell.
 ((png_w >= 140 && png_w <= 420)) || fail "out.png is $png_w wide"
 ((png_h >= 175 && png_h <= 330)) || fail "out.png is $png_h high"
+
+step=":xp over an existing image asks first"
+command_line "xp out.png"
+focus_dialog >/dev/null
+shot export-replace-question
+png_sum=$(md5sum <"$work/out.png")
+keys Escape
+wait_until "the question to close" window_count_is 1
+[ "$(md5sum <"$work/out.png")" = "$png_sum" ] || fail "out.png was replaced although the question was cancelled"
+focus_main
+
+step="the export dialog refuses the document's own file, asking nothing"
+doc_sum=$(md5sum <"$work/t.xml")
+keys alt+f e
+export_wid=$(focus_dialog)
+keys ctrl+a
+type_text "t.xml"
+accept_file_dialog_unasked "$export_wid"
+focus_dialog >/dev/null
+shot export-own-file-refused
+[ "$(md5sum <"$work/t.xml")" = "$doc_sum" ] || fail "the export replaced the document's file"
+keys Escape
+wait_until "the message dialog to close" window_count_is 1
+focus_main
+
+step="Save As onto a device is refused, asking nothing"
+keys alt+f a
+save_wid=$(focus_dialog)
+keys ctrl+a
+type_text "/dev/full"
+accept_file_dialog_unasked "$save_wid"
+focus_dialog >/dev/null
+shot save-device-refused
+title_is "VelkaroSEQ - t.xml" || fail "the title changed to $(title)"
+keys Escape
+wait_until "the message dialog to close" window_count_is 1
+focus_main
 
 step="a failed save into an unwritable folder"
 keys l l l l l l i

@@ -35,7 +35,7 @@ struct BlockFixture {
   {
     std::string out;
     klass->foreach_shown_text_elem([&](const ClsClassElement::TextPtr& t, const Rectangle&) {
-      out += (t == klass->active_text_elem ? "*" : "") + t->get_text() + "|";
+      out.append(t == klass->active_text_elem ? "*" : "").append(t->get_text()).append("|");
       return true;
     });
     return out;

@@ -243,9 +243,8 @@ struct ClsOpened {
 };
 
 // Every connector routed, round every class but its own two. Parallel runs
-// apart where the corridors are wide enough for them: in the 100-class grid
-// a corridor one empty column wide carries up to twenty runs, and where a
-// group's springs balance the relaxation may leave two of them on one line.
+// of two connectors apart: in the 100-class grid a corridor one empty
+// column wide carries up to twenty-five runs, which it has room for.
 TEST(ClsGeneratedDiagrams, ConnectorsGoRoundTheClassesAndParallelRunsLieApart)
 {
   struct Case {
@@ -253,7 +252,7 @@ TEST(ClsGeneratedDiagrams, ConnectorsGoRoundTheClassesAndParallelRunsLieApart)
     ClsPlacement placement;
     bool apart;
   };
-  for (const Case& k : {Case{25, ClsPlacement::grid, true}, Case{100, ClsPlacement::grid, false},
+  for (const Case& k : {Case{25, ClsPlacement::grid, true}, Case{100, ClsPlacement::grid, true},
                         Case{25, ClsPlacement::staggered, true}}) {
     SCOPED_TRACE(std::to_string(k.n) + " classes, " + cls_placement_name(k.placement));
     ClsOpened d(k.n, k.placement);

@@ -8,15 +8,22 @@
 // select-connector mode lists only members of the set and its focused
 // connector carries the flag; the edit-connector mode edits a label of a member with a route;
 // a class's edited compartment is one of its shown ones; every connector
-// with a route is laid out with its labels beside its ends; no cell holds an
-// empty free text outside a text mode. At the end the whole history is
-// undone back to the first document, byte for byte, and redone to the
-// last, with the same checks after each step. The scripts start from a
+// with a route is laid out with its labels beside its ends; no two
+// connectors' runs lie on one another; no cell holds an empty text but the
+// one a text mode is editing, and neither stack of the history holds a step
+// that changes nothing; the saved document read from its file, given the
+// routes the editor chose, is drawn alike (while no connector floats). At
+// the end the whole history is undone back to the first document, byte
+// for byte, and redone to the last, with the same checks after each step;
+// before and after, the export of the document is the export of its saved
+// file opened again (seeds chosen by hand also tell how many reopen drawn
+// otherwise along the routes a reading searches). The scripts start from a
 // diagram with free texts joined by connectors, and must reach range cuts
 // that route connectors again and free texts typed, pasted, cut and moved
 // with connectors to and from them. A failure names its seed and step.
 
 #include <algorithm>
+#include <cstdio>
 #include <map>
 #include <random>
 #include <set>
@@ -32,6 +39,7 @@
 #include "cls/doc/class_element.h"
 #include "cls/doc/connectors.h"
 #include "cls/edit_connector_mode.h"
+#include "cls/exporting_cnavas.h"
 #include "cls/mode_text.h"
 #include "cls/select_connector_mode.h"
 #include "cls/route/segment.h"
@@ -262,19 +270,6 @@ private:
   test::ClsKit& m_kit;
 };
 
-// The cells holding an empty free text.
-std::string cls_empty_free_texts(ClsWorkspace& ws)
-{
-  std::string out;
-  ws.get_cells()->foreach([&out](int32_t x, int32_t y, const ModelElement::ElementPtr& head) {
-    for (ModelElement::ElementPtr e = head; e; e = e->get_next())
-      if (const auto text = std::dynamic_pointer_cast<ModelTextElement>(e); text && text->get_text().empty())
-        out += CellPos{x, y}.to_string() + " ";
-    return true;
-  });
-  return out;
-}
-
 void expect_sound(test::ClsKit& kit, const std::string& where)
 {
   SCOPED_TRACE(where);
@@ -285,10 +280,16 @@ void expect_sound(test::ClsKit& kit, const std::string& where)
   // no two connectors' runs are drawn at one place (runs that reach the
   // same end cell meet at its middle, where they end).
   EXPECT_EQ(test::cls_runs_on_top_of_each_other(ws), "");
-  kit.expect_reads_back(where);
-  if (!std::dynamic_pointer_cast<CtrlATextModeRoot>(kit.ctx->get_now_mode())) {
-    EXPECT_EQ(cls_empty_free_texts(ws), "") << "an empty free text in " << kit.mode_name();
+  // The document reads back as saved, and is drawn as the editor draws
+  // it, along the routes the editor chose (a floating connector, which is
+  // not saved, spreads the runs beside it while it is drawn).
+  const auto opened = test::new_cls_ws();
+  test::expect_reads_back(*opened, kit.doc(), where);
+  if (!ws.get_floating_connector()) {
+    test::cls_take_routes(*opened, ws);
+    EXPECT_EQ(test::cls_drawn(*opened), test::cls_drawn(ws)) << "the saved document opened again";
   }
+  test::expect_no_empty_text(kit, where);
   // Every cell holding an element is a terminal, a typed free text's as a
   // read one's.
   ws.get_cells()->foreach([&ws](int32_t x, int32_t y, const ModelElement::ElementPtr&) {
@@ -403,7 +404,16 @@ struct ClsScriptReach {
   }
 };
 
-void run_random_modes_script(unsigned seed, int steps, VisitedModes& visited, VisitedModes& reached)
+// How the scripts' documents reopen from their files: drawn otherwise at
+// all, and where their routes were searched otherwise.
+struct ReopenTally {
+  int scripts = 0;
+  int drawn_otherwise = 0;
+  int with_other_routes = 0;
+};
+
+void run_random_modes_script(unsigned seed, int steps, VisitedModes& visited, VisitedModes& reached,
+                             ReopenTally* tally)
 {
   test::ClsKit kit;
   RandomClsInput input(seed, kit);
@@ -425,7 +435,23 @@ void run_random_modes_script(unsigned seed, int steps, VisitedModes& visited, Vi
   }
   reached.insert(reach.cases.begin(), reach.cases.end());
   SCOPED_TRACE("seed " + std::to_string(seed));
+  // What the script leaves is drawn as its file opened again, along the
+  // routes the editor chose; the same once undone and redone.
+  const auto same_routes = [&kit](ClsWorkspace& opened) { test::cls_take_routes(opened, *kit.ws); };
+  test::expect_picture_reopens<ClsExportingCnavas>(kit, "at the end", same_routes);
+  if (tally) {
+    size_t other_routes = 0;
+    const std::string plain = test::reopened_picture_difference<ClsExportingCnavas>(
+      kit, [&](ClsWorkspace& opened) { other_routes = test::cls_other_routes(opened, *kit.ws); });
+    ++tally->scripts;
+    tally->drawn_otherwise += !plain.empty();
+    tally->with_other_routes += !plain.empty() && other_routes > 0;
+    if (!plain.empty())
+      std::printf("seed %u reopens drawn otherwise (%s), %zu connectors on other routes\n", seed, plain.c_str(),
+                  other_routes);
+  }
   test::expect_history_round_trip(kit, first, [&kit](const std::string& where) { expect_sound(kit, where); });
+  test::expect_picture_reopens<ClsExportingCnavas>(kit, "undone and redone", same_routes);
 }
 
 TEST(ClsModesRandom, ScriptsUndoneAndRedoneBackToTheStart)
@@ -434,13 +460,18 @@ TEST(ClsModesRandom, ScriptsUndoneAndRedoneBackToTheStart)
   VisitedModes visited;
   VisitedModes reached;
   const test::SeedRange seeds = test::seed_range(1, 12);
+  // Seeds chosen by hand also tell how their documents reopen.
+  ReopenTally tally;
   for (unsigned seed = seeds.first; seed < seeds.end(); ++seed) {
-    run_random_modes_script(seed, test::script_steps(150), visited, reached);
+    run_random_modes_script(seed, test::script_steps(150), visited, reached, seeds.chosen ? &tally : nullptr);
     if (HasFailure())
       return;
   }
-  if (seeds.chosen)
+  if (seeds.chosen) {
+    std::printf("%d of %d scripts reopen drawn otherwise, %d of them with connectors on other routes\n",
+                tally.drawn_otherwise, tally.scripts, tally.with_other_routes);
     return;
+  }
   for (const char* name : {"a range cut routing a connector again", "a free text typed",
                            "a connector drawn at a typed free text", "a free text pasted with a connector",
                            "a free text cut with its connectors", "a free text with connectors moved by a line",

@@ -20,10 +20,12 @@
 #include "cls/doc/abstract_connector_element.h"
 #include "cls/doc/cls_ws_for_test.h"
 #include "cls/doc/connectors.h"
+#include "cls/exporting_cnavas.h"
 #include "cls/route/segment.h"
 #include "model/document_for_test.h"
 #include "support/test_env.h"
 #include "view/pixels_for_test.h"
+#include "view/random_scripts_for_test.h"
 
 namespace velkaro::test {
 namespace {
@@ -503,6 +505,90 @@ TEST(ClsNeighbourConnector, AReadConnectorBetweenNeighboursDrawsNothing)
     ASSERT_TRUE(kit.ws->remove_connector(con));
     const ClsProbe without = cls_export_probe(kit.ctx, all, dir.file("without.png"));
     EXPECT_EQ(image_differences(with.image, without.image), "");
+  }
+}
+
+// Keys pressed with the cursor at a cell, step after step.
+struct KeysAt {
+  CellPos cell;
+  std::string keys;
+};
+
+void keys_at(ClsKit& kit, std::initializer_list<KeysAt> steps)
+{
+  for (const KeysAt& s : steps) {
+    kit.go(s.cell.x, s.cell.y);
+    kit.keys(s.keys);
+  }
+}
+
+// What a user saves is what they see, whatever way the keys took: the
+// export of the document as edited is the export of its saved file opened
+// again (along the routes the editor chose), pixel for pixel.
+void expect_picture_reopens(ClsKit& kit, const std::string& where)
+{
+  test::expect_picture_reopens<ClsExportingCnavas>(
+    kit, where, [&kit](ClsWorkspace& opened) { cls_take_routes(opened, *kit.ws); });
+}
+
+// Classes at (1, 1), (5, 1) and (9, 5), an association from the first to
+// the second, then a dependency from the first to the third drawn along
+// the row first, or down the column first: the floating dependency passed
+// beside the association on the first way only, and left it as it lies
+// alone, in the middle of its row. Both documents are the same, and drawn
+// alike.
+TEST(ClsDrawnAsSaved, TheWayTheCursorTookLeavesNoTrace)
+{
+  VELKARO_REQUIRE_GTK();
+  ClsKit along;
+  ClsKit down;
+  for (const auto& [kit, path] : {std::pair{&along, "lllllllljjjj<CR>"}, std::pair{&down, "jjjjllllllll<CR>"}}) {
+    SCOPED_TRACE(path);
+    make_classes(*kit, {CellPos{1, 1}, CellPos{5, 1}, CellPos{9, 5}});
+    keys_at(*kit, {{{1, 1}, "Rllll<CR>"}, {{1, 1}, std::string("D") + path}});
+    ASSERT_EQ(kit->mode_name(), "CELL MODE");
+    ASSERT_EQ(kit->ws->get_connectors()->size(), 2u);
+    const auto association = kit->ws->get_connectors()->get_members().front();
+    const auto& run = *association->get_segments().front();
+    EXPECT_EQ(run.get_pos(), kit->ws->grid->v->get_size(1) / 2);
+    expect_picture_reopens(*kit, path);
+  }
+  EXPECT_EQ(along.doc(), down.doc());
+  EXPECT_EQ(picture_difference(
+              along.ctx, down.ws, [](const ModelWorkspace& ws) { return ClsExportingCnavas::whole_rect(ws); },
+              [](const std::shared_ptr<CtrlContext>& ctx, const Rectangle& rect) {
+                return ViewExportingCnavas::create<ClsExportingCnavas>(ctx, rect);
+              }),
+            "");
+}
+
+// Edits whose layout went its own way before: a range cut routing a
+// connector again out of the row it shared with an association; a free
+// text with a connector at it emptied in its text mode, then typed again.
+TEST(ClsDrawnAsSaved, EditsAreDrawnAsTheirSavedDocument)
+{
+  VELKARO_REQUIRE_GTK();
+  {
+    SCOPED_TRACE("a connector routed again by a range cut");
+    ClsKit kit;
+    make_classes(kit, {CellPos{0, 0}, CellPos{1, 0}, CellPos{2, 0}, CellPos{3, 0}});
+    keys_at(kit, {{{1, 2}, "at0<Esc>"}, {{0, 0}, "Rlll<CR>"}, {{1, 2}, "Dhkk<CR>"}, {{1, 2}, "Dkk<CR>"}});
+    ASSERT_EQ(kit.ws->get_connectors()->size(), 3u);
+    keys_at(kit, {{{1, 0}, "vlx"}});
+    ASSERT_EQ(kit.ws->get_connectors()->size(), 2u);
+    expect_picture_reopens(kit, "cut");
+  }
+  {
+    SCOPED_TRACE("a free text emptied where a connector ends");
+    ClsKit kit;
+    make_classes(kit, {CellPos{1, 1}});
+    keys_at(kit, {{{5, 3}, "anote<Esc>"}, {{1, 1}, "Dlllljj<CR>"}});
+    ASSERT_EQ(kit.ws->get_connectors()->size(), 1u);
+    keys_at(kit, {{{5, 3}, "a<BS><BS><BS><BS><Esc>"}});
+    ASSERT_EQ(kit.ws->elm_at({5, 3}), nullptr);
+    expect_picture_reopens(kit, "emptied");
+    kit.keys("aback<Esc>");
+    expect_picture_reopens(kit, "typed again");
   }
 }
 

@@ -16,6 +16,8 @@
 #include "ctrl/undo/action.h"
 #include "ctrl/undo/action_processor.h"
 #include "ctrl/undo/delegate_action.h"
+#include "ctrl/undo/undo_group.h"
+#include "ctrl/undo/undo_preview.h"
 #include "ctrl/action_handler_for_test.h"
 #include "model/workspace_diff.h"
 #include "model/workspace_for_test.h"
@@ -56,7 +58,7 @@ std::string document_with(const std::vector<std::string>& names)
   return document_of(*ws);
 }
 
-enum class ProcOp { exec, exec_mergeable, fail, undo, undo_in_place, redo, revoke, head_mergeable, head_not_mergeable };
+enum class ProcOp { exec, fail, undo, undo_in_place, redo, open_group, close_group, open_preview, take_back, keep };
 
 struct ProcStep {
   ProcOp op;
@@ -98,71 +100,90 @@ const std::vector<ProcScript> PROC_SCRIPTS = {
     {ProcOp::undo, {}, C0, {"H"}, 1, 1, C2},
     {ProcOp::fail, {}, C3, {"H"}, 1, 1, {}},
     {ProcOp::redo, {}, C0, {"H", "A"}, 2, 0, C2}}},
+  // Left in the document, B would be on neither stack, and the steps
+  // recorded after it would patch a document they do not fit.
+  {"a failed action is taken back with what it changed",
+   {{ProcOp::exec, {"+H"}, C1, {"H"}, 1, -1, {}},
+    {ProcOp::exec, {"+A"}, C2, {"H", "A"}, 2, -1, {}},
+    {ProcOp::undo, {}, C0, {"H"}, 1, 1, C2},
+    {ProcOp::fail, {"+B", "-H"}, C3, {"H"}, 1, 1, {}},
+    {ProcOp::undo, {}, C0, {}, 0, 2, C1},
+    {ProcOp::redo, {}, C0, {"H"}, 1, 1, C1},
+    {ProcOp::redo, {}, C0, {"H", "A"}, 2, 0, C2}}},
   {"a successful action drops the redo history",
    {{ProcOp::exec, {"+H"}, C1, {"H"}, 1, -1, {}},
     {ProcOp::exec, {"+A"}, C2, {"H", "A"}, 2, -1, {}},
     {ProcOp::undo, {}, C0, {"H"}, 1, 1, C2},
     {ProcOp::exec, {"+B"}, C3, {"H", "B"}, 2, -1, {}},
     {ProcOp::redo, {}, C0, {"H", "B"}, 2, -1, {}}}},
-  {"actions merged into a mergeable head are one step",
+  // An undo would seem to take such a step back without effect.
+  {"an action that changes nothing is no step and keeps the redo history",
    {{ProcOp::exec, {"+H"}, C1, {"H"}, 1, -1, {}},
-    {ProcOp::head_mergeable, {}, C0, {"H"}, 1, -1, {}},
-    {ProcOp::exec, {"+A"}, C2, {"H", "A"}, 1, -1, {}},
-    {ProcOp::exec, {"+B"}, C3, {"H", "A", "B"}, 1, -1, {}},
-    {ProcOp::undo, {}, C0, {}, 0, 1, C1},
-    {ProcOp::redo, {}, C0, {"H", "A", "B"}, 1, 0, C1},
-    {ProcOp::head_not_mergeable, {}, C0, {"H", "A", "B"}, 1, 0, {}},
-    {ProcOp::exec, {"+C"}, C2, {"H", "A", "B", "C"}, 2, -1, {}},
-    {ProcOp::undo, {}, C0, {"H", "A", "B"}, 1, 1, C2},
-    {ProcOp::undo, {}, C0, {}, 0, 2, C1}}},
-  // Undone in the wrong order (H first) X would come back; redone in the
-  // wrong order (B first) X would stay.
-  {"a merge chain is undone newest first and redone oldest first",
-   {{ProcOp::exec_mergeable, {"+X"}, C1, {"X"}, 1, -1, {}},
-    {ProcOp::exec, {"-X"}, C2, {}, 1, -1, {}},
-    {ProcOp::exec, {"+Z"}, C3, {"Z"}, 1, -1, {}},
+    {ProcOp::exec, {"+A"}, C2, {"H", "A"}, 2, -1, {}},
+    {ProcOp::undo, {}, C0, {"H"}, 1, 1, C2},
+    {ProcOp::exec, {}, C3, {"H"}, 1, 1, {}},
+    {ProcOp::exec, {"+B", "-B"}, C3, {"H"}, 1, 1, {}},
+    {ProcOp::redo, {}, C0, {"H", "A"}, 2, 0, C2}}},
+  {"the actions recorded while a group is open are one step",
+   {{ProcOp::exec, {"+H"}, C1, {"H"}, 1, -1, {}},
+    {ProcOp::open_group, {}, C0, {"H"}, 1, -1, {}},
+    {ProcOp::exec, {"+A"}, C2, {"H", "A"}, 2, -1, {}},
+    {ProcOp::exec, {"+B"}, C3, {"H", "A", "B"}, 2, -1, {}},
+    {ProcOp::close_group, {}, C0, {"H", "A", "B"}, 2, -1, {}},
+    {ProcOp::exec, {"+C"}, C3, {"H", "A", "B", "C"}, 3, -1, {}},
+    {ProcOp::undo, {}, C0, {"H", "A", "B"}, 2, 1, C3},
+    {ProcOp::undo, {}, C0, {"H"}, 1, 2, C2},
+    {ProcOp::redo, {}, C0, {"H", "A", "B"}, 2, 1, C2}}},
+  // Undone in the wrong order (X's addition first) X would come back;
+  // redone in the wrong order (its removal first) X would stay.
+  {"a group's step is undone newest first and redone oldest first",
+   {{ProcOp::open_group, {}, C0, {}, 0, -1, {}},
+    {ProcOp::exec, {"+X"}, C1, {"X"}, 1, -1, {}},
+    {ProcOp::exec, {"+Z"}, C2, {"X", "Z"}, 1, -1, {}},
+    {ProcOp::exec, {"-X"}, C3, {"Z"}, 1, -1, {}},
+    {ProcOp::close_group, {}, C0, {"Z"}, 1, -1, {}},
     {ProcOp::undo, {}, C0, {}, 0, 1, C1},
     {ProcOp::redo, {}, C0, {"Z"}, 1, 0, C1}}},
-  {"an action that is mergeable itself merges what follows",
-   {{ProcOp::exec_mergeable, {"+H"}, C1, {"H"}, 1, -1, {}},
-    {ProcOp::exec, {"+A"}, C2, {"H", "A"}, 1, -1, {}},
-    {ProcOp::undo, {}, C0, {}, 0, 1, C1}}},
-  // What a range mode takes back, a cancelled insertion among them, leaves
-  // no redo step that would bring it back.
-  {"a revoked action leaves the redo history its execution dropped",
-   {{ProcOp::exec, {"+H"}, C1, {"H"}, 1, -1, {}},
-    {ProcOp::exec, {"+A"}, C2, {"H", "A"}, 2, -1, {}},
-    {ProcOp::undo, {}, C0, {"H"}, 1, 1, C2},
-    {ProcOp::exec, {"+B"}, C3, {"H", "B"}, 2, -1, {}},
-    {ProcOp::revoke, {}, C0, {"H"}, 1, 1, {}},
-    {ProcOp::redo, {}, C0, {"H", "A"}, 2, 0, C2}}},
-  {"a revoked first action leaves no redo history",
-   {{ProcOp::exec, {"+H"}, C1, {"H"}, 1, -1, {}},
-    {ProcOp::revoke, {}, C0, {}, 0, -1, {}},
-    {ProcOp::redo, {}, C0, {}, 0, -1, {}},
-    {ProcOp::revoke, {}, C0, {}, 0, -1, {}}}},
-  {"revoke replaces the newest action step after step",
+  {"a group whose changes cancel out leaves no step and the redo history it found",
    {{ProcOp::exec, {"+H"}, C1, {"H"}, 1, -1, {}},
     {ProcOp::undo, {}, C0, {}, 0, 1, C1},
-    {ProcOp::exec, {"+A"}, C2, {"A"}, 1, -1, {}},
-    {ProcOp::revoke, {}, C0, {}, 0, 1, {}},
-    {ProcOp::exec, {"+B"}, C2, {"B"}, 1, -1, {}},
-    {ProcOp::fail, {}, C3, {"B"}, 1, -1, {}},
-    {ProcOp::revoke, {}, C0, {}, 0, 1, {}},
+    {ProcOp::open_group, {}, C0, {}, 0, 1, {}},
+    {ProcOp::exec, {"+X"}, C2, {"X"}, 1, -1, {}},
+    {ProcOp::exec, {"-X"}, C2, {}, 0, 1, {}},
+    {ProcOp::close_group, {}, C0, {}, 0, 1, {}},
     {ProcOp::redo, {}, C0, {"H"}, 1, 0, C1}}},
-  {"a revoked head takes what was merged into it along",
-   {{ProcOp::exec_mergeable, {"+H"}, C1, {"H"}, 1, -1, {}},
-    {ProcOp::exec, {"+A"}, C2, {"H", "A"}, 1, -1, {}},
-    {ProcOp::revoke, {}, C0, {}, 0, -1, {}}}},
-  // The history before an action that came back by redo, or that an undo
-  // followed, is not kept: taking it back is an undo in place.
-  {"revoke after an undo or a redo is an undo in place",
+  {"after an undo a group begins a new step",
+   {{ProcOp::open_group, {}, C0, {}, 0, -1, {}},
+    {ProcOp::exec, {"+A"}, C1, {"A"}, 1, -1, {}},
+    {ProcOp::exec, {"+B"}, C1, {"A", "B"}, 1, -1, {}},
+    {ProcOp::undo, {}, C0, {}, 0, 1, C1},
+    {ProcOp::exec, {"+C"}, C2, {"C"}, 1, -1, {}},
+    {ProcOp::exec, {"+D"}, C2, {"C", "D"}, 1, -1, {}},
+    {ProcOp::close_group, {}, C0, {"C", "D"}, 1, -1, {}}}},
+  // What a range mode takes back, a cancelled insertion among them, leaves
+  // no redo step that would bring it back.
+  {"a preview taken back leaves the redo history its step dropped",
    {{ProcOp::exec, {"+H"}, C1, {"H"}, 1, -1, {}},
     {ProcOp::exec, {"+A"}, C2, {"H", "A"}, 2, -1, {}},
     {ProcOp::undo, {}, C0, {"H"}, 1, 1, C2},
-    {ProcOp::revoke, {}, C0, {}, 0, 2, {}},
-    {ProcOp::redo, {}, C0, {"H"}, 1, 1, C1},
-    {ProcOp::revoke, {}, C0, {}, 0, 2, {}}}},
+    {ProcOp::open_preview, {}, C0, {"H"}, 1, 1, {}},
+    {ProcOp::exec, {"+B"}, C3, {"H", "B"}, 2, -1, {}},
+    {ProcOp::take_back, {}, C0, {"H"}, 1, 1, {}},
+    {ProcOp::exec, {"+C"}, C3, {"H", "C"}, 2, -1, {}},
+    {ProcOp::close_group, {}, C0, {"H"}, 1, 1, {}},
+    {ProcOp::redo, {}, C0, {"H", "A"}, 2, 0, C2}}},
+  {"a kept preview is one step, whatever it took back before",
+   {{ProcOp::open_preview, {}, C0, {}, 0, -1, {}},
+    {ProcOp::exec, {"+A"}, C1, {"A"}, 1, -1, {}},
+    {ProcOp::take_back, {}, C0, {}, 0, -1, {}},
+    {ProcOp::exec, {"+B"}, C2, {"B"}, 1, -1, {}},
+    {ProcOp::exec, {"+C"}, C2, {"B", "C"}, 1, -1, {}},
+    {ProcOp::take_back, {}, C0, {}, 0, -1, {}},
+    {ProcOp::exec, {"+D"}, C3, {"D"}, 1, -1, {}},
+    {ProcOp::keep, {}, C0, {"D"}, 1, -1, {}},
+    {ProcOp::exec, {"+E"}, C1, {"D", "E"}, 2, -1, {}},
+    {ProcOp::undo, {}, C0, {"D"}, 1, 1, C1},
+    {ProcOp::undo, {}, C0, {}, 0, 2, C3}}},
 };
 
 void PrintTo(const ProcScript& script, std::ostream* os) { *os << script.name; }
@@ -175,17 +196,13 @@ protected:
     cursor->moves.clear();
     switch (step.op) {
     case ProcOp::exec:
-    case ProcOp::exec_mergeable:
     case ProcOp::fail: {
       const bool succeed = step.op != ProcOp::fail;
       const auto edits = step.edits;
-      auto action = CtrlDelegateAction::create(
-        ws,
-        [this, edits, succeed] {
-          apply_edits(*ws, edits);
-          return succeed;
-        },
-        step.op == ProcOp::exec_mergeable);
+      auto action = CtrlDelegateAction::create(ws, [this, edits, succeed] {
+        apply_edits(*ws, edits);
+        return succeed;
+      });
       EXPECT_EQ(proc->execute(action), succeed);
       EXPECT_EQ(proc->get_last_action(), action);
       break;
@@ -193,15 +210,25 @@ protected:
     case ProcOp::undo: proc->undo(true); break;
     case ProcOp::undo_in_place: proc->undo(false); break;
     case ProcOp::redo: proc->redo(); break;
-    case ProcOp::revoke: proc->revoke(); break;
-    case ProcOp::head_mergeable: proc->set_head_mergeable(true); break;
-    case ProcOp::head_not_mergeable: proc->set_head_mergeable(false); break;
+    case ProcOp::open_group: group = std::make_unique<CtrlUndoGroup>(proc); break;
+    case ProcOp::close_group:
+      group.reset();
+      preview.reset();
+      break;
+    case ProcOp::open_preview: preview = std::make_unique<CtrlUndoPreview>(proc, true); break;
+    case ProcOp::take_back: preview->take_back(); break;
+    case ProcOp::keep:
+      preview->keep();
+      preview.reset();
+      break;
     }
   }
 
   std::shared_ptr<TestWorkspace> ws = ModelWorkspace::create<TestWorkspace>();
   std::shared_ptr<CtrlActionProcessor> proc = CtrlActionProcessor::create();
   std::shared_ptr<FakeCursor> cursor = std::make_shared<FakeCursor>();
+  std::unique_ptr<CtrlUndoGroup> group;
+  std::unique_ptr<CtrlUndoPreview> preview;
 };
 
 TEST_P(ProcessorScript, DocumentStacksAndCursorAfterEachStep)
@@ -221,6 +248,8 @@ TEST_P(ProcessorScript, DocumentStacksAndCursorAfterEachStep)
     const std::vector<CellPos> moves = step.moved_to ? std::vector<CellPos>{*step.moved_to} : std::vector<CellPos>{};
     EXPECT_EQ(cursor->moves, moves);
     EXPECT_FALSE(ws->get_diff()) << "a record was left open";
+    for (const auto& kept : proc->get_undo_stack())
+      EXPECT_TRUE(kept->get_has_changes()) << "no step without a change";
   }
 }
 
@@ -261,7 +290,7 @@ private:
   bool m_accept_merge;
 };
 
-TEST(ActionProcessor, MergedActionsAreUndoneNewestFirstAndRecordNoCursor)
+TEST(ActionProcessor, ActionsJoinedInAGroupAreUndoneNewestFirstAndRecordNoCursor)
 {
   std::vector<std::string> log;
   const auto proc = CtrlActionProcessor::create();
@@ -270,19 +299,20 @@ TEST(ActionProcessor, MergedActionsAreUndoneNewestFirstAndRecordNoCursor)
   const auto h = std::make_shared<LoggingAction>("H", log);
   const auto a = std::make_shared<LoggingAction>("A", log);
   const auto b = std::make_shared<LoggingAction>("B", log);
-  h->set_is_mergeable(true);
-  cursor->now = C1;
-  ASSERT_TRUE(proc->execute(h));
-  cursor->now = C2;
-  ASSERT_TRUE(proc->execute(a));
-  ASSERT_TRUE(proc->execute(b));
+  {
+    const CtrlUndoGroup group(proc);
+    cursor->now = C1;
+    ASSERT_TRUE(proc->execute(h));
+    cursor->now = C2;
+    ASSERT_TRUE(proc->execute(a));
+    ASSERT_TRUE(proc->execute(b));
+  }
 
   EXPECT_EQ(h->get_next_action(), a);
   EXPECT_EQ(a->get_next_action(), b);
   EXPECT_EQ(h->get_cursor_cell(), C1);
   EXPECT_EQ(a->get_cursor_cell(), (CellPos{-1, -1}));
   EXPECT_EQ(b->get_cursor_cell(), (CellPos{-1, -1}));
-  EXPECT_TRUE(h->get_is_mergeable()) << "the head keeps taking actions until its flag is cleared";
 
   proc->undo(true);
   proc->redo();
@@ -297,7 +327,7 @@ TEST(ActionProcessor, RefusedMergePushesTheActionWithItsCursorCell)
   const auto cursor = std::make_shared<FakeCursor>();
   proc->set_ctrl(cursor);
   const auto head = std::make_shared<LoggingAction>("H", log, false);
-  head->set_is_mergeable(true);
+  const CtrlUndoGroup group(proc);
   ASSERT_TRUE(proc->execute(head));
   cursor->now = C2;
   const auto next = std::make_shared<LoggingAction>("A", log);
@@ -334,7 +364,6 @@ TEST(ActionProcessor, EmptyStacksAndResetChangeNothingElse)
   const auto first_last = proc->get_last_action();
   ASSERT_TRUE(first_last);
   EXPECT_FALSE(first_last->get_ws());
-  proc->set_head_mergeable(true);
   proc->undo(true);
   proc->redo();
   EXPECT_FALSE(proc->get_has_undo_stack());
@@ -369,6 +398,8 @@ TEST(ActionProcessor, EveryStepThatChangesTheDocumentMarksItModifiedAndTellsOnce
     const char* what;
     std::function<bool(ModelWorkspace&)> func;
     bool changes;
+    // How often the observers are told.
+    int updates;
   };
   const std::vector<Case> cases = {
     {"a store that announces nothing",
@@ -376,16 +407,18 @@ TEST(ActionProcessor, EveryStepThatChangesTheDocumentMarksItModifiedAndTellsOnce
        ws.move_hv(3, 3);
        return ws.store(Box::create("N"));
      },
-     true},
+     true, 1},
+    // Taken back: the document went and came back, so the observers are
+    // told, but it is not modified.
     {"a change reported as nothing done",
      [](ModelWorkspace& ws) {
        ws.move_hv(3, 3);
        (void)ws.store(Box::create("N"));
        return false;
      },
-     true},
+     false, 1},
     {"line changes that announce themselves twice",
-     [](ModelWorkspace& ws) { return ws.insert_row(0) && ws.insert_col(0); }, true},
+     [](ModelWorkspace& ws) { return ws.insert_row(0) && ws.insert_col(0); }, true, 1},
     {"nested steps",
      [](ModelWorkspace& ws) {
        ws.begin_step();
@@ -393,8 +426,8 @@ TEST(ActionProcessor, EveryStepThatChangesTheDocumentMarksItModifiedAndTellsOnce
        ws.end_step(true);
        return ws.remove_row(1);
      },
-     true},
-    {"nothing changed", [](ModelWorkspace&) { return true; }, false},
+     true, 1},
+    {"nothing changed", [](ModelWorkspace&) { return true; }, false, 0},
     {"a store and its removal", [](ModelWorkspace& ws) {
        const auto n = Box::create("N");
        ws.move_hv(3, 3);
@@ -402,7 +435,7 @@ TEST(ActionProcessor, EveryStepThatChangesTheDocumentMarksItModifiedAndTellsOnce
        ws.remove(n);
        return true;
      },
-     false},
+     false, 0},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
@@ -420,7 +453,8 @@ TEST(ActionProcessor, EveryStepThatChangesTheDocumentMarksItModifiedAndTellsOnce
     (void)proc->execute(CtrlDelegateAction::create(ws, [&] { return c.func(*ws); }));
     EXPECT_EQ(document_of(*ws) != before, c.changes);
     EXPECT_EQ(ws->modified, c.changes);
-    EXPECT_EQ(updates, c.changes ? 1 : 0);
+    EXPECT_EQ(updates, c.updates);
+    EXPECT_EQ(proc->get_has_undo_stack(), c.changes) << "a step without a change is dropped";
     // Undo, then redo, of what the undo stack took.
     for (const bool undo : {true, false}) {
       if (!proc->get_has_undo_stack())
@@ -519,41 +553,85 @@ TEST(DelegateAction, EveryRecordedRunIsANewActionWithARecordOfItsOwn)
   EXPECT_EQ(document_of(*ws), document_with({"A"}));
 }
 
-TEST(DelegateAction, ARecordedStepTakesItsMergeableFlagFromHowAndStartsFresh)
+TEST(DelegateAction, ARecordedStepStartsFresh)
 {
   const auto ws = ModelWorkspace::create<TestWorkspace>();
   const auto proc = CtrlActionProcessor::create();
-  ASSERT_TRUE(proc->record(ws, CtrlRecord::merged, [] { return true; }));
-  const auto merged = proc->get_last_action();
-  EXPECT_TRUE(merged->get_is_mergeable());
-  EXPECT_EQ(merged->get_ws(), ws);
-  ASSERT_TRUE(merged->get_diff());
-  EXPECT_TRUE(merged->get_diff()->get_is_empty());
-  EXPECT_EQ(merged->get_cursor_cell(), (CellPos{-1, -1})) << "no cursor holder";
-  merged->set_is_mergeable(false);
+  ASSERT_TRUE(proc->record(ws, CtrlRecord::diff, [&ws] {
+    apply_edits(*ws, {"+A"});
+    return true;
+  }));
+  const auto first = proc->get_last_action();
+  EXPECT_EQ(first->get_ws(), ws);
+  ASSERT_TRUE(first->get_diff());
+  EXPECT_FALSE(first->get_diff()->get_is_empty());
+  EXPECT_EQ(first->get_cursor_cell(), (CellPos{-1, -1})) << "no cursor holder";
   ASSERT_TRUE(proc->record(ws, CtrlRecord::diff, [] { return true; }));
   const auto plain = proc->get_last_action();
-  EXPECT_NE(plain, merged);
-  EXPECT_FALSE(plain->get_is_mergeable());
-  EXPECT_NE(plain->get_diff(), merged->get_diff());
+  EXPECT_NE(plain, first);
+  EXPECT_NE(plain->get_diff(), first->get_diff());
+  EXPECT_TRUE(plain->get_diff()->get_is_empty());
   // Unrecorded work just runs.
   bool ran = false;
   EXPECT_FALSE(proc->record(ws, CtrlRecord::none, [&ran] { return !(ran = true); }));
   EXPECT_TRUE(ran);
   EXPECT_EQ(proc->get_last_action(), plain);
-  EXPECT_EQ(proc->get_undo_stack().size(), 2u);
+  EXPECT_EQ(proc->get_undo_stack().size(), 1u) << "the step that changed nothing is dropped";
 }
 
-TEST(DelegateAction, RecordedStepsDoNotKeepTheProcessorAlive)
+// A step recorded inside a running one: stored B is removed again by the
+// running step afterwards. Undone in the order of recording (B's removal
+// with A, before B's storing), B would come back.
+TEST(ActionProcessor, AStepRecordedInsideARunningOneIsPartOfItInTheOrderOfTheChanges)
 {
   const auto ws = ModelWorkspace::create<TestWorkspace>();
-  auto proc = CtrlActionProcessor::create();
-  const std::weak_ptr<CtrlActionProcessor> weak = proc;
-  ASSERT_TRUE(proc->record(ws, CtrlRecord::diff, [] { return true; }));
-  const auto action = proc->get_last_action();
-  proc.reset();
-  EXPECT_TRUE(weak.expired());
-  EXPECT_TRUE(action->get_diff());
+  const auto proc = CtrlActionProcessor::create();
+  apply_edits(*ws, {"+H"});
+  const std::string start = document_of(*ws);
+  ASSERT_TRUE(proc->record(ws, CtrlRecord::diff, [&] {
+    apply_edits(*ws, {"+A"});
+    EXPECT_TRUE(proc->record(ws, CtrlRecord::diff, [&] {
+      apply_edits(*ws, {"+B"});
+      return true;
+    }));
+    // An inner step that fails is taken back alone.
+    EXPECT_FALSE(proc->record(ws, CtrlRecord::diff, [&] {
+      apply_edits(*ws, {"+C"});
+      return false;
+    }));
+    apply_edits(*ws, {"-B", "-H"});
+    return true;
+  }));
+  EXPECT_EQ(document_of(*ws), document_with({"A"}));
+  ASSERT_EQ(proc->get_undo_stack().size(), 1u);
+  proc->undo(false);
+  EXPECT_EQ(document_of(*ws), start);
+  proc->redo();
+  EXPECT_EQ(document_of(*ws), document_with({"A"}));
+}
+
+TEST(ActionProcessor, APreviewOpenedInsideARunningStepTakesItBack)
+{
+  const auto ws = ModelWorkspace::create<TestWorkspace>();
+  const auto proc = CtrlActionProcessor::create();
+  std::unique_ptr<CtrlUndoPreview> preview;
+  // As a key inserts an element and enters the mode that stretches it.
+  ASSERT_TRUE(proc->record(ws, CtrlRecord::diff, [&] {
+    apply_edits(*ws, {"+A"});
+    preview = std::make_unique<CtrlUndoPreview>(proc, true);
+    return true;
+  }));
+  ASSERT_EQ(proc->get_undo_stack().size(), 1u);
+  preview->take_back();
+  EXPECT_EQ(document_of(*ws), document_with({}));
+  ASSERT_TRUE(proc->record(ws, CtrlRecord::diff, [&] {
+    apply_edits(*ws, {"+B"});
+    return true;
+  }));
+  preview.reset();
+  EXPECT_EQ(document_of(*ws), document_with({})) << "cancelled: neither the insertion nor the preview is left";
+  EXPECT_FALSE(proc->get_has_undo_stack());
+  EXPECT_FALSE(proc->get_has_redo_stack());
 }
 
 } // namespace

@@ -13,6 +13,7 @@
 #include "ctrl/undo/action_processor.h"
 #include "ctrl/keys/action_row.h"
 #include "ctrl/cmd/cmd_ctrl.h"
+#include "model/document_for_test.h"
 #include "model/workspace_for_test.h"
 
 namespace velkaro {
@@ -30,6 +31,9 @@ struct RowTestOwner : std::enable_shared_from_this<RowTestOwner> {
   std::shared_ptr<RowTestOwner>* outside = nullptr;
   bool done = true;
   bool can = false;
+  // Where the "store" row stores a box, and at which column.
+  std::shared_ptr<ModelWorkspace> ws;
+  int32_t column = 0;
 };
 
 const CtrlActionRows<RowTestOwner>& row_test_rows()
@@ -47,7 +51,12 @@ const CtrlActionRows<RowTestOwner>& row_test_rows()
        o.log->push_back("step");
        return o.done;
      }},
-    {"merged", {}, nullptr, CtrlRecord::merged, [](RowTestOwner& o) { return o.done; },
+    {"store", {}, nullptr, CtrlRecord::diff,
+     [](RowTestOwner& o) {
+       o.ws->move_hv(o.column++, 0);
+       (void)o.ws->store(test::Box::create("B"));
+       return o.done;
+     },
      [](RowTestOwner& o) { return o.can; }},
   };
   return rows;
@@ -67,7 +76,7 @@ TEST(ActionRows, RowsRegisterInOrderWithTheirKeysDescriptionsRecordsAndTests)
   ASSERT_EQ(actions.size(), 3u);
   EXPECT_EQ(actions[0]->get_name(), "plain");
   EXPECT_EQ(actions[1]->get_name(), "step");
-  EXPECT_EQ(actions[2]->get_name(), "merged");
+  EXPECT_EQ(actions[2]->get_name(), "store");
   // The earlier row keeps a key a later one claims too.
   EXPECT_EQ(h->bound("y"), "plain");
   EXPECT_EQ(h->bound("z"), "step");
@@ -76,7 +85,7 @@ TEST(ActionRows, RowsRegisterInOrderWithTheirKeysDescriptionsRecordsAndTests)
   EXPECT_EQ(actions[1]->get_description(), std::nullopt);
   EXPECT_EQ(actions[0]->get_record(), CtrlRecord::none);
   EXPECT_EQ(actions[1]->get_record(), CtrlRecord::diff);
-  EXPECT_EQ(actions[2]->get_record(), CtrlRecord::merged);
+  EXPECT_EQ(actions[2]->get_record(), CtrlRecord::diff);
   EXPECT_FALSE(actions[0]->has_is_actionable_func());
   ASSERT_TRUE(actions[2]->has_is_actionable_func());
   EXPECT_FALSE(actions[2]->get_is_actionable());
@@ -88,29 +97,29 @@ TEST(ActionRows, RowsRegisterInOrderWithTheirKeysDescriptionsRecordsAndTests)
   EXPECT_EQ(*log, (std::vector<std::string>{"plain", "step"})) << "the owner lived while its row ran";
 }
 
-TEST(ActionRows, RecordedRowsAreStepsAndAMergedOneTakesTheNext)
+TEST(ActionRows, RecordedRowsAreStepsWhenTheyChangeTheDocument)
 {
   const auto ws = ModelWorkspace::create<test::TestWorkspace>();
   const auto proc = CtrlActionProcessor::create();
   const auto h = TestHandler::create("ROWS", std::make_shared<test::Log>(), proc, ws);
   const auto owner = std::make_shared<RowTestOwner>();
+  owner->ws = ws;
   ctrl_register_rows(*h, *owner, row_test_rows());
   owner->can = true;
-  EXPECT_TRUE(h->get_ah_map().at("merged")->get_is_actionable());
+  EXPECT_TRUE(h->get_ah_map().at("store")->get_is_actionable());
 
+  const std::string empty = test::document_of(*ws);
   owner->done = false;
-  EXPECT_FALSE(h->action("merged")) << "nothing done, nothing recorded";
-  EXPECT_TRUE(proc->get_undo_stack().empty());
+  EXPECT_FALSE(h->action("store")) << "failed work is not done";
+  EXPECT_TRUE(proc->get_undo_stack().empty()) << "nothing recorded";
+  EXPECT_EQ(test::document_of(*ws), empty) << "and what it stored is taken back";
   owner->done = true;
-  EXPECT_TRUE(h->action("merged"));
+  EXPECT_TRUE(h->action("store"));
   ASSERT_EQ(proc->get_undo_stack().size(), 1u);
-  EXPECT_TRUE(proc->get_undo_stack().back()->get_is_mergeable());
-  const auto head = proc->get_undo_stack().back();
   std::shared_ptr<RowTestOwner> outside = owner;
   owner->outside = &outside;
-  EXPECT_TRUE(h->action("step"));
-  ASSERT_EQ(proc->get_undo_stack().size(), 1u) << "the step joined the merged one";
-  EXPECT_EQ(head->get_next_action(), proc->get_last_action());
+  EXPECT_TRUE(h->action("step")) << "work done";
+  EXPECT_EQ(proc->get_undo_stack().size(), 1u) << "but a step that changed nothing is dropped";
 }
 
 // Replacement rows: the owner's work under the names of an included

@@ -126,8 +126,9 @@ TEST(CellMode, EveryKeyThatChangesTheDocumentMarksItModifiedAndTellsOnce)
     {"c changes", {3, 1}, "", "c", 1},
     {"r changes", {3, 1}, "", "r", 1},
     {"<Enter> changes", {3, 1}, "", "<Enter>", 1},
-    // Each preview of the range mode undoes the one before and records anew.
-    {"R and a wider range resize", {5, 5}, "", "Rl<Enter>", 4},
+    // Each preview of the range mode but the first undoes the one before
+    // and records anew.
+    {"R and a wider range resize", {5, 5}, "", "Rl<Enter>", 3},
     {"o opens a row", {1, 0}, "", "o", 1},
     {"O opens a row", {1, 1}, "", "O", 1},
     {"dd removes a row", {0, 1}, "", "dd", 1},
@@ -199,8 +200,7 @@ TEST(CellMode, TextInsertionMergesWithTheTypingAfterIt)
   press_keys(ctx, "tt");
   ASSERT_EQ(mode_name(kit), "INSERT MODE (CELL)");
   const auto& stack = ctx.get_action_proc()->get_undo_stack();
-  ASSERT_EQ(stack.size(), 1u);
-  EXPECT_TRUE(stack.back()->get_is_mergeable()) << "the insertion's own step";
+  ASSERT_EQ(stack.size(), 1u) << "the insertion's own step";
 
   auto& text_mode = dynamic_cast<CellTextModeDouble&>(*ctx.get_now_mode());
   text_mode.type("hi");
@@ -238,7 +238,9 @@ TEST(CellMode, TextInsertionIsActionableOnlyOnAnEmptyCellAndTheTestChangesNothin
   EXPECT_EQ(document_of(*kit.ws), before);
   EXPECT_EQ(mode_name(kit), "CELL MODE");
   EXPECT_EQ(undo_steps(kit), 1u);
-  EXPECT_FALSE(ctx.get_action_proc()->get_undo_stack().back()->get_is_mergeable());
+  // Nothing of the trial is left open: the next edit is a step of its own.
+  press_keys(ctx, "O");
+  EXPECT_EQ(undo_steps(kit), 2u);
 }
 
 TEST(CellMode, EditingATextHandsTheCursorRequestToTheTextMode)
@@ -354,9 +356,9 @@ TEST(CellMode, ResizeStartsOnTheOneResizableElement)
                                  "RANGE MODE:on_enter mode=4 edit=ResizableMark"}));
   EXPECT_EQ(mode_name(kit), "RANGE MODE");
   EXPECT_EQ(ctx.get_now_cell(), (CellPos{2, 1})) << "on the element's far corner";
-  // The range mode's own empty step, which settling an unchanged resize
-  // takes back.
-  EXPECT_EQ(undo_steps(kit), 1u);
+  // Entering records nothing, and settling an unchanged resize leaves no
+  // step either.
+  EXPECT_EQ(undo_steps(kit), 0u);
   press_keys(ctx, "<Enter>");
   EXPECT_EQ(mode_name(kit), "CELL MODE");
   EXPECT_EQ(undo_steps(kit), 0u);

@@ -131,7 +131,7 @@ TEST(ContextDryRun, LeavesDocumentHistoryCursorAndModeAsTheyWere)
     // Through a wrapper registered long before the dry run.
     EXPECT_TRUE(ctx.action("insert-text"));
     EXPECT_EQ(names_at(ws, 5, 5), (std::vector<std::string>{"T:new"}));
-    EXPECT_EQ(ctx.get_action_proc()->get_undo_stack().size(), 1u);
+    EXPECT_FALSE(ctx.get_action_proc()->get_has_undo_stack()) << "the scratch cells record nothing to keep";
     EXPECT_TRUE(ctx.with_diff([&] { place(ws, make_text("more"), 6, 6); }));
     ctx.get_action_proc()->undo(true);
     EXPECT_TRUE(ctx.change_to<KindOtherMode>()) << "reported done, nothing switched";
@@ -261,7 +261,7 @@ TEST(ContextRefresh, TimerOfADestroyedContextDoesNothing)
   EXPECT_EQ(count, 0);
 }
 
-TEST(ContextServices, StepsAreRecordedOneAtATimeAndAMergedOneTakesTheNextIn)
+TEST(ContextServices, StepsAreRecordedOneAtATimeAndOnlyThoseThatChangeTheDocumentStay)
 {
   KindKit kit;
   auto& ctx = *kit.ctx;
@@ -271,31 +271,30 @@ TEST(ContextServices, StepsAreRecordedOneAtATimeAndAMergedOneTakesTheNextIn)
 
   EXPECT_TRUE(ctx.with_diff([&] { place(ws, make_text("a"), 1, 1); }));
   EXPECT_FALSE(ctx.with_diff_if([&] { return false; }));
+  EXPECT_TRUE(ctx.with_diff([] {})) << "done, but nothing changed";
   const std::string with_a = document_of(ws);
   EXPECT_EQ(proc.get_undo_stack().size(), 1u);
 
-  // A merge step takes the actions that follow it into its undo step.
-  EXPECT_TRUE(ctx.with_diff_if(
-    [&] {
-      place(ws, make_text("b"), 2, 2);
-      return true;
-    },
-    CtrlRecord::merged));
-  EXPECT_TRUE(ctx.with_diff([&] { place(ws, make_text("c"), 3, 3); }));
-  EXPECT_TRUE(ctx.with_diff_if([&] { return place(ws, make_text("d"), 4, 4); }));
-  EXPECT_EQ(proc.get_undo_stack().size(), 2u);
-  EXPECT_TRUE(proc.get_undo_stack().back()->get_is_mergeable());
+  // Work that fails after changing the document is taken back.
+  EXPECT_FALSE(ctx.with_diff_if([&] {
+    place(ws, make_text("b"), 2, 2);
+    return false;
+  }));
+  EXPECT_EQ(document_of(ws), with_a);
+  EXPECT_EQ(proc.get_undo_stack().size(), 1u);
 
+  EXPECT_TRUE(ctx.with_diff([&] { place(ws, make_text("c"), 3, 3); }));
+  EXPECT_EQ(proc.get_undo_stack().size(), 2u);
   ctx.get_action_proc()->undo(true);
-  EXPECT_EQ(document_of(ws), with_a) << "b, c and d are one step";
+  EXPECT_EQ(document_of(ws), with_a);
   ctx.get_action_proc()->undo(true);
   EXPECT_EQ(document_of(ws), empty);
   ctx.get_action_proc()->redo();
   ctx.get_action_proc()->redo();
-  EXPECT_EQ(names_at(ws, 4, 4), (std::vector<std::string>{"T:d"}));
+  EXPECT_EQ(names_at(ws, 3, 3), (std::vector<std::string>{"T:c"}));
 }
 
-TEST(ContextServices, AnUndoGroupIsAStepAtOnceThatTheStepsRecordedWhileItIsOpenJoin)
+TEST(ContextServices, TheStepsRecordedWhileAnUndoGroupIsOpenAreOne)
 {
   KindKit kit;
   auto& ctx = *kit.ctx;
@@ -305,7 +304,7 @@ TEST(ContextServices, AnUndoGroupIsAStepAtOnceThatTheStepsRecordedWhileItIsOpenJ
   const std::string empty = document_of(ws);
   {
     const CtrlUndoGroup group(ctx);
-    ASSERT_EQ(stack.size(), 1u) << "the group is a step as soon as it opens";
+    EXPECT_TRUE(stack.empty()) << "a group is no step before something changes";
     EXPECT_TRUE(ctx.with_diff([&] { place(ws, make_text("a"), 1, 1); }));
     EXPECT_TRUE(ctx.with_diff([&] { place(ws, make_text("b"), 2, 2); }));
     EXPECT_EQ(stack.size(), 1u);
@@ -320,15 +319,19 @@ TEST(ContextServices, AnUndoGroupIsAStepAtOnceThatTheStepsRecordedWhileItIsOpenJ
   proc.redo();
   EXPECT_EQ(document_of(ws), grouped);
 
-  // A group nothing joined is an empty step of its own: the next undo takes
-  // it back and leaves the user's step alone.
+  // A group nothing joined leaves no step: the next undo takes back the
+  // user's own step.
   { const CtrlUndoGroup nothing(ctx); }
-  ASSERT_EQ(stack.size(), 2u);
-  EXPECT_FALSE(stack.back()->get_is_mergeable());
-  proc.undo(false);
-  EXPECT_EQ(document_of(ws), grouped);
-  EXPECT_TRUE(ctx.with_diff([&] { place(ws, make_text("d"), 4, 4); }));
+  ASSERT_EQ(stack.size(), 1u);
+  // A group opened inside a running step begins with it.
+  EXPECT_TRUE(ctx.with_diff([&] {
+    place(ws, make_text("d"), 4, 4);
+    const CtrlUndoGroup inner(ctx);
+    EXPECT_TRUE(ctx.with_diff([&] { place(ws, make_text("e"), 5, 5); }));
+  }));
   EXPECT_EQ(stack.size(), 2u);
+  proc.undo(false);
+  EXPECT_EQ(document_of(ws), grouped) << "d and e are one step";
 }
 
 TEST(ContextServices, NewContextClearsTheHistoryAndStartsAnEmptyDocument)

@@ -271,9 +271,17 @@ void CellTextModeDouble::request_cursor(int kind, bool to_end)
   note("request_cursor " + std::to_string(kind) + " " + (to_end ? "true" : "false"));
 }
 
+void CellTextModeDouble::on_enter()
+{
+  KindMode::on_enter();
+  // Typing is one run, as in the text modes; entered inside the cell
+  // mode's insertion, it begins with that step.
+  m_run = std::make_unique<CtrlUndoGroup>(get_ctrl());
+}
+
 void CellTextModeDouble::on_exit()
 {
-  get_ctrl().get_action_proc()->set_head_mergeable(false);
+  m_run.reset();
   KindMode::on_exit();
 }
 

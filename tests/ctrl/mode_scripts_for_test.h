@@ -27,6 +27,7 @@
 #include "ctrl/text/icell_text_mode.h"
 #include "ctrl/modes/move_view_mode.h"
 #include "ctrl/modes/range_mode.h"
+#include "ctrl/undo/undo_group.h"
 #include "ctrl/test_kind.h"
 #include "model/workspace.h"
 
@@ -156,11 +157,13 @@ public:
   explicit CellTextModeDouble(CtrlContext& ctrl);
   // Logs "request_cursor <kind> <to_end>".
   void request_cursor(int kind, bool to_end) override;
+  void on_enter() override;
   void on_exit() override;
   void type(const std::string& chars);
 
 private:
   std::shared_ptr<CtrlTextEditorInsert> m_editor;
+  std::unique_ptr<CtrlUndoGroup> m_run;
 };
 
 // The current mode's display name.

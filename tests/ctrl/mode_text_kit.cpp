@@ -43,7 +43,6 @@ TextCellMode::TextCellMode(CtrlContext& ctrl) : KindMode(ctrl, "KIND CELL MODE")
       auto& ctx = get_ctrl();
       if (ctx.get_now_elm() || !get_ws()->add_text(ctx.get_now_cell()))
         return false;
-      ctx.get_action_proc()->set_last_mergeable(true);
       change_to<CtrlInsertModeDirect>();
       return true;
     },

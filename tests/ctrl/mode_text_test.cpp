@@ -235,7 +235,6 @@ TEST(TextModes, ATextCreatedAndLeftEmptyGoesWithTheStepThatCreatedIt)
   EXPECT_EQ(document_of(*kit.ws), before);
   EXPECT_EQ(kit.undo_depth(), 1u);
   EXPECT_EQ(names_at(*kit.ws, 3, 3), Chain{"M:m"});
-  EXPECT_FALSE(kit.ctx->get_action_proc()->get_undo_stack().back()->get_is_mergeable());
   // A cancelled insertion: nothing to redo, the empty text does not come back.
   const auto& redo = kit.ctx->get_action_proc()->get_redo_stack();
   EXPECT_TRUE(!redo || redo->empty());
@@ -265,7 +264,9 @@ TEST(TextModes, ACancelledInsertionKeepsTheRedoHistoryItFound)
   EXPECT_EQ(names_at(*kit.ws, 5, 5), Chain{"M:m"});
 }
 
-TEST(TextModes, ATextEmptiedAndLeftGoesInOneStepThatUndoesBeforeItsText)
+// Emptying a text and its removal are one step: no undo brings back an
+// empty text, which would draw nothing.
+TEST(TextModes, ATextEmptiedAndLeftGoesInTheStepThatEmptiedIt)
 {
   TextKit kit;
   kit.put_text(1, 1, "ab");
@@ -274,11 +275,11 @@ TEST(TextModes, ATextEmptiedAndLeftGoesInOneStepThatUndoesBeforeItsText)
   ASSERT_EQ(names_at(*kit.ws, 1, 1), Chain{"T:"});
   ASSERT_TRUE(press_keys(*kit.ctx, "<Esc>"));
   EXPECT_EQ(names_at(*kit.ws, 1, 1), Chain{});
-  EXPECT_EQ(kit.undo_depth(), 2u);
-  ASSERT_TRUE(press_keys(*kit.ctx, "u"));
-  EXPECT_EQ(names_at(*kit.ws, 1, 1), Chain{"T:"});
+  EXPECT_EQ(kit.undo_depth(), 1u);
   ASSERT_TRUE(press_keys(*kit.ctx, "u"));
   EXPECT_EQ(names_at(*kit.ws, 1, 1), Chain{"T:ab"});
+  kit.ctx->get_action_proc()->redo();
+  EXPECT_EQ(names_at(*kit.ws, 1, 1), Chain{});
 }
 
 TEST(TextModes, AnEmptyTextStaysWhenItIsNotAloneOrTheNextModeEditsText)
@@ -322,7 +323,6 @@ TEST(TextModes, TypingAfterTheInsertionIsOneStepAndLeavingEndsIt)
   EXPECT_EQ(kit.undo_depth(), 1u);
   ASSERT_TRUE(press_keys(*kit.ctx, "<Esc>"));
   EXPECT_EQ(kit.mode_name(), CELL);
-  EXPECT_FALSE(kit.ctx->get_action_proc()->get_undo_stack().back()->get_is_mergeable());
 
   // A new visit types into a step of its own.
   ASSERT_TRUE(press_keys(*kit.ctx, "A"));

@@ -19,6 +19,7 @@
 #include "common/text_join.h"
 #include "ctrl/action_handler_for_test.h"
 #include "ctrl/undo/action_processor.h"
+#include "ctrl/undo/undo_group.h"
 #include "ctrl/gdk_events_for_test.h"
 #include "ctrl/keys/ikey_handler.h"
 #include "ctrl/keys/key_binder.h"
@@ -52,8 +53,9 @@ std::string document_text(ModelWorkspace& ws)
 }
 
 // A processor with a cursor holder, and editors that record through it, as a
-// controller context makes them. The editors edit the text element at the
-// cursor cell unless given a target.
+// controller context makes them, with a typing run open as a text mode
+// opens it. The editors edit the text element at the cursor cell unless
+// given a target.
 struct Recorder {
   Recorder() { proc->set_ctrl(cursor); }
 
@@ -83,10 +85,18 @@ struct Recorder {
   }
 
   size_t undo_steps() const { return proc->get_undo_stack().size(); }
+  // Ends the typing run and opens the next, as a text mode left and
+  // entered again.
+  void next_run()
+  {
+    run.reset();
+    run = std::make_unique<CtrlUndoGroup>(proc);
+  }
 
   std::shared_ptr<ModelWorkspace> ws = ModelWorkspace::create();
   std::shared_ptr<CtrlActionProcessor> proc = CtrlActionProcessor::create();
   std::shared_ptr<test::FakeCursor> cursor = std::make_shared<test::FakeCursor>();
+  std::unique_ptr<CtrlUndoGroup> run = std::make_unique<CtrlUndoGroup>(proc);
 };
 
 void commit_chars(CtrlTextEditor& editor, const std::string& chars)
@@ -207,6 +217,21 @@ TEST(CtrlUpdateTextAction, CursorMotionsAreNotRecorded)
   EXPECT_FALSE(r.ws->modified);
 }
 
+// An edit that leaves the text as it was (a line deleted from an empty
+// text) is no step: before, it recorded one that undo would undo without
+// effect.
+TEST(CtrlUpdateTextAction, AnEditThatLeavesTheTextAsItWasIsNotRecorded)
+{
+  Recorder r;
+  const auto text = TestText::create("", 0);
+  const auto editor = r.normal_editor();
+  editor->set_ite(text);
+  editor->del_line();
+  EXPECT_EQ(text->get_text(), "");
+  EXPECT_FALSE(r.proc->get_has_undo_stack());
+  EXPECT_FALSE(r.ws->modified);
+}
+
 // One edit, then undo and redo: the text and cursor after each.
 struct UndoCase {
   const char* name;
@@ -256,7 +281,7 @@ TEST(CtrlUpdateTextAction, UndoKeepsTheCursorsDistanceFromTheEndAndRedoPutsItBac
   }
 }
 
-TEST(CtrlUpdateTextAction, ANonMergeableHeadEndsTheRun)
+TEST(CtrlUpdateTextAction, ClosingTheTypingRunEndsTheStep)
 {
   Recorder r;
   const auto text = TestText::create("", 0);
@@ -265,7 +290,7 @@ TEST(CtrlUpdateTextAction, ANonMergeableHeadEndsTheRun)
 
   commit_chars(*editor, "ab");
   // As a text mode does when it leaves the text.
-  r.proc->set_head_mergeable(false);
+  r.next_run();
   commit_chars(*editor, "cd");
   EXPECT_EQ(r.undo_steps(), 2u);
 
@@ -359,12 +384,13 @@ TEST(CtrlUpdateTextAction, TypingIntoANewTextIsUndoneWithItsInsertionTextFirst)
   r.cursor->now = {2, 3};
   const std::string empty = document_text(*r.ws);
   // As the cell mode's insert-text: the text element is added in a recorded
-  // action that makes itself the mergeable head, so the typing that follows
-  // is chained behind it.
+  // step, inside which the text mode opens its typing run, so the typing
+  // that follows is chained behind it.
+  r.run.reset();
   ASSERT_TRUE(r.proc->record(r.ws, CtrlRecord::diff, [&r] {
     if (!r.ws->add_text(r.cursor->now))
       return false;
-    r.proc->set_last_mergeable(true);
+    r.run = std::make_unique<CtrlUndoGroup>(r.proc);
     return true;
   }));
   const auto text = std::dynamic_pointer_cast<ModelTextElement>(r.ws->elm_at({2, 3}));

@@ -6,12 +6,14 @@
 // that record checked against the documents before and after, and an
 // element stored at a cell, the elements marked in process.
 
+#include <algorithm>
 #include <fstream>
 #include <functional>
 #include <iterator>
 #include <memory>
 #include <regex>
 #include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -71,6 +73,49 @@ inline void expect_reads_back(ModelWorkspace& fresh, const std::string& text, co
   EXPECT_EQ(document_of(fresh), text) << where << ": the saved document reads back otherwise";
 }
 
+// Every element of ws, cell by cell and in chain order: its anchor cell and
+// place in the chain, its kind (type and role) and where its parent stands
+// ("-" for none, "gone" for a parent outside the document).
+inline std::vector<std::string> families_of(ModelWorkspace& ws)
+{
+  const auto place = [&ws](const ModelElement& e) {
+    const CellPos at = ws.anchor_of(std::const_pointer_cast<ModelElement>(e.shared_from_this()));
+    return at.to_string() + "#" + std::to_string(e.get_index());
+  };
+  std::vector<std::string> lines;
+  ws.get_cells()->foreach([&](int32_t, int32_t, const std::shared_ptr<ModelElement>& head) {
+    head->foreach([&](const std::shared_ptr<ModelElement>& e) {
+      const auto parent = e->get_parent();
+      const std::string of = !parent ? "-" : (parent->stored && ws.anchor_of(parent).get_is_valid() ? place(*parent) : "gone");
+      lines.push_back(place(*e) + " " + e->get_type_name() + " role " + std::to_string(e->get_role()) + " parent " + of);
+    });
+    return true;
+  });
+  return lines;
+}
+
+// expect_reads_back(), and the document read back is the same document as
+// live: every element has the same kind and its parent at the same place.
+// A text whose parent left the document, or one that its reader attaches
+// elsewhere, is a different document after saving and reopening.
+inline void expect_reads_back_alike(ModelWorkspace& live, ModelWorkspace& fresh, const std::string& text,
+                                    const std::string& where)
+{
+  expect_reads_back(fresh, text, where);
+  const auto before = families_of(live);
+  const auto after = families_of(fresh);
+  if (before == after)
+    return;
+  for (size_t i = 0; i < std::max(before.size(), after.size()); ++i) {
+    const std::string b = i < before.size() ? before[i] : "(none)";
+    const std::string a = i < after.size() ? after[i] : "(none)";
+    if (a != b) {
+      ADD_FAILURE() << where << ": reopening changes the document: " << b << " reads back as " << a;
+      return;
+    }
+  }
+}
+
 // Loads text as the document of ws through a file; false when it is refused
 // (error then holds why).
 inline bool load_text(ModelWorkspace& ws, const std::string& text, std::string* error = nullptr)
@@ -102,8 +147,9 @@ inline void expect_every_cut_ends_before_its_end(ModelWorkspace& ws, const std::
     std::string error;
     EXPECT_FALSE(load_text(ws, text.substr(0, cut), &error)) << "cut after " << cut << " bytes";
     EXPECT_TRUE(std::regex_match(error, words)) << "cut after " << cut << " bytes: " << error;
-    if (cut % 64 == 0 || ::testing::Test::HasFailure())
+    if (cut % 64 == 0 || ::testing::Test::HasFailure()) {
       ASSERT_EQ(document_of(ws), before) << "cut after " << cut << " bytes";
+    }
   }
   EXPECT_EQ(document_of(ws), before);
 }

@@ -217,7 +217,7 @@ TEST(ModelElementCells, ReadingTheCellLayer)
  <element_cells>
   <cell><test/></cell>
   <cell h="2" v="2"><test/><sub/></cell>
-  <wrapper><cell h="9" v="9"><other/></cell></wrapper>
+  <cell h="9" v="9"><other/></cell>
   <cell h="2" v="2"><test role="4"/></cell>
   <cell h="5" v="5"/>
  </element_cells>
@@ -235,6 +235,17 @@ TEST(ModelElementCells, ReadingTheCellLayer)
   EXPECT_EQ(chain->get_last()->pos, (CellPos{2, 2}));
   // The appended elements show in the covering map.
   EXPECT_EQ(cells->get_expanded()->get(2, 2)->get_length(), 4);
+
+  // Whatever else "element_cells" holds is refused with its line, also a
+  // wrapper around cells: the next save would drop it.
+  const auto wrapped = TestCells::create();
+  bool wrapped_ok = true;
+  const auto wrapped_reader = test::read_document(
+      *wrapped, "<workspace>\n<element_cells>\n<wrapper><cell h=\"9\" v=\"9\"><other/></cell></wrapper>\n"
+                "</element_cells>\n</workspace>\n",
+      &wrapped_ok);
+  EXPECT_FALSE(wrapped_ok);
+  EXPECT_EQ(wrapped_reader->get_error(), "line 3: <wrapper> is not an element of a diagram");
 
   // Without "element_cells" nothing is read, and the read succeeds.
   const auto none = TestCells::create();

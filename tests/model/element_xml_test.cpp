@@ -204,18 +204,28 @@ TEST(ElementXml, CopyAllCopiesTheFamilyAndLaterReferencesStayInTheDocument)
   EXPECT_EQ(pc->get_children(), children_of_copy) << "the copy gained no child";
 }
 
-TEST(ElementXml, IntegersAreDecimalPrefixesThatMustFitIn32Bits)
+TEST(ElementXml, IntegersAreWholeNumbersThatMustFitIn32Bits)
 {
   struct Case {
     const char* text;
+    bool whole;
     std::optional<int32_t> value;
   };
-  for (const Case& c : {Case{"", 0}, Case{"abc", 0}, Case{"  -12x", -12}, Case{"+7", 7},
-                        Case{"2147483647", INT32_MAX}, Case{"-2147483648", INT32_MIN},
-                        Case{"2147483648", std::nullopt}, Case{"-2147483649", std::nullopt},
-                        Case{"000000000000000000042", 42},
-                        Case{"99999999999999999999999999", std::nullopt}})
-    EXPECT_EQ(parse_int_prefix_checked(c.text), c.value) << c.text;
+  for (const Case& c : {Case{"0", true, 0}, Case{"-12", true, -12}, Case{"2147483647", true, INT32_MAX},
+                        Case{"-2147483648", true, INT32_MIN}, Case{"2147483648", true, std::nullopt},
+                        Case{"-2147483649", true, std::nullopt}, Case{"000000000000000000042", true, 42},
+                        Case{"99999999999999999999999999", true, std::nullopt},
+                        // Anything but digits after an optional minus sign.
+                        Case{"", false, std::nullopt}, Case{"abc", false, std::nullopt},
+                        Case{"  -12x", false, std::nullopt}, Case{"+7", false, std::nullopt},
+                        Case{"1e3", false, std::nullopt}, Case{"2.5", false, std::nullopt},
+                        Case{" 3", false, std::nullopt}, Case{"3 ", false, std::nullopt},
+                        Case{"-", false, std::nullopt}, Case{"--1", false, std::nullopt},
+                        Case{"0x10", false, std::nullopt}, Case{"\xD9\xA3", false, std::nullopt}}) {
+    const WholeNumber n = parse_whole_number(c.text);
+    EXPECT_EQ(n.whole, c.whole) << c.text;
+    EXPECT_EQ(n.value, c.value) << c.text;
+  }
 }
 
 // --- hostile documents ---------------------------------------------------------
@@ -325,7 +335,12 @@ TEST(ElementXml, HostileDocumentsNeitherCrashNorHangNorGrow)
       {"cell column beyond 32 bits",
        {R"(<cell h="4294967296" v="1">)", "<text/>", "</cell>"}, false, "line 4:", 0},
       {"digits followed by other text",
-       {R"(<cell h="2x" v=" 3 ">)", R"(<text width="2abc"/>)", "</cell>"}, true, "", 1},
+       {R"(<cell h="2x" v="3">)", R"(<text/>)", "</cell>"}, false, "line 4: \"h\" of <cell> is \"2x\"", 0},
+      {"a number with blanks around it",
+       {R"(<cell h="2" v=" 3 ">)", R"(<text/>)", "</cell>"}, false, "line 4: \"v\" of <cell> is \" 3 \"", 0},
+      {"an extension in an exponent",
+       {R"(<cell h="2" v="3">)", R"(<text width="1e3"/>)", "</cell>"}, false,
+       "line 5: \"width\" of <text> is \"1e3\", not a whole number in digits", 0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);

@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <iterator>
 #include <memory>
 #include <sstream>
 #include <string>
@@ -17,6 +18,7 @@
 
 #include <gtest/gtest.h>
 
+#include "model/serializing_writer.h"
 #include "model/workspace.h"
 #include "support/log_capture.h"
 #include "support/test_env.h"
@@ -52,6 +54,53 @@ inline void expect_fuzz_corpus_sound(const std::filesystem::path& dir,
     }
   }
   EXPECT_GE(seeds, 2);
+}
+
+// Every seed kept for the readers of the other kinds (fuzz/corpus/
+// <kind>_reader/seed-*), opened over the document open in ws as a file is
+// opened, is refused at the first element ws's kind does not hold, naming
+// its line and the kind ("line 5: <class> is not an element of a sequence
+// diagram"), and ws stays as it was.
+inline void expect_other_kinds_refused(ModelWorkspace& ws, const std::vector<std::string>& other_kinds,
+                                       const std::string& kind)
+{
+  const std::filesystem::path corpus = std::filesystem::path(VELKARO_SOURCE_DIR) / "fuzz" / "corpus";
+  const std::string before_path = ws.get_file_path();
+  const auto before = [&] {
+    const auto writer = SerializingWriter::create_memory_for_copy();
+    (void)ws.write(*writer);
+    (void)writer->finish();
+    return writer->get_text();
+  };
+  const std::string before_text = before();
+  int seeds = 0;
+  for (const std::string& other : other_kinds)
+    for (const auto& entry : std::filesystem::directory_iterator(corpus / (other + "_reader"))) {
+      if (entry.path().filename().string().rfind("seed-", 0) != 0)
+        continue;
+      ++seeds;
+      SCOPED_TRACE(entry.path().string());
+      std::ifstream in(entry.path(), std::ios::binary);
+      const std::string text{std::istreambuf_iterator<char>(in), {}};
+      EXPECT_FALSE(ws.load(entry.path().string()));
+      const std::string error = ws.get_last_error();
+      // The element named is the first of its name in the file.
+      const std::string tail = " is not an element of " + kind;
+      const size_t open = error.find(": <");
+      const size_t close = error.find(">" + tail);
+      ASSERT_TRUE(open != std::string::npos && close != std::string::npos && error.ends_with(tail)) << error;
+      const std::string name = error.substr(open + 3, close - open - 3);
+      size_t at = text.find("<" + name);
+      while (at != std::string::npos && std::string_view(" />\n").find(text[at + 1 + name.size()]) == std::string_view::npos)
+        at = text.find("<" + name, at + 1);
+      ASSERT_NE(at, std::string::npos) << error;
+      const long line = 1 + std::count(text.begin(), text.begin() + static_cast<long>(at), '\n');
+      EXPECT_EQ(error, "Cannot open " + entry.path().string() + ": line " + std::to_string(line) + ": <" + name +
+                           ">" + tail);
+      EXPECT_EQ(before(), before_text);
+      EXPECT_EQ(ws.get_file_path(), before_path);
+    }
+  EXPECT_GE(seeds, 2 * static_cast<int>(other_kinds.size()));
 }
 
 } // namespace velkaro::test

@@ -312,8 +312,7 @@ TEST(Serializing, FilesThatExistButAreNoDocumentsAreErrors)
 }
 
 // Documents refused by the XML parser, each with its cause in the user's
-// words, from a file and from memory alike; libxml2's own message stays
-// where it names the cause.
+// words, from a file and from memory alike.
 TEST(Serializing, ParseErrorsNameTheirCause)
 {
   test::TempDir dir;
@@ -366,18 +365,19 @@ TEST(Serializing, ParseErrorsNameTheirCause)
     {"a control character in a text", declaration + "<workspace>\n<text>a\x01" "b</text>\n</workspace>\n",
      "line 3: the document holds the character U+0001, which an XML document may not hold"},
     {"a control character in an attribute", declaration + "<workspace>\n<text role=\"\x02\">a</text>\n</workspace>\n",
-     "line 3: the document holds a character, which an XML document may not hold"},
-    // Faults that are no cut keep libxml2's words, which name them.
+     "line 3: the document holds the character U+0002, which an XML document may not hold"},
+    // Faults that are no cut, also at the very end of the input (more in
+    // xml_faults_test.cpp).
     {"an attribute value without quotes", declaration + "<workspace>\n<text role=1>a</text>\n</workspace>\n",
-     "line 3: AttValue: \" or ' expected"},
+     "line 3: the value of an attribute is not in quotes (write name=\"...\")"},
     {"an element after the root's end", declaration + "<workspace>\n</workspace>\n<x/>\n",
-     "line 4: Extra content at the end of the document"},
+     "line 4: the document goes on after its root element has ended"},
     {"a mismatched end tag", declaration + "<workspace>\n</work>\n",
-     "line 3: Opening and ending tag mismatch: workspace line 2 and work"},
+     "line 3: the end tag </work> closes <workspace>, which line 2 opened"},
     {"a mismatched end tag at the very end", declaration + "<workspace>\n</work>",
-     "line 3: Opening and ending tag mismatch: workspace line 2 and work"},
+     "line 3: the end tag </work> closes <workspace>, which line 2 opened"},
     {"an attribute given twice at the very end", declaration + "<workspace role=\"1\" role=\"2\"/>",
-     "line 2: Attribute role redefined"},
+     "line 2: the attribute role is given twice"},
   };
   for (const Case& c : cases) {
     write_file(dir.file("refused.xml"), c.text);

@@ -41,8 +41,7 @@ std::string crowd_messages(int n)
 {
   std::string cells = CROWD_HEAD;
   for (int y = 1; y <= 3; ++y)
-    cells += R"(<cell h="1" v=")" + std::to_string(y) + R"(">)" + R"(<life_line pi="0" pv=")" +
-             std::to_string(y - 1) + R"(" has_stop="false"/>)" +
+    cells += R"(<cell h="1" v=")" + std::to_string(y) + R"(">)" + CROWD_LIFE_LINE +
              (y == 3 ? crowd_repeated(n, [](int) { return R"(<message role="1" pi="0"/>)"; }) : "") + "</cell>";
   return crowd_document(cells);
 }

@@ -1,9 +1,10 @@
 // A sequence export cut into bands of any height gives the pixels of one
-// band over the whole image, with lines lying across the cuts: a
-// fragment's top line whose antialiased edge reaches into the band above
-// its cells, its bottom line and separator, a message line with its
-// arrowhead; whatever the image's margins and width.
+// band over the whole image, with lines lying at the cuts: a fragment's top
+// line inked in the last row of the band above its cells, its bottom line
+// and separator, a message line with its arrowhead across the cut; whatever
+// the image's margins and width.
 
+#include <cmath>
 #include <cstdint>
 #include <string>
 
@@ -53,17 +54,18 @@ TEST(ExportInBands, EveryBandHeightGivesThePixelsOfOneBand)
   build(*k.ws);
   k.finish();
   const double frame_top = k.cell(0, FRAME_TOP).y;
-  // Cut a quarter of a pixel above its middle, the frame's top line leaves
-  // only its antialiased edge in the band above the cut, which holds none
-  // of its cells (the rows with texts above it end between whole canvas
-  // units).
+  // Cut a quarter of a pixel below its middle, the frame's top line is
+  // inked in the last row of the band above the cut, which holds a quarter
+  // of a unit of its cells alone (the rows with texts above it end between
+  // whole canvas units).
   ASSERT_NE(frame_top, static_cast<int>(frame_top));
   const double call_line = k.cell(3, CALL_ROW).get_bottom() - 8.75;
   const double separator = k.cell(0, SEPARATOR_ROW).y + 35.0 / 22.0;
   const double frame_bottom = k.cell(0, FRAME_BOTTOM).get_ymid();
   // The top edge of an image in which the cut before pixel row cut lies a
-  // quarter of a pixel above canvas y.
-  const auto cut_above = [](double y, int cut) { return y - cut - 0.25; };
+  // quarter of a pixel below canvas y (pixel row p is centred on canvas
+  // top + p): a line along y is inked in row cut - 1.
+  const auto cut_below = [](double y, int cut) { return y - cut + 0.75; };
   const Rectangle all = k.up_to(6, LAST_ROW);
   // The canvas point at the image's top-left pixel; the image reaches 12
   // units beyond the diagram on the right and at the bottom.
@@ -73,11 +75,11 @@ TEST(ExportInBands, EveryBandHeightGivesThePixelsOfOneBand)
     double top;
   };
   const Placement placements[] = {
-    {"the frame's top line below the cut at row 230", 0, cut_above(frame_top, 230)},
-    {"the frame's top line below the cut at row 231 (7 x 33)", -12, cut_above(frame_top, 231)},
-    {"the call's line and arrowhead on the cut at row 231", -40.5, cut_above(call_line, 231)},
-    {"the separator on the cut at row 230", -3, cut_above(separator, 230)},
-    {"the frame's bottom line on the cut at row 231", -12, cut_above(frame_bottom, 231)},
+    {"the frame's top line above the cut at row 230", 0, cut_below(frame_top, 230)},
+    {"the frame's top line above the cut at row 231 (7 x 33)", -12, cut_below(frame_top, 231)},
+    {"the call's line above the cut at row 231, its arrowhead across", -40.5, cut_below(call_line, 231)},
+    {"the separator above the cut at row 230", -3, cut_below(separator, 230)},
+    {"the frame's bottom line above the cut at row 231", -12, cut_below(frame_bottom, 231)},
     {"a margin of 12", -12, -12},
     {"a margin of 7.5", -7.5, -7.5},
   };
@@ -100,14 +102,20 @@ TEST(ExportInBands, EveryBandHeightGivesThePixelsOfOneBand)
       EXPECT_EQ(image_differences(export_in(rows), one), "");
     }
   }
+  // The frame's top line lies in the last row above the cut, none of it
+  // below (between life lines, in column 2).
+  const int x = static_cast<int>(std::floor(k.cell(2, FRAME_TOP).get_xmid() + 0.5));
+  const Image above = k.export_png({0, cut_below(frame_top, 230), all.get_right(), 240}, dir, "cut.png");
+  EXPECT_GE(ink(above, x, 229), 0.9);
+  EXPECT_LE(ink(above, x, 230), 0.1);
 }
 
 // Exports of ranges that start at one cell agree, pixel for pixel, on the
 // rows they share, whatever lies below the shorter: every line is drawn at
 // the same pixel phase and in the same style. Rows 5 to 10 and 5 to 11 hold
 // the fragment and the messages inside it; a found message further down
-// (its cell holds no life line) turns antialiasing off for what the whole
-// diagram draws after its dot.
+// (its cell holds no life line) draws its dot antialiased, and everything
+// else stays crisp.
 TEST(ExportOfARange, ExportsStartingAtOneCellAgreeOnTheRowsTheyShare)
 {
   VELKARO_REQUIRE_GTK();

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <cstring>
 #include <memory>
 #include <optional>
 #include <string>
@@ -124,6 +125,8 @@ TEST(GeneratedDiagrams, TheExportInBandsIsTheImageDrawnInOnePiece)
   const auto exporter = ViewExportingCnavas::create<OpenSeqExporter>(k.ctx, rect);
   const auto whole = ViewDrawerContext::create_make_surface(rect);
   whole->color_map = ViewColorMap::create_light();
+  // On the pixels, as the exporter draws.
+  whole->fit_to_pixels();
   for (const auto& drawer : exporter->new_drawers())
     drawer->draw_for(whole, k.ctx);
   whole->surface->flush();
@@ -137,7 +140,9 @@ TEST(GeneratedDiagrams, TheExportInBandsIsTheImageDrawnInOnePiece)
   }
   // Cut into pieces side by side as well (as an image wider than cairo
   // makes is), every element is drawn in each piece it meets: the image is
-  // the same but for the rounding of antialiased edges near the cuts.
+  // the same but beside the cuts, where cairo clips a shape at a piece's
+  // edge and an edge's pixel in the columns on either side may come out
+  // otherwise.
   for (const int columns : {50, 333}) {
     SCOPED_TRACE(std::to_string(columns) + " columns");
     exporter->set_band_rows(64);
@@ -146,14 +151,14 @@ TEST(GeneratedDiagrams, TheExportInBandsIsTheImageDrawnInOnePiece)
     const auto image = Cairo::ImageSurface::create_from_png(dir.file("pieces.png"));
     ASSERT_EQ(image->get_width(), whole->surface->get_width());
     ASSERT_EQ(image->get_height(), whole->surface->get_height());
-    int farthest = 0;
+    int away_from_cuts = 0;
     for (int y = 0; y < image->get_height(); ++y) {
       const unsigned char* a = image->get_data() + y * image->get_stride();
       const unsigned char* b = whole->surface->get_data() + y * whole->surface->get_stride();
-      for (int i = 0; i < image->get_width() * 4; ++i)
-        farthest = std::max(farthest, std::abs(int(a[i]) - int(b[i])));
+      for (int x = 0; x < image->get_width(); ++x)
+        away_from_cuts += std::memcmp(a + 4 * x, b + 4 * x, 4) != 0 && x % columns != 0 && x % columns != columns - 1;
     }
-    EXPECT_LE(farthest, 16);
+    EXPECT_EQ(away_from_cuts, 0);
   }
 }
 

@@ -132,8 +132,9 @@ TEST_F(Messages, AMessageTextStandsAboveItsLine)
   r.x += cell.x;
   r.y += cell.y - 12.25;
   EXPECT_GT(test::inked(image, r), 0);
-  // Between the text's box and the line, nothing.
-  EXPECT_EQ(test::inked(image, {r.x, r.get_bottom() + 0.5, r.width, liney(cell) - 1 - r.get_bottom() - 0.5}), 0);
+  // Between the text's box and the line, nothing: from the first pixel
+  // row wholly below the box (each row is centred on a whole canvas unit).
+  EXPECT_EQ(test::inked(image, {r.x, r.get_bottom() + 1, r.width, liney(cell) - 2 - r.get_bottom()}), 0);
 }
 
 TEST_F(Messages, ALineStartsAtTheEdgeOfTheSendersBoxes)
@@ -273,12 +274,11 @@ public:
   using SeqExportingCnavas::SeqExportingCnavas;
 };
 
-// The antialiasing a dot leaves (off, at zoom 1) reaches everything drawn
-// after it, in the walks' order: the arrowheads of messages below and of
-// every message line (the lines' walk comes after the messages'), and the
+// The dots are antialiased, everything around them crisp: the arrowheads
+// of messages above and below them and of every message line, and the
 // fragments' corners. Exported in bands of any height, the image is the one
 // a single drawing of the whole gives, although the first dot lies in a
-// band far below the arrowheads it changes.
+// band far below the arrowheads drawn before it.
 TEST(FoundAndLostInBands, TheImageIsTheSameWhereverTheBandsAreCut)
 {
   VELKARO_REQUIRE_GTK();
@@ -301,6 +301,8 @@ TEST(FoundAndLostInBands, TheImageIsTheSameWhereverTheBandsAreCut)
   const auto exporter = ViewExportingCnavas::create<BandedExporter>(k.ctx, all);
   const auto whole = ViewDrawerContext::create_make_surface(all);
   whole->color_map = ViewColorMap::create_light();
+  // On the pixels, as the exporter draws.
+  whole->fit_to_pixels();
   for (const auto& drawer : exporter->new_drawers())
     drawer->draw_for(whole, k.ctx);
   whole->surface->flush();
@@ -314,10 +316,12 @@ TEST(FoundAndLostInBands, TheImageIsTheSameWhereverTheBandsAreCut)
     ASSERT_EQ(image->get_height(), whole->surface->get_height());
     EXPECT_EQ(image_differences(image, whole->surface), "");
   }
-  // Past the found message's dot, the first arrowhead (row 2, in the
-  // lines' walk) has no soft edge.
+  // The first arrowhead (row 2, drawn before any dot) has no soft edge.
   const Rectangle r = k.cell(3, 2);
   EXPECT_EQ(partly_inked(whole->surface, {r.get_xmid() - 14, liney(r) - 7, 14, 14}), 0);
+  EXPECT_EQ(partly_inked(Cairo::ImageSurface::create_from_png(dir.file("bands.png")),
+                         {r.get_xmid() - 14, liney(r) - 7, 14, 14}),
+            0);
 }
 
 // A document whose cell at anchor holds lead, then each(k) for k below
@@ -336,8 +340,8 @@ std::string alike_chain(const std::string& before, const std::string& anchor, co
 // every one of them into the export. Past the settling point a run of alike
 // drawings is left out: the image is the one drawing every element gives,
 // in every style (antialiased or not, dashed, filled, with a box, a text or
-// a dot), wherever the bands are cut, while runs shorter than the settling
-// point still show in the pixels.
+// a dot), wherever the bands are cut, while runs of antialiased ink shorter
+// than the settling point still show in the pixels.
 TEST(AlikeMessagesInOneCell, ExportTheImageDrawingEveryOneGives)
 {
   VELKARO_REQUIRE_GTK();
@@ -353,30 +357,33 @@ TEST(AlikeMessagesInOneCell, ExportTheImageDrawingEveryOneGives)
   const std::string sender = R"(<cell h="1" v="1">)" + life_line +
                              R"(<execution_specification top="true"/><message role="1" pi="0"/>)" +
                              R"(<message_type pi="2" msg_type="reply"/></cell>)";
+  // soft: the run draws antialiased ink (a dot), which each repeat darkens
+  // until it settles; else every repeat covers the same crisp pixels again.
   struct Case {
     const char* name;
+    bool soft;
     std::function<std::string(int)> doc;
   };
   const std::vector<Case> cases = {
-    {"calls on a life line beside a box",
+    {"calls on a life line beside a box", false,
      [&](int n) {
        return alike_chain(head, R"(h="1" v="1")", life_line + R"(<execution_specification top="true"/>)",
                           typed(2, R"(<message role="1" pi="0"/>)", "synchronous"), n, "");
      }},
-    {"replies on a life line",
+    {"replies on a life line", false,
      [&](int n) {
        return alike_chain(head, R"(h="1" v="1")", life_line, typed(1, R"(<message role="1" pi="0"/>)", "reply"), n,
                           "");
      }},
-    {"found messages", [&](int n) {
+    {"found messages", true, [&](int n) {
        return alike_chain("", R"(h="1" v="1")", "", typed(0, R"(<message role="1"/>)", "asynchronous"), n, "");
      }},
-    {"lines of a lost reply under a text", [&](int n) {
+    {"lines of a lost reply under a text", true, [&](int n) {
        return alike_chain(head + sender, R"(h="2" v="1")", "",
                           [](int32_t) { return std::string(R"(<message_line pi="2" ph="1"/>)"); }, n,
                           R"(<seq_text pi="0">ret</seq_text>)");
      }},
-    {"lines of a reply ending on a point", [&](int n) {
+    {"lines of a reply ending on a point", false, [&](int n) {
        return alike_chain(head + head_b + sender, R"(h="2" v="1")", "",
                           [](int32_t) { return std::string(R"(<message_line pi="2" ph="1"/>)"); }, n,
                           R"(</cell><cell h="3" v="1">)" + life_line + R"(<message_line pi="2" ph="1" point="0"/>)");
@@ -403,7 +410,10 @@ TEST(AlikeMessagesInOneCell, ExportTheImageDrawingEveryOneGives)
     };
     const Image few = exported(2, true, 0);
     const Image short_run = exported(settled - 1, true, 0);
-    EXPECT_NE(image_differences(few, short_run), "") << "repeats leave no trace: the case tests nothing";
+    if (c.soft)
+      EXPECT_NE(image_differences(few, short_run), "") << "repeats leave no trace: the case tests nothing";
+    else
+      EXPECT_EQ(image_differences(few, short_run), "") << "a crisp drawing repeated changes no pixel";
     for (const int n : {settled, settled + 1, settled + 2, 3 * settled}) {
       for (const int rows : {0, 7}) {
         SCOPED_TRACE(std::to_string(n) + " elements, bands of " + std::to_string(rows) + " rows");

@@ -7,9 +7,17 @@
 // starting document, and redoing them all gives the document again. After
 // every event, undo and redo, the covering index, the positions and the
 // grid equal a full recomputation from the cells, every parent link
-// leads to an element of the document that lists its child, and the
-// document as saved reads back the same.
+// leads to an element of the document that lists its child, the document as
+// saved reads back the same, as the same document (every element keeps its
+// kind and its parent), and neither stack of the history holds a step that
+// changes nothing.
+//
+// A share of the events are blocks of the select-cell mode (a selection
+// stretched from the cursor, then "i", "a", "I", "A", "dd", "o" or "O")
+// and yanks pasted a cell or two away, over what stands there; the suite's
+// own seeds must reach each outcome of them.
 
+#include <set>
 #include <string>
 #include <vector>
 
@@ -35,26 +43,67 @@ const RandomAlphabet kSeqAlphabet = {
    "b",     "o",       "O",      "dd",      "gg",     "G",      "<Tab>",  "<Del>",     "<BS>",      "e",
    "0",     "$",       "D",      "P",       "V",      "s",      "q",      "z",         "m",         "n",
    "<C-c>", "<C-v>",   "<C-x>",  "<Left>",  "<Right>", "<Up>",  "<Down>", "<PageUp>", "<C-e>",     "<C-y>",
-   "<plus>", "<minus>", "<equal>", "1",     "f",      "g",      "H",      "L",         "J",         "K"},
+   "<plus>", "<minus>", "<equal>", "1",     "f",      "g",      "H",      "L",         "J",         "K",
+   // Blocks of the select-cell mode, and yanks pasted beside themselves.
+   "vlji", "vjji", "vllljjji", "vjla", "vlja", "vljI", "vlljjI", "vllljjjI", "vljA", "vljdd", "vjjdd", "vlldd",
+   "vlo", "vjO", "<C-space>vjjjjjjli", "<C-space>vjjjjjjjjjjla", "yjp", "ylp", "ykp", "vljyjp", "vlyllp"},
   {"ab", "x", "Zq", "<eacute>", "<Enter>", "<space>"},
   10,
   14,
   true,
 };
 
+std::shared_ptr<SeqTextElement> at_text(SeqWorkspace& ws, const CellPos& cell);
+
 // A small diagram of every kind.
 void build_document(SeqWorkspace& ws)
 {
-  life_line(ws, 1, 1, 6);
-  life_line(ws, 5, 1, 6);
-  const CellRange run = range(1, 3, 1, 4);
-  add_exec_spec(ws, 1, 3, 1, &run);
-  add_message(ws, 1, 3, range(1, 3, 5, 3));
-  add_message(ws, 5, 5, range(5, 5, 1, 6));
+  add_two_life_lines(ws);
   add_fragment(ws, 0, 9, 6, 12);
   ASSERT_TRUE(ws.insert_separator({0, 11}));
-  put(ws, SeqTextElement::create(), 8, 2);
+  // Labels of the messages and of the separator, as typing leaves them.
+  for (const CellPos& cell : {CellPos{2, 3}, CellPos{4, 5}, CellPos{1, 11}}) {
+    ASSERT_TRUE(ws.add_text(cell));
+    const auto text = at_text(ws, cell);
+    text->set_text("label");
+    ws.may_updated(text);
+  }
   ws.clear_in_process();
+}
+
+std::shared_ptr<SeqTextElement> at_text(SeqWorkspace& ws, const CellPos& cell)
+{
+  return at<SeqTextElement>(ws, cell.x, cell.y);
+}
+
+// What a block or a paste of the alphabet did, for the reach of the
+// suite's seeds: keys is the event's key pattern, from the cell mode;
+// changed, that it recorded a step.
+std::string block_outcome(const std::string& keys, bool changed, bool refused, bool occupied)
+{
+  const auto ends = [&keys](const std::string& tail) {
+    return keys.size() >= tail.size() && keys.compare(keys.size() - tail.size(), tail.size(), tail) == 0;
+  };
+  if (keys.empty() || (keys[0] != 'v' && keys[0] != 'y' && keys.rfind("<C-space>", 0) != 0))
+    return {};
+  std::string what;
+  if (ends("dd"))
+    what = "a block closed";
+  else if (ends("i") || ends("a"))
+    what = "a block opened";
+  else if (ends("I"))
+    what = "a fragment";
+  else if (ends("A"))
+    what = "A on a selection";
+  else if (ends("o") || ends("O"))
+    what = "a line opened from a selection";
+  else if (ends("p"))
+    what = occupied ? "a paste over occupied cells" : "a paste on free cells";
+  if (what.empty())
+    return {};
+  if (refused)
+    return what + ", refused";
+  return changed ? what : what + ", nothing changed";
 }
 
 TEST(SeqRandomScripts, NothingBreaksAndEveryStepUndoesBackToTheStart)
@@ -62,6 +111,7 @@ TEST(SeqRandomScripts, NothingBreaksAndEveryStepUndoesBackToTheStart)
   VELKARO_REQUIRE_GTK();
   const SeedRange seeds = seed_range(0, kSeeds);
   const int events = script_steps(kEventsPerScript);
+  std::set<std::string> reached;
   for (int seed = int(seeds.first); seed < int(seeds.end()); ++seed) {
     SeqKit kit;
     RandomScript script(seed, kit, kSeqAlphabet);
@@ -75,12 +125,26 @@ TEST(SeqRandomScripts, NothingBreaksAndEveryStepUndoesBackToTheStart)
     EmptyStepWatch watch(kit);
     LogCapture log;
     for (int i = 0; i < events && !unmarked; ++i) {
+      const bool in_cell_mode = kit.mode_name() == "CELL MODE";
+      const size_t steps = kit.undo_steps();
+      const size_t alerts = kit.main_window->alerts.size();
+      const auto cursor = kit.cursor();
+      const bool occupied = kit.ws->elm_at({cursor.x, cursor.y + 1}) || kit.ws->elm_at({cursor.x + 1, cursor.y}) ||
+                            kit.ws->elm_at({cursor.x, cursor.y - 1}) || kit.ws->elm_at({cursor.x + 2, cursor.y});
       script.event();
+      if (in_cell_mode) {
+        const std::string what = block_outcome(script.last_keys(), kit.undo_steps() > steps,
+                                               kit.main_window->alerts.size() > alerts, occupied);
+        if (!what.empty())
+          reached.insert(what);
+      }
       script.pause_now_and_then();
       expect_structures_and_links(*kit.ws, script.where());
-      kit.expect_reads_back(script.where());
+      kit.expect_reads_back_alike(script.where());
       watch.check(script.where());
       unmarked = !kit.ws->modified && kit.doc() != before;
+      if (HasFailure())
+        break;
     }
     SCOPED_TRACE(script.where());
     EXPECT_FALSE(unmarked) << "the document changed but is not marked modified";
@@ -88,7 +152,15 @@ TEST(SeqRandomScripts, NothingBreaksAndEveryStepUndoesBackToTheStart)
                               [&kit](const std::string& where) { expect_structures_and_links(*kit.ws, where); });
     EXPECT_EQ(log.criticals, LogCapture::Lines{});
     EXPECT_EQ(log.warnings, LogCapture::Lines{});
+    if (HasFailure())
+      return;
   }
+  if (seeds.chosen)
+    return;
+  for (const char* what : {"a block opened", "a block opened, refused", "a block closed", "a block closed, refused",
+                           "a fragment", "a fragment, refused", "a line opened from a selection",
+                           "a paste over occupied cells", "a paste over occupied cells, refused"})
+    EXPECT_TRUE(reached.count(what)) << what;
 }
 
 } // namespace

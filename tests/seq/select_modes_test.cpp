@@ -216,8 +216,8 @@ TEST(SeqSelectMode, ChangingAChosenCandidateGoesOnInTheRangeMode)
   EXPECT_EQ(kit.mode_name(), "RANGE MODE");
   EXPECT_EQ(kit.mode<SeqRangeMode>().mode, CtrlRangeModeModes::change_selected);
   EXPECT_EQ(kit.ctx->edit_elm, chosen);
-  // Nothing recorded but the range mode's own step.
-  EXPECT_EQ(kit.undo_steps(), 1u);
+  // Nothing recorded yet.
+  EXPECT_EQ(kit.undo_steps(), 0u);
   // Two rows longer from its (only) cell, then settled.
   kit.keys("jj<Enter>");
   EXPECT_EQ(kit.mode_name(), "CELL MODE");
@@ -239,6 +239,9 @@ TEST(SeqSelectCellMode, IInsertsAFragmentOverASelectionOfThreeByThree)
   EXPECT_EQ(kit.mode_name(), "SELECT CELL MODE");
   EXPECT_EQ(kit.doc(), before);
   EXPECT_EQ(kit.undo_steps(), 0u);
+  ASSERT_FALSE(kit.main_window->alerts.empty());
+  EXPECT_EQ(kit.main_window->alerts.back(),
+            "No fragment is made there: a fragment needs at least three columns and three rows.");
   kit.keys("ljI");
   EXPECT_EQ(kit.mode_name(), "CELL MODE");
   EXPECT_TRUE(at<SeqFragment>(*kit.ws, 1, 1));
@@ -268,6 +271,8 @@ TEST(SeqSelectCellMode, AFragmentIsRefusedWhereItsLabelWouldShareTheCellOfAFreeT
   EXPECT_FALSE(at<SeqFragment>(*kit.ws, 0, 0));
   EXPECT_EQ(kit.doc(), with_text);
   EXPECT_EQ(kit.undo_steps(), steps);
+  ASSERT_FALSE(kit.main_window->alerts.empty());
+  EXPECT_EQ(kit.main_window->alerts.back(), "No fragment is made there: the text \"note\" at (0, 0) is in the way.");
   // One cell on, the same range fits and reads back.
   kit.keys("<Esc>");
   kit.go(1, 0);
@@ -299,19 +304,15 @@ TEST(SeqSelectCellMode, InsertFragmentIsRegisteredWithItsKeyAndDescription)
 // move the life line of column 5 onto what crosses the gap, and the text
 // at (8, 2) moving in behind it took the life head's place, which was lost:
 // the block is refused whole, so nothing is lost, no step is recorded and
-// the mode stays. Opening columns there moves everything right.
+// the mode stays. Opening columns there would move the life line of column
+// 5 away from the messages that end on it below the block: refused too.
+// Over the life lines' whole height, the columns open: everything right of
+// them moves, and both messages stretch over the new cells.
 TEST(SeqSelectCellMode, ABlockThatCannotPlaceALifeHeadChangesNothing)
 {
   VELKARO_REQUIRE_GTK();
   SeqKit kit;
-  life_line(*kit.ws, 1, 1, 6);
-  life_line(*kit.ws, 5, 1, 6);
-  const CellRange run = range(1, 3, 1, 4);
-  ASSERT_TRUE(add_exec_spec(*kit.ws, 1, 3, 1, &run));
-  ASSERT_TRUE(add_message(*kit.ws, 1, 3, range(1, 3, 5, 3)));
-  ASSERT_TRUE(add_message(*kit.ws, 5, 5, range(5, 5, 1, 6)));
-  put(*kit.ws, SeqTextElement::create(), 8, 2);
-  kit.ws->clear_in_process();
+  add_two_life_lines(*kit.ws);
   kit.ws->modified = false;
   const std::string before = kit.doc();
   LogCapture log;
@@ -328,9 +329,29 @@ TEST(SeqSelectCellMode, ABlockThatCannotPlaceALifeHeadChangesNothing)
   EXPECT_EQ(log.criticals, LogCapture::Lines{});
 
   kit.keys("i");
+  EXPECT_EQ(kit.mode_name(), "SELECT CELL MODE");
+  EXPECT_EQ(kit.doc(), before);
+  EXPECT_EQ(kit.undo_steps(), 0u);
+  ASSERT_FALSE(kit.main_window->alerts.empty());
+  EXPECT_EQ(kit.main_window->alerts.back(),
+            "No cells are opened there: the life line at (5, 1) reaches outside the block's rows.");
+
+  kit.keys("jjjjji");
   EXPECT_EQ(kit.mode_name(), "CELL MODE");
   EXPECT_TRUE(at<SeqLifeHead>(*kit.ws, 8, 1));
+  EXPECT_TRUE(at<SeqTextElement>(*kit.ws, 11, 2));
+  for (int32_t x = 2; x <= 7; ++x) {
+    EXPECT_TRUE(at<SeqMsgLine>(*kit.ws, x, 3)) << x;
+    EXPECT_TRUE(at<SeqMsgLine>(*kit.ws, x, 5)) << x;
+  }
+  EXPECT_TRUE(at<SeqMsgLine>(*kit.ws, 8, 3));
+  EXPECT_TRUE(at<SeqMsgLine>(*kit.ws, 1, 5));
+  EXPECT_TRUE(at<SeqMessage>(*kit.ws, 8, 5, -1));
+  // The arrows end where they ended: on the life lines.
+  EXPECT_EQ(at<SeqMessage>(*kit.ws, 1, 3)->get_tip(), at<SeqMsgLine>(*kit.ws, 8, 3));
+  EXPECT_EQ(at<SeqMessage>(*kit.ws, 8, 5, -1)->get_tip(), at<SeqMsgLine>(*kit.ws, 1, 5));
   EXPECT_EQ(kit.undo_steps(), 1u);
+  kit.expect_reads_back("the columns opened");
   kit.keys("u");
   EXPECT_EQ(kit.doc(), before);
 }

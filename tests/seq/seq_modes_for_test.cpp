@@ -24,4 +24,16 @@ void add_fragment(SeqWorkspace& ws, int32_t x0, int32_t y0, int32_t x1, int32_t 
   ws.clear_in_process();
 }
 
+void add_two_life_lines(SeqWorkspace& ws)
+{
+  life_line(ws, 1, 1, 6);
+  life_line(ws, 5, 1, 6);
+  const CellRange run = range(1, 3, 1, 4);
+  EXPECT_TRUE(add_exec_spec(ws, 1, 3, 1, &run));
+  EXPECT_TRUE(add_message(ws, 1, 3, range(1, 3, 5, 3)));
+  EXPECT_TRUE(add_message(ws, 5, 5, range(5, 5, 1, 6)));
+  put(ws, SeqTextElement::create(), 8, 2);
+  ws.clear_in_process();
+}
+
 } // namespace velkaro::test

@@ -37,5 +37,9 @@ std::shared_ptr<SeqExecSpec> add_exec_spec(SeqWorkspace& ws, int32_t x, int32_t 
 // A fragment framing the cells from (x0, y0) to (x1, y1), with an empty
 // text; not in process.
 void add_fragment(SeqWorkspace& ws, int32_t x0, int32_t y0, int32_t x1, int32_t y1);
+// Two life lines, columns 1 and 5, rows 1 to 7: a box on the first over
+// rows 3 and 4, a message to the right in row 3 and one to the left in row
+// 5, and a free text at (8, 2); not in process.
+void add_two_life_lines(SeqWorkspace& ws);
 
 } // namespace velkaro::test

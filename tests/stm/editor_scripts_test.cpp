@@ -347,8 +347,9 @@ TEST(StmEditor, AnEmptyTextBesideALineElementGoesWhenTheTextModeIsLeft)
   const Case cases[] = {
     // As a double click on an empty cell used to leave it, and saved.
     {"hidden before a concurrency line", "concurrent", "", "c<Esc>", {"2,1: concurrent(0,2)"}, 1},
-    // A path continued from a text's cell, then the text rubbed out.
-    {"emptied before a transition", "transaction", "go", "c0D<Esc>", {"2,1: transaction(0,2)"}, 2},
+    // A path continued from a text's cell, then the text rubbed out: the
+    // emptying and the removal are one step.
+    {"emptied before a transition", "transaction", "go", "c0D<Esc>", {"2,1: transaction(0,2)"}, 1},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

@@ -7,11 +7,13 @@
 // history holds gives the starting document, and redoing them all gives
 // the document again. After every event the covering index, the positions
 // and the grid equal a full recomputation from the cells, every parent
-// link leads to an element of the document that lists its child, and no
-// cell holds an empty text but the one a text mode is editing; after
-// undoing everything no element is left in process. The scripts reach
-// double clicks that bring up the popup, its items chosen, and text modes
-// left with their text empty.
+// link leads to an element of the document that lists its child, no cell
+// holds an empty text but the one a text mode is editing, and neither stack
+// of the history holds a step that changes nothing; after undoing
+// everything no element is left in process. What a script leaves, and the
+// same once undone and redone, is drawn as its saved file opened again. The
+// scripts reach double clicks that bring up the popup, its items chosen,
+// and text modes left with their text empty.
 
 #include <string>
 #include <vector>
@@ -25,6 +27,7 @@
 #include "model/workspace_diff.h"
 #include "model/structures_for_test.h"
 #include "stm/doc/transaction.h"
+#include "stm/exporting_cnavas.h"
 #include "stm/stm_modes_for_test.h"
 #include "support/log_capture.h"
 #include "support/test_env.h"
@@ -57,22 +60,6 @@ const std::vector<std::string> kMenuKeys = {"j", "j", "k", "l", "h", "<Enter>", 
 CtrlATextModeRoot* text_mode(StmKit& kit)
 {
   return dynamic_cast<CtrlATextModeRoot*>(kit.ctx->get_now_mode().get());
-}
-
-// No cell holds an empty text, but the one a text mode is editing: an
-// empty text is drawn as nothing, and nothing but editing it reaches it.
-void expect_no_empty_text(StmKit& kit, const std::string& where)
-{
-  const CtrlATextModeRoot* mode = text_mode(kit);
-  const auto edited = mode ? mode->get_edited_text() : nullptr;
-  kit.ws->get_cells()->foreach([&](int32_t x, int32_t y, const std::shared_ptr<ModelElement>& head) {
-    head->foreach([&](const std::shared_ptr<ModelElement>& e) {
-      const auto text = std::dynamic_pointer_cast<ModelTextElement>(e);
-      if (text && text != edited && text->get_text().empty())
-        ADD_FAILURE() << "an empty text at (" << x << ", " << y << ") in " << kit.mode_name() << ", " << where;
-    });
-    return true;
-  });
 }
 
 // Back in the cell mode: no transition of no length.
@@ -164,9 +151,13 @@ TEST(StmRandomScripts, NothingBreaksAndEveryStepUndoesBackToTheStart)
     }
     SCOPED_TRACE(script.where());
     close_popups();
+    // What the script leaves is drawn as its file opened again; the same
+    // once undone and redone.
+    expect_picture_reopens<StmExportingCnavas>(kit, "at the end");
     expect_history_round_trip(
       kit, before, [&kit](const std::string& where) { expect_structures_and_links(*kit.ws, where); },
       [&kit] { EXPECT_EQ(in_process_count(*kit.ws), 0); });
+    expect_picture_reopens<StmExportingCnavas>(kit, "undone and redone");
     EXPECT_EQ(log.criticals, LogCapture::Lines{});
     EXPECT_EQ(log.warnings, LogCapture::Lines{});
   }

@@ -129,6 +129,12 @@ public:
   {
     test::expect_reads_back(*ModelWorkspace::create<Ws>(), doc(), where);
   }
+  // The same, and the document read back is the editor's document: every
+  // element keeps its kind and its parent (expect_reads_back_alike()).
+  void expect_reads_back_alike(const std::string& where) const
+  {
+    test::expect_reads_back_alike(*ws, *ModelWorkspace::create<Ws>(), doc(), where);
+  }
 
   std::shared_ptr<Ws> ws;
   std::shared_ptr<Ctx> ctx;

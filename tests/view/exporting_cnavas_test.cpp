@@ -137,16 +137,19 @@ TEST(ExportingCnavasTest, DrawersRunInOnePassWithoutResettingTheCairoState)
   EXPECT_EQ(test::pixel_at(image, 12, 2), test::rgb(0, 0, 255));
 }
 
-// Strokes a circle or a slanting line (antialiased edges), or shows a text.
+// Strokes a circle or a slanting line, antialiased (soft, as a dot is
+// drawn) or as the export draws lines (crisp), or shows a text.
 class SoftEdgesDrawer : public ViewDrawer {
 public:
   enum Shape { circle, slant, text };
-  explicit SoftEdgesDrawer(Shape shape) : m_shape(shape) {}
+  SoftEdgesDrawer(Shape shape, bool soft) : m_shape(shape), m_soft(soft) {}
   void draw() override
   {
     const auto& cr = get_cr();
     set_source(ViewColor::element_line);
     cr->set_line_width(1.5);
+    if (m_soft)
+      get_dc()->set_antialias_off(false);
     if (m_shape == circle) {
       cr->arc(31.3, 17.7, 12.2, 0, 6.283);
       cr->stroke();
@@ -163,48 +166,58 @@ public:
 
 private:
   Shape m_shape;
+  bool m_soft;
 };
 
 // Cut into bands anywhere, an export is the image one drawing of the whole
 // gives, pixel for pixel. Cut into pieces side by side (as an image wider
-// than cairo makes is), it is that image but for the rounding of
-// antialiased edges near a cut: cairo's rasterizer splits an edge where a
-// piece ends, and the coverage of nearby pixels may come out a few levels
-// apart.
+// than cairo makes is), it is that image but beside a cut: cairo clips a
+// shape where a piece ends, and the coverage of an antialiased edge there
+// may come out a few levels apart, a crisp edge's pixel whole (in the
+// columns on either side of the cut alone).
 TEST(ExportingCnavasTest, BandsGiveTheImageOfOneDrawingAndPiecesNearlySo)
 {
   test::KindKit kit;
   test::TempDir dir;
   const Rectangle rect{-3.5, -2.25, 64, 40};
-  for (const auto shape : {SoftEdgesDrawer::circle, SoftEdgesDrawer::slant, SoftEdgesDrawer::text}) {
-    const auto exporter = ViewExportingCnavas::create<TestExporter>(
-      kit.ctx, rect,
-      ViewExportingCnavas::DrawerList{std::make_shared<ViewFillingBackgroundDrawer>(),
-                                      std::make_shared<SoftEdgesDrawer>(shape)});
-    ASSERT_TRUE(exporter->export_png(dir.file("whole.png"))) << exporter->get_last_error();
-    const auto whole = Cairo::ImageSurface::create_from_png(dir.file("whole.png"));
-    ASSERT_GT(test::count_unlike(whole, 0, 0, 64, 40, test::rgb(255, 255, 255)), 30);
-    for (const int rows : {1, 7, 0}) {
-      for (const int columns : {0, 1, 5, 13}) {
-        SCOPED_TRACE(std::to_string(shape) + ": " + std::to_string(rows) + " rows, " + std::to_string(columns) +
-                     " columns");
-        exporter->set_band_rows(rows);
-        exporter->set_piece_columns(columns);
-        ASSERT_TRUE(exporter->export_png(dir.file("cut.png"))) << exporter->get_last_error();
-        const auto cut = Cairo::ImageSurface::create_from_png(dir.file("cut.png"));
-        int differing = 0;
-        int farthest = 0;
-        for (int y = 0; y < 40; ++y)
-          for (int x = 0; x < 64; ++x) {
-            const test::Pixel a = test::pixel_at(cut, x, y);
-            const test::Pixel b = test::pixel_at(whole, x, y);
-            differing += a != b;
-            farthest = std::max({farthest, std::abs(a.r - b.r), std::abs(a.g - b.g), std::abs(a.b - b.b)});
+  for (const bool soft : {true, false}) {
+    for (const auto shape : {SoftEdgesDrawer::circle, SoftEdgesDrawer::slant, SoftEdgesDrawer::text}) {
+      const auto exporter = ViewExportingCnavas::create<TestExporter>(
+        kit.ctx, rect,
+        ViewExportingCnavas::DrawerList{std::make_shared<ViewFillingBackgroundDrawer>(),
+                                        std::make_shared<SoftEdgesDrawer>(shape, soft)});
+      ASSERT_TRUE(exporter->export_png(dir.file("whole.png"))) << exporter->get_last_error();
+      const auto whole = Cairo::ImageSurface::create_from_png(dir.file("whole.png"));
+      ASSERT_GT(test::count_unlike(whole, 0, 0, 64, 40, test::rgb(255, 255, 255)), 30);
+      for (const int rows : {1, 7, 0}) {
+        for (const int columns : {0, 1, 5, 13}) {
+          SCOPED_TRACE(std::string(soft ? "soft " : "crisp ") + std::to_string(shape) + ": " + std::to_string(rows) +
+                       " rows, " + std::to_string(columns) + " columns");
+          exporter->set_band_rows(rows);
+          exporter->set_piece_columns(columns);
+          ASSERT_TRUE(exporter->export_png(dir.file("cut.png"))) << exporter->get_last_error();
+          const auto cut = Cairo::ImageSurface::create_from_png(dir.file("cut.png"));
+          int differing = 0;
+          int farthest = 0;
+          int away_from_cuts = 0;
+          for (int y = 0; y < 40; ++y)
+            for (int x = 0; x < 64; ++x) {
+              const test::Pixel a = test::pixel_at(cut, x, y);
+              const test::Pixel b = test::pixel_at(whole, x, y);
+              if (a == b)
+                continue;
+              ++differing;
+              farthest = std::max({farthest, std::abs(a.r - b.r), std::abs(a.g - b.g), std::abs(a.b - b.b)});
+              // Not the first or the last column of a piece.
+              away_from_cuts += columns > 0 && x % columns != 0 && x % columns != columns - 1 && x != 63;
+            }
+          if (columns == 0) {
+            EXPECT_EQ(differing, 0);
+          } else if (soft) {
+            EXPECT_LE(farthest, 16);
+          } else {
+            EXPECT_EQ(away_from_cuts, 0);
           }
-        if (columns == 0) {
-          EXPECT_EQ(differing, 0);
-        } else {
-          EXPECT_LE(farthest, 16);
         }
       }
     }

@@ -1,13 +1,21 @@
 #include "view/random_scripts_for_test.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <iterator>
 
 #include <gtest/gtest.h>
 
+#include "ctrl/text/mode_text.h"
 #include "ctrl/undo/action.h"
 #include "ctrl/undo/action_processor.h"
+#include "model/element_cells.h"
+#include "model/text_element.h"
+#include "model/workspace.h"
+#include "support/test_env.h"
+#include "view/draw_kit_for_test.h"
 #include "view/editor_kit_for_test.h"
+#include "view/png_reader_for_test.h"
 
 namespace velkaro::test {
 
@@ -19,6 +27,7 @@ RandomScript::RandomScript(int seed, EditorKit& kit, const RandomAlphabet& alpha
 void RandomScript::event()
 {
   const std::string& keys = m_alphabet.keys[draw(m_alphabet.keys.size())];
+  m_last_keys.clear();
   if (keys == "MOUSE") {
     m_text += pointer_event();
   } else if (keys == "TYPE") {
@@ -27,6 +36,7 @@ void RandomScript::event()
     m_kit.keys(typed);
   } else {
     m_text += keys;
+    m_last_keys = keys;
     m_kit.keys(keys);
   }
 }
@@ -102,20 +112,95 @@ void expect_history_round_trip(EditorKit& kit, const std::string& start, const D
   EXPECT_EQ(kit.doc(), end);
 }
 
-EmptyStepWatch::EmptyStepWatch(EditorKit& kit) : m_kit(kit), m_doc(kit.doc()), m_steps(kit.undo_steps()) {}
+void expect_every_step_shows_a_change(EditorKit& kit, const std::string& start)
+{
+  const std::string end = kit.doc();
+  const size_t steps = kit.undo_steps();
+  for (size_t i = 0; i < steps; ++i) {
+    const std::string before = kit.doc();
+    kit.undo(1);
+    EXPECT_NE(kit.doc(), before) << "undo " << i + 1 << " showed no change";
+  }
+  EXPECT_EQ(kit.doc(), start);
+  for (size_t i = 0; i < steps; ++i) {
+    const std::string before = kit.doc();
+    kit.redo(1);
+    EXPECT_NE(kit.doc(), before) << "redo " << i + 1 << " showed no change";
+  }
+  EXPECT_EQ(kit.doc(), end);
+}
+
+EmptyStepWatch::EmptyStepWatch(EditorKit& kit) : m_kit(kit) {}
 
 void EmptyStepWatch::check(const std::string& where)
 {
-  if (m_kit.mode_name() != "CELL MODE")
-    return;
-  const auto& stack = m_kit.context().get_action_proc()->get_undo_stack();
-  const std::string now = m_kit.doc();
-  if (stack.size() > m_steps && now == m_doc &&
-      std::none_of(stack.begin() + static_cast<std::ptrdiff_t>(m_steps), stack.end(),
-                   [](const auto& step) { return step->get_has_changes(); }))
-    ADD_FAILURE() << "a step recorded that changed nothing, " << where;
-  m_doc = now;
-  m_steps = stack.size();
+  const auto& proc = *m_kit.context().get_action_proc();
+  const auto unchanged = [](const auto& step) { return !step->get_has_changes(); };
+  const auto& undo = proc.get_undo_stack();
+  if (std::any_of(undo.begin(), undo.end(), unchanged))
+    ADD_FAILURE() << "a step to undo that changes nothing, " << where;
+  if (const auto& redo = proc.get_redo_stack(); redo && std::any_of(redo->begin(), redo->end(), unchanged))
+    ADD_FAILURE() << "a step to redo that changes nothing, " << where;
+}
+
+void expect_no_empty_text(EditorKit& kit, const std::string& where)
+{
+  CtrlContext& ctx = kit.context();
+  const auto* mode = dynamic_cast<const CtrlATextModeRoot*>(ctx.get_now_mode().get());
+  const auto edited = mode ? mode->get_edited_text() : nullptr;
+  ctx.get_ws()->get_cells()->foreach([&](int32_t x, int32_t y, const std::shared_ptr<ModelElement>& head) {
+    head->foreach([&](const std::shared_ptr<ModelElement>& e) {
+      const auto text = std::dynamic_pointer_cast<ModelTextElement>(e);
+      if (text && text != edited && text->get_text().empty())
+        ADD_FAILURE() << "an empty text at (" << x << ", " << y << ") in " << kit.mode_name() << ", " << where;
+    });
+    return true;
+  });
+}
+
+std::string picture_difference(const std::shared_ptr<CtrlContext>& edited, const std::shared_ptr<ModelWorkspace>& opened,
+                               const std::function<Rectangle(const ModelWorkspace&)>& whole,
+                               const PictureExporter& exporter)
+{
+  const Rectangle rect = whole(*edited->get_ws()).combine(whole(*opened));
+  const auto other = CtrlContext::create<PlainDrawContext>(opened, "test", "OpenedDrawContext");
+  TempDir dir;
+  const auto picture = [&](const std::shared_ptr<CtrlContext>& ctx, const std::string& name, std::string& error) {
+    const auto e = exporter(ctx, rect);
+    PngImage png;
+    if (!e || !e->export_png(dir.file(name)))
+      png.error = e ? e->get_last_error() : "no exporter";
+    else
+      png = read_png(dir.file(name));
+    if (!png.ok())
+      error += name + ": " + png.error + "\n";
+    return png;
+  };
+  std::string error;
+  const PngImage a = picture(edited, "edited.png", error);
+  const PngImage b = picture(other, "opened.png", error);
+  if (!error.empty())
+    return error;
+  if (a.width() != b.width() || a.height() != b.height())
+    return "images of other sizes";
+  size_t differ = 0;
+  Rectangle where;
+  for (int y = 0; y < a.height(); ++y)
+    for (int x = 0; x < a.width(); ++x) {
+      const Pixel p = a.at(x, y);
+      const Pixel q = b.at(x, y);
+      if (p == q)
+        continue;
+      const Rectangle px{rect.x + x, rect.y + y, 1, 1};
+      where = differ == 0 ? px : where.combine(px);
+      ++differ;
+    }
+  if (differ == 0)
+    return "";
+  char text[160];
+  std::snprintf(text, sizeof text, "%zu pixels differ, within (%g, %g) to (%g, %g)", differ, where.x, where.y,
+                where.get_right(), where.get_bottom());
+  return text;
 }
 
 } // namespace velkaro::test

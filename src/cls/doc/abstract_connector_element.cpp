@@ -299,7 +299,8 @@ bool ClsAbstractConnectorElement::read(SerializingReader& reader)
       return read_term(reader, start, *start_multiplicity);
     if (name == "end")
       return read_term(reader, end, *end_multiplicity);
-    return true;
+    reader.refuse_element();
+    return false;
   });
   return !reader.has_error();
 }

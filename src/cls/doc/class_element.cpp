@@ -252,6 +252,8 @@ void ClsClassElement::read_val(const std::string& name)
   } else if (name == block2_elem->text_tag) {
     (void)block2_elem->read(*reader);
     block2_shown = true;
+  } else {
+    reader->refuse_element();
   }
 }
 

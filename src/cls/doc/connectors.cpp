@@ -180,8 +180,12 @@ bool ClsConnectors::read(SerializingReader& reader)
   // Ends counted by cell, over the members read before too.
   auto ends = count_ends();
   (void)reader.foreach_subtree([&] {
-    if (!reader.get_is_start_element() || reader.get_name() != "connector")
+    if (!reader.get_is_start_element())
       return true;
+    if (reader.get_name() != "connector") {
+      reader.refuse_element();
+      return false;
+    }
     const auto type = reader.get_attribute("type");
     ConnectorPtr con = type ? ClsAbstractConnectorElement::make(*type) : nullptr;
     if (!con) {

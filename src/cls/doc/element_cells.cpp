@@ -9,7 +9,9 @@ ClsElementCells::ElementPtr ClsElementCells::bear(const std::string& name)
 {
   if (name == "class")
     return ClsClassElement::create();
-  return ModelElementCells::bear(name);
+  if (name == "text")
+    return ModelElementCells::bear(name);
+  return nullptr;
 }
 
 bool ClsElementCells::may_refuse(const ModelElement&) const { return true; }

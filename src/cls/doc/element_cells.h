@@ -1,6 +1,7 @@
 #pragma once
 // ClsElementCells: the cell map of a class diagram, whose factory makes a
-// class box for "class" and a plain text element for every other name.
+// class box for "class" and a plain text element for "text", the two
+// elements a class diagram's cells hold; it makes nothing of another name.
 //
 // A cell holds one class or one free text: the editor makes no other cell,
 // and the drawers draw a class at the head of its cell and a text only
@@ -20,6 +21,7 @@ public:
   static std::shared_ptr<ClsElementCells> create() { return std::make_shared<ClsElementCells>(); }
 
   ElementPtr bear(const std::string& name) override;
+  std::string get_document_kind() const override { return "a class diagram"; }
 
 protected:
   void check_drawn(const Refuse& refuse) const override;

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <utility>
 
 #include <glib.h>
 
@@ -41,6 +42,7 @@ void ClsWorkspace::init()
   m_router = ClsRouter::create();
   m_layouter = ClsSegmentLayouter::create(grid);
   m_layouter_stale = false;
+  m_left_segments.clear();
   m_floating_connector = nullptr;
   m_connectors = ClsConnectors::create();
   m_terminals.clear();
@@ -55,6 +57,7 @@ void ClsWorkspace::take_document(ModelWorkspace& doc)
   m_router = std::move(other->m_router);
   m_layouter = std::move(other->m_layouter);
   m_layouter_stale = other->m_layouter_stale;
+  m_left_segments = std::move(other->m_left_segments);
   m_connectors = std::move(other->m_connectors);
   m_floating_connector = std::move(other->m_floating_connector);
   m_floating_start = other->m_floating_start;
@@ -86,6 +89,15 @@ bool ClsWorkspace::get_has_yanked() const
 }
 
 const std::shared_ptr<ClsSegmentLayouter>& ClsWorkspace::get_layouter()
+{
+  made_layouter();
+  // What ran beside the segments routes left: their groups are grown over
+  // the segments there are now, without them.
+  m_layouter->set_seg_not_laid_out_beside(std::exchange(m_left_segments, {}));
+  return m_layouter;
+}
+
+const std::shared_ptr<ClsSegmentLayouter>& ClsWorkspace::made_layouter()
 {
   if (m_layouter_stale) {
     // In the order of the set: a group's members, its sort and its end
@@ -136,11 +148,20 @@ void ClsWorkspace::shift_terminals(CellDir dir, int32_t index, int32_t delta)
 void ClsWorkspace::chain_changed(const CellPos& pos, const ModelElement& elm)
 {
   (void)elm;
+  if (is_tmp)
+    return;
   // An element that leaves through the base operations (a text emptied and
   // left in a text mode) takes its cell's registration with it when the
-  // cell is left empty.
-  if (!is_tmp && !elm_at(pos))
+  // cell is left empty, and the connectors ending there their link to it,
+  // as the document read from its file has them. (An element stored here
+  // is linked once its cell is registered: add_text().)
+  const bool emptied = !elm_at(pos);
+  if (emptied)
     unregister_terminal(pos);
+  if ((emptied || m_terminals.count(pos)) && relink(pos)) {
+    get_layouter()->layout_not_laid_out_segs();
+    layout_labels();
+  }
 }
 
 // --- routes ------------------------------------------------------------------------

@@ -20,7 +20,11 @@
 // route node has no segments. Every segment of the fixed connectors and of
 // the routed floating connector is in the layouter, in the order of the
 // connector set (the floating connector's last), which makes every layout
-// independent of the order the segments came in.
+// independent of the order the segments came in. A connector routed again
+// (the floating one at every move) leaves what ran beside its old
+// segments to be laid out again without them; the connectors ending at a
+// cell are linked to the element there, however it came or went, as
+// reading the document links them.
 //
 // Undo. The open record is a ClsWorkspaceDiff (new_diff()); operations
 // record into it only when it is one, so undo, redo and loading record
@@ -92,7 +96,9 @@ public:
   // The yank buffer holds at least one element.
   bool get_has_yanked() const;
   const std::shared_ptr<ClsRouter>& get_router() const { return m_router; }
-  // The layouter, holding the segments of every connector.
+  // The layouter, holding the segments of every connector (and of the
+  // floating connector); the groups that a connector routed otherwise has
+  // left are marked there to be laid out again.
   const std::shared_ptr<ClsSegmentLayouter>& get_layouter();
   const std::shared_ptr<ClsConnectors>& get_connectors() const { return m_connectors; }
   const ConnectorPtr& get_floating_connector() const { return m_floating_connector; }
@@ -105,14 +111,16 @@ public:
   // --- Classes and texts (each emits "signal-updated" when it changed the
   // document; false: nothing changed).
 
-  // Adds elem (or a new class) at an empty cell, registers the cell and
-  // lays it out; no connector is routed again.
+  // Adds elem (or a new class) at an empty cell, registers the cell, links
+  // the connectors ending there to it and routes them again, routes the
+  // connectors crossing the cell round it, and lays it out.
   bool add_class(const CellPos& pos, const std::shared_ptr<ClsClassElement>& elem = nullptr);
   // Removes the chain at pos with the connectors attached to it, routes
   // again the connectors spread together with them.
   bool rm_pos(const CellPos& pos);
   // Stores elem (or a new centred text) at pos, after the chain there, and
-  // registers the cell; no connector is routed again.
+  // registers the cell; the connectors ending there and crossing it are
+  // routed again as add_class() routes them.
   bool add_text(const CellPos& pos, const std::shared_ptr<ModelTextElement>& elem = nullptr);
   // Fills the yank buffer with duplicates of the chain heads in range and
   // of the connectors starting at them; false for an invalid range (the
@@ -335,15 +343,32 @@ private:
   std::shared_ptr<const ClsRoute> route_of(ClsAbstractConnectorElement& con);
   // The layouter must be made again from the connectors.
   void layouter_changed() { m_layouter_stale = true; }
+  // The layouter, made again from the connectors when it must be; the
+  // groups that routes left not marked yet (get_layouter() marks them).
+  const std::shared_ptr<ClsSegmentLayouter>& made_layouter();
+  // con takes route's segments; the segments it ran on before leave the
+  // layouter, and what was spread beside them is laid out again without
+  // them at the next layout pass (their groups' flags are cleared when the
+  // layouter is next asked for).
+  void take_route(ClsAbstractConnectorElement& con, const ClsRoute& route);
+  // The connectors ending at pos take the element there now (none when the
+  // cell is empty) and are routed again, as reading the document links and
+  // routes them; not while a record is replayed or a paste runs, nor in
+  // temp mode. True when one changed; its segments are not laid out yet.
+  bool relink(const CellPos& pos);
   // An element was added at pos (a class, a text): the connectors running
-  // over it, and those spread together with them, are routed again, as
-  // when one is removed; not while a record is replayed or a paste runs,
-  // nor in temp mode.
+  // over it are routed again, round it, and what ran beside them is laid
+  // out again at the next layout pass; not while a record is replayed or a
+  // paste runs, nor in temp mode.
   void route_around(const CellPos& pos);
 
   std::shared_ptr<ClsRouter> m_router;
   std::shared_ptr<ClsSegmentLayouter> m_layouter;
   bool m_layouter_stale = false;
+  // Segments routes left since the layouter was last asked for: the groups
+  // they ran in are to be laid out again (take_route()). A patch, which
+  // puts every connector's state back, forgets them.
+  std::vector<std::shared_ptr<ClsSegment>> m_left_segments;
   std::shared_ptr<ClsConnectors> m_connectors;
   ConnectorPtr m_floating_connector;
   CellPos m_floating_start{0, 0};

@@ -58,6 +58,7 @@ bool ClsWorkspace::add_class(const CellPos& pos, const std::shared_ptr<ClsClassE
   if (const auto d = get_cls_diff())
     d->add_element(pos, klass);
   register_terminal(pos);
+  relink(pos);
   route_around(pos);
   update_layout(pos);
   signal_update();
@@ -87,14 +88,10 @@ void ClsWorkspace::route_around(const CellPos& pos)
   // everything once it is done.
   if (m_replaying || m_pasting || is_tmp)
     return;
-  const Members through = connectors_through(pos);
-  if (through.empty())
-    return;
-  // Found while the crossing connectors still have their segments.
-  const Members related = enum_related_connectors(through);
-  for (const ConnectorPtr& c : through)
-    update_connector_route(c);
-  for (const ConnectorPtr& c : related)
+  // The runs they leave are spread again without them (take_route()); the
+  // connectors that ran beside them keep their routes, which the new
+  // element does not cross.
+  for (const ConnectorPtr& c : connectors_through(pos))
     update_connector_route(c);
 }
 
@@ -135,6 +132,7 @@ bool ClsWorkspace::add_text(const CellPos& pos, const std::shared_ptr<ModelTextE
   // and go round it as round a class.
   if (!is_tmp) {
     register_terminal(pos);
+    relink(pos);
     route_around(pos);
     update_layout(pos);
   }

@@ -72,9 +72,37 @@ bool ClsWorkspace::update_connector_route(const ConnectorPtr& con)
     con->renew_route();
     return true;
   }
-  con->update_route(*route);
-  layouter_changed();
+  take_route(*con, *route);
   return true;
+}
+
+void ClsWorkspace::take_route(ClsAbstractConnectorElement& con, const ClsRoute& route)
+{
+  const auto& left = con.get_segments();
+  m_left_segments.insert(m_left_segments.end(), left.begin(), left.end());
+  con.update_route(route);
+  layouter_changed();
+}
+
+bool ClsWorkspace::relink(const CellPos& pos)
+{
+  if (m_replaying || m_pasting || is_tmp)
+    return false;
+  const ElementPtr head = elm_at(pos);
+  bool changed = false;
+  for (const ConnectorPtr& c : m_connectors->enum_connectors_has_term_at(pos)) {
+    const bool start_stale = c->start == pos && c->start_elem != head;
+    const bool end_stale = c->end == pos && c->end_elem != head;
+    if (!start_stale && !end_stale)
+      continue;
+    if (start_stale)
+      c->start_elem = head;
+    if (end_stale)
+      c->end_elem = head;
+    update_connector_route(c);
+    changed = true;
+  }
+  return changed;
 }
 
 ClsWorkspace::Members ClsWorkspace::enum_related_connectors(const Members& con_set)
@@ -136,10 +164,13 @@ bool ClsWorkspace::update_floating_connector(const CellPos& end)
   // An empty cell has route nodes only while it is registered.
   m_router->add_terminatable_node(m_floating_end);
   f->end_elem = elm_at(end);
-  f->update_route(*m_router->new_shortest_route(m_floating_start, m_floating_end));
-  layouter_changed();
-  const auto& layouter = get_layouter();
-  // The fixed connectors spread beside it, as they were before it came.
+  // The runs it leaves: what was spread beside them is spread again
+  // without them, as if it had never come by.
+  take_route(*f, *m_router->new_shortest_route(m_floating_start, m_floating_end));
+  // The fixed connectors spread beside it, as they were before it came
+  // (noted before the layouter is asked for, which marks what it left to
+  // be laid out).
+  const auto& layouter = made_layouter();
   for (const auto& s : f->get_segments()) {
     const auto group = layouter->new_related_segments(s);
     for (const auto& r : group->get_segments()) {
@@ -150,8 +181,10 @@ bool ClsWorkspace::update_floating_connector(const CellPos& end)
         m_spread_by_floating.emplace_back(owner, ClsConnectorState::of(*owner));
     }
   }
+  get_layouter();
   for (const auto& s : f->get_segments())
     layouter->layout(s);
+  layouter->layout_not_laid_out_segs();
   f->layout({});
   layout_labels();
   return true;

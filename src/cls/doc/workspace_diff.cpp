@@ -1,5 +1,7 @@
 #include "cls/doc/workspace_diff.h"
 
+#include <algorithm>
+
 #include "cls/doc/abstract_connector_element.h"
 #include "common/check.h"
 
@@ -25,6 +27,50 @@ bool ClsWorkspaceDiff::get_is_empty() const
 {
   return ModelWorkspaceDiff::get_is_empty() && (!added_connectors || added_connectors->empty()) &&
          (!removed_connectors || removed_connectors->empty()) && !to->order;
+}
+
+bool ClsWorkspaceDiff::get_is_empty_with(const std::vector<const ModelWorkspaceDiff*>& later) const
+{
+  if (!ModelWorkspaceDiff::get_is_empty_with(later))
+    return false;
+  std::vector<const ClsWorkspaceDiff*> all{this};
+  for (const ModelWorkspaceDiff* d : later) {
+    const auto* c = dynamic_cast<const ClsWorkspaceDiff*>(d);
+    if (!c)
+      return false;
+    all.push_back(c);
+  }
+  // Per connector named so far: whether it is in the set after the
+  // records so far. A record lists a connector it adds and removes in both
+  // sets, in no order: that is taken as a change.
+  std::unordered_map<const ClsAbstractConnectorElement*, bool> in_set;
+  const ClsWorkspaceDiffSide* first_order = nullptr;
+  const ClsWorkspaceDiffSide* last_order = nullptr;
+  for (const ClsWorkspaceDiff* d : all) {
+    if (d->removed_connectors) {
+      for (const auto& con : *d->removed_connectors) {
+        const auto it = in_set.find(con.get());
+        if (it == in_set.end() || !it->second)
+          return false;
+        it->second = false;
+      }
+    }
+    if (d->added_connectors) {
+      for (const auto& con : *d->added_connectors) {
+        if (in_set.count(con.get()))
+          return false;
+        in_set.emplace(con.get(), true);
+      }
+    }
+    if (d->to->order) {
+      if (!first_order)
+        first_order = d->from.get();
+      last_order = d->to.get();
+    }
+  }
+  if (last_order && (!first_order->order || *first_order->order != *last_order->order))
+    return false;
+  return std::none_of(in_set.begin(), in_set.end(), [](const auto& c) { return c.second; });
 }
 
 std::shared_ptr<ModelWorkspaceDiff> ClsWorkspaceDiff::reverse() const

@@ -16,6 +16,7 @@
 #include <memory>
 #include <optional>
 #include <unordered_map>
+#include <vector>
 
 #include "cls/doc/connector_state.h"
 #include "cls/doc/connectors.h"
@@ -70,6 +71,10 @@ public:
   // Nothing recorded: no element, line or connector, and the set of
   // connectors unchanged.
   bool get_is_empty() const override;
+  // The base test, and every connector the records name is added by one
+  // of them and removed by a later one, and the order of the connectors
+  // ends as it began.
+  bool get_is_empty_with(const std::vector<const ModelWorkspaceDiff*>& later) const override;
   // The base reverse, with the connector sets and the sides swapped.
   std::shared_ptr<ModelWorkspaceDiff> reverse() const override;
   void assign(const ModelWorkspaceDiff& other) override;

@@ -29,6 +29,7 @@ bool ClsWorkspace::read(SerializingReader& reader)
   {
     // The texts read are measured meanwhile on other threads.
     ModelTextMeasureBatch measuring;
+    reader.set_kind(get_cells()->get_document_kind());
     if (skip_to_workspace(reader)) {
       (void)reader.foreach_subtree([&] {
         if (!reader.get_is_start_element())
@@ -37,7 +38,8 @@ bool ClsWorkspace::read(SerializingReader& reader)
           return get_cells()->read(reader);
         if (reader.get_name() == "connector_set")
           return m_connectors->read(reader);
-        return true;
+        reader.refuse_element();
+        return false;
       });
     }
     measuring.finish();

@@ -160,25 +160,27 @@ void ClsWorkspace::update_layout(const CellPos& pos)
   if (pos.x >= 0 || pos.y >= 0) {
     const bool same_sizes = (pos.x < 0 || grid->h->get_size(pos.x) == width) &&
                             (pos.y < 0 || grid->v->get_size(pos.y) == height);
-    if (same_sizes) {
-      // Lines of the same sizes: what crosses them reads nothing of them
-      // that changed but the boxes of the elements laid out in them, so
-      // only the segments linked to those need a layout; the others are
-      // laid out as if new only where their groups changed.
+    // Lines of the same sizes: what crosses them reads nothing of them that
+    // changed but the boxes of the elements laid out in them, so only the
+    // segments linked to those need a layout; the others are laid out as
+    // if new only where their groups changed. Lines of other sizes: what
+    // runs on them is spread again over them; what only ends on them as
+    // well where its group changed, its route ends put again in their
+    // cells.
+    if (same_sizes)
       layouter->renew_seg_on_cross_area(cross);
-      std::vector<const ModelElement*> laid;
-      const auto note = [&laid](int32_t, int32_t, const ElementPtr& head) {
-        laid.push_back(head.get());
-        return true;
-      };
-      if (pos.x >= 0)
-        get_cells()->foreach_col(pos.x, note);
-      if (pos.y >= 0)
-        get_cells()->foreach_row(pos.y, note);
-      layouter->set_seg_not_laid_out_linking(laid);
-    } else {
-      layouter->set_seg_laid_out_on_cross_area(cross, false);
-    }
+    else
+      layouter->set_seg_laid_out_on_resized_area(cross);
+    std::vector<const ModelElement*> laid;
+    const auto note = [&laid](int32_t, int32_t, const ElementPtr& head) {
+      laid.push_back(head.get());
+      return true;
+    };
+    if (pos.x >= 0)
+      get_cells()->foreach_col(pos.x, note);
+    if (pos.y >= 0)
+      get_cells()->foreach_row(pos.y, note);
+    layouter->set_seg_not_laid_out_linking(laid);
   }
   layouter->layout_not_laid_out_segs();
   layout_labels();

@@ -202,6 +202,9 @@ void ClsWorkspace::restore(const Snapshot& pre, const ClsWorkspaceDiffSide* side
     if (const std::optional<size_t> i = pre.find(c.get()); i && *i < pre.states.size())
       pre.state_of(*i).apply_to(*c);
   }
+  // Every connector is where the record puts it: nothing is left to lay
+  // out again beside a route that changed on the way.
+  m_left_segments.clear();
   layouter_changed();
 
   Terminals wanted(pre.terminals.begin(), pre.terminals.end());

@@ -28,8 +28,13 @@ public:
   sigc::signal<void(const char*)>& signal_notify() { return m_signal_notify; }
 
 protected:
-  // For subclasses that keep the position elsewhere.
-  void notify(const char* name) { m_signal_notify.emit(name); }
+  // For subclasses that keep the position elsewhere. (A relaxation sets
+  // positions thousands of times with no one listening.)
+  void notify(const char* name)
+  {
+    if (!m_signal_notify.empty())
+      m_signal_notify.emit(name);
+  }
 
 private:
   double m_pos = 0.0;

@@ -5,6 +5,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -55,7 +57,6 @@ void ClsRelatedSegments::add_member(const SegmentPtr& seg)
 {
   m_segments.push_back(seg);
   seg->init_link_spring();
-  count_e1_and_e2(*seg);
 }
 
 void ClsRelatedSegments::grow(const std::vector<const SegmentPtr*>& seg_set)
@@ -67,12 +68,22 @@ void ClsRelatedSegments::grow(const std::vector<const SegmentPtr*>& seg_set)
   struct Candidate {
     const SegmentPtr* seg;
     CellRangeIndex range;
+    size_t at; // in seg_set
   };
   std::vector<Candidate> candidates;
   candidates.reserve(seg_set.size());
-  for (const SegmentPtr* s : seg_set)
-    if (*s && s->get() != &target && target.is_seg_collinear(**s))
-      candidates.push_back({s, (*s)->get_range_without_elem()});
+  // Where each member stands in seg_set (the target, when the set does not
+  // hold it, before every other).
+  std::vector<size_t> at{0};
+  for (size_t i = 0; i < seg_set.size(); ++i) {
+    const SegmentPtr* s = seg_set[i];
+    if (!*s)
+      continue;
+    if (s->get() == &target)
+      at.front() = i + 1;
+    else if (target.is_seg_collinear(**s))
+      candidates.push_back({s, (*s)->get_range_without_elem(), i + 1});
+  }
   for (bool added = true; added;) {
     added = false;
     size_t kept = 0;
@@ -85,14 +96,31 @@ void ClsRelatedSegments::grow(const std::vector<const SegmentPtr*>& seg_set)
       // Later segments of the pass meet the widened span.
       m_span = m_span.or_(c.range);
       add_member(*c.seg);
+      at.push_back(c.at);
       added = true;
     }
     candidates.resize(kept);
   }
+  put_in_set_order(at);
+  for (const SegmentPtr& m : m_segments)
+    count_e1_and_e2(*m);
   if (m_e1)
     m_e1_length = side_of(*m_e1) / (m_count_e1 + 1);
   if (m_e2)
     m_e2_length = side_of(*m_e2) / (m_count_e2 + 1);
+}
+
+void ClsRelatedSegments::put_in_set_order(const std::vector<size_t>& at)
+{
+  std::vector<size_t> order(m_segments.size());
+  for (size_t i = 0; i < order.size(); ++i)
+    order[i] = i;
+  std::sort(order.begin(), order.end(), [&at](size_t a, size_t b) { return at[a] < at[b]; });
+  std::vector<SegmentPtr> sorted;
+  sorted.reserve(order.size());
+  for (const size_t i : order)
+    sorted.push_back(std::move(m_segments[i]));
+  m_segments = std::move(sorted);
 }
 
 void ClsRelatedSegments::count_e1_and_e2(const ClsSegment& seg)
@@ -182,7 +210,10 @@ bool ClsRelatedSegments::layout_if_changed()
     kept = kept && (m->is_laid_out || m->renewed);
   ClsSegment::sort(m_segments);
   if (kept && lays_out_as_last()) {
-    // As the layout would leave them, where they are.
+    // As the layout would leave them, where they are; the route ends again
+    // on their elements' edges or in the middle of their cells, whose
+    // sizes along the members may have changed.
+    adjust_start_and_end_pos();
     for (const SegmentPtr& m : m_segments) {
       m->is_laid_out = true;
       m->renewed = false;
@@ -351,27 +382,97 @@ void ClsRelatedSegments::sim()
 
 void ClsRelatedSegments::keep_apart()
 {
-  const double n = static_cast<double>(m_segments.size());
-  // The spacing the even spread gives: the line has room for the members
-  // when it is a pixel or more.
-  if (m_segments.size() < 2 || m_spread_width / (n + 1) < 1.0)
+  const size_t n = m_segments.size();
+  // The spacing the even spread gives the members, at most MIN_APART.
+  const double apart = std::min(MIN_APART, m_spread_width / (static_cast<double>(n) + 1));
+  if (n < 2 || !(apart > 0))
     return;
-  // In the order of their positions: the springs need not keep the members'
-  // order, and two runs drawn on one another can lie apart in it.
-  std::vector<std::pair<double, const ClsSegment*>> at;
-  at.reserve(m_segments.size());
-  for (const SegmentPtr& m : m_segments)
-    at.emplace_back(m->get_pos(), m.get());
-  std::sort(at.begin(), at.end(),
-            [](const auto& a, const auto& b) { return a.first < b.first; });
-  for (size_t i = 0; i + 1 < at.size(); ++i) {
-    if (at[i + 1].first - at[i].first >= 1.0 ||
-        at[i].second->connector.lock() == at[i + 1].second->connector.lock())
-      continue;
-    // Two connectors' runs drawn on one another (the springs pressed them
-    // against one bound): the even spread instead, where each is seen.
-    ready_to_sim();
+  struct Member {
+    ClsSegment* seg;
+    const ModelElement* owner;
+    CellRangeIndex range;
+    double at; // where it lies
+    double lo, hi;
+  };
+  const double line = get_node_g_r()->get_pos();
+  const CellDir across = cell_dir_inv(m_hv);
+  std::vector<Member> members;
+  members.reserve(n);
+  for (const SegmentPtr& m : m_segments) {
+    Member k{m.get(), m->connector.lock().get(), m->get_range(), m->get_pos(), 0.0, line};
+    // Within the line and the sides of its elements (where the sides of
+    // its two elements leave no room together, within either), unless the
+    // springs put it beyond them already: it is not moved further out.
+    constexpr double far = std::numeric_limits<double>::infinity();
+    double lo = -far, hi = far, either_lo = far, either_hi = -far;
+    m->foreach_linked_elem([&](const ElementPtr& e) {
+      const Rectangle r = e->get_rect();
+      lo = std::max(lo, r.get_start(across));
+      hi = std::min(hi, r.get_end(across));
+      either_lo = std::min(either_lo, r.get_start(across));
+      either_hi = std::max(either_hi, r.get_end(across));
+      return true;
+    });
+    if (hi - lo < apart)
+      std::tie(lo, hi) = std::pair{either_lo, either_hi};
+    k.lo = std::min(std::max(k.lo, lo), k.at);
+    k.hi = std::max(std::min(k.hi, hi), k.at);
+    members.push_back(k);
+  }
+  // In the order they lie in: a member keeps its side of every other. Of
+  // two at one place (pressed onto one bound), the one with its room lower
+  // goes lower, then the sorted order.
+  std::stable_sort(members.begin(), members.end(), [](const Member& a, const Member& b) {
+    return a.at != b.at ? a.at < b.at : a.lo + a.hi < b.lo + b.hi;
+  });
+  const auto side_by_side = [&members](size_t i, size_t j) {
+    return members[i].owner != members[j].owner && members[i].range.is_overlap(members[j].range);
+  };
+  // Mostly none is too close: looked for among the members less than apart
+  // below each.
+  bool crowded = false;
+  for (size_t j = 1; j < n && !crowded; ++j)
+    for (size_t i = j; i-- > 0 && members[j].at - members[i].at < apart && !crowded;)
+      crowded = side_by_side(i, j);
+  if (!crowded)
     return;
+  // For each member, the members lower in that order whose runs share
+  // cells with its own, of other connectors.
+  std::vector<std::vector<size_t>> below(n);
+  for (size_t j = 1; j < n; ++j)
+    for (size_t i = 0; i < j; ++i)
+      if (side_by_side(i, j))
+        below[j].push_back(i);
+  // Pushed up: each member at least apart above those below it (within its
+  // bound), then each at least apart below those above it; and pushed down
+  // the same way round. Each keeps every pair apart that its bounds let it
+  // keep, moving only members too close; half of each leaves a crowd about
+  // where it was.
+  std::vector<double> up(n), down(n);
+  for (size_t i = 0; i < n; ++i)
+    up[i] = down[i] = members[i].at;
+  const auto push_up = [&](std::vector<double>& x) {
+    for (size_t j = 0; j < n; ++j) {
+      for (const size_t i : below[j])
+        x[j] = std::max(x[j], x[i] + apart);
+      x[j] = std::min(x[j], members[j].hi);
+    }
+  };
+  const auto push_down = [&](std::vector<double>& x) {
+    for (size_t j = n; j-- > 0;) {
+      x[j] = std::max(x[j], members[j].lo);
+      for (const size_t i : below[j])
+        x[i] = std::min(x[i], x[j] - apart);
+    }
+  };
+  push_up(up);
+  push_down(up);
+  push_down(down);
+  push_up(down);
+  for (size_t i = 0; i < n; ++i) {
+    const double at = (up[i] + down[i]) / 2;
+    if (at != members[i].seg->get_pos())
+      members[i].seg->set_pos(at);
   }
 }
 

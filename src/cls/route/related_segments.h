@@ -6,14 +6,18 @@
 // through other members. Two segments that meet only in the cell of an
 // element (one leaving it upwards, the other downwards) are not grouped.
 //
+// The members stand in the order of the set the group grew over (the
+// layouter's, which is the connector set's, kept by the document), a
+// target the set does not hold first: the group and its layout are the
+// same whichever member it grew from.
+//
 // Laying the group out sorts the members across the line, ties them with
 // springs to each other and to fixed nodes at the edges of the line and of
-// the first near-origin (e1) and far-origin (e2) elements met, spreads them
+// the first near-origin (e1) and far-origin (e2) elements in that order, spreads them
 // evenly, relaxes the springs one member after the other for at most
 // MAX_ITERATIONS sweeps (stopping when the sum of a sweep's energies, each
-// whichever way it pulls, is below STOP_ENERGY), keeps two connectors' runs
-// that the springs pressed onto one another apart (the even spread, where
-// the line has room), then puts the ends of routes on
+// whichever way it pulls, is below STOP_ENERGY), pushes two connectors' runs
+// that the springs pressed onto one another apart, then puts the ends of routes on
 // the edges of their elements and pulls them back for their end terms.
 // Positions are pixels across the axis in the frame of the shared line (0 at
 // its low edge); element edges come from the elements' rectangles, in the
@@ -56,6 +60,8 @@ public:
   static constexpr int MAX_ITERATIONS = 20;
   static constexpr double STOP_ENERGY = 5.0;
   static constexpr double VELOCITY_FACTOR = 0.3;
+  // The widest spacing keep_apart() asks of two connectors' runs, pixels.
+  static constexpr double MIN_APART = 4.0;
 
   // The group of target grown over seg_set (in its order; target need not
   // belong to it).
@@ -70,7 +76,7 @@ public:
   ClsRelatedSegments(const ClsRelatedSegments&) = delete;
   ClsRelatedSegments& operator=(const ClsRelatedSegments&) = delete;
 
-  // The members: in the order they joined, sorted by layout().
+  // The members: in the set's order, sorted by layout().
   const std::vector<SegmentPtr>& get_segments() const { return m_segments; }
 
   // Sorts (ClsSegment::sort), then link(), ready_to_sim(), sim(),
@@ -83,9 +89,11 @@ public:
   // them all, was made of: laying out again would put every point where it
   // is, as long as nothing else the layout reads changed since without
   // clearing a member's laid-out flag (the edits of the class workspace
-  // clear the flags of what crosses the lines and cells they resize). Then
-  // the members are marked laid out, as the layout marks them. True when it
-  // laid out.
+  // clear the flags of what runs on the lines they resize, and renew what
+  // only ends there). Then the route ends are adjusted again
+  // (adjust_start_and_end_pos(), which reads the sizes of the end cells)
+  // and the members are marked laid out, as the layout marks them. True
+  // when it laid out.
   bool layout_if_changed();
   // Builds the springs of the sorted members and the span of the spread.
   void link();
@@ -94,10 +102,14 @@ public:
   // The spring relaxation: each member moves by VELOCITY_FACTOR times its
   // energy from the positions its neighbours have now, then is clamped.
   void sim();
-  // After sim(): when two neighbouring members of different connectors lie
-  // less than a pixel apart while the even spread sets them a pixel or more
-  // apart, ready_to_sim() again: no connector is drawn on another where the
-  // line has room for both.
+  // After sim(): the runs of two connectors over common cells lie at least
+  // the even spread's spacing apart (MIN_APART at most), each kept within
+  // the line and the sides of the elements it is attached to (unless the
+  // springs put it beyond them): the springs and their clamps can press
+  // such runs onto one another, one drawn on the other. The members keep
+  // the order they lie in; those too close are pushed apart, the crowd
+  // about where it was (the mean of pushing it up and pushing it down);
+  // runs far enough apart do not move.
   void keep_apart();
   // Ends of routes onto element edges (or the middle of their cells), terms
   // laid out there, then the setbacks applied.
@@ -144,8 +156,13 @@ private:
   void layout_sorted();
   // The sorted members, e1 and e2 are those of their shared last layout.
   bool lays_out_as_last() const;
-  // Grows the group over seg_set, pass after pass, until a pass adds nothing.
+  // Grows the group over seg_set, pass after pass, until a pass adds
+  // nothing; puts the members in the set's order and counts e1 and e2
+  // over them.
   void grow(const std::vector<const SegmentPtr*>& seg_set);
+  // The members by at, where each stands in the set the group grew over
+  // (0 for a target the set does not hold).
+  void put_in_set_order(const std::vector<size_t>& at);
   void add_member(const SegmentPtr& seg);
   // Makes both nodes at elem's edges across the axis unless both exist.
   void update_node_lr(const ElementPtr& elem, NodePtr& l, NodePtr& r);

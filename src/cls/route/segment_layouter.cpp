@@ -200,6 +200,38 @@ void ClsSegmentLayouter::set_related_seg_laid_out(const SegmentPtr& seg, bool va
     set_laid_out(*m, value);
 }
 
+void ClsSegmentLayouter::set_seg_not_laid_out_beside(const std::vector<SegmentPtr>& left)
+{
+  // The spans they left, by line, merged where they overlap.
+  std::unordered_map<uint64_t, std::vector<CellRangeIndex>> spans;
+  for (const SegmentPtr& s : left)
+    if (s)
+      spans[line_key(*s)].push_back(s->get_range_without_elem());
+  for (auto& [key, ranges] : spans) {
+    const auto line = m_lines.find(key);
+    if (line == m_lines.end())
+      continue;
+    std::sort(ranges.begin(), ranges.end(),
+              [](const CellRangeIndex& a, const CellRangeIndex& b) { return a.start < b.start; });
+    std::vector<CellRangeIndex> merged;
+    for (const CellRangeIndex& r : ranges) {
+      if (!merged.empty() && r.start <= merged.back().end)
+        merged.back().end = std::max(merged.back().end, r.end);
+      else
+        merged.push_back(r);
+    }
+    for (const size_t i : line->second) {
+      ClsSegment& s = *m_segments[i];
+      const CellRangeIndex r = s.get_range_without_elem();
+      // The first merged span that does not end before r starts.
+      const auto it = std::lower_bound(merged.begin(), merged.end(), r.start,
+                                       [](const CellRangeIndex& m, int32_t at) { return m.end < at; });
+      if (it != merged.end() && it->start <= r.end)
+        set_laid_out(s, false);
+    }
+  }
+}
+
 namespace {
 
 bool crosses(const ClsSegment& s, const CellRange& range)
@@ -225,6 +257,18 @@ void ClsSegmentLayouter::renew_seg_on_cross_area(const CellRange& range)
       s->is_laid_out = false;
       s->renewed = true;
     }
+}
+
+void ClsSegmentLayouter::set_seg_laid_out_on_resized_area(const CellRange& range)
+{
+  for (const SegmentPtr& s : m_segments) {
+    if (s->is_range_collinear(range)) {
+      set_laid_out(*s, false);
+    } else if (s->is_laid_out && crosses(*s, range)) {
+      s->is_laid_out = false;
+      s->renewed = true;
+    }
+  }
 }
 
 void ClsSegmentLayouter::set_seg_not_laid_out_linking(const std::vector<const ModelElement*>& elems)

@@ -88,6 +88,13 @@ public:
   std::vector<SegmentPtr> segments_on_line_of(const ClsSegment& seg) const;
   // Sets the laid-out flag of every member of seg's group.
   void set_related_seg_laid_out(const SegmentPtr& seg, bool value);
+  // Clears the laid-out flag of every segment of the set that ran beside
+  // one of left (segments the set no longer holds): on its line, its span
+  // without element cells overlapping that one's. Each group that held one
+  // of left holds such a segment still, so the layout lays out again every
+  // group they leave. One walk of each line they ran on, whatever their
+  // number.
+  void set_seg_not_laid_out_beside(const std::vector<SegmentPtr>& left);
   // Sets the flag of every segment the range crosses: a segment whose line
   // the range covers anywhere along it, or one of whose end cells lies on a
   // line of the range along the segment's axis.
@@ -98,6 +105,12 @@ public:
   // (ClsSegment::renewed): to be laid out as if new, though nothing their
   // layout reads changed. For lines laid out again at the same sizes.
   void renew_seg_on_cross_area(const CellRange& range);
+  // For lines of range that changed size: clears the flag of every segment
+  // running on one of them (its group spreads over the line's size), and
+  // renews the laid-out segments that only end on one (their spreading
+  // reads nothing of it; only where their route ends lie in their end
+  // cells, which a layout that keeps them puts again).
+  void set_seg_laid_out_on_resized_area(const CellRange& range);
   // Clears the laid-out flag of every segment linked to one of elems.
   void set_seg_not_laid_out_linking(const std::vector<const ModelElement*>& elems);
 

@@ -22,11 +22,15 @@
 //   when the close was not stopped.
 // - "w" [path]: saves the document to path, or to its own file; a path
 //   naming another file that exists is written over only when the user
-//   says yes to the window's question, as Save As asks.
+//   says yes to the window's question, as Save As asks. A name where
+//   nothing may be written (a folder, a device, a name in a folder that is
+//   not there or not writable) asks nothing and fails at once with its
+//   cause (ModelFileReplacement::target_of()).
 // - "r" path: replaces the document with the file's, and clears the undo
 //   history.
 // - "xp" path: exports the diagram as a PNG image through the window's
-//   "export-png" action.
+//   "export-png" action, asking first as "w" does before another file is
+//   replaced; the window refuses the document's own file.
 // "r" and "xp" without one path do nothing but say why, as "w" does when
 // the document has no file.
 // - "set": leaves the command line and shows the key-binding editor.
@@ -231,9 +235,10 @@ private:
   bool cmd_parse(const Args& args);
   bool cmd_set(const Args& args);
   bool cmd_write(const Args& args);
-  // Whether saving to path would write over an existing file other than
-  // the document's own (own: its path, "" for a document never saved).
-  static bool replaces_another_file(const std::string& path, const std::string& own);
+  // Whether "w" or "xp" may go on writing to path: false only when path
+  // names another file that is there (not the document's own under any of
+  // its names) and the user did not say yes to the window's question.
+  static bool may_write_to(CtrlContext& ctx, const std::string& path);
   // What "r" and "xp" say when they are not given one file name: what
   // ("Cannot read"), and why.
   static std::string one_file_name_missing(const std::string& what, size_t given);

@@ -1,10 +1,8 @@
 // The command line's commands: splitting a command text into words, the
 // command map, and the commands themselves.
 
-#include <filesystem>
 #include <optional>
 #include <string>
-#include <system_error>
 
 #include <glib.h>
 #include <glibmm/ustring.h>
@@ -16,6 +14,7 @@
 #include "ctrl/ports/icanvas.h"
 #include "ctrl/ports/imain_view.h"
 #include "ctrl/ports/imain_window.h"
+#include "model/file_replacement.h"
 #include "model/workspace.h"
 
 namespace velkaro {
@@ -142,26 +141,24 @@ bool CtrlCmdCtrl::cmd_write(const Args& args)
   // Without a path the document's own file; a document never saved has
   // none, and the save fails.
   const std::optional<std::string> path = args.empty() ? std::nullopt : std::optional<std::string>(args.front());
-  // Another file that is there already is written over only when the user
-  // says so, as Save As asks; the document's own file is simply saved.
-  if (path && replaces_another_file(*path, ws.get_file_path())) {
-    const auto window = ctx->get_main_window();
-    if (!window || !window->confirm_replace(*path))
-      return false;
-  }
+  if (path && !may_write_to(*ctx, *path))
+    return false;
   if (ws.save(path))
     return true;
   report_failure(*ctx, ws.get_last_error());
   return false;
 }
 
-bool CtrlCmdCtrl::replaces_another_file(const std::string& path, const std::string& own)
+bool CtrlCmdCtrl::may_write_to(CtrlContext& ctx, const std::string& path)
 {
-  std::error_code ec;
-  // A link to a file not there yet replaces nothing either.
-  if (!std::filesystem::exists(path, ec))
-    return false;
-  return own.empty() || !std::filesystem::equivalent(path, own, ec) || ec;
+  std::string why;
+  // A name where nothing may be written goes on at once, and the writer
+  // refuses it with its cause before anything is asked or written.
+  if (ModelFileReplacement::target_of(path, ctx.get_ws()->get_file_path(), why) !=
+      ModelFileReplacement::Target::other_file)
+    return true;
+  const auto window = ctx.get_main_window();
+  return window && window->confirm_replace(path);
 }
 
 bool CtrlCmdCtrl::cmd_read(const Args& args)
@@ -191,10 +188,13 @@ bool CtrlCmdCtrl::cmd_read(const Args& args)
 bool CtrlCmdCtrl::cmd_export(const Args& args)
 {
   g_debug("cmdctrl:203: command xp called");
-  if (args.size() == 1)
-    export_png(args.front());
-  else if (const auto ctx = m_ctrl.lock())
+  const auto ctx = m_ctrl.lock();
+  if (!ctx)
+    return true;
+  if (args.size() != 1)
     report_failure(*ctx, one_file_name_missing(_("Cannot export"), args.size()));
+  else if (may_write_to(*ctx, args.front()))
+    export_png(args.front());
   return true;
 }
 

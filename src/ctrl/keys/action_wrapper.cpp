@@ -41,16 +41,8 @@ bool CtrlActionWrapper::action()
   const Run run = m_run;
   if (m_record != CtrlRecord::none && m_handler) {
     const CtrlDActionHandler& data = m_handler->get_data_ah();
-    if (const auto proc = data.action_proc; proc && data.ws) {
-      const auto ws = data.ws;
-      const bool done = proc->record(ws, m_record, run);
-      // A key that changed nothing leaves no step. A merged step is a
-      // group the steps after it join, empty until they come; a dry run
-      // records nothing at all.
-      if (done && m_record == CtrlRecord::diff && !ws->is_tmp)
-        proc->revoke_if_unchanged();
-      return done;
-    }
+    if (const auto proc = data.action_proc; proc && data.ws)
+      return proc->record(data.ws, m_record, run);
   }
   (void)run();
   return true;

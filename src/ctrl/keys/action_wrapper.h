@@ -7,9 +7,12 @@
 // anything. Unrecorded, it just runs and the action counts as done. Recorded,
 // it runs as one step of the handler's undo processor
 // (CtrlActionProcessor::record), over the handler's workspace, and the action
-// counts as done when the step did something; a handler without a processor
-// or a workspace runs it unrecorded. Every run is a new step of its own: the
-// wrapper keeps no action between runs.
+// counts as done when the work reports so; a handler without a processor or
+// a workspace runs it unrecorded. Every run is a new action of its own (the
+// wrapper keeps none between runs), and the processor decides what becomes
+// of it: a step whose record is empty is dropped, so a key that changed
+// nothing leaves no step; work that fails after changing the document is
+// taken back; and a run made while a mode's group is open joins its step.
 //
 // Keys. The application gives every action default keys (get_app_keys());
 // the user may add and remove keys and restore the defaults, and those

@@ -2,7 +2,6 @@
 
 #include "common/any.h"
 #include "common/point.h"
-#include "ctrl/undo/action_processor.h"
 #include "ctrl/modes/base_mode.h"
 #include "ctrl/text/icell_text_mode.h"
 #include "ctrl/modes/mode_2d.h"
@@ -70,9 +69,8 @@ bool CtrlCellMode::insert_text()
     return false;
   if (!get_ws()->add_text(ctx.get_now_cell()))
     return false;
-  // The step being recorded is this insertion; the text typed next merges
-  // into it, so one undo takes back the text with what was typed.
-  ctx.get_action_proc()->set_last_mergeable(true);
+  // The text mode's typing run begins with this step: one undo takes back
+  // the text with what was typed.
   change_to<CtrlICellTextMode>();
   return true;
 }

@@ -79,11 +79,11 @@ public:
   bool check_copy();
   // Pastes the copy buffer at the cursor (CtrlContext::paste()).
   bool paste();
-  // On an empty cursor cell, the workspace adds a text element there; the
-  // running undo step (the processor's last action) becomes mergeable, so
-  // the typing that follows merges into it, and the mode switches to the
-  // in-cell text mode (CtrlICellTextMode); true. False, with nothing
-  // changed, when the cell holds an element or the workspace refused.
+  // On an empty cursor cell, the workspace adds a text element there and the
+  // mode switches to the in-cell text mode (CtrlICellTextMode), whose typing
+  // run begins with the running undo step, so the typing that follows is
+  // one step with the insertion; true. False, with nothing changed, when
+  // the cell holds an element or the workspace refused.
   bool insert_text();
   // When the chain at the cursor cell holds a text element, switches to the
   // in-cell text mode, handing it the cursor request (kind, to_end); true.

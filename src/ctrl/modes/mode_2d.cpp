@@ -114,16 +114,28 @@ bool Ctrl2DMode::delete_line()
   auto& ctx = get_ctrl();
   const CellPos cursor = ctx.get_now_cell();
   if (ctx.get_is_virtical())
-    return get_ws()->remove_line(CellDir::h, cursor.x);
-  return get_ws()->remove_line(CellDir::v, cursor.y);
+    return remove_line(CellDir::h, cursor.x);
+  return remove_line(CellDir::v, cursor.y);
 }
 
 bool Ctrl2DMode::insert_col() { return get_ws()->insert_line(CellDir::h, get_ctrl().get_now_cell().x); }
 
 bool Ctrl2DMode::insert_row() { return get_ws()->insert_line(CellDir::v, get_ctrl().get_now_cell().y); }
 
-bool Ctrl2DMode::delete_col() { return get_ws()->remove_line(CellDir::h, get_ctrl().get_now_cell().x); }
+bool Ctrl2DMode::delete_col() { return remove_line(CellDir::h, get_ctrl().get_now_cell().x); }
 
-bool Ctrl2DMode::delete_row() { return get_ws()->remove_line(CellDir::v, get_ctrl().get_now_cell().y); }
+bool Ctrl2DMode::delete_row() { return remove_line(CellDir::v, get_ctrl().get_now_cell().y); }
+
+bool Ctrl2DMode::remove_line(CellDir dir, int32_t index)
+{
+  auto& ctx = get_ctrl();
+  const auto& ws = get_ws();
+  if (const std::string why = ws->why_line_stays(dir, index); !why.empty()) {
+    if (!ctx.get_in_test())
+      ctx.show_alert(why);
+    return false;
+  }
+  return ws->remove_line(dir, index);
+}
 
 } // namespace velkaro

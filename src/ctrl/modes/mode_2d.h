@@ -28,12 +28,15 @@
 //
 // Every line operation reports whether the workspace changed the document:
 // a refused insertion or removal (a line outside the grid, or one that would
-// push an element off it) records nothing.
+// push an element off it) records nothing. A removal the workspace refuses
+// with a reason (ModelWorkspace::why_line_stays(): it would cut an element
+// loose) shows the reason in the window's alert.
 
 #include <cstdint>
 #include <memory>
 #include <string>
 
+#include "common/directions.h"
 #include "ctrl/modes/mode.h"
 
 namespace velkaro {
@@ -63,6 +66,10 @@ public:
   bool insert_row();
   bool delete_col();
   bool delete_row();
+
+private:
+  // Removes line index, or tells why it stays (see the header comment).
+  bool remove_line(CellDir dir, int32_t index);
 };
 
 } // namespace velkaro

@@ -6,9 +6,8 @@
 
 #include "common/cell_range.h"
 #include "common/check.h"
-#include "ctrl/undo/action_processor.h"
 #include "ctrl/ports/imain_view.h"
-#include "ctrl/undo/undo_group.h"
+#include "ctrl/undo/undo_preview.h"
 #include "ctrl/keys/action_row.h"
 #include "model/workspace.h"
 
@@ -73,11 +72,13 @@ void CtrlRangeMode::on_enter()
   // Without an element there is nothing to preview, and no undo of the
   // mode may touch the user's own steps.
   VK_CHECK(ctx.edit_elm);
+  // An insertion's preview begins with the step that inserted the element
+  // (running now, when a key or a menu item did); the mouse sub-mode opens
+  // its preview with the first range, after the insertion.
+  if (mode != CtrlRangeModeModes::mouse)
+    m_preview = std::make_unique<CtrlUndoPreview>(ctx.get_action_proc(), mode == CtrlRangeModeModes::insert);
   on_enter_for(ctx.edit_elm->get_type_name());
   if (starts_from_stored_element(mode)) {
-    // A step of the mode's own, which the first preview takes back instead
-    // of the user's previous step. Nothing below records.
-    const CtrlUndoGroup group(ctx);
     ctx.now_cell_to(ctx.edit_elm);
     anchor = ctx.get_now_cell();
     if (mode == CtrlRangeModeModes::resize) {
@@ -102,8 +103,7 @@ void CtrlRangeMode::on_exit()
   // Not settled: the last preview (for an insertion, the insertion) goes,
   // leaving no trace in the history either: a redo must not bring back
   // what was cancelled.
-  if (ctx.edit_elm)
-    ctx.get_action_proc()->revoke();
+  m_preview.reset();
   get_ws()->clear_in_process();
   ctx.edit_elm = nullptr;
   mode = CtrlRangeModeModes::insert;
@@ -150,18 +150,17 @@ void CtrlRangeMode::preview()
   auto& ctx = get_ctrl();
   if (!ctx.edit_elm)
     return;
-  const auto& proc = ctx.get_action_proc();
   const CellPos epos = ctx.get_epos();
   if (mode == CtrlRangeModeModes::mouse)
     mode = CtrlRangeModeModes::insert;
-  else
-    proc->revoke();
+  if (!m_preview)
+    m_preview = std::make_unique<CtrlUndoPreview>(ctx.get_action_proc(), false);
+  m_preview->take_back();
   if (ctx.get_epos().get_is_valid())
     ctx.edit_elm->set_in_process(true);
   with_diff([this, epos] { update_element(epos); });
   if (!ctx.edit_elm) {
-    // The kind dropped the element: its preview goes too.
-    proc->revoke();
+    // The kind dropped the element: leaving takes its preview back too.
     ctx.change_to_cell_mode();
   }
 }
@@ -181,19 +180,19 @@ void CtrlRangeMode::settle()
       return;
     }
     if (one_cell && mode != CtrlRangeModeModes::insert) {
-      // An unchanged edit leaves no undo step: its preview (or the empty
-      // action of entering) goes.
-      if (mode != CtrlRangeModeModes::mouse && !get_is_minor_change())
-        ctx.get_action_proc()->revoke();
+      // An unchanged edit leaves no undo step: its preview goes.
+      if (!get_is_minor_change() && m_preview)
+        m_preview->take_back();
     } else {
+      // A last preview that stores nothing (an extent the kind refuses)
+      // leaves no step of the insertion or the change.
       preview();
-      // The last preview stored nothing (an extent the kind refuses): no
-      // step is left of the insertion or the change.
-      if (!get_ws()->is_tmp)
-        ctx.get_action_proc()->revoke_if_unchanged();
     }
+    if (m_preview)
+      m_preview->keep();
   }
-  // Released first, so that leaving the mode undoes nothing.
+  // Released first, so that leaving the mode takes nothing back.
+  m_preview.reset();
   ctx.edit_elm = nullptr;
   ctx.change_to_cell_mode();
 }

@@ -5,16 +5,17 @@
 // range mode from it and says in update_element() what a range means for
 // its elements; nothing constructs this class by itself.
 //
-// Live preview. Every change of the range takes back the newest action
-// (CtrlActionProcessor::revoke(): undone without moving the cursor, and
-// gone from the history) and records a fresh preview in its place, so that
-// the document always shows the element for the current range and the undo
-// stack holds exactly one step for it. What the first preview takes back
-// depends on the sub-mode: the inserting action (insert), an empty action
-// pushed on entering (change, change-selected, resize), or nothing (mouse).
-// While the mode is current nothing else may record: "undo" and "redo" and
-// the line actions of the 2D key set are switched off (they do nothing and
-// are never actionable).
+// Live preview. The mode holds a CtrlUndoPreview while it is current: every
+// change of the range takes back what the preview holds (undone without
+// moving the cursor, and gone from the history) and records a fresh preview
+// in its place, so that the document always shows the element for the
+// current range and the undo stack holds exactly one step for it. What the
+// first preview takes back depends on the sub-mode: the insertion, when the
+// mode was entered inside the step that inserted the element (insert), or
+// nothing (change, change-selected, resize, and mouse, whose preview opens
+// with the first range). While the mode is current nothing else may record:
+// "undo" and "redo" and the line actions of the 2D key set are switched off
+// (they do nothing and are never actionable).
 //
 // Settling (Enter, a double click, or releasing the button in the mouse
 // sub-mode or after a long press) keeps the edit; an unchanged single-cell
@@ -38,6 +39,7 @@
 #include "common/cell_pos.h"
 #include "common/scoped_connection.h"
 #include "ctrl/modes/aselect_cell_mode.h"
+#include "ctrl/undo/undo_preview.h"
 
 namespace velkaro {
 
@@ -145,6 +147,8 @@ protected:
 private:
   void start_long_press_timer();
 
+  // The edit's step while the mode is current.
+  std::unique_ptr<CtrlUndoPreview> m_preview;
   bool m_long_pressed = false;
   bool m_released = false;
   ScopedConnection m_long_press;

@@ -1,6 +1,9 @@
 #include "ctrl/modes/select_cell_mode.h"
 
+#include <glibmm/ustring.h>
+
 #include "common/cell_range.h"
+#include "common/i18n.h"
 #include "ctrl/keys/iaction_handler.h"
 #include "ctrl/keys/action_row.h"
 #include "model/workspace.h"
@@ -70,8 +73,10 @@ bool CtrlSelectCellMode::open_cells(bool at_selection)
   if (!range)
     return false;
   // Refused, the block changed nothing: the selection stays for another try.
-  if (!get_ws()->insert_range(*range, ctx.get_now_dir(), at_selection))
+  if (!get_ws()->insert_range(*range, ctx.get_now_dir(), at_selection)) {
+    tell_refusal(_("No cells are opened there"));
     return false;
+  }
   ctx.change_to_cell_mode();
   return true;
 }
@@ -82,10 +87,18 @@ bool CtrlSelectCellMode::remove_range()
   const auto range = get_range();
   if (!range)
     return false;
-  if (!get_ws()->remove_range(*range, ctx.get_now_dir()))
+  if (!get_ws()->remove_range(*range, ctx.get_now_dir())) {
+    tell_refusal(_("The block is not deleted"));
     return false;
+  }
   ctx.change_to_cell_mode();
   return true;
+}
+
+void CtrlSelectCellMode::tell_refusal(const std::string& what)
+{
+  const std::string& why = get_ws()->get_refusal();
+  get_ctrl().show_alert(why.empty() ? what + "." : std::string(Glib::ustring::compose("%1: %2.", what, why)));
 }
 
 void CtrlSelectCellMode::cancel()

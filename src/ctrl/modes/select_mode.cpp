@@ -7,7 +7,6 @@
 #include "ctrl/context.h"
 #include "ctrl/modes/base_mode.h"
 #include "ctrl/keys/action_row.h"
-#include "ctrl/undo/action_processor.h"
 #include "model/element.h"
 #include "model/workspace.h"
 
@@ -102,8 +101,7 @@ bool CtrlSelectMode::on_press_left_button(const Point&)
   // leave the recorded steps patching a document that no longer matches;
   // and as after the key, a settling that changed nothing (a yank) leaves
   // no step.
-  if (with_diff_if([this] { return settle(); }) && !get_ws()->is_tmp)
-    get_ctrl().get_action_proc()->revoke_if_unchanged();
+  with_diff_if([this] { return settle(); });
   return true;
 }
 

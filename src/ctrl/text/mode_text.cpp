@@ -8,7 +8,6 @@
 
 #include "common/point.h"
 #include "common/rectangle.h"
-#include "ctrl/undo/action.h"
 #include "ctrl/undo/action_processor.h"
 #include "ctrl/keys/action_row.h"
 #include "ctrl/modes/base_mode.h"
@@ -17,7 +16,6 @@
 #include "model/grid.h"
 #include "model/text_element.h"
 #include "model/workspace.h"
-#include "model/workspace_diff.h"
 
 namespace velkaro {
 
@@ -174,6 +172,8 @@ void CtrlATextModeRoot::on_enter()
   auto& ctrl = get_ctrl();
   if (const auto text = get_text_elm())
     m_was_empty = text->get_text().empty();
+  if (!m_run)
+    m_run = std::make_unique<CtrlUndoGroup>(ctrl.get_action_proc());
   auto& ed = editor();
   const std::shared_ptr<CtrlITextEditable> ite = ed.get_ite();
   apply_cursor_request(*ite);
@@ -223,14 +223,24 @@ void CtrlATextModeRoot::on_exit()
   m_exit_idle.disconnect();
   auto& ctrl = get_ctrl();
   editor().deactivate();
-  hand_over_text(dynamic_cast<CtrlATextModeRoot*>(ctrl.get_next_mode().get()));
-  // Ended before a removal too, so that the removal is a step of its own
-  // and not folded into the edits made here.
-  const auto proc = ctrl.get_action_proc();
-  proc->set_head_mergeable(false);
-  remove_empty_text();
-  proc->set_head_mergeable(false);
+  auto* next = dynamic_cast<CtrlATextModeRoot*>(ctrl.get_next_mode().get());
+  hand_over_text(next);
+  if (!next)
+    remove_empty_text();
+  if (!next || !leaves_empty_text())
+    m_run.reset();
+  else if (next != this)
+    next->m_run = std::move(m_run);
   ctrl.update_view();
+}
+
+void CtrlATextModeRoot::end_typing_run()
+{
+  // No step ends with a text that leaving would remove.
+  if (!m_run || leaves_empty_text())
+    return;
+  m_run.reset();
+  m_run = std::make_unique<CtrlUndoGroup>(get_ctrl().get_action_proc());
 }
 
 void CtrlATextModeRoot::hand_over_text(CtrlATextModeRoot* next)
@@ -251,56 +261,29 @@ void CtrlATextModeRoot::adopt_text(const std::shared_ptr<ModelTextElement>& text
   editor().set_ite(text);
 }
 
-void CtrlATextModeRoot::remove_empty_text()
+bool CtrlATextModeRoot::leaves_empty_text() const
 {
-  auto& ctrl = get_ctrl();
   const auto text = get_text_elm();
   if (!text || !text->get_text().empty() || keeps_empty_text(*text))
+    return false;
+  const auto head = get_ctrl().get_now_elm();
+  return head && get_ws()->is_free_text(*head, *text);
+}
+
+void CtrlATextModeRoot::remove_empty_text()
+{
+  if (!leaves_empty_text())
     return;
-  // Moving between text modes keeps the text for the next one.
-  if (dynamic_cast<const CtrlATextMode*>(ctrl.get_next_mode().get()))
-    return;
-  const auto head = ctrl.get_now_elm();
-  if (!head || !get_ws()->is_free_text(*head, *text))
-    return;
-  // Taking back the newest step is right only when that step made this very
-  // text: it then goes with the edits merged into it, as a cancelled
-  // insertion, leaving no step to redo and the redo history it found. Any
-  // other step is the user's unrelated work, so the text goes in a step of
-  // its own instead.
-  if (m_was_empty && head_action_created(*text)) {
-    ctrl.get_action_proc()->revoke();
-    return;
-  }
+  // Recorded while the typing run is open, so that it joins the step that
+  // emptied the text (or added it) and no undo brings back an empty text.
   const auto ws = get_ws();
+  const auto text = get_text_elm();
   with_diff([ws, text] {
     if (const auto pos = ws->remove_all(text, false)) {
       ws->update_layout(*pos);
       ws->signal_update();
     }
   });
-}
-
-bool CtrlATextModeRoot::head_action_created(const ModelTextElement& text) const
-{
-  const auto& stack = get_ctrl().get_action_proc()->get_undo_stack();
-  if (stack.empty() || !stack.back()->get_diff())
-    return false;
-  // Only a step that did nothing but store this text: undoing a step that
-  // also changed other things (a pasted block holding the text) would take
-  // those away with it.
-  const auto& diff = *stack.back()->get_diff();
-  if (diff.inserted_line || diff.removed_line)
-    return false;
-  int added = 0;
-  bool created = false;
-  diff.each_add([&](int32_t, int32_t, const ModelWorkspaceDiff::ElementPtr& elm) {
-    ++added;
-    created = created || elm.get() == &text;
-  });
-  bool removed = false;
-  diff.each_rm([&](int32_t, int32_t, const ModelWorkspaceDiff::ElementPtr&) { removed = true; });
-  return created && added == 1 && !removed;
 }
 
 } // namespace velkaro

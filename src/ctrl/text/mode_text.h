@@ -41,14 +41,24 @@
 // the mode before the switch (req_cursor(), in the preparation of
 // CtrlContext::change_to) is applied on entry and then dropped.
 //
+// Undo steps. Each visit of a text mode is a typing run: the text changes
+// made while the mode is current are one undo step (a CtrlUndoGroup the mode
+// opens on entering and closes on leaving), and the next visit begins a new
+// one. A visit entered inside a key's step (the cell mode's key that adds a
+// text and types into it) begins with that step. A visit that leaves the
+// text under the cursor empty and free (ModelWorkspace::is_free_text():
+// alone in its cell, unless the kind says otherwise) for another text mode
+// hands its run on to that mode, so that no step ends with a text that
+// leaving would remove: no undo brings back an empty text.
+//
 // Leaving text editing (for a mode that is not a text mode) with the text
-// under the cursor empty and free (ModelWorkspace::is_free_text(): alone in
-// its cell, unless the kind says otherwise) removes that text: the undo
-// step that created it is undone when it is the newest one and did nothing
-// else (so nothing of the text stays in the history), otherwise the text goes
-// in an undo step of its own. A family may keep such a text instead
-// (keeps_empty_text()). Every leaving makes the newest undo step not
-// mergeable, so the next edit starts a step of its own.
+// under the cursor empty and free removes that text, inside the run: the
+// removal joins the step that emptied the text (or, for a text added by the
+// key that began the editing, that step, which then changes nothing and is
+// dropped, leaving the redo history as it was). So emptying a text and its
+// removal are one step. A text that was empty before the editing began goes
+// in a step of its own. A family may keep such a text instead
+// (keeps_empty_text()).
 //
 // Crossing: a cursor motion past the first or last line of the edited text
 // moves into the neighbouring text element of the same chain by role (one
@@ -78,6 +88,7 @@
 #include "ctrl/context.h"
 #include "ctrl/text/icell_text_mode.h"
 #include "ctrl/modes/mode.h"
+#include "ctrl/undo/undo_group.h"
 
 namespace velkaro {
 
@@ -142,7 +153,7 @@ public:
   void on_enter() override;
   // Ends editing: deactivates the editor, hands a crossed-into text to a
   // next text mode, removes an empty lone text (header comment), ends the
-  // undo step, redraws.
+  // typing run or hands it on; redraws.
   void on_exit() override;
   // Outside the cursor cell: the cell mode on the pressed cell, true.
   // Inside: the visual role returns to the normal one; false, so that the
@@ -210,6 +221,11 @@ protected:
   CtrlTextEditorContextParts editor_parts() const;
   // While set, exit requests schedule nothing.
   void set_exit_requests_ignored(bool ignored) { m_exit_requests_ignored = ignored; }
+  // Ends the visit's typing run and begins another: what is recorded next
+  // is a step of its own. Nothing while the mode is not current, nor while
+  // the text under the cursor would be removed on leaving (see the header
+  // comment).
+  void end_typing_run();
 
 private:
   // The second step of making: the editor, included and connected.
@@ -223,9 +239,10 @@ private:
   // The text crossed into becomes the next mode's edited text.
   void hand_over_text(CtrlATextModeRoot* next);
   void adopt_text(const std::shared_ptr<ModelTextElement>& text);
+  // The text under the cursor is empty and would be removed when text
+  // editing ends.
+  bool leaves_empty_text() const;
   void remove_empty_text();
-  // The newest undo step stored text and did nothing else.
-  bool head_action_created(const ModelTextElement& text) const;
   void run_exit_idle();
 
   int32_t m_req_dir = 0;
@@ -235,6 +252,9 @@ private:
   ScopedConnection m_exit_idle;
   // The neighbouring text crossed into while text is edited, or null.
   std::shared_ptr<ModelTextElement> m_crossed_text;
+  // This visit's typing run (or the one handed on to it), while the mode
+  // is current.
+  std::unique_ptr<CtrlUndoGroup> m_run;
 };
 
 // The base of the text modes that have the normal and visual keys.

@@ -239,6 +239,14 @@ void CtrlTextEditor::commit_text(CtrlITextEditable& ite, const std::string& text
   if (!ite.get_accepts_text(text))
     return;
   const std::string prev = ite.get_text();
+  // The same text again (a line deleted from an empty text) is no change:
+  // the cursor still goes where the edit puts it, but nothing is announced,
+  // so no step is recorded for it.
+  if (text == prev) {
+    if (finish)
+      finish();
+    return;
+  }
   ite.set_text(text);
   if (finish)
     finish();

@@ -9,11 +9,11 @@
 // Undo. An editor made for a controller context takes the context's undo
 // processor, workspace and configuration store into its handler data. With a
 // processor every text change becomes a CtrlUpdateTextAction run through it
-// (merged into the mergeable undo head, or pushed), whose execution emits
-// update(ite, true); the selected range is then not recomputed. Without a
-// processor (an editor made on a bare widget, as the command line's) a text
-// change is announced directly, as by the plain text editor. Cursor motions
-// are never recorded. Either way a text change marks the handler data's
+// (joined to the step of an open typing run, or a step of its own), whose
+// execution emits update(ite, true); the selected range is then not
+// recomputed. Without a processor (an editor made on a bare widget, as the
+// command line's) a text change is announced directly, as by the plain text
+// editor. Cursor motions are never recorded. Either way a text change marks the handler data's
 // workspace, when there is one, modified.
 //
 // The actions are rows of a key table (CtrlActionRow, registered by

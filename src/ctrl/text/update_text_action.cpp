@@ -43,7 +43,6 @@ CtrlUpdateTextAction::CtrlUpdateTextAction(std::shared_ptr<ModelWorkspace> ws, C
                                            const std::string& last_text)
   : CtrlAction(std::move(ws)), m_editor(te.weak_from_this())
 {
-  set_is_mergeable(true);
   const std::shared_ptr<CtrlITextEditable> ite = te.get_ite();
   auto buf = std::make_shared<Buf>();
   buf->before = last_text;
@@ -113,6 +112,12 @@ bool CtrlUpdateTextAction::merge(const std::shared_ptr<CtrlAction>& other)
     std::rotate(it, it + 1, m_buffers.end());
   }
   return true;
+}
+
+bool CtrlUpdateTextAction::get_has_own_changes() const
+{
+  return std::any_of(m_buffers.begin(), m_buffers.end(),
+                     [](const Entry& entry) { return entry.second->before != entry.second->after; });
 }
 
 std::shared_ptr<CtrlUpdateTextAction::Buf> CtrlUpdateTextAction::get_buffer(const CtrlITextEditable& ite) const

@@ -7,11 +7,12 @@
 // The action records, per edited text, the text before the first change it
 // covers, the text after the last one and the cursor after the last one.
 // Executing it changes nothing: it only announces the change (the editor's
-// update(ite, true)). A new action is mergeable, so every later text change
-// folds into the one on top of the undo stack and a whole run of typing is
-// undone in one step, also when the run crossed from one text into another
-// with the same editor. The run ends when an owner makes the undo head not
-// mergeable (CtrlActionProcessor::set_head_mergeable(false)).
+// update(ite, true)). The text modes run their typing as a group of the
+// processor (CtrlUndoGroup), in which every later text action folds into
+// the first one (merge()), so that a whole run of typing is undone in one
+// step, also when the run crossed from one text into another with the same
+// editor. A run whose texts end as they began holds no change
+// (get_has_own_changes()), and the processor drops it.
 //
 // Merging an action of another kind chains it behind this one (the base
 // merge); undo undoes that chain first, then restores the texts; redo
@@ -75,6 +76,8 @@ public:
   // another text's buffer is taken as it is. Any other action is chained
   // behind this one. True.
   bool merge(const std::shared_ptr<CtrlAction>& other) override;
+  // Some recorded text ends otherwise than it began.
+  bool get_has_own_changes() const override;
 
   // The recorded texts with their buffers, the one changed last at the end.
   const std::vector<Entry>& get_buffers() const { return m_buffers; }

@@ -1,6 +1,7 @@
 #include "ctrl/undo/action.h"
 
 #include <utility>
+#include <vector>
 
 #include "common/c_resource.h"
 #include "common/check.h"
@@ -19,7 +20,7 @@ std::shared_ptr<CtrlAction> CtrlAction::create(std::shared_ptr<ModelWorkspace> w
 CtrlAction::~CtrlAction()
 {
   // A long chain would otherwise be released by one nested destructor call
-  // per merged action.
+  // per joined action.
   auto next = std::move(m_next_action);
   while (next && next.use_count() == 1)
     next = std::move(next->m_next_action);
@@ -52,17 +53,34 @@ bool CtrlAction::merge(const std::shared_ptr<CtrlAction>& other)
   return true;
 }
 
-bool CtrlAction::get_has_changes() const
+void CtrlAction::append(const std::shared_ptr<CtrlAction>& other)
 {
-  for (const CtrlAction* a = this; a; a = a->m_next_action.get())
-    if (a->m_diff && !a->m_diff->get_is_empty())
-      return true;
-  return false;
+  VK_CHECK(other);
+  CtrlAction* last = this;
+  while (last->m_next_action)
+    last = last->m_next_action.get();
+  last->m_next_action = other;
 }
 
-bool CtrlAction::get_is_mergeable() const { return m_is_mergeable; }
+bool CtrlAction::get_has_changes() const
+{
+  std::vector<const ModelWorkspaceDiff*> records;
+  for (const CtrlAction* a = this; a; a = a->m_next_action.get()) {
+    if (!a->m_diff) {
+      if (a->get_has_own_changes())
+        return true;
+    } else if (!a->m_diff->get_is_empty()) {
+      records.push_back(a->m_diff.get());
+    }
+  }
+  if (records.size() <= 1)
+    return !records.empty();
+  // Several records may together change nothing: a text stored by one and
+  // removed by a later one.
+  return !records.front()->get_is_empty_with({records.begin() + 1, records.end()});
+}
 
-void CtrlAction::set_is_mergeable(bool mergeable) { m_is_mergeable = mergeable; }
+bool CtrlAction::get_has_own_changes() const { return true; }
 
 bool CtrlAction::with_diff(const std::function<bool()>& fn)
 {
@@ -80,6 +98,13 @@ bool CtrlAction::record_changes(const std::function<bool()>& fn)
   m_ws->set_diff(m_diff);
   ScopeGuard close([this, &before] { m_ws->set_diff(before); });
   return fn();
+}
+
+void CtrlAction::open_record()
+{
+  VK_CHECK(m_ws);
+  m_diff = m_ws->new_diff();
+  m_ws->set_diff(m_diff);
 }
 
 } // namespace velkaro

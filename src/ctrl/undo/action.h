@@ -4,17 +4,26 @@
 // (record_changes(), which the subclasses' execute() calls; with_diff() is
 // the same with a debug line, for a caller outside the class); undo patches
 // the workspace with the reverse of that record, redo with the record
-// itself.
+// itself. An action that keeps no record (one that changes what the
+// workspace does not record, as a text edit) undoes and redoes itself.
 //
-// Merging: an action that follows may be merged into an action (merge()).
-// Merged actions form a chain behind the first one (next_action), and the
-// chain is undone and redone as one step: a head H with the chain H, A, B
-// is redone as H, A, B and undone as B, A, H.
+// Chain: the undo processor joins the actions of one step behind the
+// action that began it (merge(), append()), and the chain is undone and
+// redone as one step: a head H with the chain H, A, B is redone as H, A, B
+// and undone as B, A, H. Which actions form a step is the processor's
+// decision alone (CtrlActionProcessor); an action says only how it takes
+// another in (merge()).
 //
-// Subclasses override any of the six virtual operations; an override may
-// call the base operation (CtrlAction::merge() is the default merge).
+// Changes: get_has_changes() tells whether the step would change anything
+// on undo: its records taken together (an element the step added and
+// removed again is no change) and what the actions without a record say of
+// themselves (get_has_own_changes()).
 //
-// Ownership: an action owns its record and the chain of actions merged into
+// Subclasses override execute(), undo(), redo(), merge() and
+// get_has_own_changes(); an override may call the base operation
+// (CtrlAction::merge() is the default merge).
+//
+// Ownership: an action owns its record and the chain of actions joined to
 // it, and holds its workspace (which may be absent: such an action records
 // nothing and patches nothing).
 
@@ -25,6 +34,7 @@
 
 namespace velkaro {
 
+class CtrlActionProcessor;
 class ModelWorkspace;
 class ModelWorkspaceDiff;
 
@@ -36,7 +46,9 @@ public:
   CtrlAction(const CtrlAction&) = delete;
   CtrlAction& operator=(const CtrlAction&) = delete;
 
-  // True when the action did something that is to be recorded for undo.
+  // True when the action did what it is for. An action that keeps a record
+  // and reports false after changing the document is reverted by the
+  // processor; one without a record must change nothing when it fails.
   // Base: true, recording nothing.
   virtual bool execute();
   // Base: undoes the chain behind this action first, then patches the
@@ -46,13 +58,11 @@ public:
   // redoes the chain behind this action.
   virtual void redo();
   // Takes other into this action's undo step; true when it was absorbed.
-  // Base: appends other to the end of the chain, true.
+  // Base: hands other to the last action of the chain, so that one that
+  // folds its own kind in (a text edit) may; else appends it. True.
   virtual bool merge(const std::shared_ptr<CtrlAction>& other);
-  // Whether the processor may merge the next executed action into this one
-  // while it is on top of the undo stack. Base: the stored flag, initially
-  // false.
-  virtual bool get_is_mergeable() const;
-  virtual void set_is_mergeable(bool mergeable);
+  // Appends other to the end of the chain as it is.
+  void append(const std::shared_ptr<CtrlAction>& other);
 
   // Opens a new record on the workspace, runs fn, closes the record again
   // (restoring the record that was open before, normally none) and returns
@@ -61,12 +71,17 @@ public:
   bool with_diff(const std::function<bool()>& fn);
 
   const std::shared_ptr<ModelWorkspace>& get_ws() const { return m_ws; }
-  // The first action merged into this one, or null.
+  // The first action joined to this one, or null.
   const std::shared_ptr<CtrlAction>& get_next_action() const { return m_next_action; }
   // The record of the latest execution, or null.
   const std::shared_ptr<ModelWorkspaceDiff>& get_diff() const { return m_diff; }
-  // The record of this action or of one merged into it is not empty.
+  // Undoing this action with its chain would change something (see the
+  // header comment).
   bool get_has_changes() const;
+  // For an action without a record: whether it changed something that it
+  // undoes by itself. Base: true (such an action changes nothing when it
+  // fails, so an executed one did).
+  virtual bool get_has_own_changes() const;
   // The cursor cell when the processor recorded the action; (-1, -1) when
   // none was recorded.
   const CellPos& get_cursor_cell() const { return m_cursor_cell; }
@@ -77,11 +92,15 @@ protected:
   bool record_changes(const std::function<bool()>& fn);
 
 private:
+  // The processor opens the record of a step's continuation (see
+  // CtrlActionProcessor) as the workspace's open record.
+  friend class CtrlActionProcessor;
+  void open_record();
+
   std::shared_ptr<ModelWorkspace> m_ws;
   std::shared_ptr<CtrlAction> m_next_action;
   CellPos m_cursor_cell{-1, -1};
   std::shared_ptr<ModelWorkspaceDiff> m_diff;
-  bool m_is_mergeable = false;
 };
 
 } // namespace velkaro

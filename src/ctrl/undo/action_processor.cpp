@@ -1,14 +1,25 @@
 #include "ctrl/undo/action_processor.h"
 
+#include <algorithm>
 #include <utility>
 
+#include "common/c_resource.h"
 #include "common/check.h"
 #include "ctrl/undo/action.h"
 #include "ctrl/undo/delegate_action.h"
 #include "ctrl/undo/icursor_holder.h"
 #include "model/workspace.h"
+#include "model/workspace_diff.h"
 
 namespace velkaro {
+
+struct CtrlActionProcessor::Scope {
+  bool closed = false;
+  // The step that was running when the scope opened, until it ends.
+  std::shared_ptr<CtrlAction> adopted;
+  // The newest step the scope made or joined.
+  std::shared_ptr<CtrlAction> step;
+};
 
 namespace {
 
@@ -34,9 +45,35 @@ private:
   std::shared_ptr<ModelWorkspace> m_ws;
 };
 
+// Some record of action or of its chain is not empty.
+bool has_records(const CtrlAction& action)
+{
+  for (const CtrlAction* a = &action; a; a = a->get_next_action().get())
+    if (a->get_diff() && !a->get_diff()->get_is_empty())
+      return true;
+  return false;
+}
+
+// Patches back what an action that is not kept recorded (work that failed,
+// or records that cancel out, whose patching back also restores exactly
+// what they do not count, as a kind's routes); true when there was
+// anything. An action without a record changed nothing when it failed. The
+// record of a running step that is open meanwhile takes no part in it.
+bool revert(CtrlAction& action)
+{
+  if (!action.get_diff() || !has_records(action))
+    return false;
+  const auto& ws = action.get_ws();
+  const auto open = ws->get_diff();
+  ws->set_diff(nullptr);
+  ScopeGuard reopen([&ws, &open] { ws->set_diff(open); });
+  action.undo();
+  return true;
+}
+
 } // namespace
 
-CtrlActionProcessor::CtrlActionProcessor() : m_last_action(CtrlAction::create()) {}
+CtrlActionProcessor::CtrlActionProcessor() { m_h.last_action = CtrlAction::create(); }
 
 std::shared_ptr<CtrlActionProcessor> CtrlActionProcessor::create()
 {
@@ -49,132 +86,226 @@ bool CtrlActionProcessor::record(const std::shared_ptr<ModelWorkspace>& ws, Ctrl
   VK_CHECK_VAL(ws, false);
   if (how == CtrlRecord::none)
     return fn();
-  return execute(CtrlDelegateAction::create(ws, fn, how == CtrlRecord::merged));
+  return execute(CtrlDelegateAction::create(ws, fn));
 }
 
 bool CtrlActionProcessor::execute(const std::shared_ptr<CtrlAction>& action)
 {
   VK_CHECK_VAL(action, false);
-  m_last_action = action;
+  m_h.last_action = action;
+  if (m_h.running)
+    return execute_within(action);
+  return execute_step(action);
+}
+
+bool CtrlActionProcessor::execute_step(const std::shared_ptr<CtrlAction>& action)
+{
+  prune_scopes();
+  const auto& ws = action->get_ws();
+  const bool was_modified = ws && ws->modified;
+  bool done = false;
+  bool reverted = false;
+  {
+    Step step(*action);
+    m_h.running = action;
+    m_h.recording = action;
+    {
+      ScopeGuard ended([this] {
+        m_h.running.reset();
+        m_h.recording.reset();
+      });
+      done = action->execute();
+    }
+    const bool changed = action->get_has_changes();
+    if (!done || !changed)
+      reverted = revert(*action);
+    step.changed = changed && !reverted;
+    // Before the step ends, which tells the observers: they see the stacks
+    // as they will stay.
+    note_step(action, done && changed ? land(action) : nullptr);
+  }
+  // The document is as it was: a failure marks it modified no more than it
+  // was.
+  if (reverted)
+    ws->modified = was_modified;
+  return done;
+}
+
+bool CtrlActionProcessor::execute_within(const std::shared_ptr<CtrlAction>& action)
+{
+  const std::shared_ptr<CtrlAction> running = m_h.running;
+  const std::shared_ptr<CtrlAction> recording = m_h.recording;
   Step step(*action);
   const bool done = action->execute();
-  // Also a change the action does not own up to is the document's.
-  step.changed = action->get_has_changes();
-  if (!done)
-    return false;
-  std::optional<Stack> dropped = std::move(m_redo_stack);
-  m_redo_stack.reset();
-  if (!m_undo_stack.empty()) {
-    // Hold the head: merging may run code that changes the stack.
-    const auto head = m_undo_stack.back();
-    if (head->get_is_mergeable() && head->merge(action)) {
-      // Taking the head back now takes back more than the action that
-      // dropped what is kept, unless that action was the head itself.
-      if (m_dropped_by != head)
-        forget_dropped_redo();
-      return true;
-    }
+  const bool changed = action->get_has_changes();
+  if (!done || !changed) {
+    step.changed = changed && !revert(*action);
+    return done;
+  }
+  step.changed = changed;
+  running->append(action);
+  // The running step goes on recording after this one: its later changes
+  // must be undone before this one's.
+  const auto& ws = recording->get_ws();
+  if (ws && recording->get_diff() && ws->get_diff() == recording->get_diff()) {
+    const auto rest = CtrlAction::create(ws);
+    rest->open_record();
+    running->append(rest);
+    m_h.recording = rest;
+  }
+  return true;
+}
+
+std::shared_ptr<CtrlAction> CtrlActionProcessor::land(const std::shared_ptr<CtrlAction>& action)
+{
+  std::optional<Stack> dropped = std::move(m_h.redo);
+  m_h.redo.reset();
+  const auto join = group_step();
+  if (join && join->merge(action)) {
+    // Taking the step back now takes back more than the step that dropped
+    // what is kept, unless that step was this one itself.
+    if (m_h.dropped_by != join)
+      forget_dropped_redo();
+    if (join->get_has_changes())
+      return join;
+    // Its records cancel out: patched back, so that what they do not count
+    // is as it was too.
+    drop_newest(has_records(*join));
+    return nullptr;
   }
   if (const auto ctrl = m_ctrl.lock())
     action->set_cursor_cell(ctrl->get_now_cell());
-  m_undo_stack.push_back(action);
-  m_dropped_by = action;
-  m_dropped_redo = std::move(dropped);
-  return true;
+  m_h.undo.push_back(action);
+  m_h.dropped_by = action;
+  m_h.dropped_redo = std::move(dropped);
+  return action;
+}
+
+std::shared_ptr<CtrlAction> CtrlActionProcessor::group_step() const
+{
+  for (const auto& scope : m_h.scopes)
+    if (auto step = newest_of(*scope))
+      return step;
+  return nullptr;
+}
+
+std::shared_ptr<CtrlAction> CtrlActionProcessor::newest_of(const Scope& scope) const
+{
+  if (scope.closed || !scope.step || m_h.undo.empty() || m_h.undo.back() != scope.step)
+    return nullptr;
+  return scope.step;
+}
+
+void CtrlActionProcessor::note_step(const std::shared_ptr<CtrlAction>& action,
+                                    const std::shared_ptr<CtrlAction>& landed)
+{
+  for (const auto& scope : m_h.scopes) {
+    const bool adopted = scope->adopted == action;
+    if (adopted)
+      scope->adopted.reset();
+    if (landed || adopted)
+      scope->step = landed;
+  }
+}
+
+void CtrlActionProcessor::drop_newest(bool undo_it)
+{
+  const auto action = std::move(m_h.undo.back());
+  m_h.undo.pop_back();
+  if (undo_it) {
+    Step step(*action);
+    action->undo();
+    step.changed = action->get_has_changes();
+    // Before the step ends: the observers see the stacks as they stay.
+    if (m_h.dropped_by == action)
+      m_h.redo = std::move(m_h.dropped_redo);
+  } else if (m_h.dropped_by == action) {
+    m_h.redo = std::move(m_h.dropped_redo);
+  }
+  forget_dropped_redo();
+  for (const auto& scope : m_h.scopes)
+    if (scope->step == action)
+      scope->step.reset();
 }
 
 void CtrlActionProcessor::undo(bool move_cursor)
 {
-  if (m_undo_stack.empty())
+  if (m_h.undo.empty())
     return;
   forget_dropped_redo();
-  const auto action = std::move(m_undo_stack.back());
-  m_undo_stack.pop_back();
+  const auto action = std::move(m_h.undo.back());
+  m_h.undo.pop_back();
   Step step(*action);
   action->undo();
   step.changed = action->get_has_changes();
-  if (!m_redo_stack)
-    m_redo_stack.emplace();
-  m_redo_stack->push_back(action);
+  if (!m_h.redo)
+    m_h.redo.emplace();
+  m_h.redo->push_back(action);
   if (move_cursor)
     restore_cursor(*action);
 }
 
 void CtrlActionProcessor::redo()
 {
-  if (!m_redo_stack || m_redo_stack->empty())
+  if (!m_h.redo || m_h.redo->empty())
     return;
   forget_dropped_redo();
-  const auto action = std::move(m_redo_stack->back());
-  m_redo_stack->pop_back();
+  const auto action = std::move(m_h.redo->back());
+  m_h.redo->pop_back();
   Step step(*action);
   action->redo();
   step.changed = action->get_has_changes();
-  m_undo_stack.push_back(action);
+  m_h.undo.push_back(action);
   restore_cursor(*action);
 }
 
-void CtrlActionProcessor::revoke()
+void CtrlActionProcessor::reset()
 {
-  if (m_undo_stack.empty())
-    return;
-  if (!m_dropped_by || m_dropped_by != m_undo_stack.back()) {
-    undo(false);
-    return;
-  }
-  const auto action = std::move(m_undo_stack.back());
-  m_undo_stack.pop_back();
-  Step step(*action);
-  action->undo();
-  step.changed = action->get_has_changes();
-  // Before the step ends, which tells the observers: they see the stacks
-  // as they will stay.
-  m_redo_stack = std::move(m_dropped_redo);
-  m_dropped_redo.reset();
-  m_dropped_by.reset();
+  m_h.undo.clear();
+  m_h.redo.reset();
+  forget_dropped_redo();
+  for (const auto& scope : m_h.scopes)
+    scope->step.reset();
 }
 
-void CtrlActionProcessor::revoke_if_unchanged()
+void CtrlActionProcessor::swap_history(CtrlActionProcessor& other) { std::swap(m_h, other.m_h); }
+
+// --- Scopes
+
+std::shared_ptr<CtrlActionProcessor::Scope> CtrlActionProcessor::open_scope(bool with_running_step)
 {
-  if (m_undo_stack.empty() || m_undo_stack.back() != m_last_action || m_last_action->get_has_changes())
-    return;
-  // Nothing to undo: the step goes, and the redo history it dropped comes
-  // back when it is still known.
-  m_undo_stack.pop_back();
-  if (m_dropped_by == m_last_action)
-    m_redo_stack = std::move(m_dropped_redo);
-  m_dropped_redo.reset();
-  m_dropped_by.reset();
+  prune_scopes();
+  auto scope = std::make_shared<Scope>();
+  if (with_running_step)
+    scope->adopted = m_h.running;
+  m_h.scopes.push_back(scope);
+  return scope;
+}
+
+void CtrlActionProcessor::close_scope(const std::shared_ptr<Scope>& scope)
+{
+  // The scope may sit in a history put aside by a dry run: it goes from
+  // there when that history comes back.
+  scope->closed = true;
+  prune_scopes();
+}
+
+void CtrlActionProcessor::prune_scopes()
+{
+  std::erase_if(m_h.scopes, [](const std::shared_ptr<Scope>& s) { return s->closed; });
+}
+
+void CtrlActionProcessor::take_back(Scope& scope)
+{
+  if (newest_of(scope))
+    drop_newest(true);
+  scope.step.reset();
 }
 
 void CtrlActionProcessor::forget_dropped_redo()
 {
-  m_dropped_by.reset();
-  m_dropped_redo.reset();
-}
-
-void CtrlActionProcessor::set_head_mergeable(bool mergeable)
-{
-  if (!m_undo_stack.empty())
-    m_undo_stack.back()->set_is_mergeable(mergeable);
-}
-
-void CtrlActionProcessor::set_last_mergeable(bool mergeable) { m_last_action->set_is_mergeable(mergeable); }
-
-void CtrlActionProcessor::reset()
-{
-  m_undo_stack.clear();
-  m_redo_stack.reset();
-  forget_dropped_redo();
-}
-
-void CtrlActionProcessor::swap_history(CtrlActionProcessor& other)
-{
-  std::swap(m_undo_stack, other.m_undo_stack);
-  std::swap(m_redo_stack, other.m_redo_stack);
-  std::swap(m_dropped_by, other.m_dropped_by);
-  std::swap(m_dropped_redo, other.m_dropped_redo);
-  std::swap(m_last_action, other.m_last_action);
+  m_h.dropped_by.reset();
+  m_h.dropped_redo.reset();
 }
 
 void CtrlActionProcessor::restore_cursor(const CtrlAction& action) const

@@ -11,13 +11,10 @@ CtrlDelegateAction::CtrlDelegateAction(std::shared_ptr<ModelWorkspace> ws, Func 
 {
 }
 
-std::shared_ptr<CtrlDelegateAction> CtrlDelegateAction::create(const std::shared_ptr<ModelWorkspace>& ws, Func func,
-                                                               bool mergeable)
+std::shared_ptr<CtrlDelegateAction> CtrlDelegateAction::create(const std::shared_ptr<ModelWorkspace>& ws, Func func)
 {
   VK_CHECK_VAL(ws, nullptr);
-  auto action = std::make_shared<CtrlDelegateAction>(ws, std::move(func));
-  action->set_is_mergeable(mergeable);
-  return action;
+  return std::make_shared<CtrlDelegateAction>(ws, std::move(func));
 }
 
 bool CtrlDelegateAction::execute()

@@ -6,6 +6,8 @@
 // The undo processor makes one for every step it records
 // (CtrlActionProcessor::record): each run of a key-bound action is a new
 // action with its own record, and no action refers back to the processor.
+// The function's result tells whether the work was done: work that fails
+// after changing the document is taken back by the processor.
 
 #include <functional>
 #include <memory>
@@ -20,8 +22,7 @@ public:
 
   // The workspace is required: without it the argument check fails and the
   // result is null.
-  static std::shared_ptr<CtrlDelegateAction> create(const std::shared_ptr<ModelWorkspace>& ws, Func func,
-                                                    bool mergeable = false);
+  static std::shared_ptr<CtrlDelegateAction> create(const std::shared_ptr<ModelWorkspace>& ws, Func func);
 
   // Runs the function with a new record open; its result.
   bool execute() override;

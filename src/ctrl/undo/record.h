@@ -7,15 +7,16 @@ namespace velkaro {
 
 enum class CtrlRecord {
   // Not at all: the work runs as it is; whatever it reports, the action
-  // counts as done.
+  // counts as done. (What it records by itself still goes through the
+  // processor.)
   none,
   // As a difference record: the work runs as one undo step of its handler's
-  // processor (CtrlActionProcessor::record), kept when it reports that it did
-  // something. A handler without a processor or a workspace runs it as none.
+  // processor (CtrlActionProcessor::record). The step stays in the history
+  // when the work reports that it did something and its record holds a
+  // change; a step whose record is empty is dropped, and work that reports
+  // failure after changing the document is taken back. A handler without a
+  // processor or a workspace runs it as none.
   diff,
-  // As diff, and the step takes the steps recorded after it for as long as it
-  // is the newest (they join it, and one undo takes all of them back).
-  merged,
 };
 
 } // namespace velkaro

@@ -1,22 +1,22 @@
 #include "ctrl/undo/undo_group.h"
 
-#include "ctrl/undo/action.h"
-#include "ctrl/undo/action_processor.h"
+#include "common/check.h"
 #include "ctrl/context.h"
 
 namespace velkaro {
 
-CtrlUndoGroup::CtrlUndoGroup(CtrlContext& ctx) : m_proc(*ctx.get_action_proc())
+CtrlUndoGroup::CtrlUndoGroup(const std::shared_ptr<CtrlActionProcessor>& proc) : m_proc(proc)
 {
-  m_proc.record(ctx.get_ws(), CtrlRecord::merged, [] { return true; });
-  m_step = m_proc.get_last_action();
+  VK_CHECK(proc);
+  m_scope = proc->open_scope(true);
 }
+
+CtrlUndoGroup::CtrlUndoGroup(CtrlContext& ctx) : CtrlUndoGroup(ctx.get_action_proc()) {}
 
 CtrlUndoGroup::~CtrlUndoGroup()
 {
-  const auto& stack = m_proc.get_undo_stack();
-  if (!stack.empty() && stack.back() == m_step)
-    m_step->set_is_mergeable(false);
+  if (const auto proc = m_proc.lock(); proc && m_scope)
+    proc->close_scope(m_scope);
 }
 
 } // namespace velkaro

@@ -1,29 +1,35 @@
 #pragma once
 // CtrlUndoGroup: one step of the undo history that a scope opens and closes.
 //
-// Opening records a step at once, whether or not anything joins it later;
-// while the group is open, every step recorded joins it (it is mergeable), so
-// that one undo takes all of it back; closing ends that, and the steps
-// recorded afterwards are steps of their own again. A group nothing joined
-// is an empty step: the range mode's first preview takes such a step back in
-// place of the user's own previous one.
+// While the group is open, every step recorded joins one step (the first
+// one that holds a change), so that one undo takes all of it back: a typing
+// run, the lines one command opens. A group opened while a step runs (inside
+// a key's work) begins with that step: the text the key added, and what is
+// typed into it next, are one step. Closing the group ends it; the steps
+// recorded afterwards are steps of their own again. A group in which nothing
+// changed leaves no step; one whose changes cancel out (a text typed and
+// erased again) leaves none either.
 //
-// Like every step, the group's goes through the processor's record(), so a
-// mergeable step on top of the history takes it in as it takes any other.
+// The group reaches its step only while that is the newest of the history:
+// after an undo, what is recorded next begins a new step of the group.
 //
-// Ownership: the group refers to the processor without owning it; it lives
-// within the scope of the code that recorded it.
+// Ownership: the group refers to the processor without owning it (once the
+// processor is gone, closing does nothing); it lives within the scope of
+// the code that opened it, or as a member of a mode while the mode is
+// current.
 
 #include <memory>
 
+#include "ctrl/undo/action_processor.h"
+
 namespace velkaro {
 
-class CtrlAction;
-class CtrlActionProcessor;
 class CtrlContext;
 
 class CtrlUndoGroup {
 public:
+  // Opens a group in proc's history.
+  explicit CtrlUndoGroup(const std::shared_ptr<CtrlActionProcessor>& proc);
   // Opens a group in ctx's history (the scratch one during a dry run).
   explicit CtrlUndoGroup(CtrlContext& ctx);
   ~CtrlUndoGroup();
@@ -31,8 +37,8 @@ public:
   CtrlUndoGroup& operator=(const CtrlUndoGroup&) = delete;
 
 private:
-  CtrlActionProcessor& m_proc;
-  std::shared_ptr<CtrlAction> m_step;
+  std::weak_ptr<CtrlActionProcessor> m_proc;
+  std::shared_ptr<CtrlActionProcessor::Scope> m_scope;
 };
 
 } // namespace velkaro

@@ -55,12 +55,16 @@ SeqCells::ElementPtr SeqCells::bear(const std::string& name)
   for (const Kind& kind : kinds)
     if (name == kind.name)
       return kind.make();
-  return ModelElementCells::bear(name);
+  // The model's own text, which every kind reads and writes back alike.
+  if (name == "text")
+    return ModelElementCells::bear(name);
+  return nullptr;
 }
 
 bool SeqCells::may_refuse(const ModelElement& elm) const
 {
-  return dynamic_cast<const ModelTextElement*>(&elm) || dynamic_cast<const SeqLifeHead*>(&elm);
+  return dynamic_cast<const ModelTextElement*>(&elm) || dynamic_cast<const SeqLifeHead*>(&elm) ||
+         dynamic_cast<const SeqLifeLine*>(&elm) || dynamic_cast<const SeqMsgLine*>(&elm);
 }
 
 bool SeqCells::counts_in_cell(const ModelElement& elm) const
@@ -78,6 +82,14 @@ void SeqCells::check_drawn(const Refuse& refuse) const
       if (dynamic_cast<const SeqLifeHead*>(e.get()) && !head->seek<SeqTextElement>(ANY_ROLE))
         refuse(*e, text_join({"in the cell ", cell.to_string(),
                               " has no <seq_text> for its name; a life head's name is a text in its cell"}));
+      // A part whose whole is missing: what the editor does to it goes to
+      // the whole, which is not there.
+      if (const auto* ml = dynamic_cast<const SeqMsgLine*>(e.get()); ml && !ml->get_msg())
+        refuse(*e, text_join({"in the cell ", cell.to_string(),
+                              " belongs to no <message>; a message line is a part of a message"}));
+      if (const auto* ll = dynamic_cast<const SeqLifeLine*>(e.get()); ll && !ll->get_head())
+        refuse(*e, text_join({"in the cell ", cell.to_string(),
+                              " belongs to no <life_head>; a life line is a part of a life head's line"}));
       if (!dynamic_cast<const ModelTextElement*>(e.get()))
         return;
       const bool is_free = !e->get_parent();

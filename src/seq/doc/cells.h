@@ -6,7 +6,10 @@
 // the editor never makes and would never draw: a free text (one without a
 // parent) sharing its cell with another text, where neither is drawn, and
 // a life head whose cell holds no sequence text for its name, whose box is
-// then never drawn. Copies (reads for copy) are not checked.
+// then never drawn; and also a part without its whole, which the editor
+// never makes and could not edit: a message line whose parent is no
+// message, a life line whose parent is no life head. Copies (reads for
+// copy) are not checked.
 //
 // A cell may hold at most MAX_IN_CELL elements besides the execution
 // specifications of its life line: the editor nests those without end,
@@ -26,14 +29,15 @@ public:
   // A new element for its exact, case-sensitive name: "life_head",
   // "life_line", "message", "message_type", "message_line",
   // "execution_specification", "fragment", "fragment_line", "separator",
-  // "separator-line", "seq_text". Any other name gives a plain
-  // ModelTextElement, as the base factory does.
+  // "separator-line", "seq_text", and a plain ModelTextElement for "text".
+  // Null for any other name: a sequence diagram holds no such element.
   ElementPtr bear(const std::string& name) override;
+  std::string get_document_kind() const override { return "a sequence diagram"; }
 
 protected:
   // The checks above.
   void check_drawn(const Refuse& refuse) const override;
-  // Texts and life heads.
+  // Texts, life heads, life lines and message lines.
   bool may_refuse(const ModelElement& elm) const override;
   // Every element but an execution specification.
   bool counts_in_cell(const ModelElement& elm) const override;

@@ -37,6 +37,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "model/workspace.h"
@@ -66,10 +67,30 @@ public:
   // message line, the life line its message starts from (a message without
   // lines widens that cell).
   void chain_changed(const CellPos& pos, const ModelElement& elm) override;
-  // Life heads, texts, messages and fragments always; with take_lines also
+  // Life heads, messages, fragments and texts; with take_lines (a block's
+  // cut) only free texts, as an attached text goes or stays with what it
+  // belongs to, and also frame lines, separators and separator lines, and
   // message lines across rows (axis v) and life lines and execution
-  // execution specifications across columns (axis h).
+  // specifications across columns (axis h).
   bool range_cut_target(const ModelElement& elm, bool take_lines, CellDir axis) override;
+  // A block keeps every whole of the diagram whole (a life line with its
+  // name, cells and boxes; a message with its kind, lines and texts; a
+  // fragment with its frame, separators and texts; a free text). A whole
+  // standing on a cell the block closes or moves is taken with the closed
+  // block when its anchor is there, else moves whole when all of it moves;
+  // otherwise it must lie within the block's columns (axis h) or rows (v)
+  // and stretch or shrink along the axis: a life line (h), a fragment,
+  // whose bottom (right) edge a closed block must leave, keeping it at
+  // least three cells long, and a message's lines (v), whose arrow keeps
+  // both ends. The first whole that does not is named in the refusal. A
+  // run of boxes whose first cell a closed block takes gets a new first
+  // cell below the block.
+  std::string begin_block(const BlockEdit& edit) override;
+  // A message going left whose anchor moved gets back the lines that stood
+  // before the block's edge (the fill hooks then stretch it).
+  bool end_block(const BlockEdit& edit) override;
+  // "the message at (2, 3)", "the text \"[else]\" at (1, 9)".
+  std::string describe(const ElementPtr& elm) const override;
   // The line continuation rules, by the exact type of felm, storing at the
   // cursor without a placement test: a life line, the cells of an
   // execution-execution specification run below its first cell and vertical frame
@@ -155,7 +176,7 @@ public:
 
   // A fragment over range (corners in any order): all or nothing. False for
   // a range narrower or lower than 3 cells and when anything in the frame's
-  // cells may not share them with it.
+  // cells may not share them with it; get_refusal() then says why.
   bool insert_frag(const CellRange& range);
   // One pass of the insertion: with dry, only whether it would fit.
   bool insert_frag_pass(const CellRange& range, bool dry);
@@ -178,6 +199,19 @@ public:
                  bool is_topleft, bool dry, bool no_start);
 
 private:
+  // Keeps as the refusal, unless one is kept already, why elm may not be
+  // stored at the cursor: what is in the way there, or the grid's edge.
+  void refuse_in_way(const ElementPtr& elm);
+  // For begin_block(): a run of boxes whose first cell a closed block takes
+  // gets a new first cell below it.
+  void keep_runs_topped(const BlockEdit& edit);
+  // Lines that begin_block() set aside, to be given back by end_block() to
+  // the message going left whose anchor is then at anchor.
+  struct BlockReturn {
+    CellPos anchor;
+    std::vector<ElementPtr> lines;
+  };
+  std::vector<BlockReturn> m_block_returns;
   // The cursor lies in the grid and elm may be stored there.
   bool can_put(const ElementPtr& elm);
   // Stores elm at the cursor; false (with a critical message) when refused.

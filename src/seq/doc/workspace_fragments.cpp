@@ -3,8 +3,11 @@
 #include <algorithm>
 #include <unordered_set>
 
+#include <glibmm/ustring.h>
+
 #include "common/cell_range.h"
 #include "common/check.h"
+#include "common/i18n.h"
 #include "seq/doc/frag_line.h"
 #include "seq/doc/fragment.h"
 #include "seq/doc/sep_line.h"
@@ -66,8 +69,10 @@ bool SeqWorkspace::line_frag(const std::shared_ptr<SeqFragment>& fm, int32_t cou
     line->is_end = i == count - 1;
     line->is_start = i == 0 && !no_start;
     if (dry) {
-      if (!can_put(line))
+      if (!can_put(line)) {
+        refuse_in_way(line);
         return false;
+      }
     } else if (!put(line)) {
       return false;
     }
@@ -122,6 +127,7 @@ void SeqWorkspace::take_separator(const SeqFragment& fm, int32_t x, int32_t y)
 
 bool SeqWorkspace::insert_frag(const CellRange& range)
 {
+  set_refusal({});
   if (!insert_frag_pass(range, true))
     return false;
   // Its label is a new text of the corner cell: where that cell holds a
@@ -130,9 +136,28 @@ bool SeqWorkspace::insert_frag(const CellRange& range)
   CellRange r = range;
   r.ensure_consistency();
   move_to(r.start);
-  if (!can_put(SeqTextElement::create_with_parent(SeqFragment::create())))
+  if (const auto label = SeqTextElement::create_with_parent(SeqFragment::create()); !can_put(label)) {
+    refuse_in_way(label);
     return false;
+  }
   return insert_frag_pass(range, false);
+}
+
+void SeqWorkspace::refuse_in_way(const ElementPtr& elm)
+{
+  // The first reason found stands.
+  if (!get_refusal().empty())
+    return;
+  const CellPos at = cursor;
+  if (!at.get_is_valid()) {
+    set_refusal(_("it would reach outside the grid"));
+    return;
+  }
+  const auto in_way = obstacles(elm);
+  if (in_way.empty())
+    set_refusal(Glib::ustring::compose(_("nothing more fits at %1"), at.to_string()));
+  else
+    set_refusal(Glib::ustring::compose(_("%1 is in the way"), describe(in_way.front())));
 }
 
 bool SeqWorkspace::insert_frag_pass(const CellRange& range, bool dry)
@@ -143,13 +168,18 @@ bool SeqWorkspace::insert_frag_pass(const CellRange& range, bool dry)
   const CellPos e = r.end;
   const int32_t w = deltah(s, r);
   const int32_t h = deltav(s, r);
-  if (w <= 1 || h < 2)
+  if (w <= 1 || h < 2) {
+    if (get_refusal().empty())
+      set_refusal(_("a fragment needs at least three columns and three rows"));
     return false;
+  }
   move_to(s);
   const auto fm = SeqFragment::create();
   if (dry) {
-    if (!can_put(fm))
+    if (!can_put(fm)) {
+      refuse_in_way(fm);
       return false;
+    }
   } else {
     if (!put(fm))
       return false;

@@ -8,6 +8,7 @@
 #include "common/check.h"
 #include "seq/doc/exec_spec.h"
 #include "seq/doc/frag_line.h"
+#include "seq/doc/separator.h"
 #include "seq/doc/fragment.h"
 #include "seq/doc/life_head.h"
 #include "seq/doc/life_line.h"
@@ -195,11 +196,19 @@ std::vector<SeqWorkspace::ElementPtr> SeqWorkspace::remove_row_elms(const Elemen
 
 bool SeqWorkspace::range_cut_target(const ModelElement& elm, bool take_lines, CellDir axis)
 {
-  if (dynamic_cast<const SeqLifeHead*>(&elm) || dynamic_cast<const SeqTextElement*>(&elm) ||
-      dynamic_cast<const SeqMessage*>(&elm) || dynamic_cast<const SeqFragment*>(&elm))
+  if (dynamic_cast<const SeqLifeHead*>(&elm) || dynamic_cast<const SeqMessage*>(&elm) ||
+      dynamic_cast<const SeqFragment*>(&elm))
     return true;
+  // A block moves a text that belongs to an element with that element,
+  // and leaves it where the element stays.
+  if (dynamic_cast<const SeqTextElement*>(&elm))
+    return !take_lines || !elm.ModelElement::get_parent();
   if (!take_lines)
     return false;
+  // A fragment's frame and separators stretch and shrink with a block
+  // along either axis.
+  if (dynamic_cast<const SeqFragLine*>(&elm) || dynamic_cast<const SeqSeparator*>(&elm))
+    return true;
   if (axis == CellDir::v)
     return dynamic_cast<const SeqMsgLine*>(&elm) != nullptr;
   if (axis == CellDir::h)

@@ -14,7 +14,9 @@ StmCells::ElementPtr StmCells::bear(const std::string& name)
     return elm;
   if (name == "stm_text")
     return StmTextElement::create();
-  return ModelElementCells::bear(name);
+  if (name == "text")
+    return ModelElementCells::bear(name);
+  return nullptr;
 }
 
 bool StmCells::may_refuse(const ModelElement& elm) const

@@ -22,9 +22,11 @@ class StmCells : public ModelElementCells {
 public:
   static std::shared_ptr<StmCells> create() { return std::make_shared<StmCells>(); }
 
-  // StmElms::make() for its eleven names, a StmTextElement for "stm_text";
-  // any other name gives a plain ModelTextElement, as the base factory does.
+  // StmElms::make() for its eleven names, a StmTextElement for "stm_text"
+  // and a plain ModelTextElement for "text"; null for any other name: a
+  // state machine holds no such element.
   ElementPtr bear(const std::string& name) override;
+  std::string get_document_kind() const override { return "a state machine"; }
 
 protected:
   void check_drawn(const Refuse& refuse) const override;

@@ -5,9 +5,16 @@
 // is the base document ("workspace" holding "element_cells") with the
 // state-machine vocabulary.
 //
-// Unlike a sequence diagram, nothing continues into an inserted row or
+// Unlike a sequence diagram, nothing new continues into an inserted row or
 // column (the base fill hooks add nothing) and no element is a target of a
-// range cut or range copy.
+// range cut or range copy. A line element (a transition or a concurrency
+// line) that a whole row or column is opened or removed through is
+// stretched or shortened with it along its axis, so that it still joins
+// what it joined; a removal of the line its end lies on (where it meets a
+// state, the next transition of its path or a concurrency line) would cut
+// it loose, and is refused (why_line_stays()). Line elements running left
+// or up from their anchor (only a hand-written file holds them) are left
+// as they are.
 //
 // Made by ModelWorkspace::create<StmWorkspace>().
 //
@@ -18,6 +25,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "model/workspace.h"
 
@@ -36,6 +44,19 @@ public:
   bool is_free_text(const ModelElement& head, const ModelTextElement& text) const override;
   // False for every element.
   bool range_cut_target(const ModelElement& elm, bool slide, CellDir axis) override;
+  // The base insertion; then every line element along dir that started
+  // before index and reached index is one cell longer (see the header
+  // comment). False, with nothing changed, when the base refuses.
+  bool insert_line(CellDir dir, int32_t index) override;
+  // Refused while why_line_stays() says why; else the base removal, then
+  // every line element along dir that ran over index is one cell shorter.
+  bool remove_line(CellDir dir, int32_t index) override;
+  // "No column (row) is deleted there: ..." when a line element along dir
+  // that is anchored off index ends on it; else empty.
+  std::string why_line_stays(CellDir dir, int32_t index) const override;
+  // The base patch: a record holds the line elements as the operation left
+  // them, so its line removal is the base one.
+  void patch(const ModelWorkspaceDiff& diff) override;
 
   // Places a point element of the XML name at pos at once, out of process,
   // and emits the update. False, with nothing changed, when a chain is
@@ -57,6 +78,18 @@ public:
   // when the range's start cell holds as many elements as one may
   // (ModelWorkspace::cell_takes_more()).
   bool insert_multi_elm(const std::string& name, const CellRange& range);
+
+private:
+  // The line elements along dir (their axis) that cover line index and are
+  // anchored before it, reaching right or down; the deepest in their paths
+  // first, so that each one is still stored when its turn comes after its
+  // descendants were resized.
+  std::vector<ElementPtr> lines_over(CellDir dir, int32_t index) const;
+  // Gives elm delta more cells along dir, keeping its anchor.
+  void lengthen(const ElementPtr& elm, CellDir dir, int32_t delta);
+
+  // patch() is applying a record.
+  bool m_replaying = false;
 };
 
 } // namespace velkaro

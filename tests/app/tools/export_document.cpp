@@ -1,7 +1,9 @@
 // Opens a document of one diagram kind and exports the whole of it to PNG
-// as the editor's export without a selection does (every cell that holds
-// something), then ends: 0 when the image was written; 1 with the reason
-// on standard error when the document or the export was refused.
+// as the editor's export without a selection does (the kind's exporter's
+// whole_rect(): the cells from the first to the last that a drawing covers,
+// with the ink that reaches beyond them), then ends: 0 when the image was
+// written; 1 with the reason on standard error when the document or the
+// export was refused.
 // Usage: velkaro_export_document seq|cls|stm IN.xml OUT.png
 //
 // Needs a display (the editors' contexts make GTK text editors).
@@ -17,9 +19,6 @@
 #include "cls/context.h"
 #include "cls/doc/workspace.h"
 #include "cls/exporting_cnavas.h"
-#include "common/cell_range.h"
-#include "model/element_cells.h"
-#include "model/grid.h"
 #include "seq/context.h"
 #include "seq/doc/workspace.h"
 #include "seq/exporting_cnavas.h"
@@ -42,8 +41,7 @@ int open_and_export(const char* in, const char* out)
     return 1;
   }
   const auto ctx = Context::create(ws);
-  const Rectangle rect = ws->grid->get_range_rect(*ws->get_cells()->get_exists_range());
-  const auto exporter = ViewExportingCnavas::create<Exporter>(ctx, rect);
+  const auto exporter = ViewExportingCnavas::create<Exporter>(ctx, Exporter::whole_rect(*ws));
   if (!exporter->export_png(out)) {
     std::fprintf(stderr, "%s\n", exporter->get_last_error().c_str());
     return 1;

@@ -269,7 +269,7 @@ TEST(ClsClassElement, ReadBack)
 TEST(ClsClassElement, Block2WithoutBlock1StaysBelowTheHiddenBlock1)
 {
   const auto r = class_read_from(
-      "<class><name>N</name><block2 align=\"left\">ops</block2><other>x</other></class>");
+      "<class><name>N</name><block2 align=\"left\">ops</block2></class>");
   ASSERT_NE(r, nullptr);
   EXPECT_EQ(class_state_line(*r), "N|no name-|ops+|active 0");
   const Rectangle n = class_text_rect(r->name_elem);
@@ -289,9 +289,12 @@ TEST(ClsClassElement, CellsMakeClassesAndTexts)
 {
   const auto cells = ClsElementCells::create();
   EXPECT_NE(std::dynamic_pointer_cast<ClsClassElement>(cells->bear("class")), nullptr);
-  const auto other = cells->bear("klass");
-  EXPECT_EQ(std::dynamic_pointer_cast<ClsClassElement>(other), nullptr);
-  EXPECT_NE(std::dynamic_pointer_cast<ModelTextElement>(other), nullptr);
+  const auto text = cells->bear("text");
+  EXPECT_EQ(std::dynamic_pointer_cast<ClsClassElement>(text), nullptr);
+  EXPECT_NE(std::dynamic_pointer_cast<ModelTextElement>(text), nullptr);
+  // No other name makes anything, so that a reader refuses it.
+  for (const char* other : {"klass", "name", "Class", "life_head", "stm_text", ""})
+    EXPECT_EQ(cells->bear(other), nullptr) << other;
 }
 
 } // namespace

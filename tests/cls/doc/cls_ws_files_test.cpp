@@ -102,15 +102,15 @@ TEST(ClsWorkspaceFiles, LoadedTextsAreTerminalsAndEndsMayBeEmpty)
                             "<workspace><element_cells>"
                             "<cell h=\"1\" v=\"1\"><class><name>A</name></class></cell>"
                             "<cell h=\"4\" v=\"1\"><text>note</text></cell>"
-                            "<cell h=\"7\" v=\"1\"><klass>odd</klass></cell>"
+                            "<cell h=\"7\" v=\"1\"><text>odd</text></cell>"
                             // The attributes a class has, given as it has them.
                             "<cell h=\"1\" v=\"5\"><class role=\"0\" width=\"0\" height=\"0\"/></cell>"
                             "</element_cells>"
-                            "<other><connector_set>"
+                            "<connector_set>"
                             "<connector type=\"association\"><start h=\"1\" v=\"1\"/><end h=\"7\" v=\"1\"/></connector>"
                             "<connector type=\"dependency\"><start h=\"1\" v=\"5\"/><end h=\"9\" v=\"9\"/></connector>"
                             "<connector type=\"generalization\"/>"
-                            "</connector_set></other></workspace>",
+                            "</connector_set></workspace>",
                             &error))
       << error;
   EXPECT_NE(std::dynamic_pointer_cast<ModelTextElement>(ws->elm_at({7, 1})), nullptr);
@@ -182,6 +182,36 @@ TEST(ClsWorkspaceFiles, ARefusedDocumentLeavesTheDiagramAsItWas)
       {"<workspace><element_cells>\n<cell h=\"9\" v=\"9\"><text>t</text>\n<text>u</text></cell>\n"
        "<cell h=\"0\" v=\"0\"><class/>\n\n<class/></cell></element_cells></workspace>",
        "line 3: <text> shares the cell (9, 9) with another text; a cell holds one class or one free text"},
+      // What a class diagram does not hold, wherever it stands: the next
+      // save would drop it or make a text of it.
+      {"<workspace><element_cells>\n<cell h=\"2\" v=\"2\"><klass><name>A</name></klass></cell>"
+       "</element_cells></workspace>",
+       "line 2: <klass> is not an element of a class diagram"},
+      {"<workspace><element_cells>\n<cell h=\"2\" v=\"2\"><class>\n<nmae>A</nmae></class></cell>"
+       "</element_cells></workspace>",
+       "line 3: <nmae> is not an element of a class diagram"},
+      {"<workspace><element_cells>\n<cell h=\"2\" v=\"2\"><class><name>A\n<b>B</b></name></class></cell>"
+       "</element_cells></workspace>",
+       "line 3: <b> is not an element of a class diagram"},
+      {"<workspace><element_cells>\n<cell h=\"2\" v=\"2\"><life_head/></cell></element_cells></workspace>",
+       "line 2: <life_head> is not an element of a class diagram"},
+      {"<workspace>\n<other><element_cells/></other></workspace>", "line 2: <other> is not an element of a class diagram"},
+      {"<workspace><element_cells>\n<wrapper><cell h=\"2\" v=\"2\"><class/></cell></wrapper>"
+       "</element_cells></workspace>",
+       "line 2: <wrapper> is not an element of a class diagram"},
+      {"<workspace><element_cells/><connector_set>\n<group/></connector_set></workspace>",
+       "line 2: <group> is not an element of a class diagram"},
+      {"<workspace><element_cells/><connector_set><connector type=\"association\">\n<middle h=\"1\" v=\"1\"/>"
+       "</connector></connector_set></workspace>",
+       "line 2: <middle> is not an element of a class diagram"},
+      // Numbers are whole, in digits alone.
+      {"<workspace><element_cells>\n<cell h=\"2.5\" v=\"2\"><class/></cell></element_cells></workspace>",
+       "line 2: \"h\" of <cell> is \"2.5\", not a whole number in digits"},
+      {"<workspace><element_cells>\n<cell h=\"2\" v=\"2\"><class role=\"\"/></cell></element_cells></workspace>",
+       "line 2: \"role\" of <class> is \"\", not a whole number in digits"},
+      {"<workspace><element_cells/><connector_set><connector type=\"association\">\n<start h=\"1e3\" v=\"1\"/>"
+       "</connector></connector_set></workspace>",
+       "line 2: \"h\" of <start> is \"1e3\", not a whole number in digits"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.text);

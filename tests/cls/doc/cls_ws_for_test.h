@@ -26,6 +26,7 @@
 #include "cls/doc/workspace_diff.h"
 #include "cls/route/route_kit_for_test.h"
 #include "cls/route/related_segments.h"
+#include "cls/route/route.h"
 #include "cls/route/router.h"
 #include "cls/route/segment.h"
 #include "cls/route/segment_layouter.h"
@@ -63,8 +64,9 @@ inline std::string cls_rect_text(const Rectangle& r)
 }
 
 // One connector as lines of text: kind, cells, linked elements, each
-// segment's cells, points and flag, terms and labels.
-inline std::string cls_connector_text(const ClsAbstractConnectorElement& c, const ClsWorkspace& ws)
+// segment's cells, points and (with_flags) laid-out flag, terms and labels.
+inline std::string cls_connector_text(const ClsAbstractConnectorElement& c, const ClsWorkspace& ws,
+                                      bool with_flags = true)
 {
   std::ostringstream s;
   const auto where = [&ws](const ModelElement::ElementPtr& e) {
@@ -75,7 +77,7 @@ inline std::string cls_connector_text(const ClsAbstractConnectorElement& c, cons
   for (const auto& seg : c.get_segments())
     s << "  seg " << seg->start.to_string() << "-" << seg->end.to_string() << " "
       << cls_point_text(seg->start_point) << "-" << cls_point_text(seg->end_point)
-      << (seg->is_laid_out ? " laid" : " loose") << "\n";
+      << (!with_flags ? "" : seg->is_laid_out ? " laid" : " loose") << "\n";
   for (const auto* t : {c.start_term.get(), c.end_term.get()})
     if (t) {
       const auto p = t->get_placement();
@@ -99,6 +101,32 @@ struct ClsWsShotForTest {
   bool operator==(const ClsWsShotForTest&) const = default;
 };
 
+// The far edges of the first lines of ws's grid (a line listed at the
+// minimum size and one never listed look the same).
+inline std::string cls_grid_text(const ClsWorkspace& ws)
+{
+  std::ostringstream g;
+  g.precision(17);
+  for (const auto* list : {ws.grid->h.get(), ws.grid->v.get()}) {
+    for (int32_t i = 0; i < 64; ++i)
+      g << list->get(i) << " ";
+    g << "| ";
+  }
+  return g.str();
+}
+
+// Each class box with its cell.
+inline std::string cls_boxes_text(ClsWorkspace& ws)
+{
+  std::string boxes;
+  ws.get_cells()->foreach([&](int32_t x, int32_t y, const ModelElement::ElementPtr& head) {
+    if (const auto k = std::dynamic_pointer_cast<ClsClassElement>(head))
+      boxes += CellPos{x, y}.to_string() + cls_rect_text(k->get_rect()) + " ";
+    return true;
+  });
+  return boxes;
+}
+
 inline ClsWsShotForTest cls_ws_shot(ClsWorkspace& ws)
 {
   ClsWsShotForTest shot;
@@ -108,21 +136,8 @@ inline ClsWsShotForTest cls_ws_shot(ClsWorkspace& ws)
   shot.graph = route_graph_shot(*ws.get_router());
   for (const auto& c : *ws.get_connectors())
     shot.connectors += cls_connector_text(*c, ws);
-  std::ostringstream g;
-  g.precision(17);
-  // The far edges of the first lines (a line listed at the minimum size
-  // and one never listed look the same).
-  for (const auto* list : {ws.grid->h.get(), ws.grid->v.get()}) {
-    for (int32_t i = 0; i < 64; ++i)
-      g << list->get(i) << " ";
-    g << "| ";
-  }
-  shot.grid = g.str();
-  ws.get_cells()->foreach([&](int32_t x, int32_t y, const ModelElement::ElementPtr& head) {
-    if (const auto k = std::dynamic_pointer_cast<ClsClassElement>(head))
-      shot.boxes += CellPos{x, y}.to_string() + cls_rect_text(k->get_rect()) + " ";
-    return true;
-  });
+  shot.grid = cls_grid_text(ws);
+  shot.boxes = cls_boxes_text(ws);
   return shot;
 }
 
@@ -355,6 +370,84 @@ inline std::vector<CellPos> cls_route_cells(const ClsAbstractConnectorElement& c
     }
   }
   return cells;
+}
+
+// Gives each connector of opened, a document read from what edited saved
+// (the same connectors in the same order), the route edited's runs where
+// the two differ, then lays opened out again as reading lays it out: a
+// route is searched when its connector is drawn or moved and may differ
+// from the one a reading searches, while everything drawn along the same
+// routes must be alike. How many routes it changed.
+// How many connectors of opened, a document read from what edited saved,
+// run on other routes than edited's.
+inline size_t cls_other_routes(const ClsWorkspace& opened, const ClsWorkspace& edited)
+{
+  const auto& mine = opened.get_connectors()->get_members();
+  const auto& theirs = edited.get_connectors()->get_members();
+  size_t other = mine.size() > theirs.size() ? mine.size() - theirs.size() : theirs.size() - mine.size();
+  for (size_t i = 0; i < std::min(mine.size(), theirs.size()); ++i)
+    other += cls_route_cells(*mine[i]) != cls_route_cells(*theirs[i]);
+  return other;
+}
+
+inline size_t cls_take_routes(ClsWorkspace& opened, const ClsWorkspace& edited)
+{
+  const auto all = opened.get_connectors()->get_members();
+  const auto& theirs = edited.get_connectors()->get_members();
+  if (all.size() != theirs.size()) {
+    ADD_FAILURE() << "other connectors read: " << all.size() << " for " << theirs.size();
+    return 0;
+  }
+  std::vector<std::vector<CellPos>> routes;
+  size_t changed = 0;
+  for (size_t i = 0; i < all.size(); ++i) {
+    routes.push_back(cls_route_cells(*theirs[i]));
+    changed += routes.back() != cls_route_cells(*all[i]);
+  }
+  if (changed == 0)
+    return 0;
+  // Taken out and put back in their order, with the routes: the layouter
+  // is made again from them.
+  for (const auto& c : all)
+    opened.remove_connector_without_layout(c);
+  for (size_t i = 0; i < all.size(); ++i) {
+    if (routes[i] != cls_route_cells(*all[i])) {
+      const auto route = ClsRoute::create();
+      route->start = theirs[i]->start;
+      route->goal = theirs[i]->end;
+      route->cells = routes[i];
+      all[i]->update_route(*route);
+    }
+    opened.add_connector(all[i]);
+  }
+  opened.update_layout_all();
+  opened.get_layouter()->layout_every_group();
+  opened.update_layout_all();
+  return changed;
+}
+
+// ws's document saved and opened in a new workspace as a file is opened,
+// its connectors given the routes ws's run (cls_take_routes()): what ws
+// draws it must draw (cls_drawn()).
+inline std::shared_ptr<ClsWorkspace> cls_reopened(ClsWorkspace& ws)
+{
+  const auto opened = new_cls_ws();
+  std::string error;
+  EXPECT_TRUE(load_text(*opened, document_of(ws), &error)) << error;
+  cls_take_routes(*opened, ws);
+  return opened;
+}
+
+// What of a class document is drawn: its connectors (routes, points,
+// terms, labels; a connector without a route draws nothing), the sizes of
+// its first grid lines and its class boxes.
+inline std::string cls_drawn(ClsWorkspace& ws)
+{
+  std::string out;
+  for (const auto& c : *ws.get_connectors())
+    out += c->get_segments().empty() ? c->start.to_string() + "-" + c->end.to_string() + " no route\n"
+                                     : cls_connector_text(*c, ws, false);
+  return out + cls_grid_text(ws) + "\n" + cls_boxes_text(ws) + "\n";
 }
 
 // Where two connectors' straight runs share a stretch of one row (or

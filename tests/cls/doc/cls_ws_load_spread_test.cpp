@@ -3,7 +3,8 @@
 // line: the document it gives must be the one that laying out the group of
 // every segment in turn, each grown over the whole set, gives. Generated
 // diagrams of both placements and random ones whose connectors crowd a few
-// lines (the same pair joined several times, classes side by side).
+// lines (the same pair joined several times, classes side by side). Where
+// a line has room, two connectors' runs are not drawn on one another.
 
 #include <algorithm>
 #include <memory>
@@ -82,6 +83,27 @@ TEST(ClsWorkspaceLoadSpread, GeneratedDiagramsOpenAsThePlainWalkLeavesThem)
                                      std::pair{25, ClsPlacement::staggered}}) {
     SCOPED_TRACE(std::string(cls_placement_name(placement)) + " " + std::to_string(n));
     expect_load_as_plain(cls_plan_diagram(n, placement), dir.file("generated.xml"));
+  }
+}
+
+// Generated diagrams of tens of classes, as opened: every line has room
+// for the runs it carries (at 100 classes the most crowded, 25 runs in a
+// column of 20 pixels, leaves them 0.77 pixels apart), and no two
+// connectors sharing no end class draw parallel runs within half a pixel
+// of each other over more than 10 pixels.
+TEST(ClsWorkspaceLoadSpread, RunsOfConnectorsLieApartWhereTheLineHasRoom)
+{
+  test::TempDir dir;
+  for (const int n : {49, 64, 100}) {
+    SCOPED_TRACE(std::to_string(n) + " classes");
+    std::string error;
+    ASSERT_TRUE(cls_write_diagram(cls_plan_diagram(n, ClsPlacement::grid), dir.file("d.xml"), error)) << error;
+    const auto ws = test::new_cls_ws();
+    ASSERT_TRUE(ws->load(dir.file("d.xml"))) << ws->get_last_error();
+    std::string together;
+    for (const ClsRunsTogether& r : cls_runs_drawn_together(*ws))
+      together += r.text() + "\n";
+    EXPECT_EQ(together, "");
   }
 }
 

@@ -344,7 +344,7 @@ TEST(ClsConnectorElement, WrittenWithItsTypeCellsAndLabels)
   EXPECT_EQ(g_back->start_multiplicity->get_text(), "0..* \"many\"");
 }
 
-TEST(ClsConnectorElement, ReadingTakesLeadingIntegersAndDefaults)
+TEST(ClsConnectorElement, ReadingTakesWholeNumbersAndDefaults)
 {
   struct Case {
     const char* what;
@@ -357,12 +357,9 @@ TEST(ClsConnectorElement, ReadingTakesLeadingIntegersAndDefaults)
       {"no h reads as column 0", "<connector><start v=\"4\"/><end h=\"1\" v=\"2\"/></connector>",
        {0, 4}, {1, 2}, ""},
       {"no children: both ends nowhere", "<connector type=\"association\"/>", {-1, -1}, {-1, -1}, ""},
-      {"leading integers", "<connector><start h=\"7px\" v=\" 3\"/><end h=\"x\" v=\"+2\" "
-                           "multiplicity=\"1\"/></connector>",
+      {"whole numbers", "<connector><start h=\"7\" v=\"3\"/><end h=\"0\" v=\"2\" "
+                        "multiplicity=\"1\"/></connector>",
        {7, 3}, {0, 2}, "1"},
-      {"other children are passed over",
-       "<doc><connector><note/><start h=\"1\" v=\"1\"/><end h=\"2\" v=\"1\"/></connector></doc>",
-       {1, 1}, {2, 1}, ""},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -376,7 +373,7 @@ TEST(ClsConnectorElement, ReadingTakesLeadingIntegersAndDefaults)
   }
 }
 
-TEST(ClsConnectorElement, ReadingRefusesEndsOutsideTheGrid)
+TEST(ClsConnectorElement, ReadingRefusesEndsOutsideTheGridAndWhatItDoesNotHold)
 {
   struct Case {
     const char* text;
@@ -389,6 +386,18 @@ TEST(ClsConnectorElement, ReadingRefusesEndsOutsideTheGrid)
        "line 3: <end> of a connector lies at (3, -2), outside the grid"},
       {"<connector>\n<end h=\"99999999999\" v=\"1\"/></connector>",
        "line 2: \"h\" of <end> does not fit in 32 bits"},
+      // Numbers are whole, in digits alone, and a connector holds its two
+      // ends only.
+      {"<connector>\n<start h=\"7px\" v=\"3\"/></connector>",
+       "line 2: \"h\" of <start> is \"7px\", not a whole number in digits"},
+      {"<connector>\n<start h=\"7\" v=\" 3\"/></connector>",
+       "line 2: \"v\" of <start> is \" 3\", not a whole number in digits"},
+      {"<connector>\n<end h=\"\" v=\"2\"/></connector>",
+       "line 2: \"h\" of <end> is \"\", not a whole number in digits"},
+      {"<connector>\n<end h=\"1\" v=\"+2\"/></connector>",
+       "line 2: \"v\" of <end> is \"+2\", not a whole number in digits"},
+      {"<connector>\n<note/>\n<start h=\"1\" v=\"1\"/><end h=\"2\" v=\"1\"/></connector>",
+       "line 2: <note> is not an element of a document"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.text);

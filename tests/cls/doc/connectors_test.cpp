@@ -143,7 +143,7 @@ ClsConnectors::Members set_read_from(const std::string& text, std::string* error
   return set->get_members();
 }
 
-TEST(ClsConnectors, ReadingSkipsUnknownTypesAndFindsNestedConnectors)
+TEST(ClsConnectors, ReadingSkipsUnknownTypes)
 {
   test::LogCapture log;
   const auto found = set_read_from(
@@ -152,7 +152,7 @@ TEST(ClsConnectors, ReadingSkipsUnknownTypesAndFindsNestedConnectors)
       "<connector type=\"realization\"><start h=\"9\" v=\"9\"/>"
       "<connector type=\"association\"><start h=\"8\" v=\"8\"/></connector></connector>"
       "<connector><start h=\"7\" v=\"7\"/></connector>"
-      "<group><connector type=\"composition\"><end h=\"3\" v=\"4\"/></connector></group>"
+      "<connector type=\"composition\"><end h=\"3\" v=\"4\"/></connector>"
       "<connector type=\"generalization\"/>"
       "</connector_set></w>");
   EXPECT_EQ(found_lines(found),

@@ -18,5 +18,16 @@ TEST(ClsReaderCorpus, EveryKeptInputReadsSoundly)
                            [](std::string_view bytes) { return fuzz::check_cls_document(bytes); }, [] { return ModelWorkspace::create<ClsWorkspace>(); });
 }
 
+// The documents of the other kinds are no class diagrams: each is refused at
+// its first element a class diagram does not hold, over the document open, which stays.
+TEST(ClsReaderCorpus, TheOtherKindsDocumentsAreRefusedByTheirFirstForeignElement)
+{
+  const auto ws = ModelWorkspace::create<ClsWorkspace>();
+  ASSERT_TRUE(ws->load((std::filesystem::path(VELKARO_SOURCE_DIR) / "fuzz" / "corpus" / "cls_reader" /
+                        "seed-five-kinds.xml").string()))
+      << ws->get_last_error();
+  expect_other_kinds_refused(*ws, {"seq", "stm"}, "a class diagram");
+}
+
 } // namespace
 } // namespace velkaro::test

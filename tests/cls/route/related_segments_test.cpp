@@ -301,10 +301,11 @@ TEST(ClsRelatedSegments, GroupsGrowThroughOverlapsPassAfterPass)
   const auto elsewhere = rs_seg({4, 1}, {4, 9});
   const auto across = rs_seg({1, 2}, {6, 2});
   const auto beyond = rs_seg({3, 11}, {3, 14});
-  // c comes before b in the set: it joins in a second pass.
+  // c comes before b in the set: it joins in a second pass, and stands in
+  // the set's order all the same (a, which the set does not hold, first).
   const auto group =
       ClsRelatedSegments::create({c, elsewhere, across, beyond, b}, a, rs_grid());
-  EXPECT_EQ(group->get_segments(), (std::vector<RsSeg>{a, b, c}));
+  EXPECT_EQ(group->get_segments(), (std::vector<RsSeg>{a, c, b}));
   EXPECT_EQ(group->get_hv(), CellDir::v);
   EXPECT_EQ(group->get_orth_pos(), 3);
 }
@@ -541,6 +542,129 @@ TEST(ClsRelatedSegments, MemberOrderDoesNotChangeTheLayout)
       spread = got;
     EXPECT_EQ(got, spread);
   }
+}
+
+// Two runs of different connectors over the same cells from the same
+// element compare equal: whichever of them the group is grown from, each
+// ends at the same position (the set's order decides, not the member a
+// layout starts from).
+TEST(ClsRelatedSegments, AGroupIsLaidOutAlikeWhicheverMemberItGrowsFrom)
+{
+  const auto box = RouteBoxForTest::create({10, 0, 80, 30});
+  const auto owner_a = RouteBoxForTest::create();
+  const auto owner_b = RouteBoxForTest::create();
+  const auto a = rs_seg({3, 1}, {3, 6});
+  const auto b = rs_seg({3, 1}, {3, 6});
+  for (const auto& [seg, owner] : {std::pair{a, owner_a}, std::pair{b, owner_b}}) {
+    seg->start_elem = box;
+    seg->connector = owner;
+  }
+  ASSERT_EQ(ClsSegment::cmp(*a, *b), 0);
+  const auto grid = rs_grid(100);
+  ClsRelatedSegments::create({a, b}, a, grid)->layout();
+  const double at_a = a->get_pos();
+  const double at_b = b->get_pos();
+  ASSERT_GT(std::abs(at_a - at_b), 1.0);
+  ClsRelatedSegments::create({a, b}, b, grid)->layout();
+  EXPECT_EQ(a->get_pos(), at_a);
+  EXPECT_EQ(b->get_pos(), at_b);
+}
+
+// --- runs kept apart --------------------------------------------------------------------------
+
+// Runs of different connectors over common cells end at least the even
+// spread's spacing apart (at most ClsRelatedSegments::MIN_APART) where the
+// line has room, though the springs and their clamps press them onto one
+// another: a short free run whose only spring ties it to the long run it
+// lies beside; two runs attached at both ends to elements whose sides meet
+// in one point.
+TEST(ClsRelatedSegments, RunsOfConnectorsPressedOntoOneAnotherAreSetApart)
+{
+  struct Made {
+    std::vector<RsSeg> members;
+    std::vector<std::shared_ptr<ModelElement>> keep;
+    double line = 120;
+  };
+  const auto owned = [](Made& m, const RsSeg& s) {
+    const auto owner = RouteBoxForTest::create();
+    s->connector = owner;
+    m.keep.push_back(owner);
+    m.members.push_back(s);
+    return s;
+  };
+  struct Case {
+    const char* name;
+    Made made;
+  };
+  std::vector<Case> cases;
+  {
+    Made m;
+    owned(m, rs_seg({3, 1}, {3, 10}));
+    owned(m, rs_seg({3, 2}, {3, 3}));
+    owned(m, rs_seg({3, 6}, {3, 7}));
+    cases.push_back({"a short run beside a long one", m});
+  }
+  {
+    Made m;
+    const auto box = RouteBoxForTest::create({24.5, 5, 80, 25});
+    const auto text = RouteBoxForTest::create({5, 5, 19.5, 15});
+    for (int i = 0; i < 2; ++i) {
+      const auto s = owned(m, rs_seg({3, 1}, {3, 4}));
+      s->start_elem = box;
+      s->end_elem = text;
+    }
+    m.keep.push_back(box);
+    m.keep.push_back(text);
+    m.line = 129;
+    cases.push_back({"two runs between element sides that meet in one point", m});
+  }
+  for (Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const auto& members = c.made.members;
+    const auto group = ClsRelatedSegments::create(members, members.front(), rs_grid(c.made.line));
+    group->layout();
+    const double apart = std::min(ClsRelatedSegments::MIN_APART,
+                                  c.made.line / (static_cast<double>(members.size()) + 1));
+    for (size_t i = 0; i < members.size(); ++i)
+      for (size_t j = i + 1; j < members.size(); ++j)
+        if (members[i]->get_range().is_overlap(members[j]->get_range())) {
+          EXPECT_GE(std::abs(members[i]->get_pos() - members[j]->get_pos()), apart - 1e-9)
+            << "members " << i << " and " << j << " at " << members[i]->get_pos();
+        }
+    for (const auto& m : members) {
+      EXPECT_GE(m->get_pos(), 0.0);
+      EXPECT_LE(m->get_pos(), c.made.line);
+    }
+  }
+}
+
+// Runs the springs leave apart do not move; runs of one connector are not
+// set apart from each other.
+TEST(ClsRelatedSegments, RunsApartOrOfOneConnectorKeepTheSpringsPositions)
+{
+  const auto grid = rs_grid(120);
+  const auto a = rs_seg({3, 1}, {3, 5});
+  const auto b = rs_seg({3, 1}, {3, 5});
+  const auto c = rs_seg({3, 1}, {3, 5});
+  const auto owner = RouteBoxForTest::create();
+  const auto other = RouteBoxForTest::create();
+  a->connector = owner;
+  b->connector = other;
+  c->connector = RouteBoxForTest::create();
+  const auto group = ClsRelatedSegments::create({a, b, c}, a, grid);
+  group->layout();
+  // The chain (0) - a - b - c - (120) at rest: 30, 60, 90.
+  EXPECT_NEAR(a->get_pos(), 30.0, 1e-6);
+  EXPECT_NEAR(b->get_pos(), 60.0, 1e-6);
+  EXPECT_NEAR(c->get_pos(), 90.0, 1e-6);
+  // Two runs of one connector pressed onto one another stay so.
+  a->connector = owner;
+  b->connector = owner;
+  a->set_pos(50);
+  b->set_pos(50);
+  group->keep_apart();
+  EXPECT_EQ(a->get_pos(), 50.0);
+  EXPECT_EQ(b->get_pos(), 50.0);
 }
 
 } // namespace

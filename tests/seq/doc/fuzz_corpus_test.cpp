@@ -18,5 +18,16 @@ TEST(SeqReaderCorpus, EveryKeptInputReadsSoundly)
                            [](std::string_view bytes) { return fuzz::check_seq_document(bytes); }, [] { return ModelWorkspace::create<SeqWorkspace>(); });
 }
 
+// The documents of the other kinds are no sequence diagrams: each is refused at
+// its first element a sequence diagram does not hold, over the document open, which stays.
+TEST(SeqReaderCorpus, TheOtherKindsDocumentsAreRefusedByTheirFirstForeignElement)
+{
+  const auto ws = ModelWorkspace::create<SeqWorkspace>();
+  ASSERT_TRUE(ws->load((std::filesystem::path(VELKARO_SOURCE_DIR) / "fuzz" / "corpus" / "seq_reader" /
+                        "seed-every-kind.xml").string()))
+      << ws->get_last_error();
+  expect_other_kinds_refused(*ws, {"cls", "stm"}, "a sequence diagram");
+}
+
 } // namespace
 } // namespace velkaro::test

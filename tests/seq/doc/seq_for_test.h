@@ -92,7 +92,7 @@ inline std::vector<std::string> dump(ModelWorkspace& ws)
   std::vector<std::string> lines;
   ws.get_cells()->foreach([&lines](int32_t x, int32_t y, const ElementPtr& head) {
     std::string line = std::to_string(x) + "," + std::to_string(y) + ":";
-    head->foreach([&line](const ElementPtr& e) { line += " " + token(*e); });
+    head->foreach([&line](const ElementPtr& e) { line.append(" ").append(token(*e)); });
     lines.push_back(line);
     return true;
   });

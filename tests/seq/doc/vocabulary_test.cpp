@@ -200,12 +200,8 @@ TEST(SeqVocabulary, FactoryMakesKindsByExactName)
       {"separator", "SeqSeparator"},
       {"separator-line", "SeqSepLine"},
       {"seq_text", "SeqTextElement"},
-      // Only the hyphen makes a separator line; other names give plain text.
-      {"separator_line", "ModelTextElement"},
+      // The model's plain text is read and written back as it is.
       {"text", "ModelTextElement"},
-      {"Life_head", "ModelTextElement"},
-      {"message ", "ModelTextElement"},
-      {"", "ModelTextElement"},
   };
   const auto cells = SeqCells::create();
   for (const auto& c : cases) {
@@ -215,6 +211,10 @@ TEST(SeqVocabulary, FactoryMakesKindsByExactName)
     // A fresh element of a kind is another of the same kind.
     EXPECT_STREQ(e->new_instance()->get_type_name(), c.type) << c.name;
   }
+  // Only the hyphen makes a separator line; no other name makes anything,
+  // so that a reader refuses it.
+  for (const char* other : {"separator_line", "Life_head", "message ", "mesage", "class", "stm_text", ""})
+    EXPECT_EQ(cells->bear(other), nullptr) << other;
 }
 
 TEST(SeqVocabulary, MessageKindsAreStoredByTheirWords)
@@ -279,18 +279,20 @@ struct ReadCase {
 
 TEST(SeqVocabulary, AttributesReadWithTheirDefaults)
 {
+  // Life lines belong to the life head at (2, 2), message lines to the
+  // message at (3, 3).
   const std::vector<ReadCase> cases{
       // A missing stop is a broken document: logged, and no stop.
-      {R"(<life_line/>)", "ll", R"(<life_line has_stop="false"/>)", 1},
-      {R"(<life_line has_stop="yes"/>)", "ll", R"(<life_line has_stop="false"/>)", 0},
-      {R"(<life_line has_stop="true"/>)", "ll!", R"(<life_line has_stop="true"/>)", 0},
+      {R"(<life_line pi="0" pv="2"/>)", "ll", R"(<life_line pi="0" pv="2" has_stop="false"/>)", 1},
+      {R"(<life_line pi="0" pv="2" has_stop="yes"/>)", "ll", R"(<life_line pi="0" pv="2" has_stop="false"/>)", 0},
+      {R"(<life_line pi="0" pv="2" has_stop="true"/>)", "ll!", R"(<life_line pi="0" pv="2" has_stop="true"/>)", 0},
       // Read without "top", a execution specification continues a box.
       {R"(<execution_specification role="-2"/>)", "es-2", R"(<execution_specification role="-2"/>)", 0},
       {R"(<execution_specification top="TRUE"/>)", "es0", R"(<execution_specification/>)", 0},
-      {R"(<message_line/>)", "ml<", R"(<message_line/>)", 0},
-      {R"(<message_line point="abc"/>)", "ml<@0", R"(<message_line point="0"/>)", 0},
-      {R"(<message_line point=" -3x"/>)", "ml<@-3", R"(<message_line point="-3"/>)", 0},
-      {R"(<message_line point="999999"/>)", "ml<", R"(<message_line/>)", 0},
+      {R"(<message_line pi="0" ph="3"/>)", "ml<", R"(<message_line pi="0" ph="3"/>)", 0},
+      {R"(<message_line pi="0" ph="3" point="0"/>)", "ml<@0", R"(<message_line pi="0" ph="3" point="0"/>)", 0},
+      {R"(<message_line pi="0" ph="3" point="-3"/>)", "ml<@-3", R"(<message_line pi="0" ph="3" point="-3"/>)", 0},
+      {R"(<message_line pi="0" ph="3" point="999999"/>)", "ml<", R"(<message_line pi="0" ph="3"/>)", 0},
       {R"(<message_type/>)", "sync", R"(<message_type msg_type="synchronous"/>)", 1},
       {R"(<message_type msg_type="reply"/>)", "sync", R"(<message_type msg_type="synchronous"/>)", 0},
       {R"(<fragment_line/>)", "fh", R"(<fragment_line/>)", 0},
@@ -302,12 +304,15 @@ TEST(SeqVocabulary, AttributesReadWithTheirDefaults)
   for (const auto& c : cases) {
     const auto ws = new_ws();
     test::LogCapture log;
-    const std::string document = std::string("<workspace><element_cells><cell h=\"2\" v=\"3\">") +
+    const std::string document = std::string("<workspace><element_cells>") +
+                                 "<cell h=\"2\" v=\"2\"><life_head/><seq_text pi=\"0\">A</seq_text></cell>" +
+                                 "<cell h=\"3\" v=\"3\"><message role=\"-1\"/></cell>" + "<cell h=\"2\" v=\"3\">" +
                                  c.element + "</cell></element_cells></workspace>";
     std::string error;
     ASSERT_TRUE(load_text(*ws, document, &error)) << c.element << ": " << error;
-    EXPECT_EQ(test::dump(*ws), std::vector<std::string>{std::string("2,3: ") + c.reads_as})
-        << c.element;
+    const auto dumped = test::dump(*ws);
+    EXPECT_NE(std::find(dumped.begin(), dumped.end(), std::string("2,3: ") + c.reads_as), dumped.end())
+        << c.element << ":\n" << test::joined(dumped);
     const std::string written = test::saved_text(*ws);
     EXPECT_NE(written.find(c.writes_back), std::string::npos)
         << c.element << " wrote " << written;
@@ -319,6 +324,10 @@ TEST(SeqVocabulary, OutOfRangeValuesFailTheReadWithTheLine)
 {
   const std::vector<std::pair<const char*, const char*>> cases{
       {R"(<message_line point="99999999999"/>)", "point"},
+      // A number is whole, in digits alone.
+      {R"(<message_line point="abc"/>)", "point"},
+      {R"(<message_line point=" -3x"/>)", "point"},
+      {R"(<execution_specification role="1e3"/>)", "role"},
       {R"(<message role="0"/>)", "direction"},
       {R"(<message role="2"/>)", "direction"},
       {R"(<fragment_line role="2"/>)", "direction"},
@@ -382,6 +391,17 @@ TEST(SeqVocabulary, ElementsThatWouldNeverBeDrawnAreRefusedWithTheLine)
       // A plain text does not name a life head.
       {"<cell h=\"1\" v=\"0\">\n<life_head/>\n<text>A</text>\n</cell>", 4,
        "<life_head> in the cell (1, 0) has no <seq_text>"},
+      // A part without its whole, which the editor never leaves: what it
+      // does to the part goes to the whole.
+      {"<cell h=\"2\" v=\"3\">\n<message_line/>\n</cell>", 4,
+       "<message_line> in the cell (2, 3) belongs to no <message>; a message line is a part of a message"},
+      {"<cell h=\"2\" v=\"3\">\n<life_head/>\n<seq_text pi=\"0\">A</seq_text>\n<message_line pi=\"0\"/>\n</cell>", 6,
+       "<message_line> in the cell (2, 3) belongs to no <message>"},
+      {"<cell h=\"2\" v=\"3\">\n<life_line has_stop=\"false\"/>\n</cell>", 4,
+       "<life_line> in the cell (2, 3) belongs to no <life_head>; a life line is a part of a life head's line"},
+      {"<cell h=\"2\" v=\"2\">\n<message role=\"1\"/>\n</cell>\n<cell h=\"2\" v=\"3\">\n<life_line pi=\"0\" pv=\"2\" "
+       "has_stop=\"false\"/>\n</cell>", 7,
+       "<life_line> in the cell (2, 3) belongs to no <life_head>"},
       // The earliest line at fault, whatever the order in which cells are
       // visited.
       {"<cell h=\"9\" v=\"9\">\n<seq_text>one</seq_text>\n<seq_text>two</seq_text>\n</cell>\n"
@@ -403,6 +423,64 @@ TEST(SeqVocabulary, ElementsThatWouldNeverBeDrawnAreRefusedWithTheLine)
     EXPECT_NE(error.find(": line " + std::to_string(c.line) + ": " + c.message), std::string::npos)
         << c.cells << ": " << error;
     EXPECT_EQ(test::document_of(*ws), before) << c.cells;
+  }
+}
+
+// What a sequence diagram does not hold is refused with its line, wherever
+// it stands (and the document open stays as it was): nothing is read that
+// the next save would drop or turn into something else. So are numbers
+// that are not whole numbers in digits alone.
+TEST(SeqVocabulary, WhatASequenceDiagramDoesNotHoldIsRefusedWithTheLine)
+{
+  // kEveryKind with its first message misspelled.
+  std::string misspelled = kEveryKind;
+  const size_t at = misspelled.find("<message ");
+  ASSERT_NE(at, std::string::npos);
+  misspelled.replace(at, 9, "<mesage ");
+  const std::string misspelled_line = std::to_string(1 + std::count(misspelled.begin(), misspelled.begin() + at, '\n'));
+  const std::string head = "<workspace>\n<element_cells>\n";
+  const std::string tail = "\n</element_cells>\n</workspace>\n";
+  struct Case {
+    std::string text;
+    std::string message;
+  };
+  const std::vector<Case> cases{
+      {misspelled, "line " + misspelled_line + ": <mesage> is not an element of a sequence diagram"},
+      // Beside the cells, among them, in an element, in a text.
+      {"<workspace>\n<element_cells/>\n<connector_set/>\n</workspace>\n",
+       "line 3: <connector_set> is not an element of a sequence diagram"},
+      {head + "<row>\n<cell h=\"1\" v=\"1\"><seq_text>a</seq_text></cell>\n</row>" + tail,
+       "line 3: <row> is not an element of a sequence diagram"},
+      {head + "<cell h=\"1\" v=\"0\">\n<life_head>\n<name/>\n</life_head>\n<seq_text pi=\"0\">A</seq_text>\n</cell>" + tail,
+       "line 5: <name> is not an element of a sequence diagram"},
+      {head + "<cell h=\"1\" v=\"1\">\n<seq_text>a <b>bold</b></seq_text>\n</cell>" + tail,
+       "line 4: <b> is not an element of a sequence diagram"},
+      // Elements of the other kinds.
+      {head + "<cell h=\"1\" v=\"1\">\n<class><name>A</name></class>\n</cell>" + tail,
+       "line 4: <class> is not an element of a sequence diagram"},
+      {head + "<cell h=\"1\" v=\"1\">\n<beginstate/>\n</cell>" + tail,
+       "line 4: <beginstate> is not an element of a sequence diagram"},
+      // Numbers.
+      {head + "<cell h=\"1e3\" v=\"1\">\n<seq_text>a</seq_text>\n</cell>" + tail,
+       "line 3: \"h\" of <cell> is \"1e3\", not a whole number in digits"},
+      {head + "<cell h=\"1\" v=\"\">\n<seq_text>a</seq_text>\n</cell>" + tail,
+       "line 3: \"v\" of <cell> is \"\", not a whole number in digits"},
+      {head + "<cell h=\" 3\" v=\"1\">\n<seq_text>a</seq_text>\n</cell>" + tail,
+       "line 3: \"h\" of <cell> is \" 3\", not a whole number in digits"},
+      {head + "<cell h=\"1\" v=\"1\">\n<seq_text width=\"2.5\">a</seq_text>\n</cell>" + tail,
+       "line 4: \"width\" of <seq_text> is \"2.5\", not a whole number in digits"},
+      {head + "<cell h=\"1\" v=\"0\">\n<life_head/>\n<seq_text pi=\"+0\">A</seq_text>\n</cell>" + tail,
+       "line 5: \"pi\" of <seq_text> is \"+0\", not a whole number in digits"},
+  };
+  const auto ws = new_ws();
+  ASSERT_TRUE(load_text(*ws, kEveryKind));
+  const std::string before = test::document_of(*ws);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.message);
+    std::string error;
+    EXPECT_FALSE(load_text(*ws, c.text, &error));
+    EXPECT_TRUE(error.starts_with("Cannot open ") && error.ends_with(": " + c.message)) << error;
+    EXPECT_EQ(test::document_of(*ws), before);
   }
 }
 

@@ -153,6 +153,7 @@ TEST(SeqWorkspaceFrame, RangeCutTargets)
     ElementPtr elm;
     bool copy, rows, cols;
   };
+  const auto msg = SeqMessage::create();
   const std::vector<Case> cases{
       {SeqLifeHead::create(), true, true, true},
       {SeqTextElement::create(), true, true, true},
@@ -162,9 +163,13 @@ TEST(SeqWorkspaceFrame, RangeCutTargets)
       {SeqLifeLine::create(), false, false, true},
       {SeqExecSpec::create(), false, false, true},
       {SeqMsgType::create(), false, false, false},
-      {SeqFragLine::create(), false, false, false},
-      {SeqSeparator::create(), false, false, false},
-      {SeqSepLine::create(), false, false, false},
+      // A block moves a fragment's frame and separators cell by cell, so
+      // that a fragment stretches and shrinks with it.
+      {SeqFragLine::create(), false, true, true},
+      {SeqSeparator::create(), false, true, true},
+      {SeqSepLine::create(), false, true, true},
+      // A text that belongs to an element goes with it in a block.
+      {SeqTextElement::create_with_parent(msg), true, false, false},
       {ModelTextElement::create(), false, false, false},
   };
   const auto ws = test::new_ws();

@@ -18,5 +18,16 @@ TEST(StmReaderCorpus, EveryKeptInputReadsSoundly)
                            [](std::string_view bytes) { return fuzz::check_stm_document(bytes); }, [] { return ModelWorkspace::create<StmWorkspace>(); });
 }
 
+// The documents of the other kinds are no state machines: each is refused at
+// its first element a state machine does not hold, over the document open, which stays.
+TEST(StmReaderCorpus, TheOtherKindsDocumentsAreRefusedByTheirFirstForeignElement)
+{
+  const auto ws = ModelWorkspace::create<StmWorkspace>();
+  ASSERT_TRUE(ws->load((std::filesystem::path(VELKARO_SOURCE_DIR) / "fuzz" / "corpus" / "stm_reader" /
+                        "seed-every-kind.xml").string()))
+      << ws->get_last_error();
+  expect_other_kinds_refused(*ws, {"seq", "cls"}, "a state machine");
+}
+
 } // namespace
 } // namespace velkaro::test

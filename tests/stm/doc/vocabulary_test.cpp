@@ -138,15 +138,17 @@ TEST(StmVocabulary, FactoryMakesKindsByExactNameWithThatNameAsTag)
     EXPECT_STREQ(cells->bear(c.name)->get_type_name(), c.type) << c.name;
   }
   // Texts are no kind of the factory; the cells make them.
-  const std::vector<Case> others{
-      {"stm_text", "StmTextElement"}, {"text", "ModelTextElement"},      {"Beginstate", "ModelTextElement"},
-      {"transition", "ModelTextElement"}, {"junction ", "ModelTextElement"}, {"", "ModelTextElement"},
-  };
-  for (const auto& c : others) {
+  const std::vector<Case> texts{{"stm_text", "StmTextElement"}, {"text", "ModelTextElement"}};
+  for (const auto& c : texts) {
     EXPECT_EQ(StmElms::make(c.name), nullptr) << c.name;
     const auto e = cells->bear(c.name);
     ASSERT_TRUE(e) << c.name;
     EXPECT_STREQ(e->get_type_name(), c.type) << c.name;
+  }
+  // No other name makes anything, so that a reader refuses it.
+  for (const char* other : {"Beginstate", "transition", "junction ", "state", "class", "seq_text", ""}) {
+    EXPECT_EQ(StmElms::make(other), nullptr) << other;
+    EXPECT_EQ(cells->bear(other), nullptr) << other;
   }
 }
 
@@ -221,8 +223,6 @@ TEST(StmVocabulary, ElementsReadWithTheirDefaults)
     const char* writes_back;
   };
   const std::vector<Case> cases{
-      // An unknown name is a plain text, written back as one.
-      {"<state/>", "2,3: text:", R"(<text role="1" align="centre" valign="centre"></text>)"},
       {"<text>t</text>", "2,3: text:t", R"(<text role="1" align="centre" valign="centre">t</text>)"},
       {R"(<beginstate width="0" height="0"/>)", "2,3: beginstate", "<beginstate/>"},
       {R"(<beginstate role="7"/>)", "2,3: beginstate", R"(<beginstate role="7"/>)"},
@@ -243,7 +243,7 @@ TEST(StmVocabulary, ElementsReadWithTheirDefaults)
   }
 }
 
-TEST(StmVocabulary, ValuesAnElementCannotHoldFailTheReadWithTheLine)
+TEST(StmVocabulary, WhatAStateMachineCannotHoldFailsTheReadWithTheLine)
 {
   const std::vector<std::pair<const char*, const char*>> cases{
       // A point covers one cell.
@@ -260,6 +260,18 @@ TEST(StmVocabulary, ValuesAnElementCannotHoldFailTheReadWithTheLine)
       {R"(<composite height="70000"/>)", "higher than the grid"},
       {R"(<concurrent width="99999999999"/>)", "width"},
       {R"(<entry role="99999999999"/>)", "role"},
+      // A number is whole, in digits alone.
+      {R"(<composite width="2.5"/>)", "width"},
+      {R"(<transaction height=""/>)", "height"},
+      {R"(<exit role=" 1"/>)", "role"},
+      // What a state machine does not hold: the next save would drop it or
+      // make a text of it.
+      {R"(<state/>)", "<state> is not an element of a state machine"},
+      {R"(<beginstat/>)", "<beginstat> is not an element of a state machine"},
+      {R"(<seq_text>x</seq_text>)", "<seq_text> is not an element of a state machine"},
+      {R"(<class><name>A</name></class>)", "<class> is not an element of a state machine"},
+      {R"(<composite width="2" height="2"><region/></composite>)", "<region> is not an element of a state machine"},
+      {R"(<stm_text>a<b>b</b></stm_text>)", "<b> is not an element of a state machine"},
   };
   for (const auto& [element, word] : cases) {
     const auto ws = new_stm_ws();

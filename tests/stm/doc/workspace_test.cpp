@@ -211,7 +211,7 @@ TEST(StmWorkspace, AFreeTextIsCentredBothWays)
   EXPECT_TRUE(ws->add_text({5, 2}));
 }
 
-TEST(StmWorkspace, NothingGrowsIntoAnInsertedLine)
+TEST(StmWorkspace, OnlyTheLinesRunningThroughAnInsertedLineGrowIntoIt)
 {
   const auto ws = new_stm_ws();
   ASSERT_TRUE(ws->insert_multi_elm("composite", CellRange{{1, 1}, {3, 3}}));
@@ -224,9 +224,11 @@ TEST(StmWorkspace, NothingGrowsIntoAnInsertedLine)
   ws->clear_in_process();
   ASSERT_TRUE(ws->insert_row(2));
   ASSERT_TRUE(ws->insert_col(2));
-  // Lines moved on, none grown and nothing added in the new cells.
-  EXPECT_EQ(stm_dump(*ws), (std::vector<std::string>{"7,0: transaction(0,4)", "1,1: composite(2,2)",
-                                                     "0,6: transaction(4,0)"}));
+  // Each transition is one cell longer along its axis, so that it still
+  // ends where it ended; the composite is as it was, and nothing is added
+  // in the new cells.
+  EXPECT_EQ(stm_dump(*ws), (std::vector<std::string>{"7,0: transaction(0,5)", "1,1: composite(2,2)",
+                                                     "0,6: transaction(5,0)"}));
 }
 
 TEST(StmWorkspace, NoElementIsARangeCutTarget)

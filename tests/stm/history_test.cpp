@@ -1,0 +1,108 @@
+// The state-machine editor's history as a user meets it: every step a key
+// leaves changes the document, every undo and redo shows a change, no undo
+// brings back a text emptied while it was edited, and no mode stores a
+// transition of no length.
+
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "stm/doc/transaction.h"
+#include "stm/stm_modes_for_test.h"
+#include "support/test_env.h"
+#include "view/random_scripts_for_test.h"
+
+namespace velkaro::test {
+namespace {
+
+void add_state(StmWorkspace& ws, const std::string& name, int32_t x, int32_t y)
+{
+  ASSERT_TRUE(ws.insert_elm({x, y}, name));
+}
+
+// A transition resized so that it would end where it starts keeps its
+// length: nothing of no length is stored, and nothing is recorded.
+TEST(StmHistory, ATransitionIsNeverResizedToNoLength)
+{
+  VELKARO_REQUIRE_GTK();
+  struct Case {
+    const char* name;
+    CellPos at;
+    const char* keys;
+    std::vector<std::string> cells;
+    size_t steps;
+  };
+  const Case cases[] = {
+    {"pulled back onto its start", {6, 2}, "Rhhhh<Enter>",
+     {"2,2: beginstate transaction(4,0)", "6,2: sinkstate"}, 1},
+    {"pulled back onto its start by a click", {6, 2}, "R", {"2,2: beginstate transaction(4,0)", "6,2: sinkstate"},
+     1},
+    {"pulled back and out again", {6, 2}, "Rhhhhll<Enter>",
+     {"2,2: beginstate transaction(2,0)", "6,2: sinkstate"}, 2},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    StmKit kit;
+    add_state(*kit.ws, "beginstate", 2, 2);
+    add_state(*kit.ws, "sinkstate", 6, 2);
+    const std::string start = kit.doc();
+    kit.go(2, 2);
+    kit.keys("illll<Enter>");
+    ASSERT_EQ(kit.cells(), (std::vector<std::string>{"2,2: beginstate transaction(4,0)", "6,2: sinkstate"}));
+    kit.go(c.at.x, c.at.y);
+    kit.keys(c.keys);
+    if (kit.mode_name() == "RANGE MODE") {
+      // Settled with a double click on the transition's start.
+      kit.double_press({2, 2});
+    }
+    EXPECT_EQ(kit.mode_name(), "CELL MODE");
+    EXPECT_EQ(kit.cells(), c.cells);
+    EXPECT_EQ(kit.undo_steps(), c.steps);
+    const auto tr = stm_at<StmTransaction>(*kit.ws, 2, 2);
+    ASSERT_NE(tr, nullptr);
+    EXPECT_TRUE(tr->dh != 0 || tr->dv != 0);
+    kit.expect_reads_back(c.name);
+    expect_every_step_shows_a_change(kit, start);
+  }
+}
+
+// A free text emptied in the text modes goes when they are left, in the step
+// that emptied it; one emptied in one visit of a text mode and typed into in
+// the next is one step too. The first undo brings the word back, never an
+// empty text that draws nothing.
+TEST(StmHistory, NoUndoBringsBackATextEmptiedInTheTextModes)
+{
+  VELKARO_REQUIRE_GTK();
+  struct Case {
+    const char* name;
+    const char* keys;
+    std::vector<std::string> cells;
+  };
+  const Case cases[] = {
+    {"emptied and left", "cA<BS><BS><BS><BS><Esc><Esc>", {}},
+    {"emptied, then typed into anew", "cA<BS><BS><BS><BS><Esc>ix<Esc><Esc>", {"6,3: stm_text:x"}},
+    {"emptied at once, then left from the insert mode", "c0Di<Esc><Esc>", {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    StmKit kit;
+    const std::string start = kit.doc();
+    kit.go(6, 3);
+    kit.keys("Tdone<Esc>");
+    ASSERT_EQ(kit.cells(), (std::vector<std::string>{"6,3: stm_text:done"}));
+    const std::string with_text = kit.doc();
+    kit.keys(c.keys);
+    EXPECT_EQ(kit.mode_name(), "CELL MODE");
+    EXPECT_EQ(kit.cells(), c.cells);
+    EXPECT_EQ(kit.undo_steps(), 2u);
+    kit.keys("u");
+    EXPECT_EQ(kit.doc(), with_text) << "one undo brings the word back";
+    kit.keys("<C-r>");
+    EXPECT_EQ(kit.cells(), c.cells);
+    expect_every_step_shows_a_change(kit, start);
+  }
+}
+
+} // namespace
+} // namespace velkaro::test

@@ -1,0 +1,116 @@
+// Rows and columns opened or deleted in the state-machine editor: a
+// transition or a concurrency line that a line change runs through is
+// stretched or shortened with it, so it still joins what it joined; a
+// deletion that would cut it loose (the line holds where it ends) is
+// refused, and the window says why. Each change is one step that undoes
+// back to the start.
+
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "common/cell_range.h"
+#include "stm/doc/transaction.h"
+#include "stm/stm_modes_for_test.h"
+#include "support/test_env.h"
+#include "view/random_scripts_for_test.h"
+
+namespace velkaro::test {
+namespace {
+
+// Begin state (1,1) -> sink (5,1) along row 1; a path from the begin state
+// down column 1 to (1,4), then right to an exit state at (4,4); a
+// concurrency line down column 7 over rows 1..5.
+void build(StmWorkspace& ws)
+{
+  ASSERT_TRUE(ws.insert_elm({1, 1}, "beginstate"));
+  ASSERT_TRUE(ws.insert_elm({5, 1}, "sinkstate"));
+  ASSERT_TRUE(ws.insert_elm({4, 4}, "exit"));
+  const auto across = ws.insert_elm_4_edit({1, 1}, "transaction");
+  ASSERT_NE(ws.resize(across, CellRange{{1, 1}, {5, 1}}, {1, 1}), nullptr);
+  const auto down = ws.insert_elm_4_edit({1, 1}, "transaction");
+  ASSERT_NE(ws.resize(down, CellRange{{1, 1}, {1, 4}}, {1, 1}), nullptr);
+  const auto right = ws.insert_elm_4_edit({1, 4}, "transaction");
+  ASSERT_NE(ws.resize(right, CellRange{{1, 4}, {4, 4}}, {1, 4}), nullptr);
+  const auto bar = ws.insert_elm_4_edit({7, 1}, "concurrent");
+  ASSERT_NE(ws.resize(bar, CellRange{{7, 1}, {7, 5}}, {7, 1}), nullptr);
+  ws.clear_in_process();
+}
+
+TEST(StmLineEdits, ALineThroughATransitionStretchesOrShortensIt)
+{
+  VELKARO_REQUIRE_GTK();
+  struct Case {
+    const char* name;
+    CellPos at;
+    const char* keys;
+    std::vector<std::string> cells;
+  };
+  const Case cases[] = {
+    {"a column opened between the begin state and the sink", {3, 3}, "<space>o<space>",
+     {"1,1: beginstate transaction(5,0) transaction(0,3)^", "6,1: sinkstate", "8,1: concurrent(0,4)",
+      "1,4: transaction(4,0)^", "5,4: exit"}},
+    {"a column inserted at the sink's", {5, 3}, "<space>O<space>",
+     {"1,1: beginstate transaction(5,0) transaction(0,3)^", "6,1: sinkstate", "8,1: concurrent(0,4)",
+      "1,4: transaction(3,0)^", "4,4: exit"}},
+    {"a row opened under the begin state", {3, 1}, "o",
+     {"1,1: beginstate transaction(4,0) transaction(0,4)^", "5,1: sinkstate", "7,1: concurrent(0,5)",
+      "1,5: transaction(3,0)^", "4,5: exit"}},
+    {"a column deleted under the transition", {3, 0}, "<space>dd<space>",
+     {"1,1: beginstate transaction(3,0) transaction(0,3)^", "4,1: sinkstate", "6,1: concurrent(0,4)",
+      "1,4: transaction(2,0)^", "3,4: exit"}},
+    {"a row deleted under the path", {3, 2}, "dd",
+     {"1,1: beginstate transaction(4,0) transaction(0,2)^", "5,1: sinkstate", "7,1: concurrent(0,3)",
+      "1,3: transaction(3,0)^", "4,3: exit"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    StmKit kit;
+    build(*kit.ws);
+    const std::string start = kit.doc();
+    kit.go(c.at.x, c.at.y);
+    kit.keys(c.keys);
+    EXPECT_EQ(kit.mode_name(), "CELL MODE");
+    EXPECT_EQ(kit.cells(), c.cells);
+    EXPECT_EQ(kit.undo_steps(), 1u);
+    EXPECT_TRUE(kit.main_window->alerts.empty());
+    kit.expect_reads_back(c.name);
+    expect_every_step_shows_a_change(kit, start);
+  }
+}
+
+// A line that holds where a transition or a concurrency line ends, or a
+// state one ends at, is kept: deleting it would leave the line ending in
+// empty space.
+TEST(StmLineEdits, ALineWhereATransitionEndsIsNotDeleted)
+{
+  VELKARO_REQUIRE_GTK();
+  struct Case {
+    const char* name;
+    CellPos at;
+    const char* keys;
+    const char* alert;
+  };
+  const Case cases[] = {
+    {"the sink's column", {5, 0}, "<space>dd<space>",
+     "No column is deleted there: a transition or a concurrency line ends in it."},
+    {"the exit state's row", {5, 4}, "dd", "No row is deleted there: a transition or a concurrency line ends in it."},
+    {"the concurrency line's last row", {8, 5}, "dd",
+     "No row is deleted there: a transition or a concurrency line ends in it."},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    StmKit kit;
+    build(*kit.ws);
+    const std::string start = kit.doc();
+    kit.go(c.at.x, c.at.y);
+    kit.keys(c.keys);
+    EXPECT_EQ(kit.doc(), start);
+    EXPECT_EQ(kit.undo_steps(), 0u);
+    EXPECT_EQ(kit.main_window->alerts, std::vector<std::string>{c.alert});
+  }
+}
+
+} // namespace
+} // namespace velkaro::test
