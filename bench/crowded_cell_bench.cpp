@@ -147,11 +147,11 @@ void write_doc(std::ostream& out, const DocKey& key)
     // Class A at (1, 1), class B at (9, 5): n connectors from B end at A.
     out << cell_open(1, 1) << "   <class><name>A</name></class>\n  </cell>\n"
         << cell_open(9, 5) << "   <class><name>B</name></class>\n  </cell>\n"
-        << XML_CELLS_END << " <other>\n  <connector_set>\n"
+        << XML_CELLS_END << " <connector_set>\n"
         << repeated(n, [](int) {
              return "   <connector type=\"association\"><start h=\"9\" v=\"5\"/><end h=\"1\" v=\"1\"/></connector>\n";
            })
-        << "  </connector_set>\n </other>\n"
+        << " </connector_set>\n"
         << XML_END;
     return;
   case Doc::composites:
