@@ -189,6 +189,56 @@ TEST(SeqBlocks, TheRandomScriptsBlockOverAMessageIsRefused)
   kit.expect_reads_back_alike("tm vljjjli");
 }
 
+struct StopCase {
+  std::string name;
+  CellPos cursor;
+  bool vertical;
+  std::string keys;
+  // The life line's cells afterwards, from its first: "ll", or "ll!" for a
+  // stopped one.
+  std::vector<std::string> cells;
+};
+
+// Rows closed by dd, in the cell mode or over a selection, that take the
+// stopped last cell of a life line: the stop goes on to the new last cell,
+// as a life line shortened in the range mode keeps it. Before, the life
+// line lost its stop. Columns closed in a vertical context take the life
+// line whole.
+TEST(SeqBlocks, RowsClosedOverTheLastCellOfALifeLineKeepItsStop)
+{
+  VELKARO_REQUIRE_GTK();
+  const std::vector<StopCase> cases{
+      {"dd on the last row", {1, 4}, false, "dd", {"ll", "ll", "ll!"}},
+      {"dd on a middle row", {1, 2}, false, "dd", {"ll", "ll", "ll!"}},
+      {"a selected last cell closed", {1, 4}, false, "vdd", {"ll", "ll", "ll!"}},
+      {"the last two rows closed", {1, 3}, false, "vjdd", {"ll", "ll!"}},
+      {"the last rows closed across the box", {0, 2}, false, "vllljjdd", {"ll!"}},
+      {"the column closed", {1, 3}, true, "dd", {}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    SeqKit kit;
+    const auto head = life_line(*kit.ws, 1, 0, 4, true);
+    const CellRange run = range(1, 2, 1, 3);
+    ASSERT_TRUE(add_exec_spec(*kit.ws, 1, 2, 1, &run));
+    const std::string before = kit.doc();
+    if (c.vertical)
+      kit.ctx->set_now_dir(CellDir::v);
+    kit.go(c.cursor.x, c.cursor.y);
+    kit.keys(c.keys);
+    ASSERT_EQ(kit.mode_name(), "CELL MODE");
+    std::vector<std::string> cells;
+    for (int32_t y = 1; const auto ll = at<SeqLifeLine>(*kit.ws, 1, y); ++y)
+      cells.push_back(ll->has_stop ? "ll!" : "ll");
+    EXPECT_EQ(cells, c.cells);
+    kit.expect_reads_back_alike(c.name);
+    kit.undo(1);
+    EXPECT_EQ(kit.doc(), before);
+    kit.redo(1);
+    kit.expect_reads_back_alike(c.name + ", redone");
+  }
+}
+
 // A paste removes what stands in its way only when all that goes with it
 // lies inside the cells the paste covers; otherwise nothing is pasted, no
 // step is recorded and the alert says why.

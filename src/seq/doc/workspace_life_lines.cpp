@@ -82,6 +82,23 @@ bool SeqWorkspace::set_stop(const std::shared_ptr<SeqLifeLine>& ll, bool only_cl
   return true;
 }
 
+void SeqWorkspace::keep_stop_above(const std::shared_ptr<SeqLifeLine>& last, int32_t top)
+{
+  if (!last->has_stop || !last->get_is_bottom())
+    return;
+  // Up the life line over the rows that go, each cell once: a cell not
+  // above the one before it (a life line read from a document need not be
+  // one column) ends the walk.
+  int32_t y = anchor_of(last).y;
+  auto above = last->get_prev_ll();
+  while (above && anchor_of(above).y >= top && anchor_of(above).y < y) {
+    y = anchor_of(above).y;
+    above = above->get_prev_ll();
+  }
+  if (above && anchor_of(above).y < top)
+    replace_stop(above, true);
+}
+
 bool SeqWorkspace::mod_lifeline(const CellPos& pos, const CellRange& range)
 {
   const ElementPtr chain = elm_at(pos);

@@ -191,6 +191,9 @@ std::vector<SeqWorkspace::ElementPtr> SeqWorkspace::remove_row_elms(const Elemen
     copy->set_is_top(true);
     replace_family(next, copy);
   }
+  const CellPos at = anchor_of(elm);
+  for (const auto& ll : elm->extract<SeqLifeLine>(ANY_ROLE))
+    keep_stop_above(ll, at.y);
   return ModelWorkspace::remove_row_elms(elm);
 }
 
