@@ -4,7 +4,10 @@
 // its parts and labels (the saved document reads back as the same
 // document), and a refusal changes nothing, records no step and says why.
 
+#include <algorithm>
+#include <cstdio>
 #include <map>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -262,8 +265,8 @@ TEST(SeqPaste, WhatStandsInTheWayGoesOnlyWhenItLiesInsideThePastedCells)
   EXPECT_EQ(kit.undo_steps(), 0u);
   ASSERT_FALSE(kit.main_window->alerts.empty());
   EXPECT_EQ(kit.main_window->alerts.back(),
-            "Nothing is pasted: the life-line cell at (1, 4) is in the way, and it goes only with the life-line "
-            "cell at (1, 5), outside the pasted cells.");
+            "Nothing is pasted: the life-line cell at (1, 4) is in the way, and it goes only with the life line at "
+            "(1, 1), outside the pasted cells.");
   // Over a free text, which lies inside the pasted cell: replaced.
   kit.go(8, 6);
   kit.keys("p");
@@ -277,9 +280,196 @@ TEST(SeqPaste, WhatStandsInTheWayGoesOnlyWhenItLiesInsideThePastedCells)
   kit.expect_reads_back_alike("pasted");
 }
 
+// Three life lines at columns 1, 5 and 9, heads in row 1 and cells down to
+// row 15, the last one stopped; a box on the second over rows 3 to 5; a
+// call from the first to the second in row 3 labelled "ask", an answer back
+// in row 5 labelled "tell"; a free text "note" at (12, 2).
+void conversation(SeqWorkspace& ws)
+{
+  life_line(ws, 1, 1, 14);
+  life_line(ws, 5, 1, 14);
+  life_line(ws, 9, 1, 14, true);
+  const CellRange run = range(5, 3, 5, 5);
+  ASSERT_TRUE(add_exec_spec(ws, 5, 3, 1, &run));
+  ASSERT_TRUE(add_message(ws, 1, 3, range(1, 3, 5, 3)));
+  ASSERT_TRUE(add_message(ws, 5, 5, range(5, 5, 1, 6)));
+  for (const auto& [cell, words] : {std::pair{CellPos{2, 3}, "ask"}, std::pair{CellPos{4, 5}, "tell"}}) {
+    ASSERT_TRUE(ws.add_text(cell));
+    const auto text = at<SeqTextElement>(ws, cell.x, cell.y);
+    text->set_text(words);
+    ws.may_updated(text);
+  }
+  put(ws, SeqTextElement::create_with_text(nullptr, "note"), 12, 2);
+  ws.clear_in_process();
+}
+
+// The cells of the life line whose head is at (x, 1), from its first: "ll",
+// or "ll!" for a stopped one.
+std::vector<std::string> life_line_cells(SeqWorkspace& ws, int32_t x)
+{
+  std::vector<std::string> cells;
+  for (int32_t y = 2; const auto ll = at<SeqLifeLine>(ws, x, y); ++y) {
+    EXPECT_EQ(ll->get_head(), at<SeqLifeHead>(ws, x, 1)) << "(" << x << ", " << y << ")";
+    cells.push_back(ll->has_stop ? "ll!" : "ll");
+  }
+  return cells;
+}
+
+// The message whose line the text at (x, y) labels, or null.
+std::shared_ptr<SeqMessage> label_message(SeqWorkspace& ws, int32_t x, int32_t y)
+{
+  const auto text = at<SeqTextElement>(ws, x, y);
+  const auto line = text ? std::dynamic_pointer_cast<SeqMsgLine>(text->get_parent()) : nullptr;
+  return line && line == at<SeqMsgLine>(ws, x, y) ? line->get_msg() : nullptr;
+}
+
+std::vector<std::string> whole_life_line(bool stop)
+{
+  std::vector<std::string> cells(14, "ll");
+  if (stop)
+    cells.back() = "ll!";
+  return cells;
+}
+
+// The dump lines the keys added to the document, and those they took away.
+std::vector<std::string> lines_not_in(const std::vector<std::string>& a, const std::vector<std::string>& b)
+{
+  std::vector<std::string> out;
+  for (const auto& line : a)
+    if (std::find(b.begin(), b.end(), line) == b.end())
+      out.push_back(line);
+  return out;
+}
+
+// A stretch of the conversation (its two messages with their labels, yanked
+// from the rows between the life lines) pasted further down the same life
+// lines: the messages start from the life-line cells they land on, the
+// labels keep to their messages, and every life line stays whole with its
+// head, its cells, its box and its stop. Pasted again on the same place,
+// the paste replaces its own first copy, which lies wholly inside the
+// pasted cells. Undo and redo go back and forth, and the saved document
+// reads back as the same document.
+TEST(SeqPaste, AStretchOfAConversationPastedFurtherDownTheSameLifeLines)
+{
+  VELKARO_REQUIRE_GTK();
+  SeqKit kit;
+  conversation(*kit.ws);
+  const std::string before = kit.doc();
+  const auto before_cells = kit.cells();
+  kit.go(1, 3);
+  kit.keys(select_keys(5, 3));
+  kit.keys("y");
+  kit.go(1, 9);
+  kit.keys("p");
+  EXPECT_EQ(kit.undo_steps(), 1u);
+  const std::vector<std::string> added{"1,9: ll msg> sync", "2,9: ml> text^", "3,9: ml>", "4,9: ml>", "5,9: ll ml>",
+                                       "1,11: ll ml<", "2,11: ml<", "3,11: ml<", "4,11: ml< text^",
+                                       "5,11: ll msg< async"};
+  EXPECT_EQ(lines_not_in(kit.cells(), before_cells), added);
+  EXPECT_EQ(lines_not_in(before_cells, kit.cells()), (std::vector<std::string>{"1,9: ll", "5,9: ll", "1,11: ll",
+                                                                                "5,11: ll"}));
+  EXPECT_EQ(at<SeqMessage>(*kit.ws, 1, 9)->get_ll(), at<SeqLifeLine>(*kit.ws, 1, 9));
+  EXPECT_EQ(at<SeqMessage>(*kit.ws, 5, 11)->get_ll(), at<SeqLifeLine>(*kit.ws, 5, 11));
+  EXPECT_EQ(at<SeqTextElement>(*kit.ws, 2, 9)->get_text(), "ask");
+  EXPECT_EQ(label_message(*kit.ws, 2, 9), at<SeqMessage>(*kit.ws, 1, 9));
+  EXPECT_EQ(at<SeqTextElement>(*kit.ws, 4, 11)->get_text(), "tell");
+  for (const int32_t x : {1, 5, 9})
+    EXPECT_EQ(life_line_cells(*kit.ws, x), whole_life_line(x == 9)) << x;
+  kit.expect_reads_back_alike("pasted further down");
+  const std::string pasted = kit.doc();
+
+  kit.keys("p");
+  EXPECT_EQ(kit.undo_steps(), 2u);
+  EXPECT_EQ(kit.doc(), pasted);
+  kit.undo(2);
+  EXPECT_EQ(kit.doc(), before);
+  kit.redo(2);
+  EXPECT_EQ(kit.doc(), pasted);
+  kit.expect_reads_back_alike("pasted twice, undone and redone");
+}
+
+// The same stretch pasted one life line to the right: it runs from the
+// second life line to the third, each message starting from the cell it
+// lands on, the answer ending on the second.
+TEST(SeqPaste, AStretchPastedOnTheCellsOfOtherLifeLinesJoinsThem)
+{
+  VELKARO_REQUIRE_GTK();
+  SeqKit kit;
+  conversation(*kit.ws);
+  const std::string before = kit.doc();
+  kit.go(1, 3);
+  kit.keys(select_keys(5, 3));
+  kit.keys("y");
+  kit.go(5, 8);
+  kit.keys("p");
+  EXPECT_EQ(kit.undo_steps(), 1u);
+  const auto call = at<SeqMessage>(*kit.ws, 5, 8, 1);
+  const auto answer = at<SeqMessage>(*kit.ws, 9, 10, -1);
+  ASSERT_TRUE(call);
+  ASSERT_TRUE(answer);
+  EXPECT_EQ(call->get_ll(), at<SeqLifeLine>(*kit.ws, 5, 8));
+  EXPECT_EQ(answer->get_ll(), at<SeqLifeLine>(*kit.ws, 9, 10));
+  EXPECT_EQ(call->get_tip(), at<SeqMsgLine>(*kit.ws, 9, 8));
+  EXPECT_EQ(answer->get_tip(), at<SeqMsgLine>(*kit.ws, 5, 10));
+  EXPECT_EQ(label_message(*kit.ws, 6, 8), call);
+  EXPECT_EQ(label_message(*kit.ws, 8, 10), answer);
+  for (const int32_t x : {1, 5, 9})
+    EXPECT_EQ(life_line_cells(*kit.ws, x), whole_life_line(x == 9)) << x;
+  kit.expect_reads_back_alike("pasted on the next life lines");
+  kit.undo(1);
+  EXPECT_EQ(kit.doc(), before);
+}
+
+struct RefusedPaste {
+  std::string name;
+  CellPos from;
+  int columns;
+  int rows;
+  CellPos to;
+  std::string alert;
+};
+
+// A paste never cuts a life line short or in two: a life-line cell in the
+// way goes only with its whole life line. Before, a text pasted on the
+// stopped last cell of a life line took that cell and the stop away, and
+// the conversation yanked with its heads (which copies the whole life
+// lines) pasted further down the same life lines cut each of them short at
+// the pasted heads, below which second life lines began.
+TEST(SeqPaste, APasteNeverCutsALifeLineShort)
+{
+  VELKARO_REQUIRE_GTK();
+  const std::vector<RefusedPaste> cases{
+      {"a text on the stopped last cell", {12, 2}, 1, 1, {9, 15},
+       "Nothing is pasted: the life-line cell at (9, 15) is in the way, and it goes only with the life line at "
+       "(9, 1), outside the pasted cells."},
+      {"a label on the last cell", {2, 3}, 1, 1, {1, 15},
+       "Nothing is pasted: the life-line cell at (1, 15) is in the way, and it goes only with the life line at "
+       "(1, 1), outside the pasted cells."},
+      {"the stretch with its heads further down", {1, 1}, 9, 5, {1, 9},
+       "Nothing is pasted: the life-line cell at (1, 9) is in the way, and it goes only with the life line at "
+       "(1, 1), outside the pasted cells."},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    SeqKit kit;
+    conversation(*kit.ws);
+    const std::string before = kit.doc();
+    kit.go(c.from.x, c.from.y);
+    kit.keys(select_keys(c.columns, c.rows));
+    kit.keys("y");
+    kit.go(c.to.x, c.to.y);
+    kit.keys("p");
+    EXPECT_EQ(kit.doc(), before);
+    EXPECT_EQ(kit.undo_steps(), 0u);
+    EXPECT_EQ(kit.main_window->alerts.empty() ? "" : kit.main_window->alerts.back(), c.alert);
+  }
+}
+
 // A block of the large diagram pasted near its top: before, the paste cut
 // what stood in the way of each copy with everything its cut took along,
-// thousands of life-line and message cells far below the pasted block.
+// thousands of life-line and message cells far below the pasted block. The
+// messages of the rows it lands on reach beyond the cells its own messages
+// cover, so it is refused, naming the first of them.
 TEST(SeqPaste, ABlockPastedOverTheLargeDiagramRemovesNothingBeyondIt)
 {
   VELKARO_REQUIRE_GTK();
@@ -294,7 +484,112 @@ TEST(SeqPaste, ABlockPastedOverTheLargeDiagramRemovesNothingBeyondIt)
   EXPECT_EQ(kit.doc(), before);
   EXPECT_EQ(kit.undo_steps(), 0u);
   ASSERT_FALSE(kit.main_window->alerts.empty());
-  EXPECT_EQ(kit.main_window->alerts.back().rfind("Nothing is pasted: ", 0), 0u) << kit.main_window->alerts.back();
+  EXPECT_EQ(kit.main_window->alerts.back(),
+            "Nothing is pasted: the message line at (5, 3) is in the way, and it goes only with the message line at "
+            "(7, 3), outside the pasted cells.");
+}
+
+// The dump lines of rows from to to (inclusive), each moved by dy rows,
+// with the life lines and boxes left out: the messages, their kinds, lines
+// and labels, the fragments and the texts of those rows.
+std::vector<std::string> rows_without_life_lines(const std::vector<std::string>& dump, int32_t from, int32_t to,
+                                                 int32_t dy)
+{
+  std::vector<std::string> out;
+  for (const auto& line : dump) {
+    int32_t x = 0;
+    int32_t y = 0;
+    if (std::sscanf(line.c_str(), "%d,%d:", &x, &y) != 2 || y < from || y > to)
+      continue;
+    std::string kept;
+    std::istringstream words(line.substr(line.find(':') + 1));
+    for (std::string w; words >> w;)
+      if (w != "ll" && w != "ll!" && w.rfind("es", 0) != 0)
+        kept += " " + w;
+    if (!kept.empty())
+      out.push_back(std::to_string(x) + "," + std::to_string(y + dy) + ":" + kept);
+  }
+  return out;
+}
+
+struct RowsPasted {
+  std::string name;
+  int32_t rows;
+  int32_t to;
+  // How many of the copies' cells held other messages, lines or texts.
+  size_t replaced;
+};
+
+// Rows of the large diagram from row 41 across its whole width (calls
+// between the second and third life lines and their answers, with their
+// labels) yanked and pasted further down the same life lines, the cursor
+// on the column of the first call: at row 85, beside the messages between
+// the fourth and fifth life lines there, and one row down over the rows
+// below the yanked ones, whose messages lie wholly inside the pasted cells
+// and are replaced by the copies. Every life line, box and frame stays, and
+// nothing else changes.
+TEST(SeqPaste, RowsOfTheLargeDiagramPastedFurtherDownTheSameLifeLines)
+{
+  VELKARO_REQUIRE_GTK();
+  const std::vector<RowsPasted> cases{
+      {"four rows, beside the messages of other life lines", 4, 85, 0},
+      {"three rows, over the messages of the rows below them", 3, 42, 9},
+  };
+  SeqKit kit;
+  generate(kit, 500);
+  const std::string before = kit.doc();
+  const auto before_cells = kit.cells();
+  const auto counts = census(*kit.ws);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const int32_t last = c.to + c.rows - 1;
+    kit.go(0, 41);
+    kit.keys(select_keys(Cols::ALT_RIGHT + 1, c.rows));
+    kit.keys("y");
+    kit.go(Cols::life_line(1), c.to);
+    kit.keys("p");
+    ASSERT_EQ(kit.undo_steps(), 1u);
+    EXPECT_TRUE(kit.main_window->alerts.empty()) << kit.main_window->alerts.back();
+    auto now = census(*kit.ws);
+    for (const char* kind : {"SeqLifeHead", "SeqLifeLine", "SeqExecSpec", "SeqFragment", "SeqFragLine",
+                             "SeqSeparator", "SeqSepLine"})
+      EXPECT_EQ(now[kind], counts.at(kind)) << kind;
+    // The pasted rows: the copies, and what stood on the other cells.
+    const auto copies = rows_without_life_lines(before_cells, 41, 41 + c.rows - 1, c.to - 41);
+    std::map<std::string, std::string> expected;
+    for (const auto& line : rows_without_life_lines(before_cells, c.to, last, 0))
+      expected[line.substr(0, line.find(':'))] = line;
+    size_t replaced = 0;
+    for (const auto& line : copies) {
+      std::string& at_cell = expected[line.substr(0, line.find(':'))];
+      replaced += !at_cell.empty() && at_cell != line ? 1 : 0;
+      at_cell = line;
+    }
+    EXPECT_EQ(replaced, c.replaced);
+    std::vector<std::string> expected_rows;
+    for (const auto& line : kit.cells())
+      if (const auto it = expected.find(line.substr(0, line.find(':'))); it != expected.end()) {
+        expected_rows.push_back(it->second);
+        expected.erase(it);
+      }
+    EXPECT_EQ(expected, (std::map<std::string, std::string>{}));
+    EXPECT_EQ(rows_without_life_lines(kit.cells(), c.to, last, 0), expected_rows);
+    const auto outside = [&](const std::vector<std::string>& dump) {
+      std::vector<std::string> out;
+      for (const auto& line : dump)
+        if (const int32_t y = std::stoi(line.substr(line.find(',') + 1)); y < c.to || y > last)
+          out.push_back(line);
+      return out;
+    };
+    EXPECT_EQ(outside(kit.cells()), outside(before_cells));
+    kit.expect_reads_back_alike(c.name);
+    const std::string pasted = kit.doc();
+    kit.undo(1);
+    EXPECT_EQ(kit.doc(), before);
+    kit.redo(1);
+    EXPECT_EQ(kit.doc(), pasted);
+    kit.undo(1);
+  }
 }
 
 } // namespace

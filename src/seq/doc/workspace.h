@@ -93,6 +93,10 @@ public:
   bool end_block(const BlockEdit& edit) override;
   // "the message at (2, 3)", "the text \"[else]\" at (1, 9)".
   std::string describe(const ElementPtr& elm) const override;
+  // A life-line cell in the way of a paste goes only with its whole life
+  // line (its head's family): a paste never cuts a life line short or in
+  // two. Anything else as the base.
+  InWay what_goes(const ElementPtr& elm) const override;
   // The line continuation rules, by the exact type of felm, storing at the
   // cursor without a placement test: a life line, the cells of an
   // execution-execution specification run below its first cell and vertical frame
