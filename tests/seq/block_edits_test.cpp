@@ -465,6 +465,33 @@ TEST(SeqPaste, APasteNeverCutsALifeLineShort)
   }
 }
 
+// A message going left yanked with a text below its anchor and pasted so
+// far left that its arrow would leave the grid: the message is not pasted,
+// so the cells it would cover are none of the pasted ones, and the life
+// line whose cell the text lands on has its head there: nothing is pasted.
+// Counted as pasted, they let the text's paste take the whole life line,
+// head included, though nothing was pasted over the head.
+TEST(SeqPaste, ACopyThatWouldLeaveTheGridCoversNoPastedCell)
+{
+  VELKARO_REQUIRE_GTK();
+  SeqKit kit;
+  ASSERT_TRUE(add_message(*kit.ws, 5, 5, range(5, 5, 1, 5)));
+  put(*kit.ws, SeqTextElement::create_with_text(nullptr, "note"), 5, 6);
+  life_line(*kit.ws, 2, 10, 1);
+  kit.ws->clear_in_process();
+  const std::string before = kit.doc();
+  kit.go(5, 5);
+  kit.keys(select_keys(1, 2));
+  kit.keys("y");
+  kit.go(2, 10);
+  kit.keys("p");
+  EXPECT_EQ(kit.doc(), before);
+  EXPECT_EQ(kit.undo_steps(), 0u);
+  EXPECT_EQ(kit.main_window->alerts.empty() ? "" : kit.main_window->alerts.back(),
+            "Nothing is pasted: the life-line cell at (2, 11) is in the way, and it goes only with the life line at "
+            "(2, 10), outside the pasted cells.");
+}
+
 // A block of the large diagram pasted near its top: before, the paste cut
 // what stood in the way of each copy with everything its cut took along,
 // thousands of life-line and message cells far below the pasted block. The
