@@ -529,8 +529,12 @@ public:
   // Base: true.
   virtual bool end_block(const BlockEdit& edit);
   // Why the latest insert_range(), remove_range() or paste_refusal()
-  // refused, in the user's words; "" after one that let the edit run.
+  // refused, in the user's words; "" after one that let the edit run. A
+  // kind's insertions and the cell mode over them keep here why one was
+  // refused too (CtrlCellMode shows it): whoever starts an insertion
+  // clears it, whoever refuses one sets it.
   const std::string& get_refusal() const { return m_refusal; }
+  void set_refusal(std::string why) { m_refusal = std::move(why); }
 
   // Normalises range in place and gives the block from it (include) or
   // from just after it to the last used row (h) or column (v) of the
@@ -633,7 +637,6 @@ protected:
   // a broken document and for one without a workspace, whose message names
   // its root element instead.
   static bool skip_to_workspace(SerializingReader& reader);
-  void set_refusal(std::string why) { m_refusal = std::move(why); }
   // Moves the complete temporary file over target (a rename in one
   // directory) and flushes the directory. False with error set when the
   // rename failed; the temporary file is then removed by the caller.

@@ -25,7 +25,10 @@
 //   that nothing is left naming an element that has left the document.
 // - An operation that cannot apply (no element of the right kind where it
 //   is asked to work, nothing that fits) returns false or null and changes,
-//   records and emits nothing.
+//   records and emits nothing. The insertions (add_lifeline,
+//   insert_execspec, insert_message, insert_frag, insert_separator) clear
+//   the refusal when they start and, refused, keep why in get_refusal(), in
+//   the user's words ("the message at (1, 3) is in the way").
 // - New elements stay in process until clear_in_process() runs; only
 //   add_lifeline() clears the flags itself, the other operations leave that
 //   to their callers.
@@ -209,6 +212,9 @@ private:
   // Keeps as the refusal, unless one is kept already, why elm may not be
   // stored at the cursor: what is in the way there, or the grid's edge.
   void refuse_in_way(const ElementPtr& elm);
+  // Keeps as the refusal why no separator starts on the cursor cell, whose
+  // chain (null: none) is not the single left-edge line of a fragment.
+  void refuse_separator_at(const ElementPtr& chain);
   // For begin_block(): a run of boxes whose first cell a closed block takes
   // gets a new first cell below it.
   void keep_runs_topped(const BlockEdit& edit);

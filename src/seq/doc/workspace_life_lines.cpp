@@ -3,8 +3,11 @@
 #include <algorithm>
 #include <cstdlib>
 
+#include <glibmm/ustring.h>
+
 #include "common/cell_range.h"
 #include "common/check.h"
+#include "common/i18n.h"
 #include "seq/doc/exec_spec.h"
 #include "seq/doc/life_head.h"
 #include "seq/doc/life_line.h"
@@ -28,10 +31,13 @@ int32_t sign(int32_t v)
 
 bool SeqWorkspace::add_lifeline(const CellPos& pos, const CellRange* range)
 {
+  set_refusal({});
   const auto head = SeqLifeHead::create();
   move_to(pos);
-  if (!can_put(head))
+  if (!can_put(head)) {
+    refuse_in_way(head);
     return false;
+  }
   put(head);
   put(SeqTextElement::create_with_parent(head));
   int32_t length = DEFAULT_LENGTH;
@@ -210,10 +216,14 @@ void SeqWorkspace::relayout_box_cells(const ElementPtr& elm)
 std::shared_ptr<SeqExecSpec> SeqWorkspace::insert_execspec(const CellPos& pos, int32_t step,
                                                           const CellRange* range, bool top)
 {
+  set_refusal({});
   move_to(pos);
   const ElementPtr chain = get_c_elm();
-  if (!chain || !chain->has<SeqLifeLine>(ANY_ROLE))
+  if (!chain || !chain->has<SeqLifeLine>(ANY_ROLE)) {
+    set_refusal(Glib::ustring::compose(_("an execution specification goes on a life line, and %1 holds none"),
+                                       pos.to_string()));
     return nullptr;
+  }
   int32_t enclosing = 0;
   int32_t level = 0;
   const auto present = chain->extract<SeqExecSpec>(ANY_ROLE);
@@ -224,8 +234,10 @@ std::shared_ptr<SeqExecSpec> SeqWorkspace::insert_execspec(const CellPos& pos, i
     enclosing = step <= 0 ? std::min((*lo)->get_role(), 0) : std::max((*hi)->get_role(), 0);
     level = enclosing + step;
     // A step of 0 would put a second cell on a level that is there.
-    if (chain->has<SeqExecSpec>(level))
+    if (const auto there = chain->seek<SeqExecSpec>(level)) {
+      set_refusal(Glib::ustring::compose(_("%1 is in the way"), describe(there)));
       return nullptr;
+    }
   }
   const auto es = SeqExecSpec::create(level, top);
   if (!range) {
