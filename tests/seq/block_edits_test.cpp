@@ -49,6 +49,28 @@ std::string select_keys(int columns, int rows)
   return "v" + std::string(static_cast<size_t>(columns - 1), 'l') + std::string(static_cast<size_t>(rows - 1), 'j');
 }
 
+// Yanks the block of columns x rows at from and pastes it at to, by keys.
+void yank_and_paste(SeqKit& kit, const CellPos& from, int columns, int rows, const CellPos& to)
+{
+  kit.go(from.x, from.y);
+  kit.keys(select_keys(columns, rows));
+  kit.keys("y");
+  kit.go(to.x, to.y);
+  kit.keys("p");
+}
+
+// yank_and_paste(), refused: the document as it was, no step recorded, and
+// alert the window's latest message.
+void expect_paste_refused(SeqKit& kit, const CellPos& from, int columns, int rows, const CellPos& to,
+                          const std::string& alert)
+{
+  const std::string before = kit.doc();
+  yank_and_paste(kit, from, columns, rows, to);
+  EXPECT_EQ(kit.doc(), before);
+  EXPECT_EQ(kit.undo_steps(), 0u);
+  EXPECT_EQ(kit.main_window->alerts.empty() ? "" : kit.main_window->alerts.back(), alert);
+}
+
 struct RefusedBlock {
   std::string name;
   CellPos cursor;
@@ -356,11 +378,7 @@ TEST(SeqPaste, AStretchOfAConversationPastedFurtherDownTheSameLifeLines)
   conversation(*kit.ws);
   const std::string before = kit.doc();
   const auto before_cells = kit.cells();
-  kit.go(1, 3);
-  kit.keys(select_keys(5, 3));
-  kit.keys("y");
-  kit.go(1, 9);
-  kit.keys("p");
+  yank_and_paste(kit, {1, 3}, 5, 3, {1, 9});
   EXPECT_EQ(kit.undo_steps(), 1u);
   const std::vector<std::string> added{"1,9: ll msg> sync", "2,9: ml> text^", "3,9: ml>", "4,9: ml>", "5,9: ll ml>",
                                        "1,11: ll ml<", "2,11: ml<", "3,11: ml<", "4,11: ml< text^",
@@ -397,11 +415,7 @@ TEST(SeqPaste, AStretchPastedOnTheCellsOfOtherLifeLinesJoinsThem)
   SeqKit kit;
   conversation(*kit.ws);
   const std::string before = kit.doc();
-  kit.go(1, 3);
-  kit.keys(select_keys(5, 3));
-  kit.keys("y");
-  kit.go(5, 8);
-  kit.keys("p");
+  yank_and_paste(kit, {1, 3}, 5, 3, {5, 8});
   EXPECT_EQ(kit.undo_steps(), 1u);
   const auto call = at<SeqMessage>(*kit.ws, 5, 8, 1);
   const auto answer = at<SeqMessage>(*kit.ws, 9, 10, -1);
@@ -453,15 +467,7 @@ TEST(SeqPaste, APasteNeverCutsALifeLineShort)
     SCOPED_TRACE(c.name);
     SeqKit kit;
     conversation(*kit.ws);
-    const std::string before = kit.doc();
-    kit.go(c.from.x, c.from.y);
-    kit.keys(select_keys(c.columns, c.rows));
-    kit.keys("y");
-    kit.go(c.to.x, c.to.y);
-    kit.keys("p");
-    EXPECT_EQ(kit.doc(), before);
-    EXPECT_EQ(kit.undo_steps(), 0u);
-    EXPECT_EQ(kit.main_window->alerts.empty() ? "" : kit.main_window->alerts.back(), c.alert);
+    expect_paste_refused(kit, c.from, c.columns, c.rows, c.to, c.alert);
   }
 }
 
@@ -479,17 +485,9 @@ TEST(SeqPaste, ACopyThatWouldLeaveTheGridCoversNoPastedCell)
   put(*kit.ws, SeqTextElement::create_with_text(nullptr, "note"), 5, 6);
   life_line(*kit.ws, 2, 10, 1);
   kit.ws->clear_in_process();
-  const std::string before = kit.doc();
-  kit.go(5, 5);
-  kit.keys(select_keys(1, 2));
-  kit.keys("y");
-  kit.go(2, 10);
-  kit.keys("p");
-  EXPECT_EQ(kit.doc(), before);
-  EXPECT_EQ(kit.undo_steps(), 0u);
-  EXPECT_EQ(kit.main_window->alerts.empty() ? "" : kit.main_window->alerts.back(),
-            "Nothing is pasted: the life-line cell at (2, 11) is in the way, and it goes only with the life line at "
-            "(2, 10), outside the pasted cells.");
+  expect_paste_refused(kit, {5, 5}, 1, 2, {2, 10},
+                       "Nothing is pasted: the life-line cell at (2, 11) is in the way, and it goes only with the life "
+                       "line at (2, 10), outside the pasted cells.");
 }
 
 // A block of the large diagram pasted near its top: before, the paste cut
@@ -502,18 +500,9 @@ TEST(SeqPaste, ABlockPastedOverTheLargeDiagramRemovesNothingBeyondIt)
   VELKARO_REQUIRE_GTK();
   SeqKit kit;
   generate(kit, 500);
-  const std::string before = kit.doc();
-  kit.go(0, 40);
-  kit.keys(select_keys(10, 18));
-  kit.keys("y");
-  kit.go(0, 3);
-  kit.keys("p");
-  EXPECT_EQ(kit.doc(), before);
-  EXPECT_EQ(kit.undo_steps(), 0u);
-  ASSERT_FALSE(kit.main_window->alerts.empty());
-  EXPECT_EQ(kit.main_window->alerts.back(),
-            "Nothing is pasted: the message line at (5, 3) is in the way, and it goes only with the message line at "
-            "(7, 3), outside the pasted cells.");
+  expect_paste_refused(kit, {0, 40}, 10, 18, {0, 3},
+                       "Nothing is pasted: the message line at (5, 3) is in the way, and it goes only with the message "
+                       "line at (7, 3), outside the pasted cells.");
 }
 
 // The dump lines of rows from to to (inclusive), each moved by dy rows,
@@ -570,11 +559,7 @@ TEST(SeqPaste, RowsOfTheLargeDiagramPastedFurtherDownTheSameLifeLines)
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     const int32_t last = c.to + c.rows - 1;
-    kit.go(0, 41);
-    kit.keys(select_keys(Cols::ALT_RIGHT + 1, c.rows));
-    kit.keys("y");
-    kit.go(Cols::life_line(1), c.to);
-    kit.keys("p");
+    yank_and_paste(kit, {0, 41}, Cols::ALT_RIGHT + 1, c.rows, {Cols::life_line(1), c.to});
     ASSERT_EQ(kit.undo_steps(), 1u);
     EXPECT_TRUE(kit.main_window->alerts.empty()) << kit.main_window->alerts.back();
     auto now = census(*kit.ws);
