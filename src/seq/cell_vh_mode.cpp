@@ -116,10 +116,8 @@ bool SeqCellVHMode::append_(bool shift)
 bool SeqCellVHMode::add_text_and_type()
 {
   auto& ctx = get_ctrl();
-  if (!m_ws->add_text(ctx.get_now_cell())) {
-    m_ws->set_refusal(Glib::ustring::compose(_("nothing more fits at %1"), ctx.get_now_cell().to_string()));
+  if (!m_ws->add_text(ctx.get_now_cell()))
     return false;
-  }
   // The typing that follows merges into the step that added the text, so
   // one undo takes back both.
   ctx.get_action_proc()->set_last_mergeable(true);
@@ -175,11 +173,11 @@ bool SeqCellVHMode::insert_ll(int32_t dir, bool shift, bool force)
   } else {
     why = Glib::ustring::compose(_("%1 is in the way"), m_ws->describe(head));
   }
-  if (!why.empty()) {
-    m_ws->set_refusal(why);
-    return false;
-  }
-  return add_text_and_type();
+  if (why.empty() && add_text_and_type())
+    return true;
+  m_ws->set_refusal(why.empty() ? std::string(Glib::ustring::compose(_("nothing more fits at %1"), cell.to_string()))
+                                : why);
+  return false;
 }
 
 void SeqCellVHMode::stretch_new_life_line(const CellPos& cell)

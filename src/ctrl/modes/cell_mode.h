@@ -84,15 +84,15 @@ public:
   // running undo step (the processor's last action) becomes mergeable, so
   // the typing that follows merges into it, and the mode switches to the
   // in-cell text mode (CtrlICellTextMode); true. False, with nothing
-  // changed, when the cell holds an element (the workspace's refusal says
-  // so) or the workspace refused.
+  // changed, when the cell holds an element or the workspace refused.
   bool insert_text();
   // Runs insertion (the work of an insertion key), which reports whether it
   // did something, with the workspace's refusal cleared first. When it did
   // nothing while this mode stays current (the key was not handed on to a
   // text, range or select mode) and the workspace kept why
   // (ModelWorkspace::get_refusal()), the context's alert says "Nothing is
-  // inserted: why.". The insertion's result.
+  // inserted: why.". The insertion's result. (insert_text() keeps why on
+  // a cell that holds an element.)
   bool insert_saying_why(const std::function<bool()>& insertion);
   // When the chain at the cursor cell holds a text element, switches to the
   // in-cell text mode, handing it the cursor request (kind, to_end); true.
