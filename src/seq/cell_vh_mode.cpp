@@ -165,6 +165,7 @@ bool SeqCellVHMode::insert_ll(int32_t dir, bool shift, bool force)
     if (ml->get_is_tip())
       why = Glib::ustring::compose(_("no text goes on the tip of %1"), describe_owner(ml));
   } else if (head->has<SeqSeparator>(ANY_ROLE)) {
+    // Any cell of a separator takes its guard.
   } else if (const auto fl = head->seek<SeqFragLine>(ANY_ROLE)) {
     if (fl->get_dir() == 1)
       return m_ws->insert_separator(cell);
