@@ -434,6 +434,37 @@ TEST(SeqPaste, AStretchPastedOnTheCellsOfOtherLifeLinesJoinsThem)
   EXPECT_EQ(kit.doc(), before);
 }
 
+// A life line yanked with its head (which copies it whole, its stop too)
+// and pasted into a free column between two others: the messages between
+// those cross it, and so do the top and bottom edges of a fragment around
+// them; they share its cells as messages and edges cross life lines
+// anywhere, and the document reads back alike. Pasted where the right edge
+// of the fragment stands, it is refused: a frame goes only whole.
+TEST(SeqPaste, ALifeLinePastedAcrossMessagesAndFrameEdges)
+{
+  VELKARO_REQUIRE_GTK();
+  SeqKit kit;
+  conversation(*kit.ws);
+  add_fragment(*kit.ws, 0, 8, 10, 11);
+  const std::string before = kit.doc();
+  yank_and_paste(kit, {9, 1}, 1, 1, {3, 1});
+  EXPECT_EQ(kit.undo_steps(), 1u);
+  EXPECT_TRUE(at<SeqLifeHead>(*kit.ws, 3, 1));
+  EXPECT_EQ(life_line_cells(*kit.ws, 3), whole_life_line(true));
+  EXPECT_EQ(at<SeqMsgLine>(*kit.ws, 3, 3)->get_msg(), at<SeqMessage>(*kit.ws, 1, 3));
+  EXPECT_EQ(at<SeqMsgLine>(*kit.ws, 3, 5)->get_msg(), at<SeqMessage>(*kit.ws, 5, 5));
+  EXPECT_TRUE(at<SeqFragLine>(*kit.ws, 3, 8));
+  EXPECT_TRUE(at<SeqFragLine>(*kit.ws, 3, 11));
+  for (const int32_t x : {1, 5, 9})
+    EXPECT_EQ(life_line_cells(*kit.ws, x), whole_life_line(x == 9)) << x;
+  kit.expect_reads_back_alike("a life line pasted across messages and edges");
+  kit.undo(1);
+  EXPECT_EQ(kit.doc(), before);
+  expect_paste_refused(kit, {9, 1}, 1, 1, {10, 1},
+                       "Nothing is pasted: the frame line at (10, 8) is in the way, and it goes only with the fragment "
+                       "at (0, 8), outside the pasted cells.");
+}
+
 struct RefusedPaste {
   std::string name;
   CellPos from;
