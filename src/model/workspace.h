@@ -485,19 +485,29 @@ public:
   // picking its parent from the chain there. Nothing is emitted. False when
   // a store was refused (the others are still stored).
   bool store_copy(const ElementPtr& copy, const CellPos& delta);
+  // What goes when an element stands in the way of a paste: root with its
+  // stored descendants, and with_lowers, root's lower neighbours too (as
+  // cut() takes them). A null root: the element may not go.
+  struct InWay {
+    ElementPtr root;
+    bool with_lowers = false;
+  };
+  // Base: elm with its lower neighbours when it may be cut alone, else its
+  // parent (null without one) with its family. A kind whose element may
+  // go only with a larger whole names that whole.
+  virtual InWay what_goes(const ElementPtr& elm) const;
   // Pastes copy with its subs so that copy lands on target. Whatever stands
-  // in the way is cut first (a part that may not go alone takes its
-  // parent's family). With consume the copy itself goes into the document
-  // and copy becomes null. Without it, the document gets a copy of it and
-  // copy is replaced by a fresh copy whose origpos is target, so that it
-  // can be pasted again; the scratch cells are used on the way and left
-  // empty (in temp mode, where the scratch cells hold the document being
-  // tried, the copy itself goes in and copy becomes a copy of it). Then
-  // signal_update(); true.
+  // in the way goes first, as what_goes() says. With consume the copy
+  // itself goes into the document and copy becomes null. Without it, the
+  // document gets a copy of it and copy is replaced by a fresh copy whose
+  // origpos is target, so that it can be pasted again; the scratch cells
+  // are used on the way and left empty (in temp mode, where the scratch
+  // cells hold the document being tried, the copy itself goes in and copy
+  // becomes a copy of it). Then signal_update(); true.
   // A copy is never stored on what stands in its way: the paste is refused
   // (false, copy kept, nothing emitted) when the copy would reach outside
-  // the grid, when something in the way may not be cut (a part without a
-  // parent; nothing is cut then), or when cutting did not make room (the
+  // the grid, when something in the way may not go (what_goes() names no
+  // root; nothing is cut then), or when cutting did not make room (the
   // cuts stay, written into the open record like every other change).
   bool paste(ElementPtr& copy, const CellPos& target, bool consume);
   // Pastes every copy of elms at (its origpos - yank_pos) + to, in order;
@@ -508,10 +518,9 @@ public:
                   bool consume);
   // Why pasting copies, each at (its origpos - from) + to, would remove an
   // element that stands outside the cells the copies cover together: what
-  // stands in the way of a copy goes with everything its cut takes along
-  // (for a part that may not go alone, its parent's family; else the
-  // element's lower neighbours and the descendants of all), and all of
-  // that must lie inside those cells. "" (and get_refusal() cleared) when
+  // stands in the way of a copy goes with everything what_goes() names,
+  // and all of that must lie inside those cells (the cells of the copies
+  // that land in the grid). "" (and get_refusal() cleared) when
   // it does or nothing is in the way; the reason is also kept in
   // get_refusal(). Nothing changes; the cursor is the same afterwards.
   std::string paste_refusal(const std::vector<ElementPtr>& copies, const CellPos& from,
@@ -546,8 +555,12 @@ public:
   // Base: true.
   virtual bool end_block(const BlockEdit& edit);
   // Why the latest insert_range(), remove_range() or paste_refusal()
-  // refused, in the user's words; "" after one that let the edit run.
+  // refused, in the user's words; "" after one that let the edit run. A
+  // kind's insertions and the cell mode over them keep here why one was
+  // refused too (CtrlCellMode shows it): whoever starts an insertion
+  // clears it, whoever refuses one sets it.
   const std::string& get_refusal() const { return m_refusal; }
+  void set_refusal(std::string why) { m_refusal = std::move(why); }
 
   // Normalises range in place and gives the block from it (include) or
   // from just after it to the last used row (h) or column (v) of the
@@ -653,7 +666,6 @@ protected:
   // a broken document and for one without a workspace, whose message names
   // its root element instead.
   static bool skip_to_workspace(SerializingReader& reader);
-  void set_refusal(std::string why) { m_refusal = std::move(why); }
   // Moves the complete temporary file over target (a rename in one
   // directory) and flushes the directory. False with error set when the
   // rename failed; the temporary file is then removed by the caller.

@@ -87,20 +87,28 @@ bool ModelWorkspace::make_room(const ElementPtr& copy, const CellPos& target)
     return false;
   }
   const auto blockers = obstacles(copy);
-  // Decided before anything goes: a part that may not go alone and has no
-  // parent cannot be cut, and cutting the others would be in vain.
+  // Decided before anything goes: when one may not go, cutting the others
+  // would be in vain.
+  std::vector<InWay> going;
+  going.reserve(blockers.size());
   for (const auto& b : blockers) {
-    if (!b->get_is_cuttable() && !b->get_parent()) {
+    going.push_back(what_goes(b));
+    if (!going.back().root) {
       g_debug("workspace: no paste at %s: a %s in the way may not be cut",
               target.to_string().c_str(), b->get_type_name());
       return false;
     }
   }
-  for (const auto& b : blockers) {
+  for (size_t i = 0; i < blockers.size(); ++i) {
     // Listed more than once, or taken along with an earlier one: cutting it
     // again would take its lower siblings, which are not in the way.
-    if (b->stored)
-      cut(b, false);
+    const InWay& g = going[i];
+    if (!blockers[i]->stored || !g.root->stored)
+      continue;
+    if (g.with_lowers)
+      cut(g.root, true);
+    else
+      (void)remove_all(g.root, false);
   }
   cursor = target;
   if (could_store(copy))
@@ -161,6 +169,13 @@ void ModelWorkspace::paste_keeping(ElementPtr& copy, const CellPos& delta)
   (void)store_copy(for_document, {0, 0});
 }
 
+ModelWorkspace::InWay ModelWorkspace::what_goes(const ElementPtr& elm) const
+{
+  if (elm->get_is_cuttable())
+    return {elm, true};
+  return {elm->get_parent(), false};
+}
+
 std::string ModelWorkspace::describe(const ElementPtr& elm) const
 {
   return Glib::ustring::compose(_("the %1 at %2"), elm->get_type_name(), anchor_of(elm).to_string());
@@ -172,8 +187,10 @@ std::string ModelWorkspace::paste_refusal(const std::vector<ElementPtr>& copies,
   set_refusal({});
   const CellPos delta = to.substract(from);
   std::set<std::pair<int32_t, int32_t>> cover;
+  // A copy that would reach outside the grid is not pasted: its cells are
+  // none of the pasted ones.
   for (const auto& c : copies)
-    if (c)
+    if (c && lands_in_grid(*c, delta))
       add_cover(*c, delta, cover);
   const auto inside = [&cover, this](const ModelElement& e) {
     const CellPos at = anchor_of(std::const_pointer_cast<ModelElement>(e.shared_from_this()));
@@ -218,13 +235,10 @@ std::string ModelWorkspace::paste_refusal(const std::vector<ElementPtr>& copies,
     if (!lands_in_grid(*c, delta) || could_store(c))
       continue;
     for (const auto& b : obstacles(c)) {
-      // What cut() takes: a part that may not go alone takes its parent's
-      // family, anything else goes with its lower neighbours.
-      const bool alone = b->get_is_cuttable();
-      const ElementPtr root = alone ? b : b->get_parent();
-      if (!root)
+      const InWay g = what_goes(b);
+      if (!g.root)
         continue;
-      if (const ElementPtr gone = outside_with(root, alone)) {
+      if (const ElementPtr gone = outside_with(g.root, g.with_lowers)) {
         set_refusal(Glib::ustring::compose(_("%1 is in the way, and it goes only with %2, outside the pasted cells"),
                                            describe(b), describe(gone)));
         return get_refusal();

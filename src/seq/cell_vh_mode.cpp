@@ -2,9 +2,12 @@
 
 #include <cassert>
 
+#include <glibmm/ustring.h>
+
 #include "common/any.h"
 #include "common/cell_range.h"
 #include "common/check.h"
+#include "common/i18n.h"
 #include "common/point.h"
 #include "ctrl/keys/action_row.h"
 #include "ctrl/text/mode_text.h"
@@ -34,9 +37,11 @@ const Rows& key_rows()
 {
   static const Rows rows = {
     {"insert-life-line", {}, N_("Insert new Life Line"), CtrlRecord::diff,
-     [](Mode& m) { return m.insert_ll(1, false, true); }, [](Mode& m) { return m.on_empty_cell_would_insert(false); }},
+     [](Mode& m) { return m.insert_saying_why([&m] { return m.insert_ll(1, false, true); }); },
+     [](Mode& m) { return m.on_empty_cell_would_insert(false); }},
     {"insert-message", {"tm", "M"}, N_("Insert new Message"), CtrlRecord::diff,
-     [](Mode& m) { return m.insert_msg(1, false, true); }, [](Mode& m) { return m.on_empty_cell_would_insert(true); }},
+     [](Mode& m) { return m.insert_saying_why([&m] { return m.insert_msg(1, false, true); }); },
+     [](Mode& m) { return m.on_empty_cell_would_insert(true); }},
   };
   return rows;
 }
@@ -151,17 +156,26 @@ bool SeqCellVHMode::insert_ll(int32_t dir, bool shift, bool force)
     return false;
   }
 
-  bool allowed = false;
+  // Why no text goes on the cell, when none does.
+  std::string why;
   if (const auto ml = head->seek<SeqMsgLine>(ANY_ROLE)) {
-    allowed = !ml->get_is_tip();
+    if (ml->get_is_tip())
+      why = Glib::ustring::compose(_("no text goes on the tip of %1"), describe_owner(ml));
   } else if (head->has<SeqSeparator>(ANY_ROLE)) {
-    allowed = true;
+    // Any cell of a separator takes its guard.
   } else if (const auto fl = head->seek<SeqFragLine>(ANY_ROLE)) {
     if (fl->get_dir() == 1)
       return m_ws->insert_separator(cell);
-    allowed = fl->is_topleft;
+    if (!fl->is_topleft)
+      why = Glib::ustring::compose(_("no text goes on the bottom edge of %1"), describe_owner(fl));
+  } else {
+    why = Glib::ustring::compose(_("%1 is in the way"), m_ws->describe(head));
   }
-  return allowed && add_text_and_type();
+  if (why.empty() && add_text_and_type())
+    return true;
+  m_ws->set_refusal(why.empty() ? std::string(Glib::ustring::compose(_("nothing more fits at %1"), cell.to_string()))
+                                : why);
+  return false;
 }
 
 void SeqCellVHMode::stretch_new_life_line(const CellPos& cell)
@@ -179,6 +193,12 @@ void SeqCellVHMode::stretch_new_life_line(const CellPos& cell)
     ctx.now_cell_to(ctx.edit_elm);
     range.mode = CtrlRangeModeModes::mouse;
   });
+}
+
+std::string SeqCellVHMode::describe_owner(const ModelElement::ElementPtr& part) const
+{
+  const auto owner = part->get_parent();
+  return m_ws->describe(owner ? owner : part);
 }
 
 bool SeqCellVHMode::insert_at_life_line(const std::shared_ptr<SeqLifeLine>& ll, int32_t dir, bool shift)
@@ -207,8 +227,12 @@ bool SeqCellVHMode::insert_at_life_line(const std::shared_ptr<SeqLifeLine>& ll, 
 bool SeqCellVHMode::insert_msg(int32_t dir, bool shift, bool force)
 {
   auto& ctx = get_ctrl();
-  if (ctx.get_now_elm())
-    return !force && insert_ll(dir, shift, false);
+  if (ctx.get_now_elm()) {
+    if (!force)
+      return insert_ll(dir, shift, false);
+    m_ws->set_refusal(_("a new message starts only on an empty cell"));
+    return false;
+  }
   const auto reach = seek_next_to(dir, shift);
   int32_t right = dir;
   ctx.edit_elm = m_ws->insert_message(ctx.get_now_cell(), right, reach.get(), ANY_ROLE);
@@ -346,7 +370,7 @@ bool SeqCellVHMode::on_double_press_left_button(const Point&)
 {
   m_by_double_click = true;
   if (!change_to<CtrlInsertModeDirect>())
-    with_diff_if([this] { return insert() || append(); });
+    with_diff_if([this] { return insert_saying_why([this] { return insert() || append(); }); });
   m_by_double_click = false;
   return true;
 }

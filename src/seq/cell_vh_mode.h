@@ -20,7 +20,11 @@
 //                     a new text there and typing
 //   left or right edge of a fragment: a separator across it
 // With shift ("I", "A") a message reaches to the next element along the
-// row, and typing starts at the line's end or start.
+// row, and typing starts at the line's end or start. Where nothing is
+// inserted and no other mode takes the key over, the workspace's refusal
+// says why (a tip line or a bottom edge takes no text; "M" starts a message
+// only on an empty cell; what stands in the way), and the context's alert
+// shows it (CtrlCellMode::insert_saying_why()).
 //
 // Copy ("y") and cut ("x") take the life line, or on a life-line cell with
 // several candidates (messages starting there, execution specifications)
@@ -39,7 +43,8 @@
 // appends) there; on an empty cell the new life line is then stretched
 // with the pointer until the button is released.
 //
-// Own actions after the base's, both recorded for undo:
+// Own actions after the base's, both recorded for undo and run through
+// insert_saying_why():
 //   "insert-life-line" (no keys) "Insert new Life Line": a new life line at
 //   the cursor cell; actionable when a trial of it succeeds;
 //   "insert-message" tm M "Insert new Message": a new message on the empty
@@ -108,6 +113,9 @@ private:
   // After a double click made a life line at cell: the range mode stretches
   // it with the pointer.
   void stretch_new_life_line(const CellPos& cell);
+  // The words for the element that part belongs to (its parent, else
+  // itself), for a refusal.
+  std::string describe_owner(const std::shared_ptr<ModelElement>& part) const;
   // Insert or append on the life-line cell ll: its stop on the last cell,
   // else a message (vertical) or an execution specification beside it.
   bool insert_at_life_line(const std::shared_ptr<SeqLifeLine>& ll, int32_t dir, bool shift);

@@ -4,7 +4,10 @@
 // its parts and labels (the saved document reads back as the same
 // document), and a refusal changes nothing, records no step and says why.
 
+#include <algorithm>
+#include <cstdio>
 #include <map>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -44,6 +47,28 @@ void generate(SeqKit& kit, int n)
 std::string select_keys(int columns, int rows)
 {
   return "v" + std::string(static_cast<size_t>(columns - 1), 'l') + std::string(static_cast<size_t>(rows - 1), 'j');
+}
+
+// Yanks the block of columns x rows at from and pastes it at to, by keys.
+void yank_and_paste(SeqKit& kit, const CellPos& from, int columns, int rows, const CellPos& to)
+{
+  kit.go(from.x, from.y);
+  kit.keys(select_keys(columns, rows));
+  kit.keys("y");
+  kit.go(to.x, to.y);
+  kit.keys("p");
+}
+
+// yank_and_paste(), refused: the document as it was, no step recorded, and
+// alert the window's latest message.
+void expect_paste_refused(SeqKit& kit, const CellPos& from, int columns, int rows, const CellPos& to,
+                          const std::string& alert)
+{
+  const std::string before = kit.doc();
+  yank_and_paste(kit, from, columns, rows, to);
+  EXPECT_EQ(kit.doc(), before);
+  EXPECT_EQ(kit.undo_steps(), 0u);
+  EXPECT_EQ(kit.main_window->alerts.empty() ? "" : kit.main_window->alerts.back(), alert);
 }
 
 struct RefusedBlock {
@@ -189,6 +214,56 @@ TEST(SeqBlocks, TheRandomScriptsBlockOverAMessageIsRefused)
   kit.expect_reads_back_alike("tm vljjjli");
 }
 
+struct StopCase {
+  std::string name;
+  CellPos cursor;
+  bool vertical;
+  std::string keys;
+  // The life line's cells afterwards, from its first: "ll", or "ll!" for a
+  // stopped one.
+  std::vector<std::string> cells;
+};
+
+// Rows closed by dd, in the cell mode or over a selection, that take the
+// stopped last cell of a life line: the stop goes on to the new last cell,
+// as a life line shortened in the range mode keeps it. Before, the life
+// line lost its stop. Columns closed in a vertical context take the life
+// line whole.
+TEST(SeqBlocks, RowsClosedOverTheLastCellOfALifeLineKeepItsStop)
+{
+  VELKARO_REQUIRE_GTK();
+  const std::vector<StopCase> cases{
+      {"dd on the last row", {1, 4}, false, "dd", {"ll", "ll", "ll!"}},
+      {"dd on a middle row", {1, 2}, false, "dd", {"ll", "ll", "ll!"}},
+      {"a selected last cell closed", {1, 4}, false, "vdd", {"ll", "ll", "ll!"}},
+      {"the last two rows closed", {1, 3}, false, "vjdd", {"ll", "ll!"}},
+      {"the last rows closed across the box", {0, 2}, false, "vllljjdd", {"ll!"}},
+      {"the column closed", {1, 3}, true, "dd", {}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    SeqKit kit;
+    const auto head = life_line(*kit.ws, 1, 0, 4, true);
+    const CellRange run = range(1, 2, 1, 3);
+    ASSERT_TRUE(add_exec_spec(*kit.ws, 1, 2, 1, &run));
+    const std::string before = kit.doc();
+    if (c.vertical)
+      kit.ctx->set_now_dir(CellDir::v);
+    kit.go(c.cursor.x, c.cursor.y);
+    kit.keys(c.keys);
+    ASSERT_EQ(kit.mode_name(), "CELL MODE");
+    std::vector<std::string> cells;
+    for (int32_t y = 1; const auto ll = at<SeqLifeLine>(*kit.ws, 1, y); ++y)
+      cells.push_back(ll->has_stop ? "ll!" : "ll");
+    EXPECT_EQ(cells, c.cells);
+    kit.expect_reads_back_alike(c.name);
+    kit.undo(1);
+    EXPECT_EQ(kit.doc(), before);
+    kit.redo(1);
+    kit.expect_reads_back_alike(c.name + ", redone");
+  }
+}
+
 // A paste removes what stands in its way only when all that goes with it
 // lies inside the cells the paste covers; otherwise nothing is pasted, no
 // step is recorded and the alert says why.
@@ -212,8 +287,8 @@ TEST(SeqPaste, WhatStandsInTheWayGoesOnlyWhenItLiesInsideThePastedCells)
   EXPECT_EQ(kit.undo_steps(), 0u);
   ASSERT_FALSE(kit.main_window->alerts.empty());
   EXPECT_EQ(kit.main_window->alerts.back(),
-            "Nothing is pasted: the life-line cell at (1, 4) is in the way, and it goes only with the life-line "
-            "cell at (1, 5), outside the pasted cells.");
+            "Nothing is pasted: the life-line cell at (1, 4) is in the way, and it goes only with the life line at "
+            "(1, 1), outside the pasted cells.");
   // Over a free text, which lies inside the pasted cell: replaced.
   kit.go(8, 6);
   kit.keys("p");
@@ -227,24 +302,337 @@ TEST(SeqPaste, WhatStandsInTheWayGoesOnlyWhenItLiesInsideThePastedCells)
   kit.expect_reads_back_alike("pasted");
 }
 
+// Three life lines at columns 1, 5 and 9, heads in row 1 and cells down to
+// row 15, the last one stopped; a box on the second over rows 3 to 5; a
+// call from the first to the second in row 3 labelled "ask", an answer back
+// in row 5 labelled "tell"; a free text "note" at (12, 2).
+void conversation(SeqWorkspace& ws)
+{
+  life_line(ws, 1, 1, 14);
+  life_line(ws, 5, 1, 14);
+  life_line(ws, 9, 1, 14, true);
+  const CellRange run = range(5, 3, 5, 5);
+  ASSERT_TRUE(add_exec_spec(ws, 5, 3, 1, &run));
+  ASSERT_TRUE(add_message(ws, 1, 3, range(1, 3, 5, 3)));
+  ASSERT_TRUE(add_message(ws, 5, 5, range(5, 5, 1, 6)));
+  for (const auto& [cell, words] : {std::pair{CellPos{2, 3}, "ask"}, std::pair{CellPos{4, 5}, "tell"}}) {
+    ASSERT_TRUE(ws.add_text(cell));
+    const auto text = at<SeqTextElement>(ws, cell.x, cell.y);
+    text->set_text(words);
+    ws.may_updated(text);
+  }
+  put(ws, SeqTextElement::create_with_text(nullptr, "note"), 12, 2);
+  ws.clear_in_process();
+}
+
+// The cells of the life line whose head is at (x, 1), from its first: "ll",
+// or "ll!" for a stopped one.
+std::vector<std::string> life_line_cells(SeqWorkspace& ws, int32_t x)
+{
+  std::vector<std::string> cells;
+  for (int32_t y = 2; const auto ll = at<SeqLifeLine>(ws, x, y); ++y) {
+    EXPECT_EQ(ll->get_head(), at<SeqLifeHead>(ws, x, 1)) << "(" << x << ", " << y << ")";
+    cells.push_back(ll->has_stop ? "ll!" : "ll");
+  }
+  return cells;
+}
+
+// The message whose line the text at (x, y) labels, or null.
+std::shared_ptr<SeqMessage> label_message(SeqWorkspace& ws, int32_t x, int32_t y)
+{
+  const auto text = at<SeqTextElement>(ws, x, y);
+  const auto line = text ? std::dynamic_pointer_cast<SeqMsgLine>(text->get_parent()) : nullptr;
+  return line && line == at<SeqMsgLine>(ws, x, y) ? line->get_msg() : nullptr;
+}
+
+std::vector<std::string> whole_life_line(bool stop)
+{
+  std::vector<std::string> cells(14, "ll");
+  if (stop)
+    cells.back() = "ll!";
+  return cells;
+}
+
+// The dump lines the keys added to the document, and those they took away.
+std::vector<std::string> lines_not_in(const std::vector<std::string>& a, const std::vector<std::string>& b)
+{
+  std::vector<std::string> out;
+  for (const auto& line : a)
+    if (std::find(b.begin(), b.end(), line) == b.end())
+      out.push_back(line);
+  return out;
+}
+
+// A stretch of the conversation (its two messages with their labels, yanked
+// from the rows between the life lines) pasted further down the same life
+// lines: the messages start from the life-line cells they land on, the
+// labels keep to their messages, and every life line stays whole with its
+// head, its cells, its box and its stop. Pasted again on the same place,
+// the paste replaces its own first copy, which lies wholly inside the
+// pasted cells. Undo and redo go back and forth, and the saved document
+// reads back as the same document.
+TEST(SeqPaste, AStretchOfAConversationPastedFurtherDownTheSameLifeLines)
+{
+  VELKARO_REQUIRE_GTK();
+  SeqKit kit;
+  conversation(*kit.ws);
+  const std::string before = kit.doc();
+  const auto before_cells = kit.cells();
+  yank_and_paste(kit, {1, 3}, 5, 3, {1, 9});
+  EXPECT_EQ(kit.undo_steps(), 1u);
+  const std::vector<std::string> added{"1,9: ll msg> sync", "2,9: ml> text^", "3,9: ml>", "4,9: ml>", "5,9: ll ml>",
+                                       "1,11: ll ml<", "2,11: ml<", "3,11: ml<", "4,11: ml< text^",
+                                       "5,11: ll msg< async"};
+  EXPECT_EQ(lines_not_in(kit.cells(), before_cells), added);
+  EXPECT_EQ(lines_not_in(before_cells, kit.cells()), (std::vector<std::string>{"1,9: ll", "5,9: ll", "1,11: ll",
+                                                                                "5,11: ll"}));
+  EXPECT_EQ(at<SeqMessage>(*kit.ws, 1, 9)->get_ll(), at<SeqLifeLine>(*kit.ws, 1, 9));
+  EXPECT_EQ(at<SeqMessage>(*kit.ws, 5, 11)->get_ll(), at<SeqLifeLine>(*kit.ws, 5, 11));
+  EXPECT_EQ(at<SeqTextElement>(*kit.ws, 2, 9)->get_text(), "ask");
+  EXPECT_EQ(label_message(*kit.ws, 2, 9), at<SeqMessage>(*kit.ws, 1, 9));
+  EXPECT_EQ(at<SeqTextElement>(*kit.ws, 4, 11)->get_text(), "tell");
+  for (const int32_t x : {1, 5, 9})
+    EXPECT_EQ(life_line_cells(*kit.ws, x), whole_life_line(x == 9)) << x;
+  kit.expect_reads_back_alike("pasted further down");
+  const std::string pasted = kit.doc();
+
+  kit.keys("p");
+  EXPECT_EQ(kit.undo_steps(), 2u);
+  EXPECT_EQ(kit.doc(), pasted);
+  kit.undo(2);
+  EXPECT_EQ(kit.doc(), before);
+  kit.redo(2);
+  EXPECT_EQ(kit.doc(), pasted);
+  kit.expect_reads_back_alike("pasted twice, undone and redone");
+}
+
+// The same stretch pasted one life line to the right: it runs from the
+// second life line to the third, each message starting from the cell it
+// lands on, the answer ending on the second.
+TEST(SeqPaste, AStretchPastedOnTheCellsOfOtherLifeLinesJoinsThem)
+{
+  VELKARO_REQUIRE_GTK();
+  SeqKit kit;
+  conversation(*kit.ws);
+  const std::string before = kit.doc();
+  yank_and_paste(kit, {1, 3}, 5, 3, {5, 8});
+  EXPECT_EQ(kit.undo_steps(), 1u);
+  const auto call = at<SeqMessage>(*kit.ws, 5, 8, 1);
+  const auto answer = at<SeqMessage>(*kit.ws, 9, 10, -1);
+  ASSERT_TRUE(call);
+  ASSERT_TRUE(answer);
+  EXPECT_EQ(call->get_ll(), at<SeqLifeLine>(*kit.ws, 5, 8));
+  EXPECT_EQ(answer->get_ll(), at<SeqLifeLine>(*kit.ws, 9, 10));
+  EXPECT_EQ(call->get_tip(), at<SeqMsgLine>(*kit.ws, 9, 8));
+  EXPECT_EQ(answer->get_tip(), at<SeqMsgLine>(*kit.ws, 5, 10));
+  EXPECT_EQ(label_message(*kit.ws, 6, 8), call);
+  EXPECT_EQ(label_message(*kit.ws, 8, 10), answer);
+  for (const int32_t x : {1, 5, 9})
+    EXPECT_EQ(life_line_cells(*kit.ws, x), whole_life_line(x == 9)) << x;
+  kit.expect_reads_back_alike("pasted on the next life lines");
+  kit.undo(1);
+  EXPECT_EQ(kit.doc(), before);
+}
+
+// A life line yanked with its head (which copies it whole, its stop too)
+// and pasted into a free column between two others: the messages between
+// those cross it, and so do the top and bottom edges of a fragment around
+// them; they share its cells as messages and edges cross life lines
+// anywhere, and the document reads back alike. Pasted where the right edge
+// of the fragment stands, it is refused: a frame goes only whole.
+TEST(SeqPaste, ALifeLinePastedAcrossMessagesAndFrameEdges)
+{
+  VELKARO_REQUIRE_GTK();
+  SeqKit kit;
+  conversation(*kit.ws);
+  add_fragment(*kit.ws, 0, 8, 10, 11);
+  const std::string before = kit.doc();
+  yank_and_paste(kit, {9, 1}, 1, 1, {3, 1});
+  EXPECT_EQ(kit.undo_steps(), 1u);
+  EXPECT_TRUE(at<SeqLifeHead>(*kit.ws, 3, 1));
+  EXPECT_EQ(life_line_cells(*kit.ws, 3), whole_life_line(true));
+  EXPECT_EQ(at<SeqMsgLine>(*kit.ws, 3, 3)->get_msg(), at<SeqMessage>(*kit.ws, 1, 3));
+  EXPECT_EQ(at<SeqMsgLine>(*kit.ws, 3, 5)->get_msg(), at<SeqMessage>(*kit.ws, 5, 5));
+  EXPECT_TRUE(at<SeqFragLine>(*kit.ws, 3, 8));
+  EXPECT_TRUE(at<SeqFragLine>(*kit.ws, 3, 11));
+  for (const int32_t x : {1, 5, 9})
+    EXPECT_EQ(life_line_cells(*kit.ws, x), whole_life_line(x == 9)) << x;
+  kit.expect_reads_back_alike("a life line pasted across messages and edges");
+  kit.undo(1);
+  EXPECT_EQ(kit.doc(), before);
+  expect_paste_refused(kit, {9, 1}, 1, 1, {10, 1},
+                       "Nothing is pasted: the frame line at (10, 8) is in the way, and it goes only with the fragment "
+                       "at (0, 8), outside the pasted cells.");
+}
+
+struct RefusedPaste {
+  std::string name;
+  CellPos from;
+  int columns;
+  int rows;
+  CellPos to;
+  std::string alert;
+};
+
+// A paste never cuts a life line short or in two: a life-line cell in the
+// way goes only with its whole life line. Before, a text pasted on the
+// stopped last cell of a life line took that cell and the stop away, and
+// the conversation yanked with its heads (which copies the whole life
+// lines) pasted further down the same life lines cut each of them short at
+// the pasted heads, below which second life lines began.
+TEST(SeqPaste, APasteNeverCutsALifeLineShort)
+{
+  VELKARO_REQUIRE_GTK();
+  const std::vector<RefusedPaste> cases{
+      {"a text on the stopped last cell", {12, 2}, 1, 1, {9, 15},
+       "Nothing is pasted: the life-line cell at (9, 15) is in the way, and it goes only with the life line at "
+       "(9, 1), outside the pasted cells."},
+      {"a label on the last cell", {2, 3}, 1, 1, {1, 15},
+       "Nothing is pasted: the life-line cell at (1, 15) is in the way, and it goes only with the life line at "
+       "(1, 1), outside the pasted cells."},
+      {"the stretch with its heads further down", {1, 1}, 9, 5, {1, 9},
+       "Nothing is pasted: the life-line cell at (1, 9) is in the way, and it goes only with the life line at "
+       "(1, 1), outside the pasted cells."},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    SeqKit kit;
+    conversation(*kit.ws);
+    expect_paste_refused(kit, c.from, c.columns, c.rows, c.to, c.alert);
+  }
+}
+
+// A message going left yanked with a text below its anchor and pasted so
+// far left that its arrow would leave the grid: the message is not pasted,
+// so the cells it would cover are none of the pasted ones, and the life
+// line whose cell the text lands on has its head there: nothing is pasted.
+// Counted as pasted, they let the text's paste take the whole life line,
+// head included, though nothing was pasted over the head.
+TEST(SeqPaste, ACopyThatWouldLeaveTheGridCoversNoPastedCell)
+{
+  VELKARO_REQUIRE_GTK();
+  SeqKit kit;
+  ASSERT_TRUE(add_message(*kit.ws, 5, 5, range(5, 5, 1, 5)));
+  put(*kit.ws, SeqTextElement::create_with_text(nullptr, "note"), 5, 6);
+  life_line(*kit.ws, 2, 10, 1);
+  kit.ws->clear_in_process();
+  expect_paste_refused(kit, {5, 5}, 1, 2, {2, 10},
+                       "Nothing is pasted: the life-line cell at (2, 11) is in the way, and it goes only with the life "
+                       "line at (2, 10), outside the pasted cells.");
+}
+
 // A block of the large diagram pasted near its top: before, the paste cut
 // what stood in the way of each copy with everything its cut took along,
-// thousands of life-line and message cells far below the pasted block.
+// thousands of life-line and message cells far below the pasted block. The
+// messages of the rows it lands on reach beyond the cells its own messages
+// cover, so it is refused, naming the first of them.
 TEST(SeqPaste, ABlockPastedOverTheLargeDiagramRemovesNothingBeyondIt)
 {
   VELKARO_REQUIRE_GTK();
   SeqKit kit;
   generate(kit, 500);
+  expect_paste_refused(kit, {0, 40}, 10, 18, {0, 3},
+                       "Nothing is pasted: the message line at (5, 3) is in the way, and it goes only with the message "
+                       "line at (7, 3), outside the pasted cells.");
+}
+
+// The dump lines of rows from to to (inclusive), each moved by dy rows,
+// with the life lines and boxes left out: the messages, their kinds, lines
+// and labels, the fragments and the texts of those rows.
+std::vector<std::string> rows_without_life_lines(const std::vector<std::string>& dump, int32_t from, int32_t to,
+                                                 int32_t dy)
+{
+  std::vector<std::string> out;
+  for (const auto& line : dump) {
+    int32_t x = 0;
+    int32_t y = 0;
+    if (std::sscanf(line.c_str(), "%d,%d:", &x, &y) != 2 || y < from || y > to)
+      continue;
+    std::string kept;
+    std::istringstream words(line.substr(line.find(':') + 1));
+    for (std::string w; words >> w;)
+      if (w != "ll" && w != "ll!" && w.rfind("es", 0) != 0)
+        kept += " " + w;
+    if (!kept.empty())
+      out.push_back(std::to_string(x) + "," + std::to_string(y + dy) + ":" + kept);
+  }
+  return out;
+}
+
+struct RowsPasted {
+  std::string name;
+  int32_t rows;
+  int32_t to;
+  // How many of the copies' cells held other messages, lines or texts.
+  size_t replaced;
+};
+
+// Rows of the large diagram from row 41 across its whole width (calls
+// between the second and third life lines and their answers, with their
+// labels) yanked and pasted further down the same life lines, the cursor
+// on the column of the first call: at row 85, beside the messages between
+// the fourth and fifth life lines there, and one row down over the rows
+// below the yanked ones, whose messages lie wholly inside the pasted cells
+// and are replaced by the copies. Every life line, box and frame stays, and
+// nothing else changes.
+TEST(SeqPaste, RowsOfTheLargeDiagramPastedFurtherDownTheSameLifeLines)
+{
+  VELKARO_REQUIRE_GTK();
+  const std::vector<RowsPasted> cases{
+      {"four rows, beside the messages of other life lines", 4, 85, 0},
+      {"three rows, over the messages of the rows below them", 3, 42, 9},
+  };
+  SeqKit kit;
+  generate(kit, 500);
   const std::string before = kit.doc();
-  kit.go(0, 40);
-  kit.keys(select_keys(10, 18));
-  kit.keys("y");
-  kit.go(0, 3);
-  kit.keys("p");
-  EXPECT_EQ(kit.doc(), before);
-  EXPECT_EQ(kit.undo_steps(), 0u);
-  ASSERT_FALSE(kit.main_window->alerts.empty());
-  EXPECT_EQ(kit.main_window->alerts.back().rfind("Nothing is pasted: ", 0), 0u) << kit.main_window->alerts.back();
+  const auto before_cells = kit.cells();
+  const auto counts = census(*kit.ws);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const int32_t last = c.to + c.rows - 1;
+    yank_and_paste(kit, {0, 41}, Cols::ALT_RIGHT + 1, c.rows, {Cols::life_line(1), c.to});
+    ASSERT_EQ(kit.undo_steps(), 1u);
+    EXPECT_TRUE(kit.main_window->alerts.empty()) << kit.main_window->alerts.back();
+    auto now = census(*kit.ws);
+    for (const char* kind : {"SeqLifeHead", "SeqLifeLine", "SeqExecSpec", "SeqFragment", "SeqFragLine",
+                             "SeqSeparator", "SeqSepLine"})
+      EXPECT_EQ(now[kind], counts.at(kind)) << kind;
+    // The pasted rows: the copies, and what stood on the other cells.
+    const auto copies = rows_without_life_lines(before_cells, 41, 41 + c.rows - 1, c.to - 41);
+    std::map<std::string, std::string> expected;
+    for (const auto& line : rows_without_life_lines(before_cells, c.to, last, 0))
+      expected[line.substr(0, line.find(':'))] = line;
+    size_t replaced = 0;
+    for (const auto& line : copies) {
+      std::string& at_cell = expected[line.substr(0, line.find(':'))];
+      replaced += !at_cell.empty() && at_cell != line ? 1 : 0;
+      at_cell = line;
+    }
+    EXPECT_EQ(replaced, c.replaced);
+    std::vector<std::string> expected_rows;
+    for (const auto& line : kit.cells())
+      if (const auto it = expected.find(line.substr(0, line.find(':'))); it != expected.end()) {
+        expected_rows.push_back(it->second);
+        expected.erase(it);
+      }
+    EXPECT_EQ(expected, (std::map<std::string, std::string>{}));
+    EXPECT_EQ(rows_without_life_lines(kit.cells(), c.to, last, 0), expected_rows);
+    const auto outside = [&](const std::vector<std::string>& dump) {
+      std::vector<std::string> out;
+      for (const auto& line : dump)
+        if (const int32_t y = std::stoi(line.substr(line.find(',') + 1)); y < c.to || y > last)
+          out.push_back(line);
+      return out;
+    };
+    EXPECT_EQ(outside(kit.cells()), outside(before_cells));
+    kit.expect_reads_back_alike(c.name);
+    const std::string pasted = kit.doc();
+    kit.undo(1);
+    EXPECT_EQ(kit.doc(), before);
+    kit.redo(1);
+    EXPECT_EQ(kit.doc(), pasted);
+    kit.undo(1);
+  }
 }
 
 } // namespace

@@ -319,6 +319,88 @@ TEST(SeqCellMode, ChangeOfALifeLineCellWithTwoCandidatesAsksWhichToChange)
   EXPECT_EQ(alone.cursor(), (CellPos{3, 2}));
 }
 
+void life_line_at_row_2(SeqWorkspace& ws) { life_line(ws, 1, 2, 3); }
+void message_to_the_right(SeqWorkspace& ws)
+{
+  life_line(ws, 2, 0, 4);
+  add_message(ws, 2, 2, range(2, 2, 5, 2));
+}
+
+struct RefusalCase {
+  const char* name;
+  std::function<void(SeqWorkspace&)> setup;
+  CellPos at;
+  bool vertical;
+  const char* keys;
+  // The alert's message; "" for none (the key was handed on to another
+  // mode, which is then current).
+  const char* alert;
+  const char* mode;
+};
+
+// Insertions that find nothing to insert say why in the window's alert,
+// change nothing and record no step; a key another mode takes over says
+// nothing. Before, each of these refusals was silent.
+TEST(SeqCellMode, ARefusedInsertionSaysWhy)
+{
+  VELKARO_REQUIRE_GTK();
+  const std::vector<RefusalCase> cases = {
+    {"i over a life head", life_line_at_row_2, {1, 1}, false, "i",
+     "Nothing is inserted: the life line at (1, 2) is in the way.", CELL},
+    {"vertical: a where a message to the right starts", message_to_the_right, {2, 2}, true, "a",
+     "Nothing is inserted: the message at (2, 2) is in the way.", CELL},
+    {"vertical: A there", message_to_the_right, {2, 2}, true, "A",
+     "Nothing is inserted: the message at (2, 2) is in the way.", CELL},
+    {"i on the tip of a message", one_message, {3, 1}, false, "i",
+     "Nothing is inserted: no text goes on the tip of the message at (0, 1).", CELL},
+    {"a on the tip of a message", one_message, {3, 1}, false, "a",
+     "Nothing is inserted: no text goes on the tip of the message at (0, 1).", CELL},
+    {"i on a message without a life line", one_message, {0, 1}, false, "i",
+     "Nothing is inserted: the message at (0, 1) is in the way.", CELL},
+    {"i on the bottom edge", one_fragment, {1, 3}, false, "i",
+     "Nothing is inserted: no text goes on the bottom edge of the fragment at (0, 0).", CELL},
+    {"i on the right edge", one_fragment, {3, 1}, false, "i",
+     "Nothing is inserted: a separator starts on the left edge of the fragment at (0, 0).", CELL},
+    {"M on a life-line cell", short_life_line, {1, 2}, false, "M",
+     "Nothing is inserted: a new message starts only on an empty cell.", CELL},
+    {"tm on a text", free_text, {1, 1}, false, "tm",
+     "Nothing is inserted: a new message starts only on an empty cell.", CELL},
+    {"tt on a life-line cell", short_life_line, {1, 2}, false, "tt",
+     "Nothing is inserted: a new text goes only on an empty cell.", CELL},
+    {"T on a text", free_text, {1, 1}, false, "T", "Nothing is inserted: a new text goes only on an empty cell.",
+     CELL},
+    {"a on a text types into it", free_text, {1, 1}, false, "a", "", INSERT_CELL},
+    {"i on a life-line cell starts a box", long_life_line, {1, 2}, false, "i", "", RANGE},
+    {"c is no insertion", one_fragment, {1, 1}, false, "c", "", CELL},
+  };
+  for (const RefusalCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    SeqKit kit;
+    c.setup(*kit.ws);
+    kit.ws->clear_in_process();
+    if (c.vertical)
+      kit.ctx->set_now_dir(CellDir::v);
+    kit.go(c.at.x, c.at.y);
+    const std::string before = kit.doc();
+    kit.keys(c.keys);
+    EXPECT_EQ(kit.mode_name(), c.mode);
+    EXPECT_EQ(kit.main_window->alerts.empty() ? "" : kit.main_window->alerts.back(), c.alert);
+    if (*c.alert) {
+      EXPECT_EQ(kit.main_window->alerts.size(), 1u);
+      EXPECT_EQ(kit.doc(), before);
+      EXPECT_EQ(kit.undo_steps(), 0u);
+    }
+  }
+  // A double click inserts, else appends: when neither goes, it says why
+  // once.
+  SeqKit kit;
+  one_message(*kit.ws);
+  kit.double_press({3, 1});
+  EXPECT_EQ(kit.mode_name(), CELL);
+  EXPECT_EQ(kit.main_window->alerts,
+            std::vector<std::string>{"Nothing is inserted: no text goes on the tip of the message at (0, 1)."});
+}
+
 TEST(SeqCellMode, TypingAfterAppendIsUndoneWithTheNewText)
 {
   VELKARO_REQUIRE_GTK();

@@ -1,5 +1,8 @@
 #include "ctrl/modes/cell_mode.h"
 
+#include <glibmm/ustring.h>
+
+#include "common/i18n.h"
 #include "common/any.h"
 #include "common/point.h"
 #include "ctrl/modes/base_mode.h"
@@ -28,12 +31,14 @@ const Rows& key_rows()
      [](Mode& m) { return m.remove(); }, [](Mode& m) { return m.check_copy(); }},
     {"paste", {"p", "<C-v>"}, N_("Paste"), CtrlRecord::diff, [](Mode& m) { return m.paste(); },
      [](Mode& m) { return m.get_ctrl().get_has_yanked(); }},
-    {"insert-element", {"i"}, N_("Insert"), CtrlRecord::diff, [](Mode& m) { return m.insert(); }},
-    {"append-element", {"a"}, N_("Append"), CtrlRecord::diff, [](Mode& m) { return m.append(); }},
+    {"insert-element", {"i"}, N_("Insert"), CtrlRecord::diff,
+     [](Mode& m) { return m.insert_saying_why([&m] { return m.insert(); }); }},
+    {"append-element", {"a"}, N_("Append"), CtrlRecord::diff,
+     [](Mode& m) { return m.insert_saying_why([&m] { return m.append(); }); }},
     {"insert-to-next-element", {"I"}, N_("Insert to Next Element"), CtrlRecord::diff,
-     [](Mode& m) { return m.insert_shift(); }},
+     [](Mode& m) { return m.insert_saying_why([&m] { return m.insert_shift(); }); }},
     {"append-to-next-element", {"A"}, N_("Append to Next Element"), CtrlRecord::diff,
-     [](Mode& m) { return m.append_shift(); }},
+     [](Mode& m) { return m.insert_saying_why([&m] { return m.append_shift(); }); }},
     {"change-to-selectmode", {"v"}, N_("Change to Select Cell Mode"), CtrlRecord::none,
      [](Mode& m) { return m.change_to<CtrlSelectCellMode>(); }},
     {"resize", {"R"}, N_("Resize"), CtrlRecord::none, [](Mode& m) { return m.resize(); }},
@@ -41,7 +46,8 @@ const Rows& key_rows()
      [](Mode& m) { return m.can_change(); }},
     {"show-all", {"<Tab>"}, N_("Show all elements"), CtrlRecord::none,
      [](Mode& m) { return m.change_to<CtrlMoveViewMode>(); }},
-    {"append-text", {"tt", "T"}, N_("Append new text"), CtrlRecord::diff, [](Mode& m) { return m.insert_text(); },
+    {"append-text", {"tt", "T"}, N_("Append new text"), CtrlRecord::diff,
+     [](Mode& m) { return m.insert_saying_why([&m] { return m.insert_text(); }); },
      // A cell that holds an element takes no new text: known without a dry
      // run, which would copy a chain of thousands first.
      [](Mode& m) { return !m.get_ctrl().get_now_elm() && m.get_ctrl().do_test([&m] { return m.insert_text(); }); }},
@@ -62,11 +68,26 @@ bool CtrlCellMode::check_copy() { return get_ctrl().get_check_copy(); }
 
 bool CtrlCellMode::paste() { return get_ctrl().paste(); }
 
+bool CtrlCellMode::insert_saying_why(const std::function<bool()>& insertion)
+{
+  auto& ctx = get_ctrl();
+  const auto ws = get_ws();
+  ws->set_refusal({});
+  const bool done = insertion();
+  // A key handed on to another mode (a text mode, the range or select
+  // mode) was no refusal.
+  if (!done && ctx.get_now_mode().get() == this && !ws->get_refusal().empty())
+    ctx.show_alert(Glib::ustring::compose(_("Nothing is inserted: %1."), ws->get_refusal()));
+  return done;
+}
+
 bool CtrlCellMode::insert_text()
 {
   auto& ctx = get_ctrl();
-  if (ctx.get_now_elm())
+  if (ctx.get_now_elm()) {
+    get_ws()->set_refusal(_("a new text goes only on an empty cell"));
     return false;
+  }
   if (!get_ws()->add_text(ctx.get_now_cell()))
     return false;
   // The text mode's typing run begins with this step: one undo takes back

@@ -15,14 +15,14 @@
 //   (remove(), actionable when check_copy()), "paste" p <C-v> (actionable
 //   while the copy buffer holds something), "insert-element" i,
 //   "append-element" a, "insert-to-next-element" I,
-//   "append-to-next-element" A;
+//   "append-to-next-element" A (each through insert_saying_why());
 //   "change-to-selectmode" v enters the select-cell mode;
 //   "resize" R (CtrlACellMode::resize());
 //   "change" r c <Enter> (change()), actionable when a dry run of change_()
 //   succeeds;
 //   "show-all" <Tab> enters the move-view mode;
-//   "append-text" tt T (insert_text(), recorded), actionable when a dry run
-//   of insert_text() succeeds.
+//   "append-text" tt T (insert_text() through insert_saying_why(),
+//   recorded), actionable when a dry run of insert_text() succeeds.
 // A drag over two or more cells enters the select-cell mode with the
 // selection from the cell where the drag began to the one under the
 // pointer.
@@ -30,6 +30,7 @@
 // While it is current the context's in_cell_mode is set, so cursor steps
 // cross a multi-cell element at once.
 
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -85,6 +86,14 @@ public:
   // one step with the insertion; true. False, with nothing changed, when
   // the cell holds an element or the workspace refused.
   bool insert_text();
+  // Runs insertion (the work of an insertion key), which reports whether it
+  // did something, with the workspace's refusal cleared first. When it did
+  // nothing while this mode stays current (the key was not handed on to a
+  // text, range or select mode) and the workspace kept why
+  // (ModelWorkspace::get_refusal()), the context's alert says "Nothing is
+  // inserted: why.". The insertion's result. (insert_text() keeps why on
+  // a cell that holds an element.)
+  bool insert_saying_why(const std::function<bool()>& insertion);
   // When the chain at the cursor cell holds a text element, switches to the
   // in-cell text mode, handing it the cursor request (kind, to_end); true.
   // False, with no switch, otherwise.

@@ -2,8 +2,9 @@
 // SeqWorkspace: the document of the sequence-diagram editor. Its grid is a
 // SeqGrid, its cells and scratch cells are SeqCells; it knows how sequence
 // elements continue across an inserted row or column (the fill hooks), which
-// of them a block cut takes, and how a run of execution specifications keeps
-// a first cell when its first row is removed. On top of that it offers the
+// of them a block cut takes, how a run of execution specifications keeps
+// a first cell when its first row is removed and a life line its stop when
+// its last row is. On top of that it offers the
 // editing operations of life lines, execution specifications, messages,
 // fragments and separators that the sequence modes call.
 //
@@ -24,7 +25,10 @@
 //   that nothing is left naming an element that has left the document.
 // - An operation that cannot apply (no element of the right kind where it
 //   is asked to work, nothing that fits) returns false or null and changes,
-//   records and emits nothing.
+//   records and emits nothing. The insertions (add_lifeline,
+//   insert_execspec, insert_message, insert_frag, insert_separator) clear
+//   the refusal when they start and, refused, keep why in get_refusal(), in
+//   the user's words ("the message at (1, 3) is in the way").
 // - New elements stay in process until clear_in_process() runs; only
 //   add_lifeline() clears the flags itself, the other operations leave that
 //   to their callers.
@@ -84,13 +88,18 @@ public:
   // least three cells long, and a message's lines (v), whose arrow keeps
   // both ends. The first whole that does not is named in the refusal. A
   // run of boxes whose first cell a closed block takes gets a new first
-  // cell below the block.
+  // cell below the block, and a life line whose stopped last cell it takes
+  // gets its stop on its cell just above the block.
   std::string begin_block(const BlockEdit& edit) override;
   // A message going left whose anchor moved gets back the lines that stood
   // before the block's edge (the fill hooks then stretch it).
   bool end_block(const BlockEdit& edit) override;
   // "the message at (2, 3)", "the text \"[else]\" at (1, 9)".
   std::string describe(const ElementPtr& elm) const override;
+  // A life-line cell in the way of a paste goes only with its whole life
+  // line (its head's family): a paste never cuts a life line short or in
+  // two. Anything else as the base.
+  InWay what_goes(const ElementPtr& elm) const override;
   // The line continuation rules, by the exact type of felm, storing at the
   // cursor without a placement test: a life line, the cells of an
   // execution-execution specification run below its first cell and vertical frame
@@ -105,7 +114,8 @@ public:
   // The whole chain, as the base gives it; first each run of execution
   // execution specifications whose first cell is in the chain and goes on below gets
   // a new first cell: its second cell is replaced by a copy with the top
-  // flag.
+  // flag, and a stopped last cell of a life line in the chain passes its
+  // stop to the cell above it.
   std::vector<ElementPtr> remove_row_elms(const ElementPtr& elm) override;
 
   // --- Queries at the cursor.
@@ -202,9 +212,19 @@ private:
   // Keeps as the refusal, unless one is kept already, why elm may not be
   // stored at the cursor: what is in the way there, or the grid's edge.
   void refuse_in_way(const ElementPtr& elm);
+  // Keeps as the refusal why no separator starts on the cursor cell, whose
+  // chain (null: none) is not the single left-edge line of a fragment.
+  void refuse_separator_at(const ElementPtr& chain);
   // For begin_block(): a run of boxes whose first cell a closed block takes
   // gets a new first cell below it.
   void keep_runs_topped(const BlockEdit& edit);
+  // For begin_block(): a life line whose stopped last cell the closed rows
+  // take gets its stop on its cell just above them.
+  void keep_stops(const BlockEdit& edit);
+  // When last is the stopped last cell of its life line: the stop goes to
+  // the nearest cell of that life line above row top, which stays while
+  // the rows from top down to last go. Nothing when there is none.
+  void keep_stop_above(const std::shared_ptr<SeqLifeLine>& last, int32_t top);
   // Lines that begin_block() set aside, to be given back by end_block() to
   // the message going left whose anchor is then at anchor.
   struct BlockReturn {

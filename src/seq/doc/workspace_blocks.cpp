@@ -191,6 +191,7 @@ std::string SeqWorkspace::begin_block(const BlockEdit& edit)
       return Glib::ustring::compose(_("%1 would lose the end of its arrow"), name);
   }
   keep_runs_topped(edit);
+  keep_stops(edit);
   // A message going left from a moved anchor across the block's edge: the
   // lines before the edge (before the closed block) stay where they are,
   // set aside while the rest moves; end_block() gives them back to it.
@@ -214,6 +215,23 @@ std::string SeqWorkspace::begin_block(const BlockEdit& edit)
     m_block_returns.push_back(std::move(back));
   }
   return {};
+}
+
+void SeqWorkspace::keep_stops(const BlockEdit& edit)
+{
+  if (edit.axis != CellDir::h || !edit.closed)
+    return;
+  // The stopped cells the closing rows take: the last cell of a life line
+  // among them passes its stop to the cell left above the block.
+  std::vector<std::shared_ptr<SeqLifeLine>> stopped;
+  get_cells()->foreach_range(*edit.closed, [&stopped](int32_t, int32_t, const ElementPtr& head) {
+    for (const auto& ll : head->extract<SeqLifeLine>(ANY_ROLE))
+      if (ll->has_stop)
+        stopped.push_back(ll);
+    return true;
+  });
+  for (const auto& ll : stopped)
+    keep_stop_above(ll, edit.closed->start.y);
 }
 
 void SeqWorkspace::keep_runs_topped(const BlockEdit& edit)

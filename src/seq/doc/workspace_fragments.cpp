@@ -143,6 +143,32 @@ bool SeqWorkspace::insert_frag(const CellRange& range)
   return insert_frag_pass(range, false);
 }
 
+void SeqWorkspace::refuse_separator_at(const ElementPtr& chain)
+{
+  if (!chain) {
+    set_refusal(Glib::ustring::compose(_("a separator starts on the left edge of a fragment, and %1 holds none"),
+                                       cursor.to_string()));
+    return;
+  }
+  // The left edge's line, with something else in its cell: that is in the
+  // way; any other frame line is not on the left edge.
+  const auto fl = chain->seek<SeqFragLine>(ANY_ROLE);
+  if (fl && fl->is_topleft && fl->get_dir() == 1) {
+    ElementPtr other;
+    chain->foreach([&](const ElementPtr& e) {
+      if (!other && e != fl)
+        other = e;
+    });
+    if (other) {
+      set_refusal(Glib::ustring::compose(_("%1 is in the way"), describe(other)));
+      return;
+    }
+  }
+  const ElementPtr fm = fl ? fl->get_parent() : nullptr;
+  set_refusal(Glib::ustring::compose(_("a separator starts on the left edge of %1"),
+                                     fm ? describe(fm) : describe(chain)));
+}
+
 void SeqWorkspace::refuse_in_way(const ElementPtr& elm)
 {
   // The first reason found stands.
@@ -320,19 +346,24 @@ void SeqWorkspace::build_frame(const std::shared_ptr<SeqFragment>& fm, const Cel
 
 bool SeqWorkspace::insert_separator(const CellPos& pos, const ElementPtr& copy)
 {
+  set_refusal({});
   move_to(pos);
   const ElementPtr chain = get_c_elm();
   const auto fl = std::dynamic_pointer_cast<SeqFragLine>(chain);
-  if (!fl || !fl->get_is_single() || !fl->is_topleft)
+  if (!fl || !fl->get_is_single() || !fl->is_topleft) {
+    refuse_separator_at(chain);
     return false;
+  }
   const ElementPtr fm = fl->get_fm();
   if (!fm)
     return false;
   const auto sp = SeqSeparator::create_with_fl(fl);
   // Every cell up to the right edge is tested before anything is stored.
   for (int32_t step = 0; step < MAX_SEPARATOR_CELLS; ++step) {
-    if (!can_put(sp))
+    if (!can_put(sp)) {
+      refuse_in_way(sp);
       return false;
+    }
     if (step > 0 && heads_with_part_of(get_c_elm(), fm))
       break;
     move_h(1);

@@ -3,8 +3,11 @@
 #include <algorithm>
 #include <cstdlib>
 
+#include <glibmm/ustring.h>
+
 #include "common/cell_range.h"
 #include "common/check.h"
+#include "common/i18n.h"
 #include "seq/doc/exec_spec.h"
 #include "seq/doc/life_head.h"
 #include "seq/doc/life_line.h"
@@ -28,10 +31,13 @@ int32_t sign(int32_t v)
 
 bool SeqWorkspace::add_lifeline(const CellPos& pos, const CellRange* range)
 {
+  set_refusal({});
   const auto head = SeqLifeHead::create();
   move_to(pos);
-  if (!can_put(head))
+  if (!can_put(head)) {
+    refuse_in_way(head);
     return false;
+  }
   put(head);
   put(SeqTextElement::create_with_parent(head));
   int32_t length = DEFAULT_LENGTH;
@@ -80,6 +86,23 @@ bool SeqWorkspace::set_stop(const std::shared_ptr<SeqLifeLine>& ll, bool only_cl
   replace_stop(ll, !ll->has_stop);
   signal_update();
   return true;
+}
+
+void SeqWorkspace::keep_stop_above(const std::shared_ptr<SeqLifeLine>& last, int32_t top)
+{
+  if (!last->has_stop || !last->get_is_bottom())
+    return;
+  // Up the life line over the rows that go, each cell once: a cell not
+  // above the one before it (a life line read from a document need not be
+  // one column) ends the walk.
+  int32_t y = anchor_of(last).y;
+  auto above = last->get_prev_ll();
+  while (above && anchor_of(above).y >= top && anchor_of(above).y < y) {
+    y = anchor_of(above).y;
+    above = above->get_prev_ll();
+  }
+  if (above && anchor_of(above).y < top)
+    replace_stop(above, true);
 }
 
 bool SeqWorkspace::mod_lifeline(const CellPos& pos, const CellRange& range)
@@ -193,10 +216,14 @@ void SeqWorkspace::relayout_box_cells(const ElementPtr& elm)
 std::shared_ptr<SeqExecSpec> SeqWorkspace::insert_execspec(const CellPos& pos, int32_t step,
                                                           const CellRange* range, bool top)
 {
+  set_refusal({});
   move_to(pos);
   const ElementPtr chain = get_c_elm();
-  if (!chain || !chain->has<SeqLifeLine>(ANY_ROLE))
+  if (!chain || !chain->has<SeqLifeLine>(ANY_ROLE)) {
+    set_refusal(Glib::ustring::compose(_("an execution specification goes on a life line, and %1 holds none"),
+                                       pos.to_string()));
     return nullptr;
+  }
   int32_t enclosing = 0;
   int32_t level = 0;
   const auto present = chain->extract<SeqExecSpec>(ANY_ROLE);
@@ -207,8 +234,10 @@ std::shared_ptr<SeqExecSpec> SeqWorkspace::insert_execspec(const CellPos& pos, i
     enclosing = step <= 0 ? std::min((*lo)->get_role(), 0) : std::max((*hi)->get_role(), 0);
     level = enclosing + step;
     // A step of 0 would put a second cell on a level that is there.
-    if (chain->has<SeqExecSpec>(level))
+    if (const auto there = chain->seek<SeqExecSpec>(level)) {
+      set_refusal(Glib::ustring::compose(_("%1 is in the way"), describe(there)));
       return nullptr;
+    }
   }
   const auto es = SeqExecSpec::create(level, top);
   if (!range) {

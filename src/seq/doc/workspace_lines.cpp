@@ -1,6 +1,7 @@
-// What the sequence workspace tells the base line and block operations:
-// how its elements continue into an inserted row or column, what survives a
-// removed row, and which elements a block cut takes.
+// What the sequence workspace tells the base line, block and paste
+// operations: how its elements continue into an inserted row or column,
+// what survives a removed row, which elements a block cut takes, and what
+// goes with an element in the way of a paste.
 
 #include <array>
 #include <typeinfo>
@@ -191,6 +192,9 @@ std::vector<SeqWorkspace::ElementPtr> SeqWorkspace::remove_row_elms(const Elemen
     copy->set_is_top(true);
     replace_family(next, copy);
   }
+  const CellPos at = anchor_of(elm);
+  for (const auto& ll : elm->extract<SeqLifeLine>(ANY_ROLE))
+    keep_stop_above(ll, at.y);
   return ModelWorkspace::remove_row_elms(elm);
 }
 
@@ -214,6 +218,16 @@ bool SeqWorkspace::range_cut_target(const ModelElement& elm, bool take_lines, Ce
   if (axis == CellDir::h)
     return dynamic_cast<const SeqLifeLine*>(&elm) || dynamic_cast<const SeqExecSpec*>(&elm);
   return false;
+}
+
+SeqWorkspace::InWay SeqWorkspace::what_goes(const ElementPtr& elm) const
+{
+  VK_CHECK_VAL(elm != nullptr, InWay{});
+  // Its cut would take the cells below it with it, and leave the rest
+  // without its end and stop.
+  if (const auto* ll = dynamic_cast<const SeqLifeLine*>(elm.get()))
+    return {ll->get_head(), false};
+  return ModelWorkspace::what_goes(elm);
 }
 
 } // namespace velkaro

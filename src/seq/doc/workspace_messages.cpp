@@ -15,6 +15,7 @@ namespace velkaro {
 std::shared_ptr<SeqMessage> SeqWorkspace::insert_message(const CellPos& pos, int32_t& right,
                                                         const CellRange* range, int32_t point)
 {
+  set_refusal({});
   move_to(pos);
   const ElementPtr chain = get_c_elm();
   const ElementPtr ll = chain ? chain->seek<SeqLifeLine>(ANY_ROLE) : nullptr;
@@ -27,8 +28,10 @@ std::shared_ptr<SeqMessage> SeqWorkspace::insert_message(const CellPos& pos, int
     right = r;
   }
   const auto msg = SeqMessage::create(ll, r);
-  if (!can_put(msg))
+  if (!can_put(msg)) {
+    refuse_in_way(msg);
     return nullptr;
+  }
   put(msg);
   std::shared_ptr<SeqMsgLine> tip;
   while ((int64_t{pos.x} + dx - cursor.x) * r >= 1) {
