@@ -430,10 +430,10 @@ public:
   // editors' edits never make; the operations alone do not check it.)
   bool covers_within(int64_t extra) const;
   // Whether the cell at pos may take one more element that its kind counts
-  // toward ModelElementCells::MAX_IN_CELL; when not, a debug message says
-  // so. The edits that put an element into a cell the editor may fill (a
+  // toward ModelElementCells::MAX_IN_CELL; when not, get_refusal() says
+  // why. The edits that put an element into a cell the editor may fill (a
   // state machine's composites and transitions) ask it.
-  bool cell_takes_more(const CellPos& pos) const;
+  bool cell_takes_more(const CellPos& pos);
   // The cells elm and the copies it carries cover.
   static int64_t cells_with_copies(const ModelElement& elm);
   // The elements in the way of elm (and the copies it carries) at the

@@ -9,9 +9,11 @@
 #include <vector>
 
 #include <glib.h>
+#include <glibmm/ustring.h>
 
 #include "common/cell_range.h"
 #include "common/check.h"
+#include "common/i18n.h"
 #include "model/element.h"
 #include "model/element_cells.h"
 #include "model/workspace.h"
@@ -574,12 +576,12 @@ bool ModelWorkspace::covers_within(int64_t extra) const
   return within;
 }
 
-bool ModelWorkspace::cell_takes_more(const CellPos& pos) const
+bool ModelWorkspace::cell_takes_more(const CellPos& pos)
 {
   const bool room = !get_cells()->get_is_full(pos.x, pos.y);
   if (!room)
-    g_debug("workspace: not done: the cell %s holds %d elements already", pos.to_string().c_str(),
-            ModelElementCells::MAX_IN_CELL);
+    set_refusal(Glib::ustring::compose(_("the cell %1 holds %2 elements already"), pos.to_string(),
+                                       ModelElementCells::MAX_IN_CELL));
   return room;
 }
 

@@ -1,12 +1,8 @@
 #include "stm/context.h"
 
-#include <glibmm/ustring.h>
-
 #include "common/check.h"
-#include "common/i18n.h"
 #include "ctrl/modes/move_view_mode.h"
 #include "ctrl/text/mode_text.h"
-#include "model/element_cells.h"
 #include "stm/cell_vh_mode.h"
 #include "stm/doc/point_elms.h"
 #include "stm/doc/workspace.h"
@@ -46,12 +42,8 @@ void StmContext::prev_elm() { move_next<StmPointElms>(false); }
 bool StmContext::insert_elm(const std::string& name)
 {
   edit_elm = m_stm_ws->insert_elm_4_edit(get_now_cell(), name);
-  if (!edit_elm) {
-    if (m_stm_ws->get_cells()->get_is_full(get_now_cell().x, get_now_cell().y))
-      show_alert(Glib::ustring::compose(_("Nothing starts there: its cell holds %1 elements already."),
-                                        ModelElementCells::MAX_IN_CELL));
+  if (!edit_elm)
     return false;
-  }
   change_to<StmRangeMode>([](StmRangeMode& range) { range.mode = CtrlRangeModeModes::insert; });
   return true;
 }

@@ -53,7 +53,7 @@ public:
   // the cursor cell (StmWorkspace::insert_elm_4_edit), makes it the element
   // under edit and enters the range mode in its insert sub-mode; true. False
   // when nothing was stored: the element under edit is then none and the
-  // mode stays.
+  // mode stays (a full cell: the workspace's get_refusal() says so).
   bool insert_elm(const std::string& name);
 
   const std::shared_ptr<StmWorkspace>& get_stm_ws() const { return m_stm_ws; }

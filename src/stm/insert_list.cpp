@@ -11,6 +11,7 @@
 #include "common/c_resource.h"
 #include "common/point.h"
 #include "common/rectangle.h"
+#include "ctrl/modes/cell_mode.h"
 #include "ctrl/ports/icanvas.h"
 #include "stm/context.h"
 #include "stm/doc/elms.h"
@@ -108,7 +109,11 @@ Gtk::MenuItem* StmInsertList::make_line_item(StmContext& ctrl, const std::string
 {
   auto* item = Gtk::manage(new Gtk::MenuItem(label, true));
   on_activate(*item, ctrl, [name](StmContext& ctx) {
-    ctx.with_diff_if([&ctx, &name] { return ctx.insert_elm(name); });
+    // Refused, the window says why, as for the insertion keys of the cell
+    // mode the menu came up from.
+    const auto start = [&ctx, &name] { return ctx.insert_elm(name); };
+    const auto cell_mode = std::dynamic_pointer_cast<CtrlCellMode>(ctx.get_now_mode());
+    ctx.with_diff_if([&] { return cell_mode ? cell_mode->insert_saying_why(start) : start(); });
   });
   return item;
 }

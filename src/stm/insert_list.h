@@ -18,6 +18,8 @@
 // that moment:
 //   the line item starts the line element there (StmContext::insert_elm),
 //   which the range mode then stretches; recorded when it was started;
+//   refused (a full cell), the window says why as for the cell mode's
+//   insertion keys (CtrlCellMode::insert_saying_why());
 //   a point item places the point state there (StmWorkspace::insert_elm);
 //   recorded only when it was placed, so a cell already anchoring a chain
 //   gets neither a state nor an empty step.

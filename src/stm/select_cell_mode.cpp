@@ -38,12 +38,12 @@ bool StmSelectCellMode::insert_compo()
 {
   // Held: the switch to the cell mode drops the context's selection.
   const auto range = get_range();
+  m_ws->set_refusal({});
   const bool done = range && m_ws->insert_multi_elm("composite", *range);
   if (done)
     get_ctrl().change_to_cell_mode();
-  else if (range && m_ws->get_cells()->get_is_full(range->start.x, range->start.y))
-    get_ctrl().show_alert(Glib::ustring::compose(
-      _("No composite state is made there: its cell holds %1 elements already."), ModelElementCells::MAX_IN_CELL));
+  else if (!m_ws->get_refusal().empty())
+    tell_refusal(_("No composite state is made there"));
   else if (range && !m_ws->covers_within((std::abs(int64_t{range->end.x} - range->start.x) + 1) *
                                          (std::abs(int64_t{range->end.y} - range->start.y) + 1)))
     get_ctrl().show_alert(Glib::ustring::compose(

@@ -5,8 +5,9 @@
 // target of a range cut), and one action of its own:
 //   "insert-composite" I "Insert a composite" (recorded for undo): a
 //   composite state over the selection, then the cell mode. A refused
-//   composite records nothing and the mode stays. Either way no element is
-//   left in process.
+//   composite records nothing and the mode stays; the window says why
+//   (the workspace's refusal, or a diagram that would cover too many
+//   cells). Either way no element is left in process.
 //
 // Ownership: as every mode; it keeps the context's StmWorkspace.
 

@@ -17,6 +17,7 @@
 #include "stm/stm_draw_for_test.h"
 #include "stm/stm_modes_for_test.h"
 #include "support/test_env.h"
+#include "view/bars_for_test.h"
 
 namespace velkaro::test {
 namespace {
@@ -111,12 +112,39 @@ TEST(StmLongChains, ACellHoldsAtMostTheBound)
   kit.go(1, 1);
   kit.keys("vljI");
   EXPECT_EQ(kit.main_window->alerts,
-            std::vector<std::string>{"No composite state is made there: its cell holds 8192 elements already."});
+            std::vector<std::string>{"No composite state is made there: the cell (1, 1) holds 8192 elements already."});
   kit.keys("<Esc>");
   kit.go(1, 1);
   kit.keys("a");
-  EXPECT_EQ(kit.main_window->alerts.back(), "Nothing starts there: its cell holds 8192 elements already.");
+  EXPECT_EQ(kit.main_window->alerts.back(), "Nothing is inserted: the cell (1, 1) holds 8192 elements already.");
   kit.keys("<Esc>");
+  EXPECT_EQ(document_of(*kit.ws), full);
+  EXPECT_EQ(kit.undo_steps(), 0u);
+}
+
+// A transition ending at a full cell: the popup's line item starts no
+// transition there, and the window says why, as the keys do.
+TEST(StmLongChains, ThePopupStartsNoTransitionInAFullCell)
+{
+  VELKARO_REQUIRE_GTK();
+  StmKit kit;
+  std::string text = R"(<workspace><element_cells><cell h="1" v="1"><beginstate/><transaction width="2"/></cell>)"
+                     R"(<cell h="3" v="1">)";
+  for (int i = 0; i < ModelElementCells::MAX_IN_CELL; ++i)
+    text += R"(<composite width="1" height="1"/>)";
+  std::string error;
+  ASSERT_TRUE(load_text(*kit.ws, text + "</cell></element_cells></workspace>", &error)) << error;
+  const std::string full = document_of(*kit.ws);
+  kit.go(3, 1);
+  VKMenu* menu = kit.popup_by_keys("i");
+  ASSERT_NE(menu, nullptr);
+  auto* item = find_item(*menu, "_Transaction");
+  ASSERT_NE(item, nullptr);
+  menu->select_item(*item);
+  menu_keys(*menu, "<Enter>");
+  settle();
+  ASSERT_FALSE(kit.main_window->alerts.empty());
+  EXPECT_EQ(kit.main_window->alerts.back(), "Nothing is inserted: the cell (3, 1) holds 8192 elements already.");
   EXPECT_EQ(document_of(*kit.ws), full);
   EXPECT_EQ(kit.undo_steps(), 0u);
 }

@@ -68,7 +68,7 @@ public:
   // so that a state stays first in its cell. It stays in process and no
   // update is emitted. The element; null when nothing was stored: also
   // when the cell holds as many elements as one may
-  // (ModelWorkspace::cell_takes_more()).
+  // (ModelWorkspace::cell_takes_more(), get_refusal() saying so).
   ElementPtr insert_elm_4_edit(const CellPos& pos, const std::string& name);
   // Places an element of the XML name over range: anchored at the range's
   // start, its extensions reaching the range's end (negative towards a
