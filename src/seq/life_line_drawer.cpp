@@ -67,6 +67,16 @@ void SeqLifeLineDrawer::draw()
   m_has_es.clear();
 }
 
+std::optional<ViewWsDrawer::Drawn> SeqLifeLineDrawer::get_drawn()
+{
+  const auto ll = std::dynamic_pointer_cast<SeqLifeLine>(now_elm);
+  if (!ll || chain_has_es(*ll))
+    return std::nullopt;
+  const auto head = ll->get_head();
+  const uint32_t form = (ll->has_stop ? 1u : 0u) | (below_of(*ll) ? 2u : 0u);
+  return Drawn{now_cell, head ? head->pos : CellPos{-1, -1}, form};
+}
+
 std::shared_ptr<SeqLifeLine> SeqLifeLineDrawer::below_of(const SeqLifeLine& ll)
 {
   // Two cells of one life line in one chain have the same neighbours: the

@@ -15,6 +15,7 @@
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <optional>
 #include <tuple>
 
 #include "view/ws_drawer.h"
@@ -27,6 +28,11 @@ class SeqLifeLineDrawer : public ViewWsDrawer {
 public:
   void draw() override;
   bool get_for_working() const override { return true; }
+  // A cell without execution specifications in its chain: its cell, the
+  // cell of its life line's head (which sets the dash phase), whether the
+  // life line goes on below and whether it stops there. (Thousands of
+  // life-line cells in one cell are drawn until they have settled.)
+  std::optional<Drawn> get_drawn() override;
 
   // The dash phase at the top of ll's cell: the distance from the top of
   // the cell right under its head, plus the phase the head's tail ends at.

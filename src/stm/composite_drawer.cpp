@@ -12,7 +12,7 @@ void StmCompositeDrawer::draw()
   each_target<StmComposite>(get_clip_region(), [this] { draw_composite(); });
 }
 
-std::optional<ViewWsDrawer::Drawn> StmCompositeDrawer::get_drawn() const
+std::optional<ViewWsDrawer::Drawn> StmCompositeDrawer::get_drawn()
 {
   if (!now_elm)
     return std::nullopt;

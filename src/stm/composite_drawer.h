@@ -25,7 +25,7 @@ public:
   void draw() override;
   bool get_for_working() const override { return true; }
   // Its cells, and whether it has a separator.
-  std::optional<Drawn> get_drawn() const override;
+  std::optional<Drawn> get_drawn() override;
 
   // Strokes now_rect with rounded corners.
   void draw_rect();

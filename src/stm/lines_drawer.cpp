@@ -12,7 +12,7 @@ void StmLinesDrawer::draw()
   each_target<StmLineElms>(get_clip_region(), [this] { draw_line_elm(); });
 }
 
-std::optional<ViewWsDrawer::Drawn> StmLinesDrawer::get_drawn() const
+std::optional<ViewWsDrawer::Drawn> StmLinesDrawer::get_drawn()
 {
   const auto* elm = dynamic_cast<const StmLineElms*>(now_elm.get());
   if (!elm)

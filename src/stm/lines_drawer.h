@@ -27,7 +27,7 @@ class StmLinesDrawer : public ViewWsDrawer {
 public:
   void draw() override;
   // Its end cells, its kind and, for a transition, its ends' shapes.
-  std::optional<Drawn> get_drawn() const override;
+  std::optional<Drawn> get_drawn() override;
 
   // The figure centre of cell pos of the bound workspace's grid.
   Point cell_to_point(const CellPos& pos) const;

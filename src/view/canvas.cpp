@@ -23,6 +23,43 @@
 
 namespace velkaro {
 
+namespace {
+
+// Whether the pixels a draw of widget onto target ends as are of 8-bit
+// channels at most: an image of such a format, or another surface (a
+// window's) of the widget's visual with channels of 8 bits or fewer.
+bool has_8_bit_channels(GtkWidget* widget, cairo_surface_t* target)
+{
+  if (cairo_surface_get_type(target) == CAIRO_SURFACE_TYPE_IMAGE) {
+    switch (cairo_image_surface_get_format(target)) {
+    case CAIRO_FORMAT_ARGB32:
+    case CAIRO_FORMAT_RGB24:
+    case CAIRO_FORMAT_A8:
+    case CAIRO_FORMAT_A1:
+    case CAIRO_FORMAT_RGB16_565:
+      return true;
+    case CAIRO_FORMAT_INVALID:
+      // A surface that only passes the drawing on (an observer).
+      break;
+    default:
+      return false;
+    }
+  }
+  GdkVisual* visual = gtk_widget_get_visual(widget);
+  if (!visual)
+    return false;
+  for (const auto details : {gdk_visual_get_red_pixel_details, gdk_visual_get_green_pixel_details,
+                             gdk_visual_get_blue_pixel_details}) {
+    int precision = 0;
+    details(visual, nullptr, nullptr, &precision);
+    if (precision <= 0 || precision > 8)
+      return false;
+  }
+  return true;
+}
+
+} // namespace
+
 ViewCanvas::ViewCanvas(CtrlContext& ctrl)
   : m_ctrl(ctrl.weak_from_this()), m_ws(ctrl.get_ws()), m_dc(ViewDrawerContext::create())
 {
@@ -93,6 +130,8 @@ void ViewCanvas::draw_passes(CtrlContext& ctrl, const Cairo::RefPtr<Cairo::Conte
   const cairo_rectangle_int_t page = v.to_cairo_int();
   m_dc->update_rect = {page.x - m, page.y - m, page.width + 2 * m, page.height + 2 * m};
   m_dc->cr = cr;
+  // Thousands of alike elements in one cell draw until they have settled.
+  m_dc->settles_repeats = has_8_bit_channels(GTK_WIDGET(gobj()), cairo_get_target(cr->cobj()));
   m_dc->fit_to_pixels();
   const auto keep = ctrl.shared_from_this();
   {

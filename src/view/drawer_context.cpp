@@ -15,6 +15,8 @@ std::shared_ptr<ViewDrawerContext> ViewDrawerContext::create_make_surface(const 
     cairo_image_surface_create(CAIRO_FORMAT_ARGB32, dc->update_rect.width, dc->update_rect.height);
   dc->surface = Cairo::RefPtr<Cairo::ImageSurface>(new Cairo::ImageSurface(surface, true));
   dc->cr = Cairo::RefPtr<Cairo::Context>(new Cairo::Context(cairo_create(surface), true));
+  // Its pixels are of 8-bit channels.
+  dc->settles_repeats = true;
   if (dc->get_status() == CAIRO_STATUS_SUCCESS) {
     cairo_identity_matrix(dc->cr->cobj());
     cairo_translate(dc->cr->cobj(), -rect.x, -rect.y);

@@ -107,7 +107,9 @@ public:
   // drawings moves each channel steadily one way, 255 steps at most, and
   // once it stops, later alike drawings leave every pixel as it is. A
   // drawer may leave those out (a long chain of alike elements in one
-  // cell). False for the canvas, whose window may hold deeper channels.
+  // cell). Set for the surfaces the context makes (create_make_surface())
+  // and by the canvas for a target of 8-bit channels; a window of deeper
+  // channels leaves it false.
   bool settles_repeats = false;
   // The alike drawings after which a run has settled.
   static constexpr int SETTLED_AFTER = 255;

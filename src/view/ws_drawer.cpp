@@ -153,7 +153,7 @@ void ViewWsDrawer::visit(int32_t x, int32_t y, const ElementPtr& elm, const Cair
   // A picture of the diagram draws what is in process as anything else.
   const bool in_proc = get_dc()->shows_editor && in_process(*elm);
   const uint32_t style = (m_walk.marks && now_cell == m_walk.cursor ? 1u : 0u) | (in_proc ? 2u : 0u);
-  const std::optional<Drawn> drawn = get_drawn();
+  const std::optional<Drawn> drawn = get_dc()->settles_repeats ? get_drawn() : std::nullopt;
   if (drawn && m_repeats > 0 && *drawn == m_last_drawn && style == m_last_style) {
     if (m_repeats >= SATURATING_DRAWS)
       return;

@@ -49,6 +49,7 @@
 #include "common/cell_range.h"
 #include "common/rectangle.h"
 #include "view/drawer.h"
+#include "view/drawer_context.h"
 
 namespace velkaro {
 
@@ -143,20 +144,20 @@ public:
     uint32_t form = 0;
     bool operator==(const Drawn&) const = default;
   };
-  // The most times one shape in one style is drawn over itself in a row:
-  // a draw sends every channel of every pixel under it through one
-  // monotone function of the channel's value (the colour and the coverage
-  // are the same each time), so the value moves one way or stops for good,
-  // and after 255 draws none moves any more.
-  static constexpr int SATURATING_DRAWS = 256;
+  // The most times one shape in one style is drawn over itself in a row
+  // where the drawer context settles repeats
+  // (ViewDrawerContext::settles_repeats): then no pixel moves any more.
+  static constexpr int SATURATING_DRAWS = ViewDrawerContext::SETTLED_AFTER + 1;
   // What the drawer draws for the visited element (now_elm, now_cell,
   // start_cell and now_rect are set), when that decides every pixel it
-  // draws in the style the walk sets; nothing when it does not. The walk
-  // skips an element whose shape and style are those of the elements
-  // visited just before it SATURATING_DRAWS times in a row: drawing it
-  // would change no pixel, and a thousand frames over each other in one
-  // cell cost 256 strokes. Base: nothing.
-  virtual std::optional<Drawn> get_drawn() const { return std::nullopt; }
+  // draws in the style the walk sets; nothing when it does not. Where the
+  // context settles repeats, the walk skips an element whose shape and
+  // style are those of the elements visited just before it
+  // SATURATING_DRAWS times in a row: drawing it would change no pixel, and
+  // a thousand frames over each other in one cell cost 256 strokes. (Not
+  // const: a drawer may keep what it found for the elements of one cell.)
+  // Base: nothing.
+  virtual std::optional<Drawn> get_drawn() { return std::nullopt; }
 
   // --- The bound controller's workspace; only while one is bound.
 

@@ -4,17 +4,27 @@
 // execution specifications on its life line.
 
 #include <cstdint>
+#include <memory>
 #include <functional>
 #include <string>
 #include <vector>
 
+#include <cairo.h>
 #include <gtest/gtest.h>
+#include <gtk/gtk.h>
 
 #include "model/document_for_test.h"
 #include "model/element_cells.h"
+#include "seq/canvas.h"
 #include "seq/doc/workspace.h"
+#include "seq/life_line_drawer.h"
+#include "seq/seq_draw_for_test.h"
 #include "seq/seq_modes_for_test.h"
 #include "support/test_env.h"
+#include "view/canvas_harness_for_test.h"
+#include "view/color_map.h"
+#include "view/drawer_context.h"
+#include "view/pixels_for_test.h"
 
 namespace velkaro::test {
 namespace {
@@ -170,6 +180,68 @@ TEST(CrowdedCells, ACellHoldsAtMostTheBoundBesidesExecutionSpecifications)
   for (int level = 1; level <= 9000; ++level)
     boxes += R"(<execution_specification role=")" + std::to_string(level) + R"(" top="true"/>)";
   EXPECT_TRUE(load_text(*ws, crowd_document(boxes + "</cell>"), &error)) << error;
+}
+
+// The strokes and fills reaching an image drawn through cr_of(cr) and
+// counted on the way.
+int strokes_and_fills(const std::function<void(cairo_t*)>& draw)
+{
+  int operations = 0;
+  const auto count = [](cairo_surface_t*, cairo_surface_t*, void* data) { ++*static_cast<int*>(data); };
+  cairo_surface_t* image = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 400, 300);
+  cairo_surface_t* observer = cairo_surface_create_observer(image, CAIRO_SURFACE_OBSERVER_NORMAL);
+  cairo_surface_observer_add_stroke_callback(observer, count, &operations);
+  cairo_surface_observer_add_fill_callback(observer, count, &operations);
+  cairo_t* cr = cairo_create(observer);
+  draw(cr);
+  cairo_destroy(cr);
+  cairo_surface_destroy(observer);
+  cairo_surface_destroy(image);
+  return operations;
+}
+
+// Fault: the canvas drew every one of thousands of alike messages or
+// life-line cells in one cell at every redraw, each stroked over the ones
+// before (the export left out those past the settling point, the canvas
+// did not, and the life-line cells were drawn whole everywhere). Now the
+// canvas, whose window has 8-bit channels, draws them until they have
+// settled: what it strokes stops growing with the cell; and the life-line
+// cells left out change no pixel.
+TEST(CrowdedCells, AlikeElementsOfOneCellAreDrawnUntilTheySettle)
+{
+  VELKARO_REQUIRE_GTK();
+  for (const auto doc : {crowd_messages, crowd_life_lines}) {
+    const auto drawn = [doc](int n) {
+      SeqDrawKit k;
+      std::string error;
+      EXPECT_TRUE(load_text(*k.ws, doc(n), &error)) << error;
+      k.finish();
+      const auto canvas = std::make_shared<SeqCanvas>(*k.ctx);
+      CanvasHarness harness(*k.ctx, canvas);
+      harness.settle();
+      // The draw signal, as GTK sends it, on the counting surface itself.
+      return strokes_and_fills([&canvas](cairo_t* cr) {
+        gboolean done = FALSE;
+        g_signal_emit_by_name(canvas->gobj(), "draw", cr, &done);
+      });
+    };
+    const int few = drawn(2 * ViewDrawerContext::SETTLED_AFTER);
+    EXPECT_EQ(drawn(8 * ViewDrawerContext::SETTLED_AFTER), few) << few;
+  }
+  // The life-line drawer alone, drawing all or until they settle.
+  const auto image = [](int n, bool settling) {
+    SeqDrawKit k;
+    std::string error;
+    EXPECT_TRUE(load_text(*k.ws, crowd_life_lines(n), &error)) << error;
+    const auto dc = ViewDrawerContext::create_make_surface(k.up_to(3, 3));
+    dc->color_map = ViewColorMap::create_light();
+    dc->settles_repeats = settling;
+    SeqLifeLineDrawer drawer;
+    drawer.draw_for(dc, k.ctx);
+    return dc->surface;
+  };
+  const int many = 3 * ViewDrawerContext::SETTLED_AFTER;
+  EXPECT_EQ(image_differences(image(many, true), image(many, false)), "");
 }
 
 } // namespace
