@@ -3,9 +3,9 @@
 // or one element over a great many cells. Each document is opened at two
 // sizes in one run, n and 4 n, 4 n the fullest a document may hold, and
 // every keystroke is timed with the redraw of the 1280x1024 page around
-// the cursor. A cell holds at most 8,192 elements (in a sequence diagram,
+// the cursor. A cell holds at most 4,096 elements (in a sequence diagram,
 // besides the execution specifications of its life line), and at most
-// 8,192 connectors end at one class: n = 2,048 of them and 4 n = 8,192.
+// 4,096 connectors end at one class: n = 1,024 of them and 4 n = 4,096.
 //   - sequence, a life line's last cell holding the life-line cell and
 //     n - 1 messages: its stop set ("a" on the vertical axis) and taken
 //     back ("i"), each undone and redone;
@@ -67,7 +67,7 @@ namespace {
 // The most elements a cell holds and connectors end at one class
 // (ModelElementCells::MAX_IN_CELL, written out so that the benchmark also
 // builds on the commit before the bound).
-constexpr int CELL_BOUND = 8192;
+constexpr int CELL_BOUND = 4096;
 // The sides of the composite: 4 times as many rows, 16 times the cells.
 constexpr int SIDE_SMALL = 512;
 constexpr int SIDE_LARGE = 2047;

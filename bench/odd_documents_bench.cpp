@@ -2,7 +2,7 @@
 // bench_cls_export, bench_stm_export) of small documents that are odd in one
 // way, beside normal documents of each kind, with the peak memory of each:
 //   - chains of parents in one cell: n state-machine composites or
-//     transitions, each the parent of the next (n = 1,000, 4,096 and 8,192,
+//     transitions, each the parent of the next (n = 1,000, 2,048 and 4,096,
 //     the most a cell may hold; texts in one cell, of either kind, are
 //     refused on reading);
 //   - one element over millions of cells: a state-machine composite, a class
@@ -101,7 +101,7 @@ std::vector<Document> documents(const std::string& dir)
                           R"(<cell h="1" v="4"><composite width="4" height="3"/><stm_text role="1">Idle</stm_text></cell>)"
                           R"(<cell h="2" v="5"><concurrent width="2"/></cell>)" +
                           TAIL)});
-  for (const int n : {1000, 4096, 8192}) {
+  for (const int n : {1000, 2048, 4096}) {
     const std::string s = std::to_string(n);
     docs.push_back({s + " composites in a chain", "stm",
                     write(dir, "stm-composites-" + s + ".xml",

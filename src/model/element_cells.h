@@ -135,7 +135,7 @@ public:
   // counts (counts_in_cell()): a read of a cell holding more fails with the
   // line of the element past the bound. The editors never put so many
   // there, and every key on such a cell answers within a tenth of a second.
-  static constexpr int32_t MAX_IN_CELL = 8192;
+  static constexpr int32_t MAX_IN_CELL = 4096;
   // The cell (x, y) holds MAX_IN_CELL elements that its kind counts: it
   // takes no more of them. A walk of its chain.
   bool get_is_full(int32_t x, int32_t y) const;

@@ -224,7 +224,7 @@ TEST(ClsCellMode, AtMostTheBoundOfConnectorsEndAtAClass)
   kit.go(1, 5);
   kit.keys("Akkkk<CR>");
   EXPECT_EQ(kit.main_window->alerts,
-            std::vector<std::string>{"No connector is made: 8192 connectors end at one of its classes already."});
+            std::vector<std::string>{"No connector is made: 4096 connectors end at one of its classes already."});
   kit.keys("<Esc>");
   // B yanked with its connectors and pasted on an empty cell: they would
   // end at A too.
@@ -232,7 +232,7 @@ TEST(ClsCellMode, AtMostTheBoundOfConnectorsEndAtAClass)
   kit.keys("y");
   kit.go(9, 9);
   kit.keys("p");
-  EXPECT_EQ(kit.main_window->alerts.back(), "Nothing is pasted there: more than 8192 connectors would end at one class.");
+  EXPECT_EQ(kit.main_window->alerts.back(), "Nothing is pasted there: more than 4096 connectors would end at one class.");
   EXPECT_EQ(test::document_of(*kit.ws), full);
   EXPECT_EQ(kit.undo_steps(), 0u);
 }

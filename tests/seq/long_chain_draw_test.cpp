@@ -20,7 +20,9 @@
 namespace velkaro::test {
 namespace {
 
-constexpr int COUNT = 6000;
+// As many as a cell may hold besides one element that starts it (a life
+// line, a head, a frame line).
+constexpr int COUNT = ModelElementCells::MAX_IN_CELL - 1;
 
 struct LongChain {
   const char* name;

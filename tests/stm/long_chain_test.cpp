@@ -112,11 +112,11 @@ TEST(StmLongChains, ACellHoldsAtMostTheBound)
   kit.go(1, 1);
   kit.keys("vljI");
   EXPECT_EQ(kit.main_window->alerts,
-            std::vector<std::string>{"No composite state is made there: the cell (1, 1) holds 8192 elements already."});
+            std::vector<std::string>{"No composite state is made there: the cell (1, 1) holds 4096 elements already."});
   kit.keys("<Esc>");
   kit.go(1, 1);
   kit.keys("a");
-  EXPECT_EQ(kit.main_window->alerts.back(), "Nothing is inserted: the cell (1, 1) holds 8192 elements already.");
+  EXPECT_EQ(kit.main_window->alerts.back(), "Nothing is inserted: the cell (1, 1) holds 4096 elements already.");
   kit.keys("<Esc>");
   EXPECT_EQ(document_of(*kit.ws), full);
   EXPECT_EQ(kit.undo_steps(), 0u);
@@ -144,7 +144,7 @@ TEST(StmLongChains, ThePopupStartsNoTransitionInAFullCell)
   menu_keys(*menu, "<Enter>");
   settle();
   ASSERT_FALSE(kit.main_window->alerts.empty());
-  EXPECT_EQ(kit.main_window->alerts.back(), "Nothing is inserted: the cell (3, 1) holds 8192 elements already.");
+  EXPECT_EQ(kit.main_window->alerts.back(), "Nothing is inserted: the cell (3, 1) holds 4096 elements already.");
   EXPECT_EQ(document_of(*kit.ws), full);
   EXPECT_EQ(kit.undo_steps(), 0u);
 }
