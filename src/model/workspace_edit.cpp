@@ -22,14 +22,21 @@ namespace velkaro {
 
 const char* ModelWorkspace::refuse_store(const ModelElement& elm) const
 {
+  const ElementPtr head = get_c_elm();
+  return refuse_store(elm, head && head->has_elm(elm));
+}
+
+const char* ModelWorkspace::refuse_store(const ModelElement& elm, bool in_chain) const
+{
   if (!cursor.get_is_valid() || !CellPos::in_range(int64_t{cursor.x} + elm.dh) ||
       !CellPos::in_range(int64_t{cursor.y} + elm.dv))
     return "it would cover a cell outside the grid";
   // Linking an element that is in a chain already would make the chain a
-  // ring, or hang one chain in two cells.
-  if (elm.get_prev())
+  // ring, hang one chain in two cells, or bring along elements behind it
+  // that nothing records.
+  if (elm.get_prev() || elm.get_next())
     return "it is in a chain already";
-  if (const ElementPtr head = get_c_elm(); head && (head->has_elm(elm) || elm.has_elm(*head)))
+  if (in_chain)
     return "it is in the chain at that cell already";
   if (elm.stored && elm.pos.get_is_valid() && elm_at(elm.pos).get() == &elm)
     return "it heads a stored chain";
@@ -73,6 +80,7 @@ bool ModelWorkspace::store_at(const ElementPtr& elm, int32_t index)
   else
     set_elm(cursor, head->insert_at(elm, index), *elm);
   elm->inserted(*cells, cursor);
+  note_stored(elm);
   return true;
 }
 
@@ -94,12 +102,12 @@ void ModelWorkspace::set_elm(const CellPos& pos, const ElementPtr& head, const M
       mark_lines(*e, pos);
       cells->forget_need(*e);
       if (!is_tmp)
-        m_fresh.emplace(e.get(), e);
+        note_fresh(*e);
     });
   mark_lines(changed, pos);
   // A stored element is laid out whether or not its lines change size.
   if (!is_tmp && get_cells()->find(changed))
-    m_fresh.emplace(&changed, changed.weak_from_this());
+    note_fresh(changed);
   {
     // What the kind names joins the lines marked above: all are laid out
     // once, when the outermost batch ends.
@@ -120,7 +128,7 @@ void ModelWorkspace::relayout(const ElementPtr& elm)
   const LayoutBatch batch(*this);
   mark_lines(*elm, {at->h, at->v});
   cells->forget_need(*elm);
-  m_fresh.emplace(elm.get(), elm);
+  note_fresh(*elm);
 }
 
 // --- removal ----------------------------------------------------------------
@@ -203,18 +211,10 @@ void ModelWorkspace::store_many_at(const CellPos& pos, const std::vector<std::pa
       existing.push_back(e);
       there.insert(e.get());
     });
-  // What store_at() refuses, looked up in the chain walked once.
+  // What store_at() refuses, with the chain walked once.
   std::vector<std::pair<ElementPtr, int32_t>> fresh;
   for (const auto& [elm, index] : entries) {
-    const char* why = nullptr;
-    if (!cursor.get_is_valid() || !CellPos::in_range(int64_t{cursor.x} + elm->dh) ||
-        !CellPos::in_range(int64_t{cursor.y} + elm->dv))
-      why = "it would cover a cell outside the grid";
-    else if (elm->get_prev() || elm->get_next() || there.contains(elm.get()))
-      why = "it is in a chain already";
-    else if (elm->stored && elm->pos.get_is_valid() && elm_at(elm->pos).get() == elm.get())
-      why = "it heads a stored chain";
-    if (why) {
+    if (const char* why = refuse_store(*elm, there.contains(elm.get()))) {
       g_critical("ModelWorkspace::store: a %s cannot be stored at %s: %s", elm->get_type_name(),
                  cursor.to_string().c_str(), why);
       continue;
@@ -247,8 +247,10 @@ void ModelWorkspace::store_many_at(const CellPos& pos, const std::vector<std::pa
   const auto cells = get_cells();
   ModelElement::link_as_chain(chain);
   set_elm(pos, chain.front(), *fresh.front().first);
-  for (const auto& [elm, index] : fresh)
+  for (const auto& [elm, index] : fresh) {
     elm->inserted(*cells, pos);
+    note_stored(elm);
+  }
   for (size_t i = 1; i < fresh.size(); ++i) {
     mark_lines(*fresh[i].first, pos);
     chain_changed(pos, *fresh[i].first);
@@ -438,7 +440,12 @@ ModelWorkspace::ElementPtr ModelWorkspace::resize_hv(const ElementPtr& elm, int3
 
 void ModelWorkspace::clear_in_process()
 {
-  get_cells()->clear_in_process();
+  m_elements_visited += get_cells()->clear_in_process();
+  if (m_paste_runs > 0) {
+    m_run_cleared = true;
+    m_run_cells = get_cells();
+    m_run_stored.clear();
+  }
 }
 
 // --- placement and free text ------------------------------------------------

@@ -3,6 +3,8 @@
 // whole or not at all.
 
 #include <algorithm>
+#include <unordered_map>
+#include <unordered_set>
 
 #include <glib.h>
 #include <glibmm/ustring.h>
@@ -48,31 +50,64 @@ std::vector<ModelWorkspace::ElementPtr> ModelWorkspace::range_cut(CellPos& yank_
                                                                   bool remove, bool slide,
                                                                   CellDir axis)
 {
+  // The lines are laid out once, when the removals are done.
+  const LayoutBatch batch(*this);
+  // What is taken now, each with its place in taken; every element ever
+  // taken; and every descendant of those, found by walking the children
+  // lists as ModelElement::contains() does. An element met among those
+  // descendants is covered by one taken; a walk from a new element stops
+  // at one taken before, whose own walk went below it, so that each
+  // element is walked about once however many are taken.
   std::vector<ElementPtr> taken;
+  std::unordered_map<const ModelElement*, size_t> place;
+  std::unordered_set<const ModelElement*> ever;
+  std::unordered_set<const ModelElement*> below;
   std::vector<ElementPtr> to_remove;
   get_cells()->foreach_range(range, [&](int32_t x, int32_t y, const ElementPtr& head) {
     head->foreach([&](const ElementPtr& e) {
-      if (!range_cut_target(*e, slide, axis))
+      ++m_elements_visited;
+      if (!range_cut_target(*e, slide, axis) || below.contains(e.get()))
         return;
-      bool covered = false;
-      std::vector<ElementPtr> marked;
-      for (const auto& t : taken) {
-        if (t->contains(*e))
-          covered = true;
-        else if (e->contains(*t))
-          marked.push_back(t);
+      // The ones taken that descend from e, in their order in taken.
+      std::vector<size_t> marked;
+      std::vector<ElementPtr> todo = e->get_children();
+      std::unordered_set<const ModelElement*> seen;
+      if (!todo.empty())
+        seen.insert(e.get());
+      while (!todo.empty()) {
+        const ElementPtr d = std::move(todo.back());
+        todo.pop_back();
+        ++m_elements_visited;
+        if (!seen.insert(d.get()).second)
+          continue;
+        if (ever.contains(d.get())) {
+          if (const auto it = place.find(d.get()); it != place.end())
+            marked.push_back(it->second);
+          continue;
+        }
+        below.insert(d.get());
+        const auto children = d->get_children();
+        todo.insert(todo.end(), children.rbegin(), children.rend());
       }
       // An ancestor taken later replaces its descendants; the last taken
       // element moves into each freed place.
-      for (const auto& m : marked) {
-        const auto it = std::find(taken.begin(), taken.end(), m);
-        *it = taken.back();
+      std::sort(marked.begin(), marked.end());
+      std::vector<const ModelElement*> gone;
+      for (const size_t m : marked)
+        gone.push_back(taken[m].get());
+      for (const ModelElement* g : gone) {
+        const size_t at = place.at(g);
+        place.erase(g);
+        if (at + 1 != taken.size()) {
+          taken[at] = std::move(taken.back());
+          place[taken[at].get()] = at;
+        }
         taken.pop_back();
       }
-      if (covered)
-        return;
       yank_pos.x = std::min(yank_pos.x, x);
       yank_pos.y = std::min(yank_pos.y, y);
+      place[e.get()] = taken.size();
+      ever.insert(e.get());
       taken.push_back(e);
       if (remove)
         to_remove.push_back(e);
@@ -193,6 +228,7 @@ bool ModelWorkspace::move_block(const CellRange& range, CellDir axis, int32_t n)
   const ScopeGuard restore([this, kept] { m_keep_in_way = kept; });
   // In the order of the cut; the first that finds no room ends the move,
   // which the caller then takes back whole.
+  const PasteRun run(*this);
   for (ElementPtr& copy : copies) {
     if (!copy) {
       g_critical("ModelWorkspace::move_range: a copy is missing");
