@@ -253,4 +253,14 @@ SeqDiagramFigures seq_generate_diagram(SeqWorkspace& ws, int messages)
   return figures;
 }
 
+bool seq_write_diagram(int messages, const std::string& path, std::string& error)
+{
+  const auto ws = ModelWorkspace::create<SeqWorkspace>();
+  (void)seq_generate_diagram(*ws, messages);
+  if (ws->save(path))
+    return true;
+  error = ws->get_last_error();
+  return false;
+}
+
 } // namespace velkaro

@@ -80,11 +80,10 @@ public:
   const std::string& path(int messages)
   {
     return m_documents.path(messages, "seq-" + std::to_string(messages) + ".xml", [messages](const std::string& p) {
-      const auto ws = ModelWorkspace::create<SeqWorkspace>();
-      (void)seq_generate_diagram(*ws, messages);
-      if (ws->save(p))
+      std::string error;
+      if (seq_write_diagram(messages, p, error))
         return true;
-      std::fprintf(stderr, "cannot write %s: %s\n", p.c_str(), ws->get_last_error().c_str());
+      std::fprintf(stderr, "cannot write %s: %s\n", p.c_str(), error.c_str());
       return false;
     });
   }
