@@ -410,6 +410,12 @@ public:
   // standing in a chain behind its own latest copy would otherwise keep
   // that copy, and through the chain itself, alive for ever).
   ElementPtr copy_all(ModelElementCells& cells, bool sub);
+  // copy_all(cells, false) of each of roots, in order, the families written
+  // and read back through one in-memory document (copy_all_of()): what
+  // copying thousands of elements costs is their writing and reading, not a
+  // writer and a reader for each.
+  static std::vector<ElementPtr> copy_all_families(ModelElementCells& cells,
+                                                   const std::vector<const ModelElement*>& roots);
   ElementPtr get_latest_copy() const { return m_latest_copy.lock(); }
 
 protected:
@@ -494,6 +500,9 @@ private:
   void finish_reconnect(ModelElementCells& cells, std::optional<ParentChoice> choice,
                         const CellPos& at);
   void reconnect_in_cells_(ModelElementCells& cells, bool keep_parent, bool fresh);
+  // copy_all() with the copy of each element it enters made by make.
+  ElementPtr copy_all_made(ModelElementCells& cells, bool sub,
+                           const std::function<ElementPtr(const ModelElement&)>& make);
   void join_parent();
   void leave_parent();
   void prune_children();

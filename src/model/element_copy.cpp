@@ -106,51 +106,111 @@ ModelElement::ElementPtr ModelElement::copy(ModelElementCells& cells)
   return e;
 }
 
-ModelElement::ElementPtr ModelElement::copy_all(ModelElementCells& cells, bool sub)
+namespace {
+
+// Walks the family of root as a deep copy takes it: depth first without
+// recursion (a line of parents read from a document can be deeper than the
+// stack), children in the order of their lists, an element met again while
+// it is being walked left out (children lists that lead back to it would
+// never end). enter(source, sub) as the walk enters an element, before its
+// children are asked for; leave(source, sub) when all of them are done.
+template <class Enter, class Leave>
+void walk_family(const ModelElement::ElementPtr& root, bool sub, Enter enter, Leave leave)
 {
-  // Depth first without recursion: a line of parents read from a document
-  // can be deeper than the stack. Each element is copied when the walk
-  // enters it; its copy is finished (carried copies, parent, reconnection)
-  // when all its children are, so a child's copy finds the copy of its
-  // parent and joins its children in order.
   struct Frame {
-    ElementPtr source;
-    ElementPtr copy;
+    ModelElement::ElementPtr source;
     bool sub;
-    std::vector<ElementPtr> children;
+    std::vector<ModelElement::ElementPtr> children;
     size_t next = 0;
-    std::vector<ElementPtr> copies;
   };
   std::vector<Frame> stack;
-  // Children lists that lead back to an element being copied would never end.
   std::unordered_set<const ModelElement*> entered;
-  const auto enter = [&](const ElementPtr& source, bool is_sub) {
-    source->set_cells(cells);
-    ElementPtr copy = source->copy_();
-    source->m_latest_copy = copy;
+  const auto push = [&](const ModelElement::ElementPtr& source, bool is_sub) {
+    enter(source, is_sub);
     entered.insert(source.get());
-    stack.push_back({source, std::move(copy), is_sub, source->get_children(), 0, {}});
+    stack.push_back({source, is_sub, source->get_children(), 0});
   };
-  enter(self(), sub);
-  while (true) {
+  push(root, sub);
+  while (!stack.empty()) {
     Frame& frame = stack.back();
     if (frame.next < frame.children.size()) {
-      const ElementPtr child = frame.children[frame.next++];
+      const ModelElement::ElementPtr child = frame.children[frame.next++];
       if (!entered.contains(child.get()))
-        enter(child, true);
+        push(child, true);
       continue;
     }
-    const ElementPtr copy = frame.copy;
-    copy->subs = std::move(frame.copies);
-    const ElementPtr parent = frame.source->m_parent.lock();
-    copy->relink_parent(frame.sub && parent ? parent->m_latest_copy : std::weak_ptr<ModelElement>());
-    copy->reconnect_in_cells_(cells, true, true);
-    entered.erase(frame.source.get());
+    const ModelElement::ElementPtr source = std::move(frame.source);
+    const bool is_sub = frame.sub;
+    entered.erase(source.get());
     stack.pop_back();
-    if (stack.empty())
-      return copy;
-    stack.back().copies.push_back(copy);
+    leave(source, is_sub);
   }
+}
+
+} // namespace
+
+ModelElement::ElementPtr ModelElement::copy_all(ModelElementCells& cells, bool sub)
+{
+  return copy_all_made(cells, sub, [](const ModelElement& source) { return source.copy_(); });
+}
+
+std::vector<ModelElement::ElementPtr> ModelElement::copy_all_families(ModelElementCells& cells,
+                                                                      const std::vector<const ModelElement*>& roots)
+{
+  // The elements the deep copies copy, in the order they copy them, are
+  // copied through one document; the walks then take those copies in turn.
+  std::vector<const ModelElement*> order;
+  for (const ModelElement* root : roots)
+    walk_family(
+      root->self(), false,
+      [&](const ElementPtr& e, bool) {
+        e->set_cells(cells);
+        order.push_back(e.get());
+      },
+      [](const ElementPtr&, bool) {});
+  const std::vector<ElementPtr> made = copy_all_of(order);
+  size_t next = 0;
+  std::vector<ElementPtr> copies;
+  copies.reserve(roots.size());
+  for (const ModelElement* root : roots)
+    copies.push_back(root->self()->copy_all_made(cells, false, [&](const ModelElement&) { return made[next++]; }));
+  return copies;
+}
+
+ModelElement::ElementPtr ModelElement::copy_all_made(ModelElementCells& cells, bool sub,
+                                                     const std::function<ElementPtr(const ModelElement&)>& make)
+{
+  // Each element is copied when the walk enters it; its copy is finished
+  // (carried copies, parent, reconnection) when all its children are, so a
+  // child's copy finds the copy of its parent and joins its children in
+  // order.
+  struct Open {
+    ElementPtr copy;
+    std::vector<ElementPtr> subs;
+  };
+  std::vector<Open> open;
+  ElementPtr top;
+  walk_family(
+    self(), sub,
+    [&](const ElementPtr& source, bool) {
+      source->set_cells(cells);
+      ElementPtr copy = make(*source);
+      source->m_latest_copy = copy;
+      open.push_back({std::move(copy), {}});
+    },
+    [&](const ElementPtr& source, bool is_sub) {
+      Open done = std::move(open.back());
+      open.pop_back();
+      done.copy->subs = std::move(done.subs);
+      const ElementPtr parent = source->m_parent.lock();
+      done.copy->relink_parent(is_sub && parent ? parent->m_latest_copy : std::weak_ptr<ModelElement>());
+      done.copy->reconnect_in_cells_(cells, true, true);
+      if (open.empty())
+        top = std::move(done.copy);
+      else
+        open.back().subs.push_back(std::move(done.copy));
+    });
+  return top;
 }
 
 } // namespace velkaro

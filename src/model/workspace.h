@@ -68,11 +68,13 @@
 //
 // Many elements at once. An operation over a block costs about what the
 // block holds: range_cut() finds what a taken element covers in one walk of
-// the children lists for all it takes, its removals and a block paste
+// the children lists for all it takes and copies them through one document
+// (ModelElement::copy_all_families()), its removals and a block paste
 // (PasteRun) lay each line out once, a paste in a run clears the in-process
 // flags of what it stored rather than of the whole document, patch()
-// removes and stores the elements of one chain together, and the record
-// finds the entry a removal cancels by the element (ModelWorkspaceDiff).
+// removes and stores the elements of one chain together, the record finds
+// the entry a removal cancels by the element (ModelWorkspaceDiff), and the
+// grid moves the later edges of a line set lazily (ModelGridGridList).
 // get_elements_visited() counts the elements these walks look at.
 //
 // Line sizes. After every operation outside temp mode the grid is what
@@ -91,13 +93,12 @@
 // only when the line's size changed, besides the elements that came or
 // stretch across a changed line; those are found once per flush, each
 // element joining the marked lines it covers, so that a flush of thousands
-// of lines and elements walks each element once, not once per line. After a
-// text edit (may_updated()) it
-// measures the chain at the cell again and lays out that chain, and
-// everything on a line whose size changed: the other elements' boxes stay
-// as they were, so typing walks no line whose size stays. Called from
-// outside otherwise, it measures every rectangle on both lines again and
-// lays out everything there.
+// of lines and elements walks each element once, not once per line. After
+// a text edit (may_updated()) it measures the chain at the cell again and
+// lays out that chain, and everything on a line whose size changed: the
+// other elements' boxes stay as they were, so typing walks no line whose
+// size stays. Called from outside otherwise, it measures every rectangle
+// on both lines again and lays out everything there.
 // - A store lays the element out only after its on_insert() ran, so a kind
 //   may set there what its box depends on (a sequence text takes its
 //   alignments from its parent).

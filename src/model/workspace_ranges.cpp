@@ -114,14 +114,14 @@ std::vector<ModelWorkspace::ElementPtr> ModelWorkspace::range_cut(CellPos& yank_
     });
     return true;
   });
-  std::vector<ElementPtr> copies;
-  const auto cells = get_cells();
-  for (const auto& t : taken) {
-    ElementPtr c = t->copy_all(*cells, false);
-    if (slide && !c->get_parent())
-      c->set_parent(t->get_parent());
-    copies.push_back(std::move(c));
-  }
+  std::vector<const ModelElement*> sources;
+  sources.reserve(taken.size());
+  for (const auto& t : taken)
+    sources.push_back(t.get());
+  std::vector<ElementPtr> copies = ModelElement::copy_all_families(*get_cells(), sources);
+  for (size_t i = 0; slide && i < copies.size(); ++i)
+    if (!copies[i]->get_parent())
+      copies[i]->set_parent(taken[i]->get_parent());
   // A descendant dropped above is still listed; its ancestor took it along.
   for (const auto& e : to_remove)
     remove_all(e, false);
