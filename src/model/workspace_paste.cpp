@@ -192,8 +192,10 @@ void ModelWorkspace::paste_keeping(ElementPtr& copy, const CellPos& delta)
       tmp_cells->clear();
     });
     (void)store_copy(copy, delta);
-    for_document = copy->copy_all(*tmp_cells, false);
-    copy = copy->copy_all(*tmp_cells, false);
+    // Both deep copies through one in-memory document.
+    const auto made = ModelElement::copy_all_families(*tmp_cells, {copy.get(), copy.get()});
+    for_document = made[0];
+    copy = made[1];
   }
   (void)store_copy(for_document, {0, 0});
 }

@@ -32,6 +32,9 @@ void ModelWorkspace::patch(const ModelWorkspaceDiff& diff)
     ElementPtr elm;
   };
   std::vector<Gone> gone;
+  size_t count = 0;
+  diff.each_rm([&count](int32_t, int32_t, const ElementPtr&) { ++count; });
+  gone.reserve(count);
   diff.each_rm([this, &gone](int32_t, int32_t, const ElementPtr& e) {
     const CellPos at = anchor_of(e);
     if (at.get_is_valid())
@@ -60,6 +63,9 @@ void ModelWorkspace::patch(const ModelWorkspaceDiff& diff)
     ModelWorkspaceDiff::Entry entry;
   };
   std::vector<Came> came;
+  count = 0;
+  diff.each_add([&count](int32_t, int32_t, const ElementPtr&) { ++count; });
+  came.reserve(count);
   diff.add->foreach([&came](int32_t x, int32_t y, const std::shared_ptr<ModelWorkspaceDiff::Entries>& entries) {
     for (const auto& entry : *entries)
       came.push_back({{x, y}, entry});
