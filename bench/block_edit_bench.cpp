@@ -229,13 +229,7 @@ BENCHMARK(BM_BlockEdits)->Arg(2000)->Arg(8000)->Iterations(3)->Unit(benchmark::k
 const std::string& diagram(int messages)
 {
   static bench::Documents<int> documents;
-  return documents.path(messages, "seq-" + std::to_string(messages) + ".xml", [messages](const std::string& p) {
-    std::string error;
-    if (seq_write_diagram(messages, p, error))
-      return true;
-    std::fprintf(stderr, "cannot write %s: %s\n", p.c_str(), error.c_str());
-    return false;
-  });
+  return documents.path(messages, "seq-" + std::to_string(messages) + ".xml", [messages](const std::string& p) { return seq_write_diagram(messages, p); });
 }
 
 using Scene = bench::EditorScene<SeqWorkspace, SeqContext, SeqCanvas>;

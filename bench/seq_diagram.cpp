@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdio>
 #include <memory>
 #include <random>
 #include <string>
@@ -253,13 +254,13 @@ SeqDiagramFigures seq_generate_diagram(SeqWorkspace& ws, int messages)
   return figures;
 }
 
-bool seq_write_diagram(int messages, const std::string& path, std::string& error)
+bool seq_write_diagram(int messages, const std::string& path)
 {
   const auto ws = ModelWorkspace::create<SeqWorkspace>();
   (void)seq_generate_diagram(*ws, messages);
   if (ws->save(path))
     return true;
-  error = ws->get_last_error();
+  std::fprintf(stderr, "cannot write %s: %s\n", path.c_str(), ws->get_last_error().c_str());
   return false;
 }
 

@@ -60,7 +60,7 @@ struct SeqDiagramColumns {
 SeqDiagramFigures seq_generate_diagram(SeqWorkspace& ws, int messages);
 
 // Builds the diagram of messages messages into a new sequence workspace and
-// saves it at path; false with the reason in error.
-bool seq_write_diagram(int messages, const std::string& path, std::string& error);
+// saves it at path; false, the reason written to stderr, when it cannot.
+bool seq_write_diagram(int messages, const std::string& path);
 
 } // namespace velkaro
