@@ -36,19 +36,10 @@ namespace {
 // The cell mode of a small diagram kind: "change" replaces the text under
 // the cursor by a new one as a recorded step; the other insertions do
 // nothing.
-class BenchCellMode : public CtrlCellMode {
+class BenchCellMode : public bench::CopyCellMode {
 public:
-  explicit BenchCellMode(CtrlContext& ctrl) : CtrlCellMode(ctrl) {}
+  explicit BenchCellMode(CtrlContext& ctrl) : CopyCellMode(ctrl) {}
 
-  bool insert() override { return false; }
-  bool insert_shift() override { return false; }
-  bool append() override { return false; }
-  bool append_shift() override { return false; }
-  bool copy_(bool remove) override
-  {
-    get_ctrl().copy(nullptr, remove);
-    return true;
-  }
   bool change_() override
   {
     auto& ctx = get_ctrl();

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdio>
 #include <memory>
 #include <random>
 #include <string>
@@ -251,6 +252,16 @@ SeqDiagramFigures seq_generate_diagram(SeqWorkspace& ws, int messages)
     add_message(ws, m, plan, figures);
   ws.clear_in_process();
   return figures;
+}
+
+bool seq_write_diagram(int messages, const std::string& path)
+{
+  const auto ws = ModelWorkspace::create<SeqWorkspace>();
+  (void)seq_generate_diagram(*ws, messages);
+  if (ws->save(path))
+    return true;
+  std::fprintf(stderr, "cannot write %s: %s\n", path.c_str(), ws->get_last_error().c_str());
+  return false;
 }
 
 } // namespace velkaro

@@ -21,6 +21,7 @@
 // Row 0 holds the heads; frames and separators have rows of their own.
 
 #include <cstdint>
+#include <string>
 
 namespace velkaro {
 
@@ -57,5 +58,9 @@ struct SeqDiagramColumns {
 // be empty, outside any record; the same messages always give the same
 // document. Every element ends out of process.
 SeqDiagramFigures seq_generate_diagram(SeqWorkspace& ws, int messages);
+
+// Builds the diagram of messages messages into a new sequence workspace and
+// saves it at path; false, the reason written to stderr, when it cannot.
+bool seq_write_diagram(int messages, const std::string& path);
 
 } // namespace velkaro

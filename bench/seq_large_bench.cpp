@@ -79,14 +79,7 @@ public:
 
   const std::string& path(int messages)
   {
-    return m_documents.path(messages, "seq-" + std::to_string(messages) + ".xml", [messages](const std::string& p) {
-      const auto ws = ModelWorkspace::create<SeqWorkspace>();
-      (void)seq_generate_diagram(*ws, messages);
-      if (ws->save(p))
-        return true;
-      std::fprintf(stderr, "cannot write %s: %s\n", p.c_str(), ws->get_last_error().c_str());
-      return false;
-    });
+    return m_documents.path(messages, "seq-" + std::to_string(messages) + ".xml", [messages](const std::string& p) { return seq_write_diagram(messages, p); });
   }
   std::string out(int messages) const
   {

@@ -73,6 +73,8 @@ bool CtrlContext::paste()
     return false;
   }
   std::vector<ElementPtr> fresh;
+  fresh.reserve(m_yank_elms->size());
+  const auto run = m_ws->scoped_paste_run();
   for (ElementPtr copy : *m_yank_elms) {
     if (!copy)
       continue;

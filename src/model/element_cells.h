@@ -258,8 +258,9 @@ public:
   uint64_t get_index_work() const { return m_index_work; }
   // Clears the in-process flag of every element. A mirror clears the flags
   // of the copies made so far and of every copy it makes from now on, as
-  // if the whole map had been copied and cleared, without copying it.
-  void clear_in_process();
+  // if the whole map had been copied and cleared, without copying it. The
+  // number of elements walked.
+  size_t clear_in_process();
   // Replaces this map's contents with copies of from's elements, made
   // through the in-memory XML form. False when reading the copy failed.
   bool copy(ModelElementCells& from);

@@ -29,17 +29,21 @@ void ModelElementCells::mirror(const std::shared_ptr<ModelElementCells>& source)
   m_settled = false;
 }
 
-void ModelElementCells::clear_in_process()
+size_t ModelElementCells::clear_in_process()
 {
   // A mirror clears the copies there are, without touching the rest.
   if (m_source)
     m_settled = true;
   // The chains as they are linked, without a counted reference per element:
   // the editor does this after every line operation.
+  size_t walked = 0;
   for (const auto& [y, cols] : m_rows)
     for (const auto& [x, head] : cols)
-      for (ModelElement* e = head.get(); e; e = e->m_next.get())
+      for (ModelElement* e = head.get(); e; e = e->m_next.get()) {
         e->in_process = false;
+        ++walked;
+      }
+  return walked;
 }
 
 void ModelElementCells::touch(int64_t x0, int64_t y0, int64_t x1, int64_t y1) const

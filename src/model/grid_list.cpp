@@ -66,15 +66,15 @@ double ModelGridGridList::look_up(int32_t i) const
     return (static_cast<double>(i) + 1) * m_min_size;
   size_t m = 0;
   if (binary_search(i, m))
-    return m_list[m].edge;
+    return edge_at(m);
   const ModelGridGridData& e = m_list[m];
   if (e.index > i) {
     if (m == 0)
       return (static_cast<double>(i) + 1) * m_min_size;
     const ModelGridGridData& p = m_list[m - 1];
-    return p.edge + m_min_size * (static_cast<double>(i) - p.index);
+    return edge_at(m - 1) + m_min_size * (static_cast<double>(i) - p.index);
   }
-  return e.edge + m_min_size * (static_cast<double>(i) - e.index);
+  return edge_at(m) + m_min_size * (static_cast<double>(i) - e.index);
 }
 
 void ModelGridGridList::set(int32_t i, double edge)
@@ -88,8 +88,8 @@ void ModelGridGridList::set(int32_t i, double edge)
   }
   size_t m = 0;
   if (binary_search(i, m)) {
-    shift_pos(m + 1, edge - m_list[m].edge);
-    m_list[m].edge = edge;
+    shift_pos(m + 1, edge - edge_at(m));
+    m_list[m].edge = m >= m_pending_from ? edge - m_pending : edge;
     return;
   }
   const double d = edge - get(i);
@@ -97,7 +97,27 @@ void ModelGridGridList::set(int32_t i, double edge)
     return;
   const size_t at = m_list[m].index > i ? m : m + 1;
   shift_pos(at, d);
-  m_list.insert(m_list.begin() + static_cast<std::ptrdiff_t>(at), ModelGridGridData{i, edge});
+  insert_at(at, i, edge);
+}
+
+void ModelGridGridList::insert_at(size_t at, int32_t index, double edge)
+{
+  const bool moved = at >= m_pending_from;
+  m_list.insert(m_list.begin() + static_cast<std::ptrdiff_t>(at), ModelGridGridData{index, moved ? edge - m_pending : edge});
+  if (!moved && m_pending_from != NOTHING_PENDING)
+    ++m_pending_from;
+}
+
+void ModelGridGridList::settle() const
+{
+  if (m_pending_from == NOTHING_PENDING)
+    return;
+  for (size_t k = m_pending_from; k < m_list.size(); ++k) {
+    m_list[k].edge += m_pending;
+    ++m_edges_moved;
+  }
+  m_pending_from = NOTHING_PENDING;
+  m_pending = 0.0;
 }
 
 double ModelGridGridList::get_size(int32_t i) const
@@ -134,10 +154,13 @@ void ModelGridGridList::rm(int32_t i)
   changed();
   size_t m = 0;
   if (binary_search(i, m)) {
-    const double size = m_list[m].edge - get(i - 1);
+    const double size = edge_at(m) - get(i - 1);
     shift_pos(m + 1, -size);
     shift_index(m + 1, -1);
     m_list.erase(m_list.begin() + static_cast<std::ptrdiff_t>(m));
+    if (m < m_pending_from && m_pending_from != NOTHING_PENDING)
+      --m_pending_from;
+    drop_empty_move();
     return;
   }
   const size_t from = m_list[m].index > i ? m : m + 1;
@@ -151,31 +174,74 @@ int32_t ModelGridGridList::get_index(double pos) const
     return trunc_to_int32(pos / m_min_size);
   for (size_t k = 0; k < m_list.size(); ++k) {
     const ModelGridGridData& q = m_list[k];
-    if (!(pos < q.edge))
+    if (!(pos < edge_at(k)))
       continue;
     const ModelGridGridData* p = k > 0 ? &m_list[k - 1] : nullptr;
-    const double near_edge = p ? p->edge + (static_cast<double>(q.index) - p->index - 1) * m_min_size
+    const double p_edge = p ? edge_at(k - 1) : 0.0;
+    const double near_edge = p ? p_edge + (static_cast<double>(q.index) - p->index - 1) * m_min_size
                                : static_cast<double>(q.index) * m_min_size;
     if (pos >= near_edge)
       return q.index;
     // pos lies in the unlisted lines between p and q.
     const int64_t below = p ? p->index : -1;
-    const int64_t lines = trunc_to_int32((pos - (p ? p->edge : 0)) / m_min_size);
+    const int64_t lines = trunc_to_int32((pos - p_edge) / m_min_size);
     return static_cast<int32_t>(std::clamp<int64_t>(below + lines + 1, INT32_MIN, INT32_MAX));
   }
   const ModelGridGridData& l = m_list.back();
-  return trunc_to_int32(l.index + (pos - l.edge) / m_min_size + 1);
+  return trunc_to_int32(l.index + (pos - edge_at(m_list.size() - 1)) / m_min_size + 1);
 }
 
 double ModelGridGridList::get_last() const
 {
-  return m_list.empty() ? 0 : m_list.back().edge;
+  return m_list.empty() ? 0 : edge_at(m_list.size() - 1);
 }
 
 void ModelGridGridList::shift_pos(size_t from, double delta)
 {
-  for (size_t k = from; k < m_list.size(); ++k)
-    m_list[k].edge += delta;
+  if (delta == 0.0)
+    return;
+  if (m_pending_from == NOTHING_PENDING) {
+    m_pending_from = from;
+    m_pending = delta;
+    drop_empty_move();
+    return;
+  }
+  if (from >= m_pending_from) {
+    for (size_t k = m_pending_from; k < std::min(from, m_list.size()); ++k) {
+      m_list[k].edge += m_pending;
+      ++m_edges_moved;
+    }
+    m_pending_from = from;
+    m_pending += delta;
+    drop_empty_move();
+    return;
+  }
+  // Before the pending move: the move starts at from now, the entries up to
+  // its old start taken out of it, or (when more entries lie there than
+  // after it) it is carried out and a new one starts at from. So sets in
+  // descending order pass each entry once too.
+  const size_t end = std::min(m_pending_from, m_list.size());
+  if (end - from <= m_list.size() - end) {
+    for (size_t k = from; k < end; ++k) {
+      m_list[k].edge -= m_pending;
+      ++m_edges_moved;
+    }
+    m_pending_from = from;
+    m_pending += delta;
+    return;
+  }
+  settle();
+  m_pending_from = from;
+  m_pending = delta;
+}
+
+void ModelGridGridList::drop_empty_move()
+{
+  // A move of no listed line: lines listed later take their edges as set.
+  if (m_pending_from >= m_list.size()) {
+    m_pending_from = NOTHING_PENDING;
+    m_pending = 0.0;
+  }
 }
 
 void ModelGridGridList::shift_index(size_t from, int32_t delta)

@@ -16,8 +16,14 @@
 // once enough gets came since the last change to pay for it (as many as an
 // eighth of the lines it holds), so that a drawing, which reads many edges
 // of an unchanging grid, reads each at constant cost, while a layout that
-// sets and reads lines in turn never makes one.
+// sets and reads lines in turn never makes one. A set moves the far edge
+// of every later listed line: the move is kept pending for the lines from
+// one place in the list on and carried out only as far as the next change
+// reaches, so that sets in ascending order (the layout of thousands of
+// lines after a block edit) pass each listed line about once in all,
+// rather than each moving the whole rest of the list.
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -74,8 +80,16 @@ public:
   // The far edge of the last listed line, 0 when nothing is listed.
   double get_last() const;
 
+  // How many times the far edge of a listed line has been moved, in all
+  // the list's life: what sets and line changes cost, for the tests.
+  uint64_t get_edges_moved() const { return m_edges_moved; }
+
   // The listed lines, by strictly ascending index.
-  const std::vector<ModelGridGridData>& get_entries() const { return m_list; }
+  const std::vector<ModelGridGridData>& get_entries() const
+  {
+    settle();
+    return m_list;
+  }
 
 private:
   // Halving search for line i in a non-empty list. True with the position of
@@ -83,8 +97,18 @@ private:
   // entry probed, which is either the last listed line below i or the first
   // listed line above it.
   bool binary_search(int32_t i, size_t& pos) const;
-  // Adds delta to the edge of every entry from list position from on.
+  // Adds delta to the edge of every entry from list position from on: the
+  // entries between the pending move's place and from take it now, and
+  // the pending move grows by delta.
   void shift_pos(size_t from, double delta);
+  // The far edge of the entry at list position k, its pending move added.
+  double edge_at(size_t k) const { return m_list[k].edge + (k >= m_pending_from ? m_pending : 0.0); }
+  // Puts an entry of far edge edge at list position at.
+  void insert_at(size_t at, int32_t index, double edge);
+  // Carries out the pending move.
+  void settle() const;
+  // Forgets a pending move that starts past the last entry.
+  void drop_empty_move();
   // Adds delta to the index of every entry from list position from on.
   void shift_index(size_t from, int32_t delta);
 
@@ -97,7 +121,12 @@ private:
     m_gets = 0;
   }
 
-  std::vector<ModelGridGridData> m_list;
+  // Edges from list position m_pending_from on lack m_pending.
+  static constexpr size_t NOTHING_PENDING = SIZE_MAX;
+  mutable std::vector<ModelGridGridData> m_list;
+  mutable size_t m_pending_from = NOTHING_PENDING;
+  mutable double m_pending = 0.0;
+  mutable uint64_t m_edges_moved = 0;
   double m_min_size;
   // look_up(i) for every line i up to the last listed one, once made.
   mutable std::vector<double> m_table;

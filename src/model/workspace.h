@@ -11,11 +11,14 @@
 // virtual calls made there do not reach the subclass.) Constructors take a
 // Key that only create() can make, so no workspace exists uninitialised.
 //
-// Recording. Only four operations write into the open record: store(), the
-// removal of a stored element (remove(), replace(), remove_all(), cut() and
-// resize() go through it), and the bare line operations insert_line_() and
-// remove_line_(). Everything else records by calling them. (They also write
-// into the records that the block operations keep to take themselves back.)
+// Recording. Only six operations write into the open record: the store of
+// one element (store(), replace() and resize() go through it) and of many
+// at one cell (patch()), the removal of one stored element and of many at
+// one cell (remove(), replace(), remove_all(), cut(), resize() and the
+// removal of a line go through them), and the bare line operations
+// insert_line_() and remove_line_(). Everything else records by calling
+// them. (They also write into the records that the block operations keep to
+// take themselves back.)
 //
 // Notification. signal_updated() is the document's change signal. The
 // workspace connects its own handler first, at construction, so modified is
@@ -63,6 +66,17 @@
 // leaves no trace (the select-cell mode then records no step and keeps its
 // selection); one that succeeds announces itself once.
 //
+// Many elements at once. An operation over a block costs about what the
+// block holds: range_cut() finds what a taken element covers in one walk of
+// the children lists for all it takes and copies them through one document
+// (ModelElement::copy_all_families()), its removals and a block paste
+// (PasteRun) lay each line out once, a paste in a run clears the in-process
+// flags of what it stored rather than of the whole document, patch()
+// removes and stores the elements of one chain together, the record finds
+// the entry a removal cancels by the element (ModelWorkspaceDiff), and the
+// grid moves the later edges of a line set lazily (ModelGridGridList).
+// get_elements_visited() counts the elements these walks look at.
+//
 // Line sizes. After every operation outside temp mode the grid is what
 // laying it out afresh from the document would give: every line some
 // element covers has the size its covering elements need, every other line
@@ -77,12 +91,14 @@
 // There update_layout() takes each element's need as the covering index
 // kept it since the element's last layout, and lays out a line's elements
 // only when the line's size changed, besides the elements that came or
-// stretch across a changed line. After a text edit (may_updated()) it
-// measures the chain at the cell again and lays out that chain, and
-// everything on a line whose size changed: the other elements' boxes stay
-// as they were, so typing walks no line whose size stays. Called from
-// outside otherwise, it measures every rectangle on both lines again and
-// lays out everything there.
+// stretch across a changed line; those are found once per flush, each
+// element joining the marked lines it covers, so that a flush of thousands
+// of lines and elements walks each element once, not once per line. After
+// a text edit (may_updated()) it measures the chain at the cell again and
+// lays out that chain, and everything on a line whose size changed: the
+// other elements' boxes stay as they were, so typing walks no line whose
+// size stays. Called from outside otherwise, it measures every rectangle
+// on both lines again and lays out everything there.
 // - A store lays the element out only after its on_insert() ran, so a kind
 //   may set there what its box depends on (a sequence text takes its
 //   alignments from its parent).
@@ -477,6 +493,11 @@ public:
   // again when the outermost operation ends (at once outside one). Nothing
   // for an element not stored and in temp mode.
   void relayout(const ElementPtr& elm);
+  // How many elements the layout, the walks of chains and families and the
+  // operations over many elements (range_cut(), the records' lookups, the
+  // clearing of in-process flags) have looked at, in all this workspace's
+  // life: what an edit costs, for the tests.
+  uint64_t get_elements_visited() const { return m_elements_visited; }
 
   // --- Copy and paste. Copies are what ModelElement::copy_all() makes: each
   // carries its origpos and, in its subs, copies of its children.
@@ -528,6 +549,18 @@ public:
   // The words a refusal names elm with ("the text at (2, 3)"). Base: the
   // element's type name and anchor cell.
   virtual std::string describe(const ElementPtr& elm) const;
+  // The pastes of a block, one after the other: while a PasteRun lives, a
+  // paste clears the in-process flags of the elements stored since the
+  // previous paste of the run cleared them, instead of walking the whole
+  // document's; the first paste of the run (or one after a
+  // clear_in_process()) clears them all. Between pastes nothing but stores
+  // may make a stored element in process (as in a block paste, a block
+  // move, or pastes with fragments inserted between them), so that each
+  // paste leaves the flags as a lone paste does. The lines the pastes
+  // change are laid out once, when the run ends. So a block of thousands
+  // costs a time of its size. Runs nest.
+  class PasteRun;
+  [[nodiscard]] PasteRun scoped_paste_run();
 
   // --- Blocks. The axis names the lines concerned: with h the block's
   // columns, whose cells move along y (down and up); with v its rows, whose
@@ -635,9 +668,6 @@ public:
   // kind whose read() fills state of its own besides the cells and the grid
   // takes it over in its override, after this one.
   virtual void take_document(ModelWorkspace& doc);
-  // How many elements the edits of this document walked past in chains and
-  // families, in all its life: what edits cost, for the tests.
-  uint64_t get_elements_walked() const { return m_walked; }
   // Why the latest save() or load() failed; "" after one succeeded.
   const std::string& get_last_error() const { return m_last_error; }
 
@@ -680,8 +710,13 @@ protected:
 private:
   // elm is linked in the chain anchored at pos of cells.
   bool holds(const CellPos& pos, const ModelElement& elm) const;
-  // Why store() refuses elm at the cursor, or nullptr.
+  // Why store() refuses elm at the cursor, or nullptr: a cell outside the
+  // grid, an element linked to another, one in the chain at the cursor, one
+  // heading a stored chain.
   const char* refuse_store(const ModelElement& elm) const;
+  // The same, told whether the chain at the cursor holds elm (store_many_at()
+  // walks it once for all its elements).
+  const char* refuse_store(const ModelElement& elm, bool in_chain) const;
   // store() with elm linked in before element number index of the chain
   // (index -1: appended).
   bool store_at(const ElementPtr& elm, int32_t index);
@@ -747,6 +782,11 @@ private:
   // The non-consuming paste: a copy of copy goes into the document at its
   // origpos + delta; copy becomes a fresh copy whose origpos is the target.
   void paste_keeping(ElementPtr& copy, const CellPos& delta);
+  // The clearing that ends a paste: clear_in_process(), or within a
+  // PasteRun that cleared already, only the flags of what was stored since.
+  void clear_pasted_in_process();
+  // elm was stored in get_cells(): a PasteRun clears its flag.
+  void note_stored(const ElementPtr& elm);
   bool fail_file(std::string message);
   bool write_file(const std::string& target, std::string& error);
 
@@ -771,11 +811,31 @@ private:
   // those they covered before, moved with the change.
   void mark_across(CellDir dir, int32_t index, int32_t delta, const std::vector<Across>& across);
 
-  // Elements whose boxes may have changed, by address.
-  using FreshElements = std::unordered_map<const ModelElement*, std::weak_ptr<const ModelElement>>;
+  // Elements whose boxes may have changed, by address; one may be listed
+  // more than once (noted in a list, not a map: thousands noted at once
+  // cost no allocation each).
+  using FreshElements = std::vector<std::pair<const ModelElement*, std::weak_ptr<const ModelElement>>>;
+  // Notes elm in m_fresh; the list drops its repetitions as it grows.
+  void note_fresh(const ModelElement& elm);
+  // Such elements by the lines they cover: with the first line across
+  // where a walk along the line meets each.
+  struct FreshLines {
+    struct Met {
+      int32_t line;
+      int32_t across;
+      ElementPtr elm;
+    };
+    // Sorted by line.
+    std::vector<Met> cols;
+    std::vector<Met> rows;
+  };
+  // The stored elements of fresh (each once) by the lines they cover among
+  // cols and rows (sorted), each element looked up once.
+  FreshLines fresh_lines(FreshElements fresh, const std::vector<int32_t>& cols,
+                         const std::vector<int32_t>& rows);
   // Lays out what covers the line dir index: everything when all, else only
-  // the elements of fresh that cover it.
-  void lay_out_line(CellDir dir, int32_t index, bool all, const FreshElements& fresh);
+  // the elements fresh holds for it.
+  void lay_out_line(CellDir dir, int32_t index, bool all, const FreshLines& fresh);
 
   // Marks the columns and rows elm covers from anchor, also in temp mode.
   void add_marks(const ModelElement& elm, const CellPos& anchor);
@@ -786,6 +846,12 @@ private:
   void settle_chains();
 
   int m_batches = 0;
+  // The PasteRun in progress: how many nest, whether a paste of it cleared
+  // every flag of run_cells, and what has been stored there since.
+  int m_paste_runs = 0;
+  bool m_run_cleared = false;
+  std::weak_ptr<ModelElementCells> m_run_cells;
+  std::vector<std::weak_ptr<ModelElement>> m_run_stored;
   std::set<int32_t> m_marked_cols;
   std::set<int32_t> m_marked_rows;
   // A cell whose chain changed, in the cells it changed in (the scratch
@@ -806,6 +872,11 @@ private:
   // as all that changed.
   bool m_chain_edited = false;
   FreshElements m_fresh;
+  // The length of m_fresh when it was last rid of repetitions.
+  size_t m_fresh_unique = 0;
+  // m_fresh by the marked lines, while they are laid out.
+  FreshLines m_fresh_lines;
+  uint64_t m_elements_visited = 0;
 
   std::shared_ptr<ModelElementCells> m_cells;
   std::shared_ptr<ModelWorkspaceDiff> m_diff;
@@ -823,7 +894,24 @@ private:
   sigc::signal<void(const char*)> m_signal_notify;
   int m_step_depth = 0;
   bool m_step_changed = false;
-  uint64_t m_walked = 0;
 };
+
+class ModelWorkspace::PasteRun {
+public:
+  explicit PasteRun(ModelWorkspace& ws) : m_ws(ws), m_batch(ws) { ++m_ws.m_paste_runs; }
+  ~PasteRun();
+  PasteRun(const PasteRun&) = delete;
+  PasteRun& operator=(const PasteRun&) = delete;
+
+private:
+  ModelWorkspace& m_ws;
+  // Ends after the run, so that the layout sees the run over.
+  LayoutBatch m_batch;
+};
+
+inline ModelWorkspace::PasteRun ModelWorkspace::scoped_paste_run()
+{
+  return PasteRun(*this);
+}
 
 } // namespace velkaro

@@ -54,6 +54,8 @@ void ModelWorkspaceDiff::add_element(const CellPos& pos, const ElementPtr& elm, 
 {
   VK_CHECK(elm != nullptr);
   entries_at(*add, pos).push_back({elm, index < 0 ? -1 : index});
+  if (m_added_of == add.get())
+    m_added.insert_or_assign(elm.get(), std::pair{pos.x, pos.y});
 }
 
 void ModelWorkspaceDiff::rm_element(const CellPos& pos, const ElementPtr& elm)
@@ -85,7 +87,7 @@ void ModelWorkspaceDiff::rm_elements(const CellPos& pos, const std::vector<Eleme
     (void)rm->remove(pos.x, pos.y);
 }
 
-int32_t ModelWorkspaceDiff::place_of(const CellPos& pos, const ModelElement& elm, Taken& taken) const
+int32_t ModelWorkspaceDiff::place_of(const CellPos& pos, const ModelElement& elm, Taken& taken)
 {
   // Every element in front of elm that was there when the action began and
   // is still there now counts in its index; elements stored by the action
@@ -96,16 +98,37 @@ int32_t ModelWorkspaceDiff::place_of(const CellPos& pos, const ModelElement& elm
   int32_t place = elm.get_index();
   if (const auto added = add->get(pos.x, pos.y)) {
     const int32_t now = place;
+    m_entries_visited += added->size();
     for (const auto& a : *added)
       if (a.index >= 0 && a.elm->stored && a.elm->get_index() < now)
         --place;
   }
-  for (const int32_t t : taken.places) {
-    if (t > place)
-      break;
-    ++place;
+  // Its place counts the places taken before it: the place-th free one.
+  if (taken.distinct) {
+    // Before the i-th taken place (in order) lie its value minus i free
+    // ones, which grows with i.
+    size_t lo = 0;
+    size_t hi = taken.places.size();
+    while (lo < hi) {
+      ++m_entries_visited;
+      const size_t mid = (lo + hi) / 2;
+      if (taken.places[mid] - static_cast<int64_t>(mid) <= place)
+        lo = mid + 1;
+      else
+        hi = mid;
+    }
+    place += static_cast<int32_t>(lo);
+  } else {
+    for (const int32_t t : taken.places) {
+      ++m_entries_visited;
+      if (t > place)
+        break;
+      ++place;
+    }
   }
-  taken.places.insert(place);
+  const auto at = std::upper_bound(taken.places.begin(), taken.places.end(), place);
+  taken.distinct = taken.distinct && (at == taken.places.begin() || *(at - 1) != place);
+  taken.places.insert(at, place);
   return place;
 }
 
@@ -113,9 +136,12 @@ ModelWorkspaceDiff::Taken& ModelWorkspaceDiff::taken_at(const CellPos& pos, cons
 {
   Taken& taken = m_taken[{pos.x, pos.y}];
   if (taken.count != entries.size()) {
+    m_entries_visited += entries.size();
     taken.places.clear();
     for (const auto& e : entries)
-      taken.places.insert(e.index);
+      taken.places.push_back(e.index);
+    std::sort(taken.places.begin(), taken.places.end());
+    taken.distinct = std::adjacent_find(taken.places.begin(), taken.places.end()) == taken.places.end();
     taken.count = entries.size();
   }
   return taken;
@@ -123,24 +149,35 @@ ModelWorkspaceDiff::Taken& ModelWorkspaceDiff::taken_at(const CellPos& pos, cons
 
 bool ModelWorkspaceDiff::cancel_added(const ModelElement& elm)
 {
-  std::shared_ptr<Entries> holder;
-  CellPos at;
-  // Searched by identity in every cell: a line operation of the same action
-  // may have moved the element since it was stored.
-  add->foreach([&](int32_t x, int32_t y, const std::shared_ptr<Entries>& entries) {
-    const auto it = std::find_if(entries->begin(), entries->end(),
-                                 [&elm](const Entry& e) { return e.elm.get() == &elm; });
-    if (it == entries->end())
+  // Looked up by identity, not by the cell the removal names: a line
+  // operation of the same action may have moved the element since it was
+  // stored.
+  if (m_added_of != add.get()) {
+    m_added.clear();
+    add->foreach([this](int32_t x, int32_t y, const std::shared_ptr<Entries>& entries) {
+      m_entries_visited += entries->size();
+      for (const auto& e : *entries)
+        m_added.emplace(e.elm.get(), std::pair{x, y});
       return true;
-    entries->erase(it);
-    holder = entries;
-    at = {x, y};
+    });
+    m_added_of = add.get();
+  }
+  const auto found = m_added.find(&elm);
+  if (found == m_added.end())
     return false;
-  });
-  if (!holder)
+  const auto [x, y] = found->second;
+  m_added.erase(found);
+  const auto entries = add->get(x, y);
+  if (!entries)
     return false;
-  if (holder->empty())
-    (void)add->remove(at.x, at.y);
+  const auto it = std::find_if(entries->begin(), entries->end(),
+                               [&elm](const Entry& e) { return e.elm.get() == &elm; });
+  m_entries_visited += static_cast<uint64_t>(it - entries->begin()) + 1;
+  if (it == entries->end())
+    return false;
+  entries->erase(it);
+  if (entries->empty())
+    (void)add->remove(x, y);
   return true;
 }
 
@@ -229,6 +266,8 @@ std::shared_ptr<ModelWorkspaceDiff> ModelWorkspaceDiff::duplicate() const
 void ModelWorkspaceDiff::assign(const ModelWorkspaceDiff& other)
 {
   m_taken.clear();
+  m_added.clear();
+  m_added_of = nullptr;
   add = copy_entries(*other.add);
   rm = copy_entries(*other.rm);
   inserted_line = copy_line(other.inserted_line);

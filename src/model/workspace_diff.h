@@ -28,6 +28,8 @@
 #include <map>
 #include <memory>
 #include <set>
+#include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "common/cell_pos.h"
@@ -89,7 +91,8 @@ public:
   void add_element(const CellPos& pos, const ElementPtr& elm, int32_t index = -1);
   // Records elm as removed from pos. Call it while elm is still linked in
   // its chain: its place there is taken now. When elm is recorded as added,
-  // that entry is dropped instead and nothing is recorded.
+  // that entry is dropped instead and nothing is recorded. Costs a
+  // logarithm of what the record holds, besides the entries of pos.
   void rm_element(const CellPos& pos, const ElementPtr& elm);
   // rm_element() of each of elms, which stand in this order in the chain at
   // pos, from the first on, as if each left before the next was recorded;
@@ -127,18 +130,24 @@ public:
   // subclass that records more than the base overrides it.
   virtual void assign(const ModelWorkspaceDiff& other);
 
+  // How many recorded entries and places rm_element() has looked at, in all
+  // the record's life: what recording a removal costs, for the tests.
+  uint64_t get_entries_visited() const { return m_entries_visited; }
+
 protected:
   // A new empty record of the same class. A subclass overrides it.
   virtual std::shared_ptr<ModelWorkspaceDiff> new_instance() const { return create(); }
 
 private:
   // The places recorded for removed elements at one cell, in order, beside
-  // the entries there (a cell losing thousands of elements looks each new
-  // place up in a logarithm of them): made again from the entries when
-  // their number differs (another record's lists were assigned).
+  // the entries there (a cell losing thousands of elements finds each new
+  // place in a logarithm of them): made again from the entries when their
+  // number differs (another record's lists were assigned). distinct tells
+  // that no place is listed twice, so that a search may halve them.
   struct Taken {
     size_t count = 0;
-    std::multiset<int32_t> places;
+    std::vector<int32_t> places;
+    bool distinct = true;
   };
 
   // Drops the entry of elm from add; false when it has none.
@@ -147,9 +156,15 @@ private:
   Taken& taken_at(const CellPos& pos, const Entries& entries);
   // The place of elm, which stands in the chain at pos behind those
   // recorded last, when the action began; taken in taken.
-  int32_t place_of(const CellPos& pos, const ModelElement& elm, Taken& taken) const;
+  int32_t place_of(const CellPos& pos, const ModelElement& elm, Taken& taken);
 
   std::map<std::pair<int32_t, int32_t>, Taken> m_taken;
+  // The cell of the entry of each element recorded as added, for the map
+  // add held when it was made (m_added_of): so that a removal finds the
+  // entry it cancels without searching every cell.
+  std::unordered_map<const ModelElement*, std::pair<int32_t, int32_t>> m_added;
+  const EntryCells* m_added_of = nullptr;
+  uint64_t m_entries_visited = 0;
 };
 
 } // namespace velkaro

@@ -25,16 +25,24 @@ namespace velkaro {
 
 const char* ModelWorkspace::refuse_store(const ModelElement& elm) const
 {
+  // An element with none before it or behind it is in the chain at the
+  // cursor only as its head (or as the head of a chain holding that head):
+  // no walk of a long chain is needed to tell.
+  const ElementPtr head = get_c_elm();
+  return refuse_store(elm, head && (head.get() == &elm || elm.has_elm(*head)));
+}
+
+const char* ModelWorkspace::refuse_store(const ModelElement& elm, bool in_chain) const
+{
   if (!cursor.get_is_valid() || !CellPos::in_range(int64_t{cursor.x} + elm.dh) ||
       !CellPos::in_range(int64_t{cursor.y} + elm.dv))
     return "it would cover a cell outside the grid";
   // Linking an element that is in a chain already would make the chain a
-  // ring, or hang one chain in two cells.
-  if (elm.get_prev())
+  // ring, hang one chain in two cells, or bring along elements behind it
+  // that nothing records.
+  if (elm.get_prev() || elm.get_next())
     return "it is in a chain already";
-  // (Not the head, it has no element before it: it is in that chain only
-  // as its head, or as the head of a chain that holds the head.)
-  if (const ElementPtr head = get_c_elm(); head && (head.get() == &elm || elm.has_elm(*head)))
+  if (in_chain)
     return "it is in the chain at that cell already";
   if (elm.stored && elm.pos.get_is_valid() && elm_at(elm.pos).get() == &elm)
     return "it heads a stored chain";
@@ -82,6 +90,7 @@ bool ModelWorkspace::store_at(const ElementPtr& elm, int32_t index)
     // the element alone.
     set_elm(cursor, head->add_after(cells->last_at(cursor.x, cursor.y), elm), *elm, true);
   elm->inserted(*cells, cursor);
+  note_stored(elm);
   return true;
 }
 
@@ -108,7 +117,7 @@ void ModelWorkspace::set_elm(const CellPos& pos, const ElementPtr& head, const M
   mark_lines(changed, pos);
   // A stored element is laid out whether or not its lines change size.
   if (!is_tmp && get_cells()->find(changed))
-    m_fresh.emplace(&changed, changed.weak_from_this());
+    note_fresh(changed);
   {
     // What the kind names joins the lines marked above: all are laid out
     // once, when the outermost batch ends.
@@ -129,7 +138,7 @@ void ModelWorkspace::relayout(const ElementPtr& elm)
   const LayoutBatch batch(*this);
   mark_lines(*elm, {at->h, at->v});
   cells->forget_need(*elm);
-  m_fresh.emplace(elm.get(), elm);
+  note_fresh(*elm);
 }
 
 // --- removal ----------------------------------------------------------------
@@ -159,6 +168,7 @@ void ModelWorkspace::remove_many_on(const CellPos& pos, const std::vector<Elemen
   if (!head || gone.empty())
     return;
   if (gone.size() == 1) {
+    ++m_elements_visited;
     remove_on(pos, gone.front());
     return;
   }
@@ -171,7 +181,7 @@ void ModelWorkspace::remove_many_on(const CellPos& pos, const std::vector<Elemen
   std::vector<ElementPtr> kept;
   std::vector<ElementPtr> removed;
   head->foreach([&](const ElementPtr& e) { (out.contains(e.get()) ? removed : kept).push_back(e); });
-  m_walked += removed.size() + kept.size();
+  m_elements_visited += removed.size() + kept.size();
   if (removed.empty())
     return;
   // Each at the place it had, as when they go one after the other from the
@@ -211,19 +221,11 @@ void ModelWorkspace::store_many_at(const CellPos& pos, const std::vector<std::pa
       existing.push_back(e);
       there.insert(e.get());
     });
-  m_walked += existing.size();
+  m_elements_visited += existing.size();
   // What store_at() refuses, looked up in the chain walked once.
   std::vector<std::pair<ElementPtr, int32_t>> fresh;
   for (const auto& [elm, index] : entries) {
-    const char* why = nullptr;
-    if (!cursor.get_is_valid() || !CellPos::in_range(int64_t{cursor.x} + elm->dh) ||
-        !CellPos::in_range(int64_t{cursor.y} + elm->dv))
-      why = "it would cover a cell outside the grid";
-    else if (elm->get_prev() || elm->get_next() || there.contains(elm.get()))
-      why = "it is in a chain already";
-    else if (elm->stored && elm->pos.get_is_valid() && elm_at(elm->pos).get() == elm.get())
-      why = "it heads a stored chain";
-    if (why) {
+    if (const char* why = refuse_store(*elm, there.contains(elm.get()))) {
       g_critical("ModelWorkspace::store: a %s cannot be stored at %s: %s", elm->get_type_name(),
                  cursor.to_string().c_str(), why);
       continue;
@@ -256,8 +258,10 @@ void ModelWorkspace::store_many_at(const CellPos& pos, const std::vector<std::pa
   const auto cells = get_cells();
   ModelElement::link_as_chain(chain);
   set_elm(pos, chain.front(), *fresh.front().first);
-  for (const auto& [elm, index] : fresh)
+  for (const auto& [elm, index] : fresh) {
     elm->inserted(*cells, pos);
+    note_stored(elm);
+  }
   for (size_t i = 1; i < fresh.size(); ++i) {
     mark_lines(*fresh[i].first, pos);
     chain_changed(pos, *fresh[i].first);
@@ -385,7 +389,7 @@ std::vector<ModelWorkspace::ElementPtr> ModelWorkspace::take_families(const std:
         break;
       }
       path.push_back(p);
-      ++m_walked;
+      ++m_elements_visited;
       // A line of parents that comes back on itself is walked once.
       below_given[p] = false;
       hold = p->get_parent();
@@ -435,7 +439,7 @@ void ModelWorkspace::collect_descendants(const ElementPtr& elm, std::vector<Elem
   while (!path.empty()) {
     Visit& v = path.back();
     if (v.next < v.children.size()) {
-      ++m_walked;
+      ++m_elements_visited;
       ElementPtr child = v.children[v.next++];
       if (!child->stored || !holds(anchor_of(child), *child) || !seen.insert(child.get()).second)
         continue;
@@ -539,7 +543,12 @@ ModelWorkspace::ElementPtr ModelWorkspace::resize_hv(const ElementPtr& elm, int3
 
 void ModelWorkspace::clear_in_process()
 {
-  get_cells()->clear_in_process();
+  m_elements_visited += get_cells()->clear_in_process();
+  if (m_paste_runs > 0) {
+    m_run_cleared = true;
+    m_run_cells = get_cells();
+    m_run_stored.clear();
+  }
 }
 
 // --- placement and free text ------------------------------------------------

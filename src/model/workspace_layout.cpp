@@ -66,7 +66,7 @@ void ModelWorkspace::update_layout(const CellPos& pos)
     if (const ElementPtr head = cells->get(pos.x, pos.y))
       head->foreach([&](const ElementPtr& e) {
         cells->forget_need(*e);
-        edited.emplace(e.get(), e);
+        edited.emplace_back(e.get(), e);
       });
   const double col_need = cells->line_need(CellDir::h, pos.x, whole);
   const double row_need = cells->line_need(CellDir::v, pos.y, whole);
@@ -83,22 +83,66 @@ void ModelWorkspace::update_layout(const CellPos& pos)
     grid->v->set_size(pos.y, row_need);
     row_changed = row_changed || grid->v->get_size(pos.y) != before;
   }
-  const FreshElements& fresh = edit ? edited : m_fresh;
-  lay_out_line(CellDir::h, pos.x, col_changed, fresh);
-  lay_out_line(CellDir::v, pos.y, row_changed, fresh);
-}
-
-void ModelWorkspace::lay_out_line(CellDir dir, int32_t index, bool all, const FreshElements& fresh)
-{
-  const auto cells = get_cells();
-  if (all) {
-    for (const auto& met : cells->covering(dir, index)) {
-      met.elm->layout_for(*this, met.x, met.y);
-      cells->measure_again(*met.elm);
-    }
+  if (edit) {
+    const FreshLines lines = fresh_lines(edited, {pos.x}, {pos.y});
+    lay_out_line(CellDir::h, pos.x, col_changed, lines);
+    lay_out_line(CellDir::v, pos.y, row_changed, lines);
     return;
   }
+  lay_out_line(CellDir::h, pos.x, col_changed, m_fresh_lines);
+  lay_out_line(CellDir::v, pos.y, row_changed, m_fresh_lines);
+}
+
+namespace {
+
+// Drops the repetitions of fresh, keeping for each address an element that
+// is alive if one is (a dead element's address may serve a new one).
+void drop_repetitions(std::vector<std::pair<const ModelElement*, std::weak_ptr<const ModelElement>>>& fresh)
+{
+  std::sort(fresh.begin(), fresh.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+  size_t kept = 0;
+  for (size_t i = 0; i < fresh.size(); ++i) {
+    if (kept > 0 && fresh[kept - 1].first == fresh[i].first) {
+      if (fresh[kept - 1].second.expired())
+        fresh[kept - 1] = std::move(fresh[i]);
+      continue;
+    }
+    if (kept != i)
+      fresh[kept] = std::move(fresh[i]);
+    ++kept;
+  }
+  fresh.resize(kept);
+}
+
+} // namespace
+
+void ModelWorkspace::note_fresh(const ModelElement& elm)
+{
+  m_fresh.emplace_back(&elm, elm.weak_from_this());
+  if (m_fresh.size() < 2 * m_fresh_unique + 64)
+    return;
+  drop_repetitions(m_fresh);
+  m_fresh_unique = m_fresh.size();
+}
+
+ModelWorkspace::FreshLines ModelWorkspace::fresh_lines(FreshElements fresh, const std::vector<int32_t>& cols,
+                                                       const std::vector<int32_t>& rows)
+{
+  // Each element is looked up once and joins the lines it covers among
+  // those given (sorted), so that a flush of thousands of lines and
+  // elements walks each element once, not once per line.
+  drop_repetitions(fresh);
+  FreshLines lines;
+  lines.cols.reserve(fresh.size());
+  lines.rows.reserve(fresh.size());
+  const auto cells = get_cells();
+  const auto join = [](std::vector<FreshLines::Met>& by_line, const std::vector<int32_t>& given, int64_t lo,
+                       int64_t hi, int32_t across, const ElementPtr& elm) {
+    for (auto it = std::lower_bound(given.begin(), given.end(), lo); it != given.end() && *it <= hi; ++it)
+      by_line.push_back({*it, across, elm});
+  };
   for (const auto& [key, weak] : fresh) {
+    ++m_elements_visited;
     const auto e = weak.lock();
     if (!e)
       continue;
@@ -107,17 +151,41 @@ void ModelWorkspace::lay_out_line(CellDir dir, int32_t index, bool all, const Fr
       continue;
     const int64_t x_end = int64_t{at->h} + e->dh;
     const int64_t y_end = int64_t{at->v} + e->dv;
-    const int64_t lo = dir == CellDir::h ? std::min<int64_t>(at->h, x_end) : std::min<int64_t>(at->v, y_end);
-    const int64_t hi = dir == CellDir::h ? std::max<int64_t>(at->h, x_end) : std::max<int64_t>(at->v, y_end);
-    if (index < lo || index > hi)
-      continue;
+    const int64_t x_lo = std::min<int64_t>(at->h, x_end);
+    const int64_t y_lo = std::min<int64_t>(at->v, y_end);
     // Met where a walk along the line first finds it.
     const auto elm = std::const_pointer_cast<ModelElement>(e);
+    join(lines.cols, cols, x_lo, std::max<int64_t>(at->h, x_end), static_cast<int32_t>(y_lo), elm);
+    join(lines.rows, rows, y_lo, std::max<int64_t>(at->v, y_end), static_cast<int32_t>(x_lo), elm);
+  }
+  const auto by_line = [](const FreshLines::Met& a, const FreshLines::Met& b) { return a.line < b.line; };
+  std::sort(lines.cols.begin(), lines.cols.end(), by_line);
+  std::sort(lines.rows.begin(), lines.rows.end(), by_line);
+  return lines;
+}
+
+void ModelWorkspace::lay_out_line(CellDir dir, int32_t index, bool all, const FreshLines& fresh)
+{
+  const auto cells = get_cells();
+  if (all) {
+    for (const auto& met : cells->covering(dir, index)) {
+      ++m_elements_visited;
+      met.elm->layout_for(*this, met.x, met.y);
+      cells->measure_again(*met.elm);
+    }
+    return;
+  }
+  const auto& by_line = dir == CellDir::h ? fresh.cols : fresh.rows;
+  const auto first = std::lower_bound(by_line.begin(), by_line.end(), index,
+                                      [](const FreshLines::Met& m, int32_t line) { return m.line < line; });
+  for (auto it = first; it != by_line.end() && it->line == index; ++it) {
+    const FreshLines::Met& met = *it;
+    ++m_elements_visited;
     if (dir == CellDir::h)
-      elm->layout_for(*this, index, static_cast<int32_t>(std::min<int64_t>(at->v, y_end)));
+      met.elm->layout_for(*this, index, met.across);
     else
-      elm->layout_for(*this, static_cast<int32_t>(std::min<int64_t>(at->h, x_end)), index);
-    cells->measure_again(*elm);
+      met.elm->layout_for(*this, met.across, index);
+    cells->measure_again(*met.elm);
   }
 }
 
@@ -139,10 +207,10 @@ void ModelWorkspace::settle_chains()
     if (!chain)
       continue;
     chain->foreach([&](const ElementPtr& e) {
-      ++m_walked;
+      ++m_elements_visited;
       if (!c.tmp) {
         add_marks(*e, c.pos);
-        m_fresh.emplace(e.get(), e);
+        note_fresh(*e);
       }
       cells->forget_need(*e);
     });
@@ -167,7 +235,8 @@ void ModelWorkspace::flush_layout()
   m_marked_cols.clear();
   m_marked_rows.clear();
   if (is_tmp) {
-    m_fresh.clear();
+    m_fresh = {};
+    m_fresh_unique = 0;
     return;
   }
   // A multi-cell element is laid out from its anchor: the anchors of what
@@ -175,11 +244,15 @@ void ModelWorkspace::flush_layout()
   // in the middle of an operation, from signal_update()).
   get_cells()->update_moved_pos();
   m_flushing = true;
+  m_fresh_lines = fresh_lines(std::move(m_fresh), cols, rows);
   // Through the virtual update_layout(), which a kind may extend.
   for (size_t i = 0; i < std::max(cols.size(), rows.size()); ++i)
     update_layout({i < cols.size() ? cols[i] : -1, i < rows.size() ? rows[i] : -1});
   m_flushing = false;
-  m_fresh.clear();
+  // Given up rather than cleared: what held thousands would keep its room.
+  m_fresh = {};
+  m_fresh_unique = 0;
+  m_fresh_lines = {};
 }
 
 void ModelWorkspace::shift_marks(CellDir dir, int32_t index, int32_t delta)
@@ -234,7 +307,7 @@ void ModelWorkspace::mark_across(CellDir dir, int32_t index, int32_t delta,
     // What it covers now; its box changes with it.
     if (const auto at = cells->find(*a.elm); at && a.elm->stored) {
       mark_lines(*a.elm, {at->h, at->v});
-      m_fresh.emplace(a.elm.get(), a.elm);
+      note_fresh(*a.elm);
     }
   }
 }

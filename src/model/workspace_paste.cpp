@@ -137,9 +137,38 @@ bool ModelWorkspace::paste(ElementPtr& copy, const CellPos& target, bool consume
   } else {
     paste_keeping(copy, delta);
   }
-  clear_in_process();
+  clear_pasted_in_process();
   signal_update();
   return true;
+}
+
+ModelWorkspace::PasteRun::~PasteRun()
+{
+  if (--m_ws.m_paste_runs > 0)
+    return;
+  m_ws.m_run_cleared = false;
+  m_ws.m_run_cells.reset();
+  m_ws.m_run_stored.clear();
+}
+
+void ModelWorkspace::note_stored(const ElementPtr& elm)
+{
+  if (m_run_cleared && get_cells() == m_run_cells.lock())
+    m_run_stored.push_back(elm);
+}
+
+void ModelWorkspace::clear_pasted_in_process()
+{
+  if (!m_run_cleared || get_cells() != m_run_cells.lock()) {
+    clear_in_process();
+    return;
+  }
+  for (const auto& weak : m_run_stored) {
+    ++m_elements_visited;
+    if (const auto e = weak.lock())
+      e->in_process = false;
+  }
+  m_run_stored.clear();
 }
 
 void ModelWorkspace::paste_keeping(ElementPtr& copy, const CellPos& delta)
@@ -163,8 +192,10 @@ void ModelWorkspace::paste_keeping(ElementPtr& copy, const CellPos& delta)
       tmp_cells->clear();
     });
     (void)store_copy(copy, delta);
-    for_document = copy->copy_all(*tmp_cells, false);
-    copy = copy->copy_all(*tmp_cells, false);
+    // Both deep copies through one in-memory document.
+    const auto made = ModelElement::copy_all_families(*tmp_cells, {copy.get(), copy.get()});
+    for_document = made[0];
+    copy = made[1];
   }
   (void)store_copy(for_document, {0, 0});
 }
@@ -254,6 +285,7 @@ bool ModelWorkspace::paste_elms(std::vector<ElementPtr>& elms, CellPos& yank_pos
   std::vector<ElementPtr> left;
   left.reserve(elms.size());
   bool all = true;
+  const PasteRun run(*this);
   for (const auto& c : elms) {
     ElementPtr held = c;
     if (!held) {

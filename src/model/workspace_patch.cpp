@@ -2,7 +2,6 @@
 // record, undo its reverse.
 
 #include <algorithm>
-#include <map>
 #include <utility>
 #include <vector>
 
@@ -26,37 +25,71 @@ void ModelWorkspace::patch(const ModelWorkspaceDiff& diff)
     insert_line_(line->dir, line->index);
   // Each element goes from where it stands now (a line operation of the
   // same action may have moved it since it was recorded), the elements of
-  // one chain together.
-  std::map<std::pair<int32_t, int32_t>, std::vector<ElementPtr>> gone;
+  // one chain together. Flat lists sorted by cell: one allocation for the
+  // lot, not one per cell.
+  struct Gone {
+    CellPos at;
+    ElementPtr elm;
+  };
+  std::vector<Gone> gone;
+  size_t count = 0;
+  diff.each_rm([&count](int32_t, int32_t, const ElementPtr&) { ++count; });
+  gone.reserve(count);
   diff.each_rm([this, &gone](int32_t, int32_t, const ElementPtr& e) {
     const CellPos at = anchor_of(e);
     if (at.get_is_valid())
-      gone[{at.x, at.y}].push_back(e);
+      gone.push_back({at, e});
   });
-  for (const auto& [at, elms] : gone)
-    remove_many_on({at.first, at.second}, elms);
+  std::stable_sort(gone.begin(), gone.end(), [](const Gone& a, const Gone& b) {
+    return a.at.x != b.at.x ? a.at.x < b.at.x : a.at.y < b.at.y;
+  });
+  // From the last cell back: each line of the covering index loses its
+  // elements from its end.
+  std::vector<ElementPtr> chain;
+  for (size_t end = gone.size(); end > 0;) {
+    size_t begin = end - 1;
+    while (begin > 0 && gone[begin - 1].at == gone[end - 1].at)
+      --begin;
+    chain.clear();
+    for (size_t i = begin; i < end; ++i)
+      chain.push_back(std::move(gone[i].elm));
+    remove_many_on(gone[begin].at, chain);
+    end = begin;
+  }
   // The record may be open on this workspace, so its maps are not walked
-  // while they might grow.
-  std::vector<std::pair<CellPos, ModelWorkspaceDiff::Entries>> cells;
-  diff.add->foreach([&cells](int32_t x, int32_t y,
-                             const std::shared_ptr<ModelWorkspaceDiff::Entries>& entries) {
-    cells.push_back({{x, y}, *entries});
+  // while they might grow: their entries are taken first, cell by cell.
+  struct Came {
+    CellPos at;
+    ModelWorkspaceDiff::Entry entry;
+  };
+  std::vector<Came> came;
+  count = 0;
+  diff.each_add([&count](int32_t, int32_t, const ElementPtr&) { ++count; });
+  came.reserve(count);
+  diff.add->foreach([&came](int32_t x, int32_t y, const std::shared_ptr<ModelWorkspaceDiff::Entries>& entries) {
+    for (const auto& entry : *entries)
+      came.push_back({{x, y}, entry});
     return true;
   });
-  for (auto& [pos, entries] : cells) {
+  std::vector<std::pair<ElementPtr, int32_t>> stored;
+  for (size_t begin = 0; begin < came.size();) {
+    size_t end = begin + 1;
+    while (end < came.size() && came[end].at == came[begin].at)
+      ++end;
     // Elements going back to their former places are put there from the
     // front of the chain on, so that each finds the ones before it in
     // place; added ones follow at the end, in the order they were stored.
-    std::stable_sort(entries.begin(), entries.end(), [](const auto& a, const auto& b) {
-      if (a.index < 0 || b.index < 0)
-        return a.index >= 0 && b.index < 0;
-      return a.index < b.index;
-    });
-    std::vector<std::pair<ElementPtr, int32_t>> stored;
-    stored.reserve(entries.size());
-    for (const auto& entry : entries)
-      stored.emplace_back(entry.elm, entry.index);
-    store_many_at(pos, stored);
+    std::stable_sort(came.begin() + static_cast<ptrdiff_t>(begin), came.begin() + static_cast<ptrdiff_t>(end),
+                     [](const Came& a, const Came& b) {
+                       if (a.entry.index < 0 || b.entry.index < 0)
+                         return a.entry.index >= 0 && b.entry.index < 0;
+                       return a.entry.index < b.entry.index;
+                     });
+    stored.clear();
+    for (size_t i = begin; i < end; ++i)
+      stored.emplace_back(std::move(came[i].entry.elm), came[i].entry.index);
+    store_many_at(came[begin].at, stored);
+    begin = end;
   }
   // The full removal: what still stands on the line goes with it.
   if (const auto line = diff.removed_line)

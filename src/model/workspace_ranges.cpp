@@ -54,7 +54,7 @@ std::vector<ModelWorkspace::ElementPtr> ModelWorkspace::range_cut(CellPos& yank_
   std::vector<CellPos> met_at;
   get_cells()->foreach_range(range, [&](int32_t x, int32_t y, const ElementPtr& head) {
     head->foreach([&](const ElementPtr& e) {
-      ++m_walked;
+      ++m_elements_visited;
       if (range_cut_target(*e, slide, axis)) {
         met.push_back(e);
         met_at.push_back({x, y});
@@ -78,7 +78,7 @@ std::vector<ModelWorkspace::ElementPtr> ModelWorkspace::range_cut(CellPos& yank_
         break;
       }
       path.push_back(e);
-      ++m_walked;
+      ++m_elements_visited;
       // A line of parents that comes back on itself ends where it meets
       // itself.
       first_above[e] = met.size();
@@ -253,6 +253,7 @@ bool ModelWorkspace::move_block(const CellRange& range, CellDir axis, int32_t n)
   const ScopeGuard restore([this, kept] { m_keep_in_way = kept; });
   // In the order of the cut; the first that finds no room ends the move,
   // which the caller then takes back whole.
+  const PasteRun run(*this);
   for (ElementPtr& copy : copies) {
     if (!copy) {
       g_critical("ModelWorkspace::move_range: a copy is missing");

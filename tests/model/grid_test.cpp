@@ -286,8 +286,39 @@ TEST(ModelGridGridList, RandomEditsAgreeWithPlainLineSizes)
       const auto& entries = list->get_entries();
       for (size_t k = 1; k < entries.size(); ++k)
         ASSERT_LT(entries[k - 1].index, entries[k].index);
+      for (const auto& e : entries)
+        ASSERT_NEAR(e.edge, dense.edge(e.index), 1e-6) << "step " << step << " listed line " << e.index;
     }
   }
+}
+
+// Fault: after a block edit the layout sizes thousands of lines in turn,
+// and each size set moved the far edge of every later listed line: a time
+// of the square of the lines. Each edge moves about once per pass, however
+// the lines are walked, and the edges are those of the sizes set.
+TEST(ModelGridGridList, SizingEveryLineInTurnMovesEachEdgeAboutOnce)
+{
+  const auto moves = [](int32_t lines) {
+    auto list = ModelGridGridList::create(20.0);
+    std::vector<double> sizes(static_cast<size_t>(lines), 30.0);
+    for (int32_t i = 0; i < lines; ++i)
+      list->set_size(i, 30.0);
+    const uint64_t before = list->get_edges_moved();
+    for (int32_t i = 0; i < lines; ++i)
+      list->set_size(i, sizes[static_cast<size_t>(i)] = 20.0 + i % 7);
+    for (int32_t i = lines - 1; i >= 0; --i)
+      list->set_size(i, sizes[static_cast<size_t>(i)] = 45.0 - i % 5);
+    const uint64_t moved = list->get_edges_moved() - before;
+    double edge = 0;
+    for (int32_t k = 0; k < lines; ++k) {
+      edge += sizes[static_cast<size_t>(k)];
+      EXPECT_DOUBLE_EQ(list->get(k), edge) << lines << " lines, line " << k;
+    }
+    return moved;
+  };
+  const uint64_t fewer = moves(500);
+  const uint64_t more = moves(2000);
+  EXPECT_LE(more, 5 * fewer + 20) << fewer << " moves, then " << more;
 }
 
 // A list read many times in a row answers from its table of edges: exactly

@@ -155,6 +155,51 @@ TEST(ModelWorkspaceDiff, RemovingAnElementStoredByTheSameActionCancelsBoth)
   EXPECT_EQ(walk(*d, true), (std::vector<SeenDiff>{{5, 5, "a"}}));
 }
 
+// Fault: a removal looked for the entry it cancels in every cell the
+// record held, and walked the places of the elements removed before it one
+// by one: an action storing or removing thousands recorded in a time of
+// their square. A removal now looks at its own cell's entries and halves
+// the places taken there.
+TEST(ModelWorkspaceDiff, ARemovalLooksAtLittleOfWhatTheRecordHolds)
+{
+  const auto entries_visited = [](int32_t n) {
+    const auto ws = ModelWorkspace::create<TestWorkspace>();
+    // A chain of n boxes at (1, 1), stored together by a patch.
+    const auto build = ModelWorkspaceDiff::create();
+    for (int32_t i = 0; i < n; ++i)
+      build->add_element({1, 1}, Box::create("c" + std::to_string(i)));
+    ws->patch(*build);
+    const std::string before = document_of(*ws);
+    std::vector<std::shared_ptr<ModelElement>> fresh;
+    const auto d = test::record_edit(*ws, [&] {
+      // New boxes along a row, then removed again in the order they came:
+      // each removal cancels its own store.
+      for (int32_t i = 0; i < n; ++i) {
+        fresh.push_back(Box::create("n" + std::to_string(i)));
+        put(*ws, fresh.back(), 3 + i, 5);
+      }
+      for (const auto& e : fresh)
+        ws->remove(e);
+      // The chain emptied from its head on.
+      while (const auto head = ws->elm_at({1, 1}))
+        ws->remove(head);
+    });
+    EXPECT_TRUE(d->add->get_rows().empty()) << n;
+    const auto removed = d->rm->get(1, 1);
+    EXPECT_TRUE(removed && removed->size() == static_cast<size_t>(n)) << n;
+    for (int32_t i = 0; removed && i < n; ++i)
+      EXPECT_EQ((*removed)[static_cast<size_t>(i)].index, i) << n;
+    ws->patch(*d->reverse());
+    EXPECT_EQ(document_of(*ws), before) << n;
+    return d->get_entries_visited();
+  };
+  // Four times the elements: about four times the entries, and a
+  // logarithm; their square would be sixteen times.
+  const uint64_t fewer = entries_visited(200);
+  const uint64_t more = entries_visited(800);
+  EXPECT_LE(more, 6 * fewer) << fewer << " entries, then " << more;
+}
+
 TEST(ModelWorkspaceDiff, PatchRecordsIntoARecordThatIsOpen)
 {
   const auto ws = ModelWorkspace::create<TestWorkspace>();

@@ -318,6 +318,14 @@ TEST(ModelWorkspace, StoreRefusesWhatIsInAChainAlreadyOrWouldLeaveTheGrid)
      [](ModelWorkspace& ws) { return ws.elm_at({1, 1})->nth(2); }, {1, 1}},
     {"the middle of another chain", [](ModelWorkspace& ws) { return ws.elm_at({1, 1})->nth(1); }, {5, 5}},
     {"the head of another stored chain", [](ModelWorkspace& ws) { return ws.elm_at({1, 1}); }, {5, 5}},
+    // Its tail would come along, and nothing would record it.
+    {"the head of a chain that no cell holds",
+     [](ModelWorkspace&) {
+       const auto n = Box::create("n");
+       (void)n->add(Box::create("tail"));
+       return n;
+     },
+     {5, 5}},
     {"a new element at an invalid cursor", [](ModelWorkspace&) { return Box::create("n"); }, {-1, -1}},
     {"a new element beyond the last column",
      [](ModelWorkspace&) { return Box::create("n"); }, {CellPos::MAX + 1, 0}},

@@ -90,7 +90,7 @@ struct CrowdKeys {
 // at again or move.
 uint64_t crowd_work(SeqKit& kit)
 {
-  return kit.ws->get_elements_walked() + kit.ws->get_cells()->get_index_work() + kit.ws->tmp_cells->get_index_work();
+  return kit.ws->get_elements_visited() + kit.ws->get_cells()->get_index_work() + kit.ws->tmp_cells->get_index_work();
 }
 
 // Faults: the stop of a life line whose last cell holds thousands of

@@ -1,0 +1,336 @@
+// bench_block_edit: edits of large blocks, each at two sizes in one run (N
+// and 4 N), so that the cost of one against the other shows how it grows.
+//
+//  1. N texts one a row (column 0, rows 1..N), N = 2,000 and 8,000, free
+//     texts of a sequence workspace (two never share a cell, so a paste over
+//     them cuts them), edited through a controller context with the generic
+//     cell mode and select-cell mode, each key as the canvas would pass it
+//     on (no drawing): the
+//     block selected ("v" and the cursor on its last cell) and cut ("x"),
+//     the cut undone ("u") and redone ("C-r"); the block yanked ("y"), then
+//     pasted onto empty cells beside it and over itself ("p"), each paste
+//     undone; "i", "a" and "dd" in the select-cell mode on the one cell
+//     above the column (the column moves down or up), each undone and
+//     redone.
+//  2. The sequence editor on the generated diagrams of 500 and 2,000
+//     messages (seq_diagram.h), each key followed by the redraw of a
+//     1280x1024 page: on the vertical axis, "dd" on the first life line's
+//     column (the life line, its boxes and what starts from it go), its
+//     undo and redo; and "dd" on an empty column, one just opened right of
+//     that life line ("o", which carries the lines of what crosses it into
+//     it), with its undo.
+//
+// After the benchmarks a table gives the median of each figure at N and
+// 4 N with their ratio, and the goals: at most about 4.5 times as long at
+// 4 N, within 200 ms at 8,000 texts and within 100 ms at 2,000 messages.
+//
+// Needs a display for part 2 (run it under xvfb-run). VELKARO_BENCH_KEEP
+// names a folder that keeps the sequence diagrams.
+
+#include <cstdio>
+#include <fstream>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <benchmark/benchmark.h>
+#include <gdk/gdk.h>
+#include <glib.h>
+
+#include "bench_context.h"
+#include "bench_display.h"
+#include "bench_folder.h"
+#include "bench_timing.h"
+#include "common/cell_range.h"
+#include "ctrl/context.h"
+#include "ctrl/keys/key_action_map_key_pattern.h"
+#include "ctrl/modes/select_cell_mode.h"
+#include "ctrl/undo/action_processor.h"
+#include "model/element_cells.h"
+#include "model/workspace.h"
+#include "seq/canvas.h"
+#include "seq/context.h"
+#include "seq/doc/workspace.h"
+#include "seq_diagram.h"
+
+namespace velkaro {
+namespace {
+
+using bench::Clock;
+using bench::median;
+using bench::ms_since;
+using bench::note;
+using bench::runs;
+
+// --- 1. Blocks of texts. -----------------------------------------------------
+
+class BlockContext : public CtrlContext {
+public:
+  BlockContext(Key key, std::shared_ptr<ModelWorkspace> ws) : CtrlContext(key, std::move(ws), "bench")
+  {
+    set_modes({std::make_shared<bench::CopyCellMode>(*this), std::make_shared<CtrlSelectCellMode>(*this)});
+  }
+  std::string get_name() const override { return "BlockContext"; }
+};
+
+// The keys of pattern, each pressed on the current mode as the key binder
+// passes it on; then the main-loop work they scheduled runs (untimed where
+// a caller times the keys alone).
+void press(CtrlContext& ctx, const char* pattern)
+{
+  const CtrlKeyActionMapKeyPattern keys(pattern);
+  for (const auto& key : keys.get_keys()) {
+    GdkEventKey event{};
+    event.type = GDK_KEY_PRESS;
+    event.keyval = key.get_keyval();
+    event.state = key.get_state();
+    // Held: the key may switch modes.
+    const auto mode = ctx.get_now_mode();
+    (void)mode->key_press(event);
+  }
+}
+
+void drain()
+{
+  while (g_main_context_iteration(nullptr, FALSE)) {
+  }
+}
+
+struct Texts {
+  int32_t n;
+  std::shared_ptr<ModelWorkspace> ws;
+  std::shared_ptr<BlockContext> ctx;
+
+  // The keys pressed and timed alone (ms).
+  double stroke(const char* pattern)
+  {
+    drain();
+    const auto start = Clock::now();
+    press(*ctx, pattern);
+    const double ms = ms_since(start);
+    drain();
+    return ms;
+  }
+  // The select-cell mode over the cells from -> to.
+  void select(const CellPos& from, const CellPos& to)
+  {
+    ctx->set_pos(from);
+    press(*ctx, "v");
+    ctx->set_pos(to);
+    if (const auto mode = std::dynamic_pointer_cast<CtrlSelectCellMode>(ctx->get_now_mode()))
+      mode->update_range();
+  }
+  // The elements stored, and the rows from the first to the last.
+  std::string shape() const
+  {
+    size_t elms = 0;
+    ws->get_cells()->foreach([&elms](int32_t, int32_t, const ModelWorkspace::ElementPtr& head) {
+      head->foreach([&elms](const ModelWorkspace::ElementPtr&) { ++elms; });
+      return true;
+    });
+    return std::to_string(elms) + " in " + ws->get_cells()->get_exists_range()->to_string();
+  }
+};
+
+// The document of n texts, written once in a folder of the run; "" when it
+// could not be made.
+const std::string& texts_document(int32_t n)
+{
+  static bench::Documents<int32_t> documents;
+  return documents.path(n, "texts-" + std::to_string(n) + ".xml", [n](const std::string& p) {
+    std::ofstream out(p);
+    out << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<workspace>\n <element_cells>\n";
+    for (int32_t y = 1; y <= n; ++y)
+      out << "  <cell h=\"0\" v=\"" << y << "\"><seq_text>text " << y << "</seq_text></cell>\n";
+    out << " </element_cells>\n</workspace>\n";
+    if (!out)
+      std::fprintf(stderr, "cannot write %s\n", p.c_str());
+    return static_cast<bool>(out);
+  });
+}
+
+Texts make_texts(int32_t n)
+{
+  Texts t{n, ModelWorkspace::create<SeqWorkspace>(), nullptr};
+  const std::string& path = texts_document(n);
+  if (path.empty() || !t.ws->load(path))
+    return t;
+  t.ctx = CtrlContext::create<BlockContext>(t.ws);
+  t.ctx->change_to_cell_mode();
+  return t;
+}
+
+const char* const BLOCK_FIGURES[] = {
+  "cut of the block (v..x)",    "cut undone (u)",           "cut redone (C-r)",
+  "yank of the block (v..y)",   "paste onto empty cells (p)", "paste undone (u)",
+  "paste over the block (p)",   "paste over undone (u)",    "insert above (v i)",
+  "insert undone (u)",          "insert redone (C-r)",      "append above (v a)",
+  "append undone (u)",          "append redone (C-r)",      "delete above (v dd)",
+  "delete undone (u)",          "delete redone (C-r)",
+};
+
+void BM_BlockEdits(benchmark::State& state)
+{
+  const auto n = static_cast<int32_t>(state.range(0));
+  Texts t = make_texts(n);
+  if (!t.ctx) {
+    state.SkipWithError("the texts did not load");
+    return;
+  }
+  const std::string before = t.shape();
+  const CellPos first{0, 1};
+  const CellPos last{0, n};
+  for (auto _ : state) {
+    const auto fig = [&](int i, const char* keys) { note(BLOCK_FIGURES[i], n, t.stroke(keys)); };
+    const size_t steps = t.ctx->get_action_proc()->get_undo_stack().size();
+    t.select(first, last);
+    fig(0, "x");
+    if (t.ws->elm_at(first)) {
+      state.SkipWithError("the cut left the block");
+      return;
+    }
+    fig(1, "u");
+    fig(2, "<C-r>");
+    press(*t.ctx, "u");
+    t.select(first, last);
+    fig(3, "y");
+    t.ctx->set_pos({2, 1});
+    fig(4, "p");
+    if (!t.ws->elm_at({2, n})) {
+      state.SkipWithError("the paste left empty cells");
+      return;
+    }
+    fig(5, "u");
+    t.ctx->set_pos(first);
+    fig(6, "p");
+    fig(7, "u");
+    // The one cell above the column, along the columns (the default axis).
+    const std::pair<const char*, int> blocks[] = {{"i", 8}, {"a", 11}, {"dd", 14}};
+    for (const auto& [keys, at] : blocks) {
+      t.select({0, 0}, {0, 0});
+      fig(at, keys);
+      fig(at + 1, "u");
+      fig(at + 2, "<C-r>");
+      press(*t.ctx, "u");
+    }
+    drain();
+    if (t.ctx->get_action_proc()->get_undo_stack().size() != steps || t.shape() != before) {
+      state.SkipWithError("the keys did not give the block back");
+      return;
+    }
+  }
+}
+
+BENCHMARK(BM_BlockEdits)->Arg(2000)->Arg(8000)->Iterations(3)->Unit(benchmark::kMillisecond);
+
+// --- 2. Columns of the sequence diagram. ------------------------------------
+
+const std::string& diagram(int messages)
+{
+  static bench::Documents<int> documents;
+  return documents.path(messages, "seq-" + std::to_string(messages) + ".xml", [messages](const std::string& p) { return seq_write_diagram(messages, p); });
+}
+
+using Scene = bench::EditorScene<SeqWorkspace, SeqContext, SeqCanvas>;
+
+const char* const COLUMN_FIGURES[] = {
+  "life line's column removed (dd)", "column removal undone (u)", "column removal redone (C-r)",
+  "empty column removed (dd)",       "empty column undone (u)",
+};
+
+void BM_ColumnDelete(benchmark::State& state)
+{
+  if (bench::skipped_without_display(state))
+    return;
+  const int messages = static_cast<int>(state.range(0));
+  const std::string& path = diagram(messages);
+  if (path.empty()) {
+    state.SkipWithError("no diagram");
+    return;
+  }
+  Scene s(path);
+  if (!s.loaded) {
+    state.SkipWithError(s.ws->get_last_error().c_str());
+    return;
+  }
+  const CellRange used = *s.ws->get_cells()->get_exists_range();
+  const CellPos life_line{SeqDiagramColumns::life_line(0), used.end.y / 2};
+  s.go(life_line);
+  if (!s.ctx->get_is_virtical())
+    s.keys("<space>");
+  const std::string before = s.ws->get_cells()->get_exists_range()->to_string();
+  for (auto _ : state) {
+    const size_t steps = s.undo_steps();
+    s.go(life_line);
+    note(COLUMN_FIGURES[0], messages, s.stroke("dd"));
+    const bool removed = s.undo_steps() == steps + 1;
+    note(COLUMN_FIGURES[1], messages, s.stroke("u"));
+    note(COLUMN_FIGURES[2], messages, s.stroke("<C-r>"));
+    s.keys("u");
+    // A column opened right of the life line ("o"): nothing is anchored
+    // there but the lines of what crosses it.
+    s.go(life_line);
+    s.keys("o");
+    const bool opened = s.undo_steps() == steps + 1;
+    s.go({life_line.x + 1, life_line.y});
+    note(COLUMN_FIGURES[3], messages, s.stroke("dd"));
+    note(COLUMN_FIGURES[4], messages, s.stroke("u"));
+    s.keys("u");
+    if (!removed || !opened || s.undo_steps() != steps) {
+      state.SkipWithError("a removal was refused");
+      return;
+    }
+  }
+  if (s.ws->get_cells()->get_exists_range()->to_string() != before)
+    state.SkipWithError("the undo did not give the diagram back");
+}
+
+BENCHMARK(BM_ColumnDelete)->Arg(500)->Arg(2000)->Iterations(5)->Unit(benchmark::kMillisecond);
+
+// --- The table. -------------------------------------------------------------
+
+void print_part(const char* title, const char* const* figures, size_t count, int small, int large, double budget)
+{
+  std::printf("\n%s\n%-36s %12s %12s %8s %10s\n", title, "", std::to_string(small).c_str(),
+              std::to_string(large).c_str(), "ratio", "goals");
+  for (size_t i = 0; i < count; ++i) {
+    const auto figure = runs().find(figures[i]);
+    if (figure == runs().end())
+      continue;
+    const auto at = [&figure](int n) { return figure->second.count(n) ? median(figure->second.at(n)) : -1.0; };
+    const double a = at(small);
+    const double b = at(large);
+    if (a < 0.0 || b < 0.0) {
+      std::printf("%-36s %12.2f %12.2f\n", figures[i], a, b);
+      continue;
+    }
+    const double ratio = a > 0.0 ? b / a : 0.0;
+    // A ratio of small figures says little: under a millisecond at 4 N the
+    // growth goal counts as met.
+    const bool grows = ratio <= 4.5 || b < 1.0;
+    std::printf("%-36s %12.2f %12.2f %8.2f %10s\n", figures[i], a, b, ratio,
+                grows && b <= budget ? "met" : "MISSED");
+  }
+}
+
+void print_table()
+{
+  std::printf("\nMedian of each run, in ms; ratio of 4 N to N; goals: ratio at most 4.5, and the budget at 4 N.\n");
+  print_part("1. Blocks of N texts (budget 200 ms at 8,000):", BLOCK_FIGURES, std::size(BLOCK_FIGURES), 2000,
+             8000, 200.0);
+  print_part("2. Columns of the sequence diagram of N messages, with a page redraw (budget 100 ms at 2,000):",
+             COLUMN_FIGURES, std::size(COLUMN_FIGURES), 500, 2000, 100.0);
+}
+
+} // namespace
+} // namespace velkaro
+
+int main(int argc, char** argv)
+{
+  const velkaro::bench::Display display(argc, argv);
+  if (!velkaro::bench::run_benchmarks(argc, argv))
+    return 1;
+  velkaro::print_table();
+  return 0;
+}

@@ -1,0 +1,126 @@
+// The sequence editor's edits of large blocks and columns, counted: a
+// column of texts pasted over another, and a column of a generated diagram
+// removed on the vertical axis (the first life line's, and one just
+// opened). Each edit's work (the elements the workspace looks at, the
+// entries its record looks at, the grid edges it moves) grows with what the
+// edit touches, not with its square, and undo and redo give the documents
+// back.
+
+#include <cstdint>
+#include <map>
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "ctrl/work_counts_for_test.h"
+#include "seq/doc/text_element.h"
+#include "seq/select_cell_mode.h"
+#include "seq/seq_modes_for_test.h"
+#include "seq_diagram.h"
+#include "support/test_env.h"
+
+namespace velkaro::test {
+namespace {
+
+// The keys pressed on the canvas: the work they did.
+uint64_t seq_work_of(SeqKit& kit, const char* keys)
+{
+  return work_of(*kit.ctx, [&] { kit.keys(keys); });
+}
+
+// Free texts "<prefix><row>" on rows 1..n of column x, as a document.
+std::string text_columns(int32_t n)
+{
+  std::string doc = R"(<?xml version="1.0" encoding="UTF-8"?><workspace><element_cells>)";
+  for (int32_t y = 1; y <= n; ++y)
+    for (const int32_t x : {1, 3})
+      doc += "<cell h=\"" + std::to_string(x) + "\" v=\"" + std::to_string(y) + "\"><seq_text>" +
+             (x == 1 ? "a" : "b") + std::to_string(y) + "</seq_text></cell>";
+  return doc + "</element_cells></workspace>\n";
+}
+
+// The column of texts at column 1 yanked and pasted over the one at
+// column 3: the work of the paste, of its undo and of its redo.
+std::map<std::string, uint64_t> paste_over_texts(int32_t n)
+{
+  SeqKit kit;
+  std::string error;
+  EXPECT_TRUE(load_text(*kit.ws, text_columns(n), &error)) << error;
+  const std::string before = kit.doc();
+  kit.go(1, 1);
+  kit.keys("v");
+  kit.go(1, n);
+  kit.mode<SeqSelectCellMode>().update_range();
+  kit.keys("y");
+  kit.go(3, 1);
+  std::map<std::string, uint64_t> work;
+  work["paste over texts"] = seq_work_of(kit, "p");
+  // Each copy took the place of the text it landed on.
+  const auto pasted = at<SeqTextElement>(*kit.ws, 3, n);
+  EXPECT_TRUE(pasted && pasted->get_text() == "a" + std::to_string(n)) << n << " texts";
+  EXPECT_FALSE(pasted && pasted->get_next()) << n << " texts";
+  const std::string after = kit.doc();
+  work["paste undone"] = seq_work_of(kit, "u");
+  EXPECT_EQ(kit.doc(), before) << n << " texts";
+  work["paste redone"] = seq_work_of(kit, "<C-r>");
+  EXPECT_EQ(kit.doc(), after) << n << " texts";
+  return work;
+}
+
+// Fault: a paste over thousands of texts cut each text in the way and
+// searched the record's every added entry for it, one after the other:
+// seconds. Four times the texts do about four times the work.
+TEST(SeqBlockEdits, APasteOverAColumnOfTextsWorksInATimeOfItsSize)
+{
+  VELKARO_REQUIRE_GTK();
+  expect_work_grows_at_most(paste_over_texts(100), paste_over_texts(400), 5);
+}
+
+// On the vertical axis of the generated diagram of messages messages: "dd"
+// on the first life line's column, its undo and redo; then "dd" on an empty
+// column, one "o" just opened right of that life line (it carries only the
+// lines of what crosses it), and its undo.
+std::map<std::string, uint64_t> column_removals(int messages)
+{
+  SeqKit kit;
+  (void)seq_generate_diagram(*kit.ws, messages);
+  const std::string before = kit.doc();
+  const int32_t rows = kit.ws->get_cells()->get_exists_range()->end.y;
+  const CellPos cell{SeqDiagramColumns::life_line(0), rows / 2};
+  const std::string where = std::to_string(messages) + " messages";
+  kit.go(cell.x, cell.y);
+  kit.keys("<space>");
+  EXPECT_TRUE(kit.ctx->get_is_virtical()) << where;
+  std::map<std::string, uint64_t> work;
+  work["life line's column removed"] = seq_work_of(kit, "dd");
+  const std::string removed = kit.doc();
+  EXPECT_NE(removed, before) << where;
+  work["column removal undone"] = seq_work_of(kit, "u");
+  EXPECT_EQ(kit.doc(), before) << where;
+  work["column removal redone"] = seq_work_of(kit, "<C-r>");
+  EXPECT_EQ(kit.doc(), removed) << where;
+  kit.keys("u");
+  kit.go(cell.x, cell.y);
+  kit.keys("o");
+  const std::string opened = kit.doc();
+  kit.go(cell.x + 1, cell.y);
+  work["empty column removed"] = seq_work_of(kit, "dd");
+  EXPECT_EQ(kit.doc(), before) << where << ": what the column carried goes with it";
+  work["empty column removal undone"] = seq_work_of(kit, "u");
+  EXPECT_EQ(kit.doc(), opened) << where;
+  return work;
+}
+
+// Fault: removing a column that holds a life line of the 2,000-message
+// diagram, and its undo, laid out every line the removal touched by walking
+// every element it changed: seconds, where the 500-message diagram took
+// milliseconds; an empty column took most of a second. A diagram four times
+// as long takes about four times the work.
+TEST(SeqBlockEdits, AColumnOfAGeneratedDiagramIsRemovedInATimeOfTheDiagram)
+{
+  VELKARO_REQUIRE_GTK();
+  expect_work_grows_at_most(column_removals(40), column_removals(160), 5);
+}
+
+} // namespace
+} // namespace velkaro::test
