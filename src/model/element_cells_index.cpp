@@ -167,13 +167,20 @@ void ModelElementCells::remove_from_lines(Placed* p) const
       const auto it = lines.find(static_cast<int32_t>(i));
       if (it == lines.end())
         continue;
-      auto& elms = sorted(it->second);
-      auto at = std::lower_bound(elms.begin(), elms.end(), p, before);
-      if (at == elms.end() || *at != p)
-        at = std::find(elms.begin(), elms.end(), p);
-      if (at != elms.end())
-        elms.erase(at);
-      if (elms.empty())
+      // Looked up among the sorted ones first: a line taking elements
+      // (late) while losing others, as a paste over a long column does, is
+      // then not merged for every removal.
+      Line& line = it->second;
+      auto at = std::lower_bound(line.elms.begin(), line.elms.end(), p, before);
+      if (at == line.elms.end() || *at != p) {
+        auto& elms = sorted(line);
+        at = std::lower_bound(elms.begin(), elms.end(), p, before);
+        if (at == elms.end() || *at != p)
+          at = std::find(elms.begin(), elms.end(), p);
+      }
+      if (at != line.elms.end())
+        line.elms.erase(at);
+      if (line.elms.empty() && line.late.empty())
         lines.erase(it);
     }
   };
@@ -569,10 +576,12 @@ std::shared_ptr<ModelExpStack> ModelElementCells::stack_at(int32_t x, int32_t y)
   const auto row = m_rows_cover.find(y);
   if (col == m_cols.end() || row == m_rows_cover.end())
     return nullptr;
-  // The shorter of the two lines holds every element covering the cell.
-  const bool by_row = sorted(row->second).size() <= sorted(col->second).size();
+  // The shorter of the two lines holds every element covering the cell;
+  // only that one is brought in order.
+  const auto count = [](const Line& line) { return line.elms.size() + line.late.size(); };
+  const bool by_row = count(row->second) <= count(col->second);
   std::shared_ptr<ModelExpStack> stack;
-  for (const Placed* p : by_row ? row->second.elms : col->second.elms) {
+  for (const Placed* p : sorted(by_row ? row->second : col->second)) {
     int64_t lo, hi;
     if (by_row)
       span_of(p->anchor.x, p->dh, lo, hi);

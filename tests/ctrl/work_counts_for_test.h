@@ -15,6 +15,7 @@
 #include "ctrl/context.h"
 #include "ctrl/undo/action.h"
 #include "ctrl/undo/action_processor.h"
+#include "model/element_cells.h"
 #include "model/grid.h"
 #include "model/grid_list.h"
 #include "model/workspace.h"
@@ -22,10 +23,12 @@
 
 namespace velkaro::test {
 
-// The work ws has done so far, but for its records'.
+// The work ws has done so far, but for its records': the elements it
+// looked at, the grid edges it moved and the work of its covering index.
 inline uint64_t document_work(const ModelWorkspace& ws)
 {
-  return ws.get_elements_visited() + ws.grid->h->get_edges_moved() + ws.grid->v->get_edges_moved();
+  return ws.get_elements_visited() + ws.grid->h->get_edges_moved() + ws.grid->v->get_edges_moved() +
+         ws.get_cells()->get_index_work();
 }
 
 // The work press (keys pressed) did on ctx's document, the record of a
