@@ -21,7 +21,7 @@ namespace {
 const std::vector<std::string_view> library_phrases = {
     "attributes construct error", "error parsing attribute name", "Opening and ending tag mismatch",
     "Extra content at the end", "redefined", "not defined", "EntityRef", "Unescaped '<'", "AttValue",
-    "Specification mandates", "StartTag", "Couldn't find end", "expected '>'", "Sequence ']]>'",
+    "mandates value for attribute", "StartTag", "Couldn't find end", "expected '>'", "Sequence ']]>'",
     "Double hyphen", "Comment not terminated", "allowed only at the start", "ParsePI", "xmlParse",
     "Malformed declaration", "Blank needed", "parsing XML declaration", "Unsupported version",
     "standalone accepts", "Invalid XML encoding name", "String not", "CharRef", "PCDATA invalid",
