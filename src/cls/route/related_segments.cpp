@@ -443,32 +443,55 @@ void ClsRelatedSegments::keep_apart()
     for (size_t i = 0; i < j; ++i)
       if (side_by_side(i, j))
         below[j].push_back(i);
-  // Pushed up: each member at least apart above those below it (within its
-  // bound), then each at least apart below those above it; and pushed down
+  // Pushed up: each member at least gap above those below it (within its
+  // bound), then each at least gap below those above it; and pushed down
   // the same way round. Each keeps every pair apart that its bounds let it
   // keep, moving only members too close; half of each leaves a crowd about
-  // where it was.
+  // where it was. Where the bounds leave no room for the full spacing (runs
+  // pressed between the sides of narrow texts), one of the two ways round
+  // ends with a pair out of order, and half of each could put two runs on
+  // one another: the spacing is then halved until both ways keep every
+  // pair apart, so that each pair stays apart, if closer. (Members placed
+  // as they lie are in order already, so a small enough spacing always
+  // fits.)
   std::vector<double> up(n), down(n);
-  for (size_t i = 0; i < n; ++i)
-    up[i] = down[i] = members[i].at;
-  const auto push_up = [&](std::vector<double>& x) {
+  const auto fits = [&](const std::vector<double>& x, double gap) {
+    constexpr double slack = 1e-9;
     for (size_t j = 0; j < n; ++j) {
+      if (x[j] < members[j].lo - slack || x[j] > members[j].hi + slack)
+        return false;
       for (const size_t i : below[j])
-        x[j] = std::max(x[j], x[i] + apart);
-      x[j] = std::min(x[j], members[j].hi);
+        if (x[j] - x[i] < gap - slack)
+          return false;
     }
+    return true;
   };
-  const auto push_down = [&](std::vector<double>& x) {
-    for (size_t j = n; j-- > 0;) {
-      x[j] = std::max(x[j], members[j].lo);
-      for (const size_t i : below[j])
-        x[i] = std::min(x[i], x[j] - apart);
-    }
-  };
-  push_up(up);
-  push_down(up);
-  push_down(down);
-  push_up(down);
+  bool placed = false;
+  for (double gap = apart; !placed && gap > apart / 1024; gap /= 2) {
+    for (size_t i = 0; i < n; ++i)
+      up[i] = down[i] = members[i].at;
+    const auto push_up = [&](std::vector<double>& x) {
+      for (size_t j = 0; j < n; ++j) {
+        for (const size_t i : below[j])
+          x[j] = std::max(x[j], x[i] + gap);
+        x[j] = std::min(x[j], members[j].hi);
+      }
+    };
+    const auto push_down = [&](std::vector<double>& x) {
+      for (size_t j = n; j-- > 0;) {
+        x[j] = std::max(x[j], members[j].lo);
+        for (const size_t i : below[j])
+          x[i] = std::min(x[i], x[j] - gap);
+      }
+    };
+    push_up(up);
+    push_down(up);
+    push_down(down);
+    push_up(down);
+    placed = fits(up, gap) && fits(down, gap);
+  }
+  if (!placed)
+    return;
   for (size_t i = 0; i < n; ++i) {
     const double at = (up[i] + down[i]) / 2;
     if (at != members[i].seg->get_pos())

@@ -107,6 +107,28 @@ TEST(ClsWorkspaceLoadSpread, RunsOfConnectorsLieApartWhereTheLineHasRoom)
   }
 }
 
+// Runs pressed between the sides of narrow texts: ten runs of different
+// connectors share column 2, where the two that end at the texts of
+// (2, 1) and (2, 11) may lie only within those texts' width, which leaves
+// no room for the full spacing below them. Each pair still lies apart, if
+// closer than the full spacing; before, two of them were laid out on one
+// another at the column's middle (a random script's paste left the
+// document so, and it opened so).
+TEST(ClsWorkspaceLoadSpread, RunsPressedBetweenNarrowTextsStillLieApart)
+{
+  const std::string document = R"(<?xml version="1.0" encoding="UTF-8"?><workspace><element_cells><cell h="2" v="1"><text h="2" v="1" role="1" align="left" valign="centre">v
+t0</text></cell><cell h="4" v="1"><text h="4" v="1" role="1" align="left" valign="centre">t1</text></cell><cell h="3" v="2"><text h="3" v="2" role="1" align="centre" valign="centre">e</text></cell><cell h="4" v="3"><class h="4" v="3"><name h="0" v="0" role="1" align="centre" valign="centre">no name</name></class></cell><cell h="3" v="5"><text h="3" v="5" role="1" align="left" valign="centre">v
+t0</text></cell><cell h="4" v="5"><text h="4" v="5" role="1" align="left" valign="centre">v
+t0</text></cell><cell h="1" v="6"><class h="1" v="6"><name h="0" v="0" role="1" align="centre" valign="centre">no name</name></class></cell><cell h="3" v="6"><text h="3" v="6" role="1" align="left" valign="centre">v
+t0</text></cell><cell h="5" v="6"><class h="5" v="6"><name h="0" v="0" role="1" align="centre" valign="centre">no name</name></class></cell><cell h="3" v="7"><class h="3" v="7"><name h="0" v="0" role="1" align="centre" valign="centre">no name</name></class></cell><cell h="4" v="7"><text h="4" v="7" role="1" align="left" valign="centre">v
+t0</text></cell><cell h="5" v="7"><text h="5" v="7" role="1" align="left" valign="centre">v
+t0</text></cell><cell h="1" v="9"><class h="1" v="9"><name h="0" v="0" role="1" align="centre" valign="centre">no name</name></class></cell><cell h="3" v="9"><class h="3" v="9"><name h="0" v="0" role="1" align="centre" valign="centre">no name</name></class></cell><cell h="5" v="9"><class h="5" v="9"><name h="0" v="0" role="1" align="centre" valign="centre">no name</name></class></cell><cell h="3" v="10"><class h="3" v="10"><name h="0" v="0" role="1" align="centre" valign="centre">no name</name></class></cell><cell h="5" v="10"><class h="5" v="10"><name h="0" v="0" role="1" align="centre" valign="centre">no name</name></class></cell><cell h="6" v="10"><text h="6" v="10" role="1" align="left" valign="centre">t1</text></cell><cell h="1" v="11"><class h="1" v="11"><name h="0" v="0" role="1" align="centre" valign="centre">no name</name></class></cell><cell h="2" v="11"><text h="2" v="11" role="1" align="left" valign="centre">t1</text></cell><cell h="0" v="12"><class h="0" v="12"><name h="0" v="0" role="1" align="centre" valign="centre">no name</name></class></cell><cell h="1" v="12"><class h="1" v="12"><name h="0" v="0" role="1" align="centre" valign="centre">no name</name></class></cell><cell h="2" v="12"><class h="2" v="12"><name h="0" v="0" role="1" align="centre" valign="centre">no name</name></class></cell><cell h="3" v="15"><class h="3" v="15"><name h="0" v="0" role="1" align="centre" valign="centre">no name</name></class></cell></element_cells><connector_set><connector type="dependency"><start h="3" v="10"/><end h="1" v="11"/></connector><connector type="aggregation"><start h="1" v="11"/><end h="2" v="12"/></connector><connector type="composition"><start h="3" v="10" multiplicity="rcrii0"/><end h="2" v="1"/></connector><connector type="aggregation"><start h="6" v="10"/><end h="3" v="10"/></connector><connector type="generalization"><start h="1" v="11"/><end h="6" v="10"/></connector><connector type="aggregation"><start h="2" v="1"/><end h="1" v="11"/></connector><connector type="aggregation"><start h="4" v="1"/><end h="3" v="10"/></connector><connector type="aggregation"><start h="2" v="11"/><end h="3" v="10"/></connector><connector type="aggregation"><start h="5" v="7"/><end h="1" v="11"/></connector><connector type="aggregation"><start h="4" v="7"/><end h="1" v="11"/></connector><connector type="aggregation"><start h="3" v="6"/><end h="1" v="11"/></connector><connector type="aggregation"><start h="3" v="5"/><end h="1" v="11"/></connector><connector type="association"><start h="5" v="7"/><end h="2" v="12"/></connector><connector type="aggregation"><start h="4" v="5"/><end h="1" v="11"/></connector></connector_set></workspace>)";
+  const auto ws = test::new_cls_ws();
+  std::string error;
+  ASSERT_TRUE(test::load_text(*ws, document, &error)) << error;
+  EXPECT_EQ(test::cls_runs_on_top_of_each_other(*ws), "");
+}
+
 TEST(ClsWorkspaceLoadSpread, CrowdedRandomDiagramsOpenAsThePlainWalkLeavesThem)
 {
   test::TempDir dir;
