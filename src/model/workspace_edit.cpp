@@ -83,11 +83,9 @@ bool ModelWorkspace::store_at(const ElementPtr& elm, int32_t index)
     set_elm(cursor, elm, *elm);
   else if (index >= 0)
     set_elm(cursor, head->insert_at(elm, index), *elm);
-  else if (elm->get_next())
-    set_elm(cursor, head->add(elm), *elm);
   else
-    // One element at the end: the covering index knows the tail and takes
-    // the element alone.
+    // One element (refuse_store() lets none through that brings a tail) at
+    // the end: the covering index knows the tail and takes it alone.
     set_elm(cursor, head->add_after(cells->last_at(cursor.x, cursor.y), elm), *elm, true);
   elm->inserted(*cells, cursor);
   note_stored(elm);
