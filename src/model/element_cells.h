@@ -339,6 +339,11 @@ private:
     // Set anew each time it becomes unmeasured: what its lines' waiting
     // lists must name for an entry to stand.
     uint64_t stamp = 0;
+    // Out of the index while long lines still hold it (held of them):
+    // readers pass over it, and each such line drops it when it next
+    // brings itself in order. Its place in the lines never changes.
+    bool gone = false;
+    int32_t held = 0;
   };
   // One column or row of the index. Its elements in the order of the
   // expanded cells, and its running need: how many of its measured
@@ -358,9 +363,13 @@ private:
   // late, so that a cell taking thousands of elements before a cell of
   // thousands more does not move those for each one; whoever reads elms
   // merges late first, in one pass.
+  // An element leaving a long line is only marked gone there (taking it
+  // out would shift the rest of the line for each one); the line drops
+  // what is gone in one pass once that outnumbers what stands.
   struct Line {
     std::vector<Placed*> elms;
     std::vector<Placed*> late;
+    size_t gone = 0;
     std::map<double, int32_t> needs;
     std::vector<Waiting> waiting;
   };
@@ -377,9 +386,24 @@ private:
   // unindex() of each of elms, each line they cover walked once.
   void unindex_all(const std::vector<const ModelElement*>& elms) const;
   void add_to_lines(Placed* p) const;
-  // line's elms with late merged in, in order.
+  // line's elms with late merged in, in order; entries gone may remain
+  // (readers pass over them).
   std::vector<Placed*>& sorted(Line& line) const;
-  void remove_from_lines(Placed* p) const;
+  // Drops what is gone from line, releasing each gone element no line
+  // holds any more.
+  void compact(Line& line) const;
+  // Compacts every line holding a gone element of the cell key (every cell
+  // when all), so that no line holds one whose key the change to come
+  // would put out of order.
+  void compact_gone(int64_t key) const;
+  void compact_all_gone() const;
+  // Compacts the lines holding any of gone.
+  void compact_lines_of(const std::vector<const Placed*>& gone) const;
+  // Takes p out of its lines; true when a long line only marked it gone
+  // (the caller then keeps p until its lines let it go).
+  bool remove_from_lines(Placed* p) const;
+  // p left the index: released at once, or kept while lines hold it.
+  void release(std::unordered_map<const ModelElement*, Placed>::iterator it, bool held) const;
   // The chain at (x, y) changed: the index takes it as it now stands.
   void reindex_cell(int32_t x, int32_t y) const;
   // What the index holds for the last element of the chain at (x, y), or
@@ -438,6 +462,11 @@ private:
   mutable int m_known = 0;
   mutable bool m_indexed = false;
   mutable std::unordered_map<const ModelElement*, Placed> m_placed;
+  // The gone elements lines still hold, taken out of m_placed, and them by
+  // anchor cell.
+  mutable std::unordered_map<const Placed*, std::unordered_map<const ModelElement*, Placed>::node_type>
+      m_graves;
+  mutable std::unordered_map<int64_t, std::unordered_set<Placed*>> m_gone_at;
   // By cell, the last element of its chain as last_at() or
   // set_appended() last found it; checked against the index before use.
   mutable std::unordered_map<int64_t, const ModelElement*> m_tails;

@@ -27,6 +27,10 @@ void span_of(int32_t anchor, int32_t extension, int64_t& lo, int64_t& hi)
   hi = std::min<int64_t>(std::max<int64_t>(anchor, far), std::numeric_limits<int32_t>::max());
 }
 
+// A line of at most this many entries loses an element at once; a longer
+// one marks it gone.
+constexpr size_t SHORT_LINE = 32;
+
 // A cell as one key.
 int64_t tail_key(int32_t x, int32_t y)
 {
@@ -86,9 +90,11 @@ void ModelElementCells::drop_index() const
   m_tails.clear();
   m_indexed = false;
   m_covered = 0;
-  m_placed.clear();
   m_cols.clear();
   m_rows_cover.clear();
+  m_gone_at.clear();
+  m_graves.clear();
+  m_placed.clear();
 }
 
 void ModelElementCells::ensure_index() const
@@ -142,6 +148,8 @@ void ModelElementCells::add_to_lines(Placed* p) const
 
 std::vector<ModelElementCells::Placed*>& ModelElementCells::sorted(Line& line) const
 {
+  if (2 * line.gone > line.elms.size() + line.late.size())
+    compact(line);
   if (line.late.empty())
     return line.elms;
   m_index_work += line.elms.size() + line.late.size();
@@ -155,7 +163,67 @@ std::vector<ModelElementCells::Placed*>& ModelElementCells::sorted(Line& line) c
   return line.elms;
 }
 
-void ModelElementCells::remove_from_lines(Placed* p) const
+void ModelElementCells::compact(Line& line) const
+{
+  if (line.gone == 0)
+    return;
+  m_index_work += line.elms.size() + line.late.size();
+  std::vector<Placed*> released;
+  const auto drop = [&released](Placed* p) {
+    if (!p->gone)
+      return false;
+    if (--p->held == 0)
+      released.push_back(p);
+    return true;
+  };
+  std::erase_if(line.elms, drop);
+  std::erase_if(line.late, drop);
+  line.gone = 0;
+  for (Placed* p : released) {
+    if (const auto at = m_gone_at.find(tail_key(p->anchor.x, p->anchor.y)); at != m_gone_at.end()) {
+      at->second.erase(p);
+      if (at->second.empty())
+        m_gone_at.erase(at);
+    }
+    m_graves.erase(p);
+  }
+}
+
+void ModelElementCells::compact_lines_of(const std::vector<const Placed*>& gone) const
+{
+  // The lines first: compacting one may release an element of the list.
+  std::vector<Line*> lines;
+  const auto holding = [&lines](Lines& all, int32_t anchor, int32_t extension) {
+    int64_t lo, hi;
+    span_of(anchor, extension, lo, hi);
+    for (auto it = all.lower_bound(static_cast<int32_t>(lo)); it != all.end() && it->first <= hi; ++it)
+      if (it->second.gone > 0)
+        lines.push_back(&it->second);
+  };
+  for (const Placed* p : gone) {
+    holding(m_cols, p->anchor.x, p->dh);
+    holding(m_rows_cover, p->anchor.y, p->dv);
+  }
+  for (Line* line : lines)
+    compact(*line);
+}
+
+void ModelElementCells::compact_gone(int64_t key) const
+{
+  const auto at = m_gone_at.find(key);
+  if (at != m_gone_at.end())
+    compact_lines_of({at->second.begin(), at->second.end()});
+}
+
+void ModelElementCells::compact_all_gone() const
+{
+  std::vector<const Placed*> gone;
+  for (const auto& [key, placed] : m_gone_at)
+    gone.insert(gone.end(), placed.begin(), placed.end());
+  compact_lines_of(gone);
+}
+
+bool ModelElementCells::remove_from_lines(Placed* p) const
 {
   // What waits in a line for p stops counting with p's stamp.
   if (p->measured)
@@ -167,10 +235,21 @@ void ModelElementCells::remove_from_lines(Placed* p) const
       const auto it = lines.find(static_cast<int32_t>(i));
       if (it == lines.end())
         continue;
+      Line& line = it->second;
+      const size_t total = line.elms.size() + line.late.size();
+      const size_t standing = total - line.gone;
+      if (total > SHORT_LINE && standing > 1) {
+        ++m_index_work;
+        ++line.gone;
+        ++p->held;
+        continue;
+      }
+      // The last one standing takes what is gone along with the line.
+      if (standing <= 1)
+        compact(line);
       // Looked up among the sorted ones first: a line taking elements
       // (late) while losing others, as a paste over a long column does, is
       // then not merged for every removal.
-      Line& line = it->second;
       auto at = std::lower_bound(line.elms.begin(), line.elms.end(), p, before);
       if (at == line.elms.end() || *at != p) {
         auto& elms = sorted(line);
@@ -178,8 +257,11 @@ void ModelElementCells::remove_from_lines(Placed* p) const
         if (at == elms.end() || *at != p)
           at = std::find(elms.begin(), elms.end(), p);
       }
-      if (at != line.elms.end())
+      if (at != line.elms.end()) {
+        // Every element after it shifts one place down.
+        m_index_work += static_cast<uint64_t>(line.elms.end() - at);
         line.elms.erase(at);
+      }
       if (line.elms.empty() && line.late.empty())
         lines.erase(it);
     }
@@ -191,6 +273,22 @@ void ModelElementCells::remove_from_lines(Placed* p) const
   span_of(p->anchor.y, p->dv, lo, hi);
   take(m_rows_cover, lo, hi);
   m_covered -= cells * (hi - lo + 1);
+  if (p->held == 0)
+    return false;
+  p->gone = true;
+  m_gone_at[tail_key(p->anchor.x, p->anchor.y)].insert(p);
+  return true;
+}
+
+void ModelElementCells::release(std::unordered_map<const ModelElement*, Placed>::iterator it, bool held) const
+{
+  if (!held) {
+    m_placed.erase(it);
+    return;
+  }
+  // Extracted, the entry keeps its address for the lines that hold it.
+  const Placed* p = &it->second;
+  m_graves.emplace(p, m_placed.extract(it));
 }
 
 int64_t ModelElementCells::get_covered() const
@@ -223,8 +321,7 @@ void ModelElementCells::unindex(const ModelElement& elm) const
   const auto it = m_placed.find(&elm);
   if (it == m_placed.end())
     return;
-  remove_from_lines(&it->second);
-  m_placed.erase(it);
+  release(it, remove_from_lines(&it->second));
 }
 
 void ModelElementCells::unindex_all(const std::vector<const ModelElement*>& elms) const
@@ -263,6 +360,7 @@ void ModelElementCells::unindex_all(const std::vector<const ModelElement*>& elms
     const auto it = all.find(index);
     if (it == all.end())
       continue;
+    compact(it->second);
     std::erase_if(sorted(it->second), [&gone](const Placed* p) { return gone.contains(p); });
     if (it->second.elms.empty())
       all.erase(it);
@@ -282,7 +380,8 @@ void ModelElementCells::reindex_cell(int32_t x, int32_t y) const
     const auto& elms = sorted(line->second);
     for (auto it = std::lower_bound(elms.begin(), elms.end(), &probe, before);
          it != elms.end() && (*it)->anchor == CellPos{x, y}; ++it)
-      old.push_back(*it);
+      if (!(*it)->gone)
+        old.push_back(*it);
   }
   // The chain as it now stands.
   std::vector<ModelElement*> chain;
@@ -308,6 +407,15 @@ void ModelElementCells::reindex_cell(int32_t x, int32_t y) const
     last = it->second;
   }
   unindex_all(dropped);
+  // What is gone from the cell must leave the lines before those staying
+  // take new numbers, which could put them out of order with it.
+  for (size_t i = 0; i < chain.size(); ++i) {
+    const auto it = m_placed.find(chain[i]);
+    if (it != m_placed.end() && it->second.anchor == CellPos{x, y} && it->second.index != static_cast<int32_t>(i)) {
+      compact_gone(tail_key(x, y));
+      break;
+    }
+  }
   for (size_t i = 0; i < chain.size(); ++i) {
     const auto it = m_placed.find(chain[i]);
     if (it != m_placed.end() && it->second.anchor == CellPos{x, y})
@@ -356,10 +464,11 @@ const ModelElementCells::Placed* ModelElementCells::last_placed(int32_t x, int32
     return nullptr;
   const Placed probe{nullptr, {x, y}, std::numeric_limits<int32_t>::max(), 0, 0};
   const auto& elms = sorted(line->second);
-  const auto after = std::upper_bound(elms.begin(), elms.end(), &probe, before);
-  if (after == elms.begin() || (*std::prev(after))->anchor != CellPos{x, y})
-    return nullptr;
-  return *std::prev(after);
+  for (auto after = std::upper_bound(elms.begin(), elms.end(), &probe, before);
+       after != elms.begin() && (*std::prev(after))->anchor == CellPos{x, y}; --after)
+    if (!(*std::prev(after))->gone)
+      return *std::prev(after);
+  return nullptr;
 }
 
 ModelElementCells::ElementPtr ModelElementCells::last_at(int32_t x, int32_t y) const
@@ -418,7 +527,7 @@ std::vector<ModelElementCells::Placed*> ModelElementCells::covering_lines(CellDi
   for (auto it = lines.lower_bound(static_cast<int32_t>(from)); it != lines.end() && it->first <= hi;
        ++it)
     for (Placed* p : sorted(it->second))
-      if (seen.insert(p).second)
+      if (!p->gone && seen.insert(p).second)
         found.push_back(p);
   return found;
 }
@@ -475,6 +584,8 @@ void ModelElementCells::line_op(CellDir dir, int32_t index, int32_t count,
   }
   touch_all();
   ensure_index();
+  // The lines move and the anchors shift: nothing gone may stay behind.
+  compact_all_gone();
   const bool removing = count < 0;
   const int32_t n = removing ? -count : count;
   const int32_t delta = removing ? -n : n;
@@ -582,6 +693,8 @@ std::shared_ptr<ModelExpStack> ModelElementCells::stack_at(int32_t x, int32_t y)
   const bool by_row = count(row->second) <= count(col->second);
   std::shared_ptr<ModelExpStack> stack;
   for (const Placed* p : sorted(by_row ? row->second : col->second)) {
+    if (p->gone)
+      continue;
     int64_t lo, hi;
     if (by_row)
       span_of(p->anchor.x, p->dh, lo, hi);
@@ -619,6 +732,8 @@ std::vector<ModelElementCells::Met> ModelElementCells::covering(CellDir dir, int
   if (!line)
     return found;
   for (const Placed* p : line->elms) {
+    if (p->gone)
+      continue;
     int64_t lo, hi;
     if (dir == CellDir::h) {
       span_of(p->anchor.y, p->dv, lo, hi);
@@ -642,7 +757,7 @@ bool ModelElementCells::covered_from(CellDir dir, int32_t index, int32_t first) 
   if (!line)
     return false;
   return std::any_of(line->elms.begin(), line->elms.end(), [dir, first](const Placed* p) {
-    return (dir == CellDir::h ? p->anchor.x : p->anchor.y) >= first;
+    return !p->gone && (dir == CellDir::h ? p->anchor.x : p->anchor.y) >= first;
   });
 }
 

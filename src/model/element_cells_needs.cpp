@@ -122,7 +122,8 @@ double ModelElementCells::line_need(CellDir dir, int32_t index, bool fresh) cons
   Line& line = *found;
   if (fresh) {
     for (Placed* p : line.elms)
-      measure(*p);
+      if (!p->gone)
+        measure(*p);
     line.waiting.clear();
   } else {
     settle(line);

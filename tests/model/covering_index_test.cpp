@@ -385,6 +385,95 @@ TEST(CoveringIndex, ALineNeedsWhatItsLargestElementNeedsWhateverChanges)
   }
 }
 
+// Columns and rows long enough that an element leaving them is only marked
+// gone there: stores (before elements of a chain too, which then take new
+// numbers), removals (chain heads among them, the others then renumbered),
+// new extensions, lines opened and closed and lines measured afresh, each
+// followed by the whole index against the chains and every line's need
+// against a walk of it. The cells form an L of three long columns and
+// three long rows, so that a lookup meets long lines both ways.
+TEST(CoveringIndex, LongLinesLosingElementsAgreeWithTheCells)
+{
+  for (unsigned seed = 1; seed <= 4; ++seed) {
+    std::mt19937 rng(seed);
+    const auto pick = [&rng](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng); };
+    const auto cells = test::TestCells::create();
+    std::vector<std::shared_ptr<TestElement>> stored;
+    const auto store = [&](int32_t x, int32_t y) {
+      auto e = sized(10.0 * pick(0, 6), 10.0 * pick(0, 6), pick(0, 5) ? 0 : pick(-2, 2), pick(0, 5) ? 0 : pick(-2, 2));
+      const auto head = cells->get(x, y);
+      if (head && pick(0, 1)) {
+        cells->set(x, y, head->insert_at(e, pick(0, 2)));
+        e->inserted(*cells, {x, y});
+      } else {
+        test::store(*cells, e, x, y);
+      }
+      stored.push_back(std::move(e));
+    };
+    const auto store_in_l = [&] {
+      const int32_t along = pick(2, 61);
+      const int32_t across = pick(2, 4);
+      if (pick(0, 1))
+        store(across, along);
+      else
+        store(along, across);
+    };
+    for (int i = 0; i < 300; ++i)
+      store_in_l();
+    test::expect_index_exact(*cells, "seed " + std::to_string(seed) + ", stored");
+    for (int step = 0; step < 200 && !stored.empty(); ++step) {
+      const int what = pick(0, 9);
+      std::string done;
+      const size_t i = static_cast<size_t>(pick(0, static_cast<int>(stored.size()) - 1));
+      const auto e = stored[i];
+      const auto at = cells->find(*e);
+      ASSERT_TRUE(at);
+      if (what <= 4) {
+        // The head of its chain as often as not.
+        const ElementPtr gone = pick(0, 1) ? cells->get(at->h, at->v) : ElementPtr(e);
+        const auto head = gone->remove(*cells);
+        if (head)
+          cells->set(at->h, at->v, head);
+        else
+          cells->remove(at->h, at->v);
+        std::erase_if(stored, [&gone](const auto& s) { return s == gone; });
+        done = "removal";
+      } else if (what == 5) {
+        store(at->h, at->v);
+        done = "store in a cell taken";
+      } else if (what == 6) {
+        store_in_l();
+        done = "store";
+      } else if (what == 7) {
+        e->dh = pick(-2, 2);
+        e->dv = pick(-2, 2);
+        cells->respan(*e);
+        done = "new extension";
+      } else if (what == 8) {
+        const CellDir dir = pick(0, 1) ? CellDir::h : CellDir::v;
+        if (pick(0, 1)) {
+          cells->insert_line(dir, pick(2, 40), 1);
+          done = "line opened";
+        } else {
+          cells->remove_line(dir, pick(2, 40), 1);
+          std::erase_if(stored, [&](const auto& s) { return !cells->find(*s); });
+          done = "line closed";
+        }
+      } else {
+        (void)cells->line_need(pick(0, 1) ? CellDir::h : CellDir::v, pick(2, 6), true);
+        done = "fresh measure";
+      }
+      const std::string where = "seed " + std::to_string(seed) + ", step " + std::to_string(step) + ", " + done;
+      test::expect_index_exact(*cells, where);
+      for (int32_t i = 0; i <= 7; ++i)
+        for (const CellDir dir : {CellDir::h, CellDir::v})
+          ASSERT_EQ(cells->line_need(dir, i, false), need_walked(*cells, dir, i)) << where;
+      if (HasFailure())
+        return;
+    }
+  }
+}
+
 // A need measured stands until its element is laid out (forgotten) again,
 // as the grid must keep the sizes of the last layout; a fresh measure takes
 // the rectangle as it is now.
