@@ -267,8 +267,28 @@ std::shared_ptr<SerializingReader> SerializingReader::create_memory_for_copy(std
 
 SerializingReader::SerializingReader(bool for_copy) : m_for_copy(for_copy) {}
 
+namespace {
+
+// The parser of the last in-memory copy read, kept for the next: a paste of
+// thousands of elements copies each through a document of its own, and
+// making a parser costs more than reading one element.
+CPtr<xmlTextReader, xmlFreeTextReader>& spare_copy_reader()
+{
+  static thread_local CPtr<xmlTextReader, xmlFreeTextReader> spare;
+  return spare;
+}
+
+} // namespace
+
 SerializingReader::~SerializingReader()
 {
+  // Given back only when nothing went wrong: a parser that met an error
+  // starts the next document clean only when made anew.
+  if (m_for_copy && m_reader && !m_failed && !spare_copy_reader()) {
+    xmlTextReaderSetStructuredErrorHandler(m_reader.get(), nullptr, nullptr);
+    spare_copy_reader().reset(m_reader.release());
+    return;
+  }
   m_reader.reset();
 }
 
@@ -339,8 +359,15 @@ void SerializingReader::open_memory()
     return;
   }
   ErrorRedirect redirect(this, &on_error);
-  m_reader.reset(xmlReaderForMemory(m_text.data(), static_cast<int>(m_text.size()), "", nullptr,
-                                    parse_options));
+  if (m_for_copy && spare_copy_reader()) {
+    CPtr<xmlTextReader, xmlFreeTextReader> spare(spare_copy_reader().release());
+    if (xmlReaderNewMemory(spare.get(), m_text.data(), static_cast<int>(m_text.size()), "", nullptr,
+                           parse_options) == 0)
+      m_reader = std::move(spare);
+  }
+  if (!m_reader)
+    m_reader.reset(xmlReaderForMemory(m_text.data(), static_cast<int>(m_text.size()), "", nullptr,
+                                      parse_options));
   if (!m_reader)
     fail("cannot read the document");
   else
