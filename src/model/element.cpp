@@ -16,6 +16,13 @@ namespace {
 
 // See ModelElement::chain_generation(); 0 is never current.
 std::atomic<uint64_t> g_chain_generation{1};
+// See ModelElement::get_links_followed().
+std::atomic<uint64_t> g_links_followed{0};
+
+void followed(uint64_t links)
+{
+  g_links_followed.fetch_add(links, std::memory_order_relaxed);
+}
 
 int32_t span(int32_t extension)
 {
@@ -64,9 +71,27 @@ void ModelElement::set_cells(ModelElementCells& cells)
   m_cells = cells.weak_from_this();
 }
 
+ModelElement::ElementPtr ModelElement::get_next() const
+{
+  followed(1);
+  return m_next;
+}
+
 ModelElement::ElementPtr ModelElement::get_prev() const
 {
+  followed(1);
   return m_prev ? m_prev->self() : nullptr;
+}
+
+uint64_t ModelElement::get_links_followed()
+{
+  return g_links_followed.load(std::memory_order_relaxed);
+}
+
+ModelElement::ElementPtr ModelElement::get_parent() const
+{
+  followed(1);
+  return m_parent.lock();
 }
 
 void ModelElement::complete_children() const
@@ -84,6 +109,7 @@ void ModelElement::complete_children() const
 std::vector<ModelElement::ElementPtr> ModelElement::get_children() const
 {
   complete_children();
+  followed(m_children.size());
   std::vector<ElementPtr> children;
   children.reserve(m_children.size());
   for (const auto& weak : m_children)
@@ -202,6 +228,7 @@ const ModelElement* ModelElement::first_() const
     known = known->m_prev;
     ++steps;
   }
+  followed(steps);
   if (known->m_first_generation != generation) {
     known->m_first_memo = known;
     known->m_index_memo = 0;
@@ -235,14 +262,17 @@ const ModelElement* ModelElement::seek_(const std::type_info& type, int32_t role
     // A short walk costs less than remembering what it met.
     constexpr int SHORT_WALK = 32;
     const ModelElement* e = head;
-    for (int walked = 0; e && walked < SHORT_WALK; e = e->m_next.get(), ++walked)
+    for (int walked = 0; e && walked < SHORT_WALK; e = e->m_next.get(), ++walked) {
+      followed(1);
       if (accepts(*e))
         return e;
+    }
     if (!e)
       return nullptr;
     SeekMemo found;
     found.type = &type;
     for (e = head; e; e = e->m_next.get()) {
+      followed(1);
       if (!is(*e))
         continue;
       if (!found.any)
@@ -267,8 +297,10 @@ ModelElement::ElementPtr ModelElement::get_first() const
 ModelElement::ElementPtr ModelElement::get_last() const
 {
   const ModelElement* e = this;
-  while (e->m_next)
+  uint64_t steps = 0;
+  for (; e->m_next; ++steps)
     e = e->m_next.get();
+  followed(steps);
   return e->self();
 }
 
@@ -283,8 +315,10 @@ ModelElement::ElementPtr ModelElement::nth(int32_t n) const
   if (n < 0)
     return nullptr;
   ElementPtr e = get_first();
-  for (; e && n > 0; --n)
+  for (; e && n > 0; --n) {
+    followed(1);
     e = e->m_next;
+  }
   return e;
 }
 
@@ -372,6 +406,7 @@ void ModelElement::foreach(const ElementFunc& fn)
 {
   ElementPtr e = self();
   while (e) {
+    followed(1);
     ElementPtr next = e->m_next;
     fn(e);
     e = std::move(next);
@@ -380,7 +415,7 @@ void ModelElement::foreach(const ElementFunc& fn)
 
 bool ModelElement::has_elm(const ModelElement& elm) const
 {
-  for (const ModelElement* e = get_first().get(); e; e = e->m_next.get())
+  for (const ModelElement* e = get_first().get(); e; e = e->m_next.get(), followed(1))
     if (e == &elm)
       return true;
   return false;
@@ -388,7 +423,7 @@ bool ModelElement::has_elm(const ModelElement& elm) const
 
 ModelElement::ElementPtr ModelElement::to_role(int32_t role) const
 {
-  for (ElementPtr e = get_first(); e; e = e->m_next)
+  for (ElementPtr e = get_first(); e; e = e->m_next, followed(1))
     if (e->get_role() == role)
       return e;
   return nullptr;
@@ -399,7 +434,7 @@ ModelElement::extract_if(const std::function<bool(const ModelElement&)>& pred, i
                          bool all) const
 {
   std::vector<ElementPtr> found;
-  for (ElementPtr e = get_first(); e; e = e->m_next) {
+  for (ElementPtr e = get_first(); e; e = e->m_next, followed(1)) {
     if (!pred(*e) || (role != ANY_ROLE && e->get_role() != role))
       continue;
     found.push_back(e);

@@ -129,9 +129,15 @@ public:
   std::shared_ptr<ModelWorkspace> get_ws() const { return m_ws.lock(); }
   void set_ws(const std::shared_ptr<ModelWorkspace>& ws) { m_ws = ws; }
 
-  ElementPtr get_next() const { return m_next; }
+  ElementPtr get_next() const;
   // Null for the head.
   ElementPtr get_prev() const;
+  // How many links between elements (to the next or previous element of a
+  // chain, to a parent, to each child of a list handed out) the elements
+  // have followed for their callers and their own walks, in all this
+  // process's life: what looking along chains and families costs, for the
+  // tests.
+  static uint64_t get_links_followed();
 
   // The live children, in the order they joined.
   std::vector<ElementPtr> get_children() const;
@@ -194,7 +200,7 @@ public:
   // pos + (dh, dv).
   virtual CellPos get_endpos() const;
   // Base: the parent link, or null when nobody holds the parent any more.
-  virtual ElementPtr get_parent() const { return m_parent.lock(); }
+  virtual ElementPtr get_parent() const;
   virtual bool get_flip() const { return false; }
   virtual bool get_is_cuttable() const { return true; }
   // The nearest sibling before (after) the element in the element order.

@@ -5,6 +5,7 @@
 // and undo gives back the line sizes of the grid.
 
 #include <algorithm>
+#include <cstdint>
 #include <fstream>
 #include <memory>
 #include <random>
@@ -16,6 +17,7 @@
 #include <gtest/gtest.h>
 
 #include "common/text_join.h"
+#include "model/document_for_test.h"
 #include "model/element_cells.h"
 #include "model/element_kinds_for_test.h"
 #include "model/exp_stack.h"
@@ -34,9 +36,6 @@ namespace {
 
 using ElementPtr = std::shared_ptr<ModelElement>;
 using test::TestElement;
-
-// Processor seconds since start (a test::cpu_seconds() reading).
-double seconds_since(double start) { return test::cpu_seconds() - start; }
 
 std::shared_ptr<TestElement> sized(double width, double height, int32_t dh = 0, int32_t dv = 0)
 {
@@ -251,7 +250,7 @@ TEST(LargeDocuments, ALongChainLoadsAndSavesInLinearTime)
   test::TempDir dir;
   const std::string path = dir.file("chain.xml");
   // A chain of count texts, each the parent of the next, loaded and saved;
-  // the processor time both took.
+  // the work both did.
   const auto load_and_save = [&](int count) {
     {
       std::ofstream out(path);
@@ -264,20 +263,21 @@ TEST(LargeDocuments, ALongChainLoadsAndSavesInLinearTime)
       out << "  </cell>\n </element_cells>\n</workspace>\n";
     }
     const auto ws = ModelWorkspace::create();
-    const double start = test::cpu_seconds();
+    const uint64_t start = test::work_so_far(*ws);
     EXPECT_TRUE(ws->load(path)) << ws->get_last_error();
     EXPECT_TRUE(ws->save(dir.file("saved.xml"))) << ws->get_last_error();
-    const double took = seconds_since(start);
+    const uint64_t work = test::work_so_far(*ws) - start;
     const auto last = ws->elm_at({2, 2})->get_last();
     EXPECT_TRUE(last->get_parent());
     EXPECT_EQ(last->get_parent(), last->get_prev());
-    return took;
+    return work;
   };
-  // Four times the chain takes about four times as long; the square of its
-  // length would take sixteen.
-  const double shorter = load_and_save(7500);
-  const double longer = load_and_save(30000);
-  EXPECT_LT(longer, 8 * shorter) << shorter << " s, then " << longer << " s";
+  // Four times the chain does about four times the work; the square of its
+  // length would do sixteen.
+  const uint64_t shorter = load_and_save(7500);
+  const uint64_t longer = load_and_save(30000);
+  EXPECT_GT(shorter, 0u);
+  EXPECT_LT(longer, 6 * shorter) << "work " << shorter << ", then " << longer;
   // What was saved reads back and is saved the same.
   const auto again = ModelWorkspace::create();
   ASSERT_TRUE(again->load(dir.file("saved.xml"))) << again->get_last_error();

@@ -4,9 +4,11 @@
 // through a file, a saved document read back, an edit run under a fresh
 // record, undo and redo of
 // that record checked against the documents before and after, and an
-// element stored at a cell, the elements marked in process.
+// element stored at a cell, the elements marked in process, the work done
+// so far.
 
 #include <algorithm>
+#include <cstdint>
 #include <fstream>
 #include <functional>
 #include <iterator>
@@ -19,6 +21,8 @@
 
 #include "model/element.h"
 #include "model/element_cells.h"
+#include "model/grid.h"
+#include "model/grid_list.h"
 #include "model/serializing_reader.h"
 #include "model/serializing_writer.h"
 #include "model/workspace.h"
@@ -203,6 +207,18 @@ inline int in_process_count(ModelWorkspace& ws)
     return true;
   });
   return n;
+}
+
+// The work done so far: the links between elements followed (by every
+// element of the process), the elements ws looked at, the grid edges it
+// moved and the work of its covering index. A growth test runs the same
+// operation at two sizes and compares the differences of two readings,
+// never a time. An open brings the grid and cells it read, with their own
+// counts: a reading before one is taken on a fresh workspace.
+inline uint64_t work_so_far(const ModelWorkspace& ws)
+{
+  return ModelElement::get_links_followed() + ws.get_elements_visited() + ws.grid->h->get_edges_moved() +
+         ws.grid->v->get_edges_moved() + ws.get_cells()->get_index_work();
 }
 
 } // namespace velkaro::test

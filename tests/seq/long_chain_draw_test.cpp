@@ -4,6 +4,7 @@
 // square.
 
 #include <cmath>
+#include <cstdint>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -11,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include "common/cell_range.h"
+#include "model/document_for_test.h"
 #include "model/element_cells.h"
 #include "model/grid.h"
 #include "seq/doc/workspace.h"
@@ -86,32 +88,35 @@ TEST(LongChains, OpenAndDrawInATimeOfTheirLength)
     SCOPED_TRACE(chain.name);
     TempDir dir;
     const std::string path = dir.file("chain.xml");
-    // The processor time of opening and drawing a chain of count elements.
+    // The work of opening and drawing a chain of count elements.
     const auto open_and_draw = [&](int count) {
       write_chain(path, chain, count);
       SeqDrawKit kit;
-      const double start = cpu_seconds();
+      const uint64_t start = work_so_far(*kit.ws);
       EXPECT_TRUE(kit.ws->load(path)) << kit.ws->get_last_error();
-      // Every element read is kept.
+      const uint64_t opening = work_so_far(*kit.ws) - start;
+      // Every element read is kept (a walk left out of the work).
       int64_t elements = 0;
       kit.ws->get_cells()->foreach([&elements](int32_t, int32_t, const ModelElement::ElementPtr& head) {
         head->foreach([&elements](const ModelElement::ElementPtr&) { ++elements; });
         return true;
       });
       EXPECT_GE(elements, count);
+      const uint64_t drawn_from = work_so_far(*kit.ws);
       CellRange whole_cells = *kit.ws->get_cells()->get_exists_range();
       whole_cells.start = {0, 0};
       const Rectangle whole = kit.ws->grid->get_range_rect(whole_cells);
       const auto image = kit.export_png(whole, dir, "chain.png");
       EXPECT_TRUE(image && image->get_width() > 0);
-      return cpu_seconds() - start;
+      return opening + work_so_far(*kit.ws) - drawn_from;
     };
-    // Four times the chain takes about four times as long (a little slack
+    // Four times the chain does about four times the work (a little more
     // for the fixed costs of a short run); the square of its length would
-    // take sixteen.
-    const double shorter = open_and_draw(COUNT / 4);
-    const double longer = open_and_draw(COUNT);
-    EXPECT_LT(longer, 8 * shorter + 0.1) << shorter << " s, then " << longer << " s";
+    // do sixteen.
+    const uint64_t shorter = open_and_draw(COUNT / 4);
+    const uint64_t longer = open_and_draw(COUNT);
+    EXPECT_GT(shorter, 0u);
+    EXPECT_LT(longer, 6 * shorter) << "work " << shorter << ", then " << longer;
   }
 }
 

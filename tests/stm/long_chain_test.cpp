@@ -4,6 +4,7 @@
 // Opening and exporting them costs what they hold and what the image
 // shows; a cell holding more than the bound is refused.
 
+#include <cstdint>
 #include <fstream>
 #include <string>
 
@@ -51,23 +52,25 @@ TEST(StmLongChains, ElementsEachTheParentOfTheNextOpenAndExportInATimeOfTheirLen
   for (const std::string element : {"composite width=\"1\" height=\"1\"", "transaction width=\"1\""}) {
     SCOPED_TRACE(element);
     TempDir dir;
-    const auto seconds = [&](int count) {
+    // The work of opening and exporting a chain of count elements.
+    const auto work = [&](int count) {
       const std::string name = element.substr(0, element.find(' '));
       std::string cell = "<cell h=\"1\" v=\"1\"><" + element + ">t</" + name + ">";
       for (int i = 0; i + 1 < count; ++i)
         cell += "<" + element + " pi=\"" + std::to_string(i) + "\">t</" + name + ">";
       cell += "</cell>";
       StmDrawKit kit;
-      const double start = cpu_seconds();
+      const uint64_t start = work_so_far(*kit.ws);
       EXPECT_TRUE(open_and_export(kit, cell, dir));
-      return cpu_seconds() - start;
+      return work_so_far(*kit.ws) - start;
     };
     // Four times the chain, the longest a cell may hold: about four times
-    // as long (a little more for the fixed costs of a short run); the
-    // square would take sixteen.
-    const double shorter = seconds(ModelElementCells::MAX_IN_CELL / 4);
-    const double longer = seconds(ModelElementCells::MAX_IN_CELL);
-    EXPECT_LT(longer, 6 * shorter + 0.1) << shorter << " s, then " << longer << " s";
+    // the work (a little more for the fixed costs of a short run); the
+    // square would do sixteen.
+    const uint64_t shorter = work(ModelElementCells::MAX_IN_CELL / 4);
+    const uint64_t longer = work(ModelElementCells::MAX_IN_CELL);
+    EXPECT_GT(shorter, 0u);
+    EXPECT_LT(longer, 6 * shorter) << "work " << shorter << ", then " << longer;
   }
 }
 

@@ -5,7 +5,6 @@
 #include <fstream>
 #include <system_error>
 
-#include <time.h>
 #include <unistd.h>
 
 #include <gtk/gtk.h>
@@ -104,13 +103,6 @@ long resident_bytes()
   long resident = 0;
   statm >> size >> resident;
   return resident * sysconf(_SC_PAGESIZE);
-}
-
-double cpu_seconds()
-{
-  timespec t{};
-  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
-  return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) / 1e9;
 }
 
 TempDir::TempDir() : m_path(make_temp_dir()) {}

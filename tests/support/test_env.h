@@ -21,11 +21,6 @@ bool gtk_started();
 // True when the environment variable CI is set: a missing display is then a failure.
 bool running_in_ci();
 
-// The processor time this process has used so far, in seconds, over all its
-// threads. A test that shows an operation does not grow with the document
-// compares the times of two sizes in it (never a bound in seconds: speed is
-// the benchmarks'), so that a busy machine does not fail it.
-double cpu_seconds();
 // The resident memory of this process, in bytes.
 long resident_bytes();
 

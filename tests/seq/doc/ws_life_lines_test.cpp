@@ -2,6 +2,7 @@
 // execution specifications, as tables over small fixtures: each case's cell dump
 // afterwards, its signals, and undo and redo of its record.
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -384,12 +385,15 @@ TEST(SeqWorkspaceLifeLines, AStopOnACellOfThousandsOfBoxesReplacesTheLifeLineAlo
 
 // Fault: a row removed, its undo and redo, and a row opened under a cell of
 // thousands of boxes each walked the cell for every box. Four times the
-// boxes take about four times as long.
+// boxes do about four times the work; undo gives each document back.
 TEST(SeqWorkspaceLifeLines, RowsOpenedAndRemovedBesideACellOfThousandsOfBoxesInATimeOfTheirNumber)
 {
-  const auto seconds = [](int count) {
+  const auto work = [](int count) {
     const auto ws = nested_boxes(count);
-    const double start = cpu_seconds();
+    const std::string before = document_of(*ws);
+    const uint64_t start = work_so_far(*ws);
+    uint64_t records = 0;
+    uint64_t comparing = 0;
     for (const bool removing : {true, false}) {
       const auto d = record_edit(*ws, [&] {
         EXPECT_TRUE(removing ? ws->remove_line(CellDir::v, 3) : ws->insert_line(CellDir::v, 4));
@@ -397,12 +401,18 @@ TEST(SeqWorkspaceLifeLines, RowsOpenedAndRemovedBesideACellOfThousandsOfBoxesInA
       ws->patch(*d->reverse());
       ws->patch(*d);
       ws->patch(*d->reverse());
+      records += d->get_entries_visited();
+      // The document written to compare is left out of the work.
+      const uint64_t writing = work_so_far(*ws);
+      EXPECT_EQ(document_of(*ws), before) << (removing ? "row removed" : "row opened");
+      comparing += work_so_far(*ws) - writing;
     }
-    return cpu_seconds() - start;
+    return work_so_far(*ws) - start - comparing + records;
   };
-  const double shorter = seconds(1000);
-  const double longer = seconds(4000);
-  EXPECT_LT(longer, 6 * shorter + 0.1) << shorter << " s, then " << longer << " s";
+  const uint64_t shorter = work(1000);
+  const uint64_t longer = work(4000);
+  EXPECT_GT(shorter, 0u);
+  EXPECT_LT(longer, 6 * shorter) << "work " << shorter << ", then " << longer;
 }
 
 } // namespace
