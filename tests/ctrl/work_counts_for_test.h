@@ -1,7 +1,8 @@
 #pragma once
 // The work of an edit, counted for the tests that show it grows with what
-// the edit touches rather than with its square: the elements the workspace
-// looks at, the grid edges it moves and the entries its record looks at.
+// the edit touches rather than with its square: the links between elements
+// followed, the elements the workspace looks at, the grid edges it moves,
+// the work of its covering index and the entries its record looks at.
 // A test runs each edit at two sizes in one run and compares the counts,
 // never a time.
 
@@ -15,21 +16,12 @@
 #include "ctrl/context.h"
 #include "ctrl/undo/action.h"
 #include "ctrl/undo/action_processor.h"
-#include "model/element_cells.h"
-#include "model/grid.h"
-#include "model/grid_list.h"
+#include "model/document_for_test.h"
 #include "model/workspace.h"
 #include "model/workspace_diff.h"
 
 namespace velkaro::test {
 
-// The work ws has done so far, but for its records': the elements it
-// looked at, the grid edges it moved and the work of its covering index.
-inline uint64_t document_work(const ModelWorkspace& ws)
-{
-  return ws.get_elements_visited() + ws.grid->h->get_edges_moved() + ws.grid->v->get_edges_moved() +
-         ws.get_cells()->get_index_work();
-}
 
 // The work press (keys pressed) did on ctx's document, the record of a
 // step it made included.
@@ -37,9 +29,9 @@ inline uint64_t work_of(CtrlContext& ctx, const std::function<void()>& press)
 {
   const auto& proc = *ctx.get_action_proc();
   const size_t steps = proc.get_undo_stack().size();
-  const uint64_t before = document_work(*ctx.get_ws());
+  const uint64_t before = work_so_far(*ctx.get_ws());
   press();
-  uint64_t work = document_work(*ctx.get_ws()) - before;
+  uint64_t work = work_so_far(*ctx.get_ws()) - before;
   if (proc.get_undo_stack().size() > steps)
     work += proc.get_undo_stack().back()->get_diff()->get_entries_visited();
   return work;

@@ -85,12 +85,13 @@ struct CrowdKeys {
   const char* undo;
 };
 
-// The elements the keys walk past in chains and families, and the entries
-// that the covering indexes of the document and of the scratch cells look
-// at again or move.
+// The links between elements the keys follow, the elements they walk past
+// in chains and families, and the entries that the covering indexes of the
+// document and of the scratch cells look at again or move.
 uint64_t crowd_work(SeqKit& kit)
 {
-  return kit.ws->get_elements_visited() + kit.ws->get_cells()->get_index_work() + kit.ws->tmp_cells->get_index_work();
+  return ModelElement::get_links_followed() + kit.ws->get_elements_visited() + kit.ws->get_cells()->get_index_work() +
+         kit.ws->tmp_cells->get_index_work();
 }
 
 // Faults: the stop of a life line whose last cell holds thousands of
