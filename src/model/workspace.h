@@ -92,8 +92,9 @@
 // kept it since the element's last layout, and lays out a line's elements
 // only when the line's size changed, besides the elements that came or
 // stretch across a changed line; those are found once per flush, each
-// element joining the marked lines it covers, so that a flush of thousands
-// of lines and elements walks each element once, not once per line. After
+// element joining the last of the marked lines it covers (where it is laid
+// out, once), so that a flush of thousands of lines and elements walks
+// each element once, not once per line. After
 // a text edit (may_updated()) it measures the chain at the cell again and
 // lays out that chain, and everything on a line whose size changed: the
 // other elements' boxes stay as they were, so typing walks no line whose
@@ -817,8 +818,8 @@ private:
   using FreshElements = std::vector<std::pair<const ModelElement*, std::weak_ptr<const ModelElement>>>;
   // Notes elm in m_fresh; the list drops its repetitions as it grows.
   void note_fresh(const ModelElement& elm);
-  // Such elements by the lines they cover: with the first line across
-  // where a walk along the line meets each.
+  // Such elements by the line where they are laid out: with the first line
+  // across where a walk along the line meets each.
   struct FreshLines {
     struct Met {
       int32_t line;
@@ -828,9 +829,20 @@ private:
     // Sorted by line.
     std::vector<Met> cols;
     std::vector<Met> rows;
+    // The lines given, and the pass at which each element is laid out:
+    // 2 i for column number i, 2 i + 1 for row number i.
+    std::vector<int32_t> given_cols;
+    std::vector<int32_t> given_rows;
+    std::unordered_map<const ModelElement*, int64_t> pass;
+    // The pass of line index of the axis among the lines given; -1 when
+    // it is not among them.
+    int64_t pass_of(CellDir dir, int32_t index) const;
   };
-  // The stored elements of fresh (each once) by the lines they cover among
-  // cols and rows (sorted), each element looked up once.
+  // The stored elements of fresh (each once), each under the last line it
+  // covers among cols and rows (sorted) in the order of a flush (the
+  // column and the row of each pair, pair after pair): the sizes of all
+  // its lines are set by then, so it is laid out there alone. Each
+  // element is looked up once.
   FreshLines fresh_lines(FreshElements fresh, const std::vector<int32_t>& cols,
                          const std::vector<int32_t>& rows);
   // Lays out what covers the line dir index: everything when all, else only

@@ -135,11 +135,18 @@ ModelWorkspace::FreshLines ModelWorkspace::fresh_lines(FreshElements fresh, cons
   FreshLines lines;
   lines.cols.reserve(fresh.size());
   lines.rows.reserve(fresh.size());
+  lines.pass.reserve(fresh.size());
+  lines.given_cols = cols;
+  lines.given_rows = rows;
   const auto cells = get_cells();
-  const auto join = [](std::vector<FreshLines::Met>& by_line, const std::vector<int32_t>& given, int64_t lo,
-                       int64_t hi, int32_t across, const ElementPtr& elm) {
-    for (auto it = std::lower_bound(given.begin(), given.end(), lo); it != given.end() && *it <= hi; ++it)
-      by_line.push_back({*it, across, elm});
+  // The last of the given lines an element covers, in the order a flush
+  // lays them out (the column and the row of each pair, pair after pair),
+  // as the number of its pass; -1 when it covers none.
+  const auto last_pass = [](const std::vector<int32_t>& given, int64_t lo, int64_t hi, int64_t of_row) {
+    const auto end = std::upper_bound(given.begin(), given.end(), hi);
+    if (end == given.begin() || *std::prev(end) < lo)
+      return int64_t{-1};
+    return 2 * static_cast<int64_t>(std::prev(end) - given.begin()) + of_row;
   };
   for (const auto& [key, weak] : fresh) {
     ++m_elements_visited;
@@ -153,10 +160,21 @@ ModelWorkspace::FreshLines ModelWorkspace::fresh_lines(FreshElements fresh, cons
     const int64_t y_end = int64_t{at->v} + e->dv;
     const int64_t x_lo = std::min<int64_t>(at->h, x_end);
     const int64_t y_lo = std::min<int64_t>(at->v, y_end);
-    // Met where a walk along the line first finds it.
+    const int64_t x_hi = std::max<int64_t>(at->h, x_end);
+    const int64_t y_hi = std::max<int64_t>(at->v, y_end);
+    // Laid out once, where the walk along the last of its lines meets it:
+    // the sizes of its other lines are set by then, so an earlier layout
+    // would only be done again.
+    const int64_t by_col = last_pass(cols, x_lo, x_hi, 0);
+    const int64_t by_row = last_pass(rows, y_lo, y_hi, 1);
+    if (by_col < 0 && by_row < 0)
+      continue;
     const auto elm = std::const_pointer_cast<ModelElement>(e);
-    join(lines.cols, cols, x_lo, std::max<int64_t>(at->h, x_end), static_cast<int32_t>(y_lo), elm);
-    join(lines.rows, rows, y_lo, std::max<int64_t>(at->v, y_end), static_cast<int32_t>(x_lo), elm);
+    lines.pass.emplace(elm.get(), std::max(by_col, by_row));
+    if (by_row > by_col)
+      lines.rows.push_back({rows[static_cast<size_t>(by_row / 2)], static_cast<int32_t>(x_lo), elm});
+    else
+      lines.cols.push_back({cols[static_cast<size_t>(by_col / 2)], static_cast<int32_t>(y_lo), elm});
   }
   const auto by_line = [](const FreshLines::Met& a, const FreshLines::Met& b) { return a.line < b.line; };
   std::sort(lines.cols.begin(), lines.cols.end(), by_line);
@@ -164,11 +182,25 @@ ModelWorkspace::FreshLines ModelWorkspace::fresh_lines(FreshElements fresh, cons
   return lines;
 }
 
+int64_t ModelWorkspace::FreshLines::pass_of(CellDir dir, int32_t index) const
+{
+  const auto& given = dir == CellDir::h ? given_cols : given_rows;
+  const auto it = std::lower_bound(given.begin(), given.end(), index);
+  if (it == given.end() || *it != index)
+    return -1;
+  return 2 * static_cast<int64_t>(it - given.begin()) + (dir == CellDir::h ? 0 : 1);
+}
+
 void ModelWorkspace::lay_out_line(CellDir dir, int32_t index, bool all, const FreshLines& fresh)
 {
   const auto cells = get_cells();
   if (all) {
+    // What is laid out at a later line of the flush anyway is left to it.
+    const int64_t now = fresh.pass.empty() ? -1 : fresh.pass_of(dir, index);
     for (const auto& met : cells->covering(dir, index)) {
+      if (now >= 0)
+        if (const auto later = fresh.pass.find(met.elm.get()); later != fresh.pass.end() && later->second > now)
+          continue;
       ++m_elements_visited;
       met.elm->layout_for(*this, met.x, met.y);
       cells->measure_again(*met.elm);

@@ -108,11 +108,12 @@ TEST(ModelWorkspaceLayout, AnEditInALongColumnLooksOnlyAtWhatItChanges)
   };
   const auto edited = column[200];
   reset();
-  // A text edit that keeps its lines' sizes: its own element alone.
+  // A text edit that keeps its lines' sizes: its own element alone, laid
+  // out once (not once for its column and again for its row).
   edited->rect = {0, 0, 30, 15};
   ws->may_updated(edited);
   EXPECT_GE(edited->asked, 1);
-  EXPECT_EQ(edited->boxes.size(), 2u);
+  EXPECT_EQ(edited->boxes.size(), 1u);
   others_untouched(edited.get(), "an edit that keeps the sizes");
   // A store at the column's end: its row is new, the column keeps its size.
   reset();
@@ -135,6 +136,36 @@ TEST(ModelWorkspaceLayout, AnEditInALongColumnLooksOnlyAtWhatItChanges)
   edited->rect = {0, 0, 30, 15};
   ws->may_updated(edited);
   EXPECT_EQ(ws->grid->h->get_size(3), 50);
+}
+
+// Fault: a flush laid an element out at each marked line it covers, once
+// for its column and again for its row (and as often as a tall element
+// has rows), each time measuring it again, though only the last layout,
+// made when all its lines had their sizes, stood: an undone column removal
+// laid most of what it brought back out twice.
+TEST(ModelWorkspaceLayout, AFlushLaysOutEachElementOnceWithTheSizesOfAllItsLines)
+{
+  const auto ws = ModelWorkspace::create();
+  std::vector<std::shared_ptr<Sized>> column;
+  {
+    // New cells: their column and every row of them change size.
+    const auto run = ws->scoped_paste_run();
+    for (int32_t y = 0; y < 50; ++y) {
+      column.push_back(Sized::create(40, 20 + y));
+      put(*ws, column.back(), 3, y);
+    }
+    // Tall, across rows whose sizes it sets as well.
+    column.push_back(Sized::create(40, 20, 0, 4));
+    put(*ws, column.back(), 5, 10);
+  }
+  for (const auto& e : column) {
+    ASSERT_EQ(e->boxes.size(), 1u) << e->pos.to_string();
+    const Rectangle cells = ws->grid->get_range_rect(*e->get_range());
+    EXPECT_EQ(e->boxes[0].width, cells.width) << e->pos.to_string();
+    EXPECT_EQ(e->boxes[0].height, cells.height) << e->pos.to_string();
+  }
+  EXPECT_EQ(ws->grid->h->get_size(3), 50);
+  EXPECT_EQ(ws->grid->v->get_size(49), 79);
 }
 
 TEST(ModelWorkspaceLayout, TempModeLeavesTheGridAlone)
