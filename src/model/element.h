@@ -50,6 +50,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <type_traits>
 #include <typeinfo>
 #include <unordered_map>
 #include <vector>
@@ -571,22 +572,33 @@ private:
 
 // ---------------------------------------------------------------------------
 
+// Whether e is a T. A final T has no subclass, so its exact type tells, which
+// costs less than a cast through the hierarchy: the seeks of a chain ask
+// this of each element they pass, and the layout seeks through the chains
+// of every cell it measures.
+template <class T>
+bool is_a_kind_of(const ModelElement& e)
+{
+  if constexpr (std::is_final_v<T>)
+    return typeid(e) == typeid(T);
+  else
+    return dynamic_cast<const T*>(&e) != nullptr;
+}
+
 template <class T>
 std::vector<std::shared_ptr<T>> ModelElement::extract(int32_t role) const
 {
   std::vector<std::shared_ptr<T>> result;
-  for (const auto& e : extract_if([](const ModelElement& e) { return dynamic_cast<const T*>(&e); },
-                                  role, true))
-    result.push_back(std::dynamic_pointer_cast<T>(e));
+  for (const auto& e : extract_if([](const ModelElement& e) { return is_a_kind_of<T>(e); }, role, true))
+    result.push_back(std::static_pointer_cast<T>(e));
   return result;
 }
 
 template <class T>
 std::shared_ptr<T> ModelElement::seek(int32_t role) const
 {
-  const ModelElement* found = seek_(
-      typeid(T), role, [](const ModelElement& e) { return dynamic_cast<const T*>(&e) != nullptr; });
-  return found ? std::dynamic_pointer_cast<T>(found->self()) : nullptr;
+  const ModelElement* found = seek_(typeid(T), role, [](const ModelElement& e) { return is_a_kind_of<T>(e); });
+  return found ? std::static_pointer_cast<T>(found->self()) : nullptr;
 }
 
 template <class T>

@@ -20,7 +20,7 @@ namespace velkaro {
 
 class SeqLifeLine;
 
-class SeqExecSpec : public ModelElement {
+class SeqExecSpec final : public ModelElement {
 public:
   // Level 0, top.
   static std::shared_ptr<SeqExecSpec> create() { return std::make_shared<SeqExecSpec>(); }

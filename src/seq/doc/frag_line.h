@@ -18,7 +18,7 @@ namespace velkaro {
 
 class SeqFragment;
 
-class SeqFragLine : public ModelElement {
+class SeqFragLine final : public ModelElement {
 public:
   static std::shared_ptr<SeqFragLine> create() { return std::make_shared<SeqFragLine>(); }
   // A line of fm in direction dir; null for a null fm.

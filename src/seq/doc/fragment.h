@@ -15,7 +15,7 @@ namespace velkaro {
 class SeqFragLine;
 class SeqTextElement;
 
-class SeqFragment : public ModelElement {
+class SeqFragment final : public ModelElement {
 public:
   static std::shared_ptr<SeqFragment> create() { return std::make_shared<SeqFragment>(); }
   SeqFragment() { tag = "fragment"; }

@@ -13,7 +13,7 @@ namespace velkaro {
 
 class SeqTextElement;
 
-class SeqLifeHead : public ModelElement {
+class SeqLifeHead final : public ModelElement {
 public:
   static std::shared_ptr<SeqLifeHead> create() { return std::make_shared<SeqLifeHead>(); }
   SeqLifeHead() { tag = "life_head"; }

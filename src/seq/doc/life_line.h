@@ -19,7 +19,7 @@ namespace velkaro {
 class SeqExecSpec;
 class SeqLifeHead;
 
-class SeqLifeLine : public ModelElement {
+class SeqLifeLine final : public ModelElement {
 public:
   static std::shared_ptr<SeqLifeLine> create() { return std::make_shared<SeqLifeLine>(); }
   // A cell of head's life line; null (critical message) for a null head.

@@ -20,7 +20,7 @@ namespace velkaro {
 class SeqLifeLine;
 class SeqMsgLine;
 
-class SeqMessage : public ModelElement {
+class SeqMessage final : public ModelElement {
 public:
   static std::shared_ptr<SeqMessage> create() { return std::make_shared<SeqMessage>(); }
   // A message starting from ll (null: none) in direction right.

@@ -22,7 +22,7 @@ namespace velkaro {
 
 class SeqMessage;
 
-class SeqMsgLine : public ModelElement {
+class SeqMsgLine final : public ModelElement {
 public:
   static std::shared_ptr<SeqMsgLine> create() { return std::make_shared<SeqMsgLine>(); }
   // A line of msg; null for a null msg.

@@ -31,7 +31,7 @@ SeqMsgTypeTypes seq_msg_type_types_parse(const std::string& word);
 // for a negative n (-1 gives REPLY, -2 ASYNCHRONOUS).
 SeqMsgTypeTypes seq_msg_type_types_from_int(int64_t n);
 
-class SeqMsgType : public ModelElement {
+class SeqMsgType final : public ModelElement {
 public:
   static std::shared_ptr<SeqMsgType> create() { return std::make_shared<SeqMsgType>(); }
   // The kind element of parent built from n (seq_msg_type_types_from_int());

@@ -10,7 +10,7 @@
 
 namespace velkaro {
 
-class SeqSepLine : public SeqSeparator {
+class SeqSepLine final : public SeqSeparator {
 public:
   static std::shared_ptr<SeqSepLine> create() { return std::make_shared<SeqSepLine>(); }
   // A further cell of sp; null for a null sp.
