@@ -26,6 +26,7 @@
 #include <memory>
 #include <set>
 #include <utility>
+#include <vector>
 
 #include "common/cell_pos.h"
 #include "common/cell_range.h"
@@ -175,6 +176,30 @@ protected:
   Rows m_rows;
 
 private:
+  // Moves the entries of map from key index on by count, each keeping its
+  // node (taken out, renamed and put back), so that a shift allocates
+  // nothing; one moved onto a key that is taken replaces the value there
+  // (a line moved onto an occupied one). Then calls visit(key, value) for
+  // each moved entry, ascending. nodes is a list to reuse.
+  template <class Map, class Visit>
+  static void shift_keys(Map& map, int32_t index, int32_t count, std::vector<typename Map::node_type>& nodes,
+                         const Visit& visit)
+  {
+    nodes.clear();
+    for (auto it = map.lower_bound(index); it != map.end();) {
+      auto next = std::next(it);
+      nodes.push_back(map.extract(it));
+      it = next;
+    }
+    for (auto& node : nodes) {
+      node.key() += count;
+      const int32_t key = node.key();
+      auto put = map.insert(std::move(node));
+      if (!put.inserted)
+        put.position->second = std::move(put.node.mapped());
+      visit(key, put.position->second);
+    }
+  }
   // Inclusive end of the lines index .. index + count - 1, without overflow.
   static int64_t last_of(int32_t index, int32_t count) { return int64_t{index} + count - 1; }
 };
@@ -409,19 +434,14 @@ template <class T>
 void ModelCells<T>::shift_row(int32_t index, int32_t count, const CellFunc& moved)
 {
   touch_all();
-  Rows shifted;
-  for (auto it = m_rows.lower_bound(index); it != m_rows.end();) {
-    const int32_t y = it->first + count;
-    Row& row = shifted.emplace(y, std::move(it->second)).first->second;
-    it = m_rows.erase(it);
-    if (moved) {
-      for (const auto& [x, value] : row)
-        if (!moved(x, y, value))
-          break;
-    }
-  }
-  for (auto& [y, row] : shifted)
-    m_rows.insert_or_assign(y, std::move(row));
+  std::vector<typename Rows::node_type> nodes;
+  shift_keys(m_rows, index, count, nodes, [&moved](int32_t y, const Row& row) {
+    if (!moved)
+      return;
+    for (const auto& [x, value] : row)
+      if (!moved(x, y, value))
+        break;
+  });
   updated();
 }
 
@@ -429,18 +449,13 @@ template <class T>
 void ModelCells<T>::shift_col(int32_t index, int32_t count, const CellFunc& moved)
 {
   touch_all();
-  for (auto& [y, row] : m_rows) {
-    Row shifted;
-    for (auto it = row.lower_bound(index); it != row.end();) {
-      const int32_t x = it->first + count;
-      const Value& value = shifted.emplace(x, std::move(it->second)).first->second;
-      it = row.erase(it);
+  // One list of nodes serves every row.
+  std::vector<typename Row::node_type> nodes;
+  for (auto& [y, row] : m_rows)
+    shift_keys(row, index, count, nodes, [&moved, y = y](int32_t x, const Value& value) {
       if (moved)
         moved(x, y, value);
-    }
-    for (auto& [x, value] : shifted)
-      row.insert_or_assign(x, std::move(value));
-  }
+    });
   updated();
 }
 
