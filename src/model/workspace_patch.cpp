@@ -43,18 +43,21 @@ void ModelWorkspace::patch(const ModelWorkspaceDiff& diff)
   std::stable_sort(gone.begin(), gone.end(), [](const Gone& a, const Gone& b) {
     return a.at.x != b.at.x ? a.at.x < b.at.x : a.at.y < b.at.y;
   });
-  // From the last cell back: each line of the covering index loses its
-  // elements from its end.
+  // From the first cell on, each column from its top: a cell whose chain
+  // changes asks the kind to lay out again what the cell above holds (a
+  // life line is sized by the boxes ending below it), and when a whole
+  // column goes, the cell above has gone already rather than being laid
+  // out for nothing just before it goes too.
   std::vector<ElementPtr> chain;
-  for (size_t end = gone.size(); end > 0;) {
-    size_t begin = end - 1;
-    while (begin > 0 && gone[begin - 1].at == gone[end - 1].at)
-      --begin;
+  for (size_t begin = 0; begin < gone.size();) {
+    size_t end = begin + 1;
+    while (end < gone.size() && gone[end].at == gone[begin].at)
+      ++end;
     chain.clear();
     for (size_t i = begin; i < end; ++i)
       chain.push_back(std::move(gone[i].elm));
     remove_many_on(gone[begin].at, chain);
-    end = begin;
+    begin = end;
   }
   // The record may be open on this workspace, so its maps are not walked
   // while they might grow: their entries are taken first, cell by cell.
