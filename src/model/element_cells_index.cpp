@@ -398,9 +398,14 @@ void ModelElementCells::reindex_cell(int32_t x, int32_t y) const
   // their order and extension; the others are taken out and put back.
   int32_t last = -1;
   std::vector<const ModelElement*> dropped;
+  // One that leaves may stay marked gone in a long line, where one staying
+  // that took its number would be out of order with it: those staying whose
+  // numbers change are put back too, rather than the long line walked whole.
+  const bool leaving = std::any_of(old.begin(), old.end(), [&number](const Placed* p) { return !number.contains(p->elm); });
   for (Placed* p : old) {
     const auto it = number.find(p->elm);
-    if (it == number.end() || it->second < last || p->dh != p->elm->dh || p->dv != p->elm->dv) {
+    if (it == number.end() || it->second < last || p->dh != p->elm->dh || p->dv != p->elm->dv ||
+        (leaving && it->second != p->index)) {
       dropped.push_back(p->elm);
       continue;
     }
@@ -601,7 +606,7 @@ void ModelElementCells::line_op(CellDir dir, int32_t index, int32_t count,
     int32_t index;
   };
   std::vector<Taken> taken;
-  for (Placed* p : covering_lines(dir, int64_t{index} - 1, removing ? first_moved : index)) {
+  for (Placed* p : removing ? covering_lines(dir, index, first_moved - 1) : covering_lines(dir, int64_t{index} - 1, index)) {
     // Opening a line: only what covers both sides of it may stretch; what
     // ends before it stays, what starts at it moves whole.
     if (!removing) {

@@ -92,21 +92,28 @@ std::map<std::string, uint64_t> column_removals(int messages)
   kit.keys("<space>");
   EXPECT_TRUE(kit.ctx->get_is_virtical()) << where;
   std::map<std::string, uint64_t> work;
-  work["life line's column removed"] = seq_work_of(kit, "dd");
+  // The whole work of the keys, and apart the covering index's, which the
+  // elements a line operation visits would hide.
+  const auto note = [&](const std::string& name, const char* keys) {
+    const uint64_t index = kit.ws->get_cells()->get_index_work();
+    work[name] = seq_work_of(kit, keys);
+    work[name + ", covering index"] = kit.ws->get_cells()->get_index_work() - index;
+  };
+  note("life line's column removed", "dd");
   const std::string removed = kit.doc();
   EXPECT_NE(removed, before) << where;
-  work["column removal undone"] = seq_work_of(kit, "u");
+  note("column removal undone", "u");
   EXPECT_EQ(kit.doc(), before) << where;
-  work["column removal redone"] = seq_work_of(kit, "<C-r>");
+  note("column removal redone", "<C-r>");
   EXPECT_EQ(kit.doc(), removed) << where;
   kit.keys("u");
   kit.go(cell.x, cell.y);
   kit.keys("o");
   const std::string opened = kit.doc();
   kit.go(cell.x + 1, cell.y);
-  work["empty column removed"] = seq_work_of(kit, "dd");
+  note("empty column removed", "dd");
   EXPECT_EQ(kit.doc(), before) << where << ": what the column carried goes with it";
-  work["empty column removal undone"] = seq_work_of(kit, "u");
+  note("empty column removal undone", "u");
   EXPECT_EQ(kit.doc(), opened) << where;
   return work;
 }
@@ -115,11 +122,14 @@ std::map<std::string, uint64_t> column_removals(int messages)
 // diagram, and its undo, laid out every line the removal touched by walking
 // every element it changed: seconds, where the 500-message diagram took
 // milliseconds; an empty column took most of a second. A diagram four times
-// as long takes about four times the work.
+// as long takes about four times the work. Long enough that the life
+// line's column is a long line of the covering index: the cells that lose a
+// message before the life line's own cell renumbered what stays in place
+// and then walked that whole line, once per cell.
 TEST(SeqBlockEdits, AColumnOfAGeneratedDiagramIsRemovedInATimeOfTheDiagram)
 {
   VELKARO_REQUIRE_GTK();
-  expect_work_grows_at_most(column_removals(40), column_removals(160), 5);
+  expect_work_grows_at_most(column_removals(100), column_removals(400), 5);
 }
 
 } // namespace
