@@ -82,9 +82,15 @@ void SeqTextElement::pick_parent(ModelWorkspace& ws, const ElementPtr& head)
 std::vector<ModelElement::ElementPtr> SeqTextElement::obstacles()
 {
   const ElementPtr head = get_c_elm();
-  if (head && head->has<SeqSeparator>(ANY_ROLE))
-    return {};
   std::vector<ElementPtr> found;
+  if (head && head->has<SeqSeparator>(ANY_ROLE)) {
+    // It becomes the separator's text; only a free text there is in its
+    // way, since a free text shares its cell with no other text.
+    for (ElementPtr e = head; e; e = e->get_next())
+      if (e.get() != this && !e->get_parent() && dynamic_cast<const ModelTextElement*>(e.get()))
+        found.push_back(e);
+    return found;
+  }
   seq_chain_obstacles(SeqShareKind::text, *this, head, found);
   return found;
 }

@@ -198,6 +198,15 @@ TEST(SeqWorkspaceFragments, InsertSeparator)
              "4,2: fv spl", "1,3: fvt sp", "2,3: spl text^", "3,3: spl", "4,3: fv spl", "1,4: fvte", "2,4: fhs",
              "3,4: fhe", "4,4: fve"},
        1},
+      // The new text would be the separator's, beside a free text that
+      // shares its cell with no other: a document no reader accepts.
+      {"a text added on a separator's cell that holds a free text",
+       [&](SeqWorkspace& ws) {
+         four(ws);
+         ASSERT_TRUE(ws.insert_separator({1, 3}));
+         put(ws, SeqTextElement::create(), 2, 3);
+       },
+       [](SeqWorkspace& ws) { return ws.add_text({2, 3}); }, false, std::nullopt, 0},
   };
   for (const auto& c : cases)
     test::run_case(c);
