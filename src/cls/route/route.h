@@ -35,6 +35,11 @@ public:
   CellRange searched{{0, 0}, {0, 0}};
   uint64_t graph_router = 0;
   uint64_t graph_stamp = 0;
+  // The terminals (other than the goal) through which the search would
+  // have reached a node more cheaply than it did, or one it never took
+  // out, had they been no terminals: freed, they could change what it
+  // finds. Ascending by row, then column.
+  std::vector<CellPos> bumped;
 
   // The route cut into maximal straight runs, in order: consecutive segments
   // share their joint cell, each names its neighbours (prev, next). Empty for
