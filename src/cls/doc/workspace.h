@@ -327,6 +327,9 @@ private:
   // What a line edit leaves of the routes, judged before it moves anything
   // (line_routes_before()).
   struct LineRoutes {
+    // The line and how far what lies beyond it moves.
+    int32_t index = 0;
+    int32_t delta = 0;
     // How far each connector's route moves with the line (0: it stays);
     // the connectors not named are routed again.
     std::unordered_map<const ClsAbstractConnectorElement*, int32_t> moves;

@@ -332,9 +332,22 @@ bool ClsWorkspace::paste_to(const CellPos& pos)
     else if (!c->holds_route(*route))
       take_route(*c, *route);
   }
+  // The lines of the block: what runs on one whose size changed, or is
+  // linked to an element laid out in one, is laid out again.
+  std::vector<CellPos> lines;
+  std::vector<std::pair<double, double>> sizes;
+  for (int32_t x = target.start.x; x <= target.end.x; ++x) {
+    lines.push_back({x, -1});
+    sizes.emplace_back(grid->h->get_size(x), 0.0);
+  }
+  for (int32_t y = target.start.y; y <= target.end.y; ++y) {
+    lines.push_back({-1, y});
+    sizes.emplace_back(0.0, grid->v->get_size(y));
+  }
   size_lines_range(target);
   const auto& layouter = get_layouter();
-  layouter->set_seg_laid_out_on_cross_area(target, false);
+  for (size_t i = 0; i < lines.size(); ++i)
+    mark_lines_laid_out(lines[i], sizes[i].first, sizes[i].second);
   layouter->layout_not_laid_out_segs();
   layout_labels();
   signal_update();

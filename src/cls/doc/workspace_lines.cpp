@@ -44,6 +44,8 @@ bool ClsWorkspace::line_blocked(CellDir dir, int32_t index) const
 ClsWorkspace::LineRoutes ClsWorkspace::line_routes_before(CellDir dir, int32_t index, int32_t delta)
 {
   LineRoutes kept;
+  kept.index = index;
+  kept.delta = delta;
   if (m_replaying)
     return kept;
   // Up to date, with what earlier routes left marked.
@@ -70,6 +72,46 @@ ClsWorkspace::LineRoutes ClsWorkspace::line_routes_before(CellDir dir, int32_t i
 }
 
 namespace {
+
+// The cells of a route cut into segments, start first.
+std::vector<CellPos> cells_of(const ClsAbstractConnectorElement::Segments& segments)
+{
+  std::vector<CellPos> cells;
+  for (const auto& s : segments) {
+    CellPos p = s->start;
+    if (cells.empty())
+      cells.push_back(p);
+    while (!(p == s->end)) {
+      p.x += (s->end.x > p.x) - (s->end.x < p.x);
+      p.y += (s->end.y > p.y) - (s->end.y < p.y);
+      cells.push_back(p);
+    }
+  }
+  return cells;
+}
+
+// How far route lies from the cells a connector ran on before a line edit
+// of dir at index moving what lay beyond it by delta: 0 when they all lay
+// before the line and route runs on them, delta when they all lay beyond
+// it and route runs on them moved; nothing otherwise.
+std::optional<int32_t> moved_by(const std::vector<CellPos>& before, const ClsRoute& route, CellDir dir,
+                                int32_t index, int32_t delta)
+{
+  if (before.size() < 2 || before.size() != route.cells.size())
+    return std::nullopt;
+  const auto beyond = [&](const CellPos& p) { return p.get(dir) > index - (delta > 0 ? 1 : 0); };
+  const bool stays = !beyond(before.front());
+  const int32_t by = stays ? 0 : delta;
+  for (size_t i = 0; i < before.size(); ++i) {
+    CellPos p = before[i];
+    if (beyond(p) == stays || (delta < 0 && p.get(dir) == index))
+      return std::nullopt;
+    p.set(dir, p.get(dir) + by);
+    if (!(p == route.cells[i]))
+      return std::nullopt;
+  }
+  return by;
+}
 
 // Each moved segment's last layout, as the same layout of the segments that
 // took their places; none where a member of it did not move.
@@ -112,14 +154,24 @@ void ClsWorkspace::route_after_line(CellDir dir, const LineRoutes& kept)
   std::vector<std::shared_ptr<ClsSegment>> left;
   for (const ConnectorPtr& c : *m_connectors) {
     const auto it = kept.moves.find(c.get());
+    std::optional<int32_t> by;
     if (it == kept.moves.end()) {
-      // New segments, even over the same cells: the lines under them may
-      // be others now.
-      c->update_route(*route_of(*c));
-      continue;
+      // Searched again: where it finds the cells the connector ran on, or
+      // the same moved with the line, its runs stay or move with them
+      // (their groups, spread together with a run routed again, are laid
+      // out again where they changed); elsewhere they are new, even over
+      // cells of the same numbers, whose lines may be others now.
+      const auto route = route_of(*c);
+      by = moved_by(cells_of(c->get_segments()), *route, dir, kept.index, kept.delta);
+      if (!by || (*by == 0 && !c->holds_route(*route))) {
+        c->update_route(*route);
+        continue;
+      }
+    } else {
+      by = it->second;
+      c->searched_route = m_router->moved_route(*c->searched_route, dir, *by);
     }
-    c->searched_route = m_router->moved_route(*c->searched_route, dir, it->second);
-    if (it->second == 0)
+    if (*by == 0)
       continue;
     // The same runs one line on or back, where they were spread.
     const ClsAbstractConnectorElement::Segments old = c->get_segments();

@@ -38,7 +38,7 @@ public:
   // The terminals (other than the goal) through which the search would
   // have reached a node more cheaply than it did, or one it never took
   // out, had they been no terminals: freed, they could change what it
-  // finds. Ascending by row, then column.
+  // finds.
   std::vector<CellPos> bumped;
 
   // The route cut into maximal straight runs, in order: consecutive segments

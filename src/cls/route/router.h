@@ -348,12 +348,11 @@ private:
   // changed_since() by log position, for the graph at m_changed_at.
   mutable uint64_t m_changed_at = 0;
   mutable std::unordered_map<uint64_t, std::vector<Changed>> m_changed;
-  // The terminals the search under way met, with the cost it would have
-  // entered each at (kept with their room from search to search).
-  std::vector<ClsRouteNode*> m_bumps;
-  // route.bumped from the terminals the search met (m_bumps), the goal's
-  // cost given (UNREACHED when the search did not reach it).
-  void note_bumped(ClsRoute& route, int32_t goal_dist) const;
+  // route.bumped from the terminals the search met: met and the chain of
+  // their predecessor fields, each with the cheapest cost it was met at as
+  // its distance; the goal's cost given (UNREACHED when the search did not
+  // reach it). Gives the terminals their null predecessor back.
+  void note_bumped(ClsRoute& route, int32_t goal_dist, ClsRouteNode* met);
 };
 
 } // namespace velkaro

@@ -17,12 +17,6 @@ namespace {
 constexpr MovingDir search_dirs[] = {MovingDir::up, MovingDir::down, MovingDir::left,
                                      MovingDir::right};
 
-// Cells by row, then column.
-bool row_order(const CellPos& a, const CellPos& b)
-{
-  return a.y != b.y ? a.y < b.y : a.x < b.x;
-}
-
 // Counted from any thread that routes.
 std::atomic<uint64_t> g_searches{0};
 
@@ -134,8 +128,7 @@ std::shared_ptr<ClsRoute> ClsRouter::new_shortest_route(const CellPos& start, co
   meet(*s);
   s->dist = 0;
   push(s, 0);
-  auto& bumps = m_bumps;
-  bumps.clear();
+  ClsRouteNode* bumped = nullptr;
   // In a local: the stores into nodes could otherwise be the router's.
   const uint32_t search = m_search;
   bool reached = false;
@@ -178,12 +171,13 @@ std::shared_ptr<ClsRoute> ClsRouter::new_shortest_route(const CellPos& start, co
       const auto relax = [&](ClsRouteNode* m, MovingDir d) __attribute__((always_inline)) {
         const int32_t c = dist + (on_lines ? line_weight(n->pos, d) : BASE_WEIGHT);
         if (m->is_terminal && m != g) {
-          // Never entered: its fields keep the cheapest cost it was met at.
+          // Never entered: its cost is the cheapest it was met at, and its
+          // predecessor field chains the terminals met (note_bumped()).
           if (m->m_search != search) {
             m->m_search = search;
             m->dist = c;
-            m->pred = nullptr;
-            bumps.push_back(m);
+            m->pred = bumped;
+            bumped = m;
           } else if (c < m->dist) {
             m->dist = c;
           }
@@ -223,11 +217,11 @@ std::shared_ptr<ClsRoute> ClsRouter::new_shortest_route(const CellPos& start, co
   }
   searched = {{left, top}, {right, bottom}};
   trace_pred(*route, goal);
-  note_bumped(*route, reached ? g->dist : UNREACHED);
+  note_bumped(*route, reached ? g->dist : UNREACHED, bumped);
   return route;
 }
 
-void ClsRouter::note_bumped(ClsRoute& route, int32_t goal_dist) const
+void ClsRouter::note_bumped(ClsRoute& route, int32_t goal_dist, ClsRouteNode* met)
 {
   // A freed terminal met at cost c leaves the queue at c, before the goal
   // only when c is below the goal's cost, and changes what the search
@@ -239,16 +233,23 @@ void ClsRouter::note_bumped(ClsRoute& route, int32_t goal_dist) const
   // its predecessor left the queue at a lower cost. A terminal beyond a
   // link may be freed as well: met below the goal's cost, it counts as
   // changing the route.
-  for (const ClsRouteNode* t : m_bumps) {
+  const CellPos& start = route.start;
+  const CellPos& goal_cell = route.goal;
+  for (ClsRouteNode *t = met, *next = nullptr; t; t = next) {
+    next = t->pred;
+    t->pred = nullptr;
     const int32_t c = t->dist;
     if (c >= goal_dist)
       continue;
+    const CellPos& p = t->pos;
+    // Off the lines through the ends every link weighs BASE_WEIGHT.
+    const bool on_lines = p.x == start.x || p.x == goal_cell.x || p.y == start.y || p.y == goal_cell.y;
     bool changes = false;
     for (const MovingDir d : search_dirs) {
       const ClsRouteNode* m = t->link(d);
       if (!m)
         continue;
-      const int32_t reach = c + weight_of(*t, d);
+      const int32_t reach = c + (on_lines ? line_weight(p, d) : BASE_WEIGHT);
       const bool goal = m->pos == route.goal;
       if (m->is_terminal && !goal) {
         changes = reach < goal_dist;
@@ -268,7 +269,6 @@ void ClsRouter::note_bumped(ClsRoute& route, int32_t goal_dist) const
     if (changes)
       route.bumped.push_back(t->pos);
   }
-  std::sort(route.bumped.begin(), route.bumped.end(), row_order);
 }
 
 const std::vector<ClsRouter::Changed>& ClsRouter::changed_since(uint64_t stamp) const
@@ -303,7 +303,7 @@ bool ClsRouter::still_holds(const ClsRoute& route) const
     return false;
   for (const Changed& c : changed_since(route.graph_stamp))
     if (route.searched.is_pos_inside(c.cell) &&
-        (!c.freed || std::binary_search(route.bumped.begin(), route.bumped.end(), c.cell, row_order)))
+        (!c.freed || std::find(route.bumped.begin(), route.bumped.end(), c.cell) != route.bumped.end()))
       return false;
   return true;
 }
