@@ -380,6 +380,11 @@ private:
   std::shared_ptr<const ClsRoute> route_of(ClsAbstractConnectorElement& con);
   // The layouter must be made again from the connectors.
   void layouter_changed() { m_layouter_stale = true; }
+  // The layouter follows a connector's segments (old before): they take
+  // the place of old in its order, or come after every other for the
+  // floating connector; otherwise (a connector whose segments the layouter
+  // does not hold) it is made again.
+  void segments_changed(const ClsAbstractConnectorElement& con, const std::vector<std::shared_ptr<ClsSegment>>& old);
   // The layouter, made again from the connectors when it must be; the
   // groups that routes left not marked yet (get_layouter() marks them).
   const std::shared_ptr<ClsSegmentLayouter>& made_layouter();

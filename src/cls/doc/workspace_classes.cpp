@@ -312,12 +312,17 @@ bool ClsWorkspace::paste_to(const CellPos& pos)
     if (!d->end.get_is_valid())
       continue;
     d->set_grid(grid);
+    // Its segments, the yanked one's, are none of the layouter's: it is
+    // routed below.
     m_connectors->add(d);
-    layouter_changed();
     if (const auto rec = get_cls_diff())
       rec->add_connector(d);
   }
   m_connectors->update_linked_elem(*cells);
+  // (A drawing connector stands last in the layouter: the pasted ones must
+  // come before it.)
+  if (m_floating_connector)
+    layouter_changed();
   // Every connector routed again. A connector that was there before keeps
   // its segments when the route is the one they run on: new ones would be
   // the same. One that runs otherwise leaves its runs, and what ran beside
@@ -327,10 +332,14 @@ bool ClsWorkspace::paste_to(const CellPos& pos)
   // where laying everything out afresh would put it.
   for (const ConnectorPtr& c : Members(m_connectors->get_members())) {
     const auto route = route_of(*c);
-    if (!kept.count(c.get()))
+    if (!kept.count(c.get())) {
+      // Pasted: after every connector there was, in the set's order.
       c->update_route(*route);
-    else if (!c->holds_route(*route))
+      if (!m_layouter_stale)
+        m_layouter->add_all(c->get_segments());
+    } else if (!c->holds_route(*route)) {
       take_route(*c, *route);
+    }
   }
   // The lines of the block: what runs on one whose size changed, or is
   // linked to an element laid out in one, is laid out again.
