@@ -341,17 +341,16 @@ bool ClsWorkspace::paste_to(const CellPos& pos)
       take_route(*c, *route);
     }
   }
-  // The lines of the block: what runs on one whose size changed, or is
-  // linked to an element laid out in one, is laid out again.
+  // The lines of the block, a column and a row at a time (the last of
+  // either again while the other has more): what runs on one whose size
+  // changed, or is linked to an element laid out in one, is laid out again.
   std::vector<CellPos> lines;
   std::vector<std::pair<double, double>> sizes;
-  for (int32_t x = target.start.x; x <= target.end.x; ++x) {
-    lines.push_back({x, -1});
-    sizes.emplace_back(grid->h->get_size(x), 0.0);
-  }
-  for (int32_t y = target.start.y; y <= target.end.y; ++y) {
-    lines.push_back({-1, y});
-    sizes.emplace_back(0.0, grid->v->get_size(y));
+  const int32_t w = target.end.x - target.start.x;
+  const int32_t h = target.end.y - target.start.y;
+  for (int32_t k = 0; k <= std::max(w, h); ++k) {
+    lines.push_back({target.start.x + std::min(k, w), target.start.y + std::min(k, h)});
+    sizes.emplace_back(grid->h->get_size(lines.back().x), grid->v->get_size(lines.back().y));
   }
   size_lines_range(target);
   const auto& layouter = get_layouter();

@@ -46,6 +46,8 @@ public:
   // a route of fewer than two cells. The caller owns the list, which alone
   // keeps the segments alive.
   std::vector<std::shared_ptr<ClsSegment>> new_segments() const;
+  // segments run from cell to cell as the ones new_segments() makes.
+  bool is_cut_as(const std::vector<std::shared_ptr<ClsSegment>>& segments) const;
 };
 
 } // namespace velkaro
