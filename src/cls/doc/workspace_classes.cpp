@@ -287,6 +287,18 @@ bool ClsWorkspace::paste_to(const CellPos& pos)
   const CellRange& origin = block->origin;
   const CellPos& offset = block->offset;
   const CellRange& target = block->target;
+  // The lines of the block, a column and a row at a time (the last of
+  // either again while the other has more), with their sizes before the
+  // paste: what runs on one whose size changed, or is linked to an element
+  // laid out in one, is laid out again at the end.
+  std::vector<CellPos> lines;
+  std::vector<std::pair<double, double>> sizes;
+  const int32_t w = target.end.x - target.start.x;
+  const int32_t h = target.end.y - target.start.y;
+  for (int32_t k = 0; k <= std::max(w, h); ++k) {
+    lines.push_back({target.start.x + std::min(k, w), target.start.y + std::min(k, h)});
+    sizes.emplace_back(grid->h->get_size(lines.back().x), grid->v->get_size(lines.back().y));
+  }
   {
     m_pasting = true;
     const ScopeGuard pasted([this] { m_pasting = false; });
@@ -340,17 +352,6 @@ bool ClsWorkspace::paste_to(const CellPos& pos)
     } else if (!c->holds_route(*route)) {
       take_route(*c, *route);
     }
-  }
-  // The lines of the block, a column and a row at a time (the last of
-  // either again while the other has more): what runs on one whose size
-  // changed, or is linked to an element laid out in one, is laid out again.
-  std::vector<CellPos> lines;
-  std::vector<std::pair<double, double>> sizes;
-  const int32_t w = target.end.x - target.start.x;
-  const int32_t h = target.end.y - target.start.y;
-  for (int32_t k = 0; k <= std::max(w, h); ++k) {
-    lines.push_back({target.start.x + std::min(k, w), target.start.y + std::min(k, h)});
-    sizes.emplace_back(grid->h->get_size(lines.back().x), grid->v->get_size(lines.back().y));
   }
   size_lines_range(target);
   const auto& layouter = get_layouter();
