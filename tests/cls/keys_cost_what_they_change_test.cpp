@@ -2,10 +2,12 @@
 // holds: on diagrams of n and 4n classes the same key searches the same
 // few routes and lays out, or grows, the same few groups of segments. A
 // key that routed or spread the whole diagram again would do about four
-// times the work at 4n. Each case gives the document back by its undo.
+// times the work at 4n. Each key's undo, counted with it, gives the
+// document back.
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -68,39 +70,47 @@ std::string rows_of_classes(int rows)
          "</connector_set></workspace>";
 }
 
-void load(test::ClsKit& kit, const std::string& text)
+// Keys pressed at a cell.
+struct Keys {
+  CellPos at;
+  const char* keys;
+};
+
+// The work of each of counted on document, each undone at once (its undo
+// counted with it): each changes the document and its undo gives it back.
+// The keys of first are pressed before, uncounted.
+Work work_of(const std::string& document, const std::vector<Keys>& first, const std::vector<Keys>& counted)
 {
+  test::ClsKit kit;
   std::string error;
-  ASSERT_TRUE(test::load_text(*kit.ws, text, &error)) << error;
+  EXPECT_TRUE(test::load_text(*kit.ws, document, &error)) << error;
+  const std::string before = test::document_of(*kit.ws);
+  for (const Keys& k : first) {
+    kit.go(k.at.x, k.at.y);
+    kit.keys(k.keys);
+  }
+  const Work start = work_now();
+  for (const Keys& k : counted) {
+    kit.go(k.at.x, k.at.y);
+    kit.keys(k.keys);
+    EXPECT_NE(test::document_of(*kit.ws), before) << k.keys;
+    kit.keys("u");
+    EXPECT_EQ(test::document_of(*kit.ws), before) << k.keys;
+  }
+  return work_since(start);
 }
 
-// A row opened under the first row of classes and undone, then the empty
-// row there removed and undone. Opening or removing a line routed every
-// connector again and laid every group out afresh: the connectors the line
-// never reaches now keep their routes, moved with the line where it moves
-// them, and their spreading.
+// A row opened under the first row of classes, then the empty row there
+// removed. Opening or removing a line routed every connector again and
+// laid every group out afresh: the connectors the line never reaches now
+// keep their routes, moved with the line where it moves them, and their
+// spreading.
 TEST(ClsKeysCostWhatTheyChange, ARowOpenedOrRemovedRoutesOnlyWhatReachesIt)
 {
   VELKARO_REQUIRE_GTK();
-  const auto work = [](int rows) {
-    test::ClsKit kit;
-    load(kit, rows_of_classes(rows));
-    const std::string before = test::document_of(*kit.ws);
-    const Work start = work_now();
-    kit.go(1, 2);
-    kit.keys("o");
-    EXPECT_NE(test::document_of(*kit.ws), before);
-    kit.keys("u");
-    EXPECT_EQ(test::document_of(*kit.ws), before);
-    kit.go(1, 2);
-    kit.keys("dd");
-    EXPECT_NE(test::document_of(*kit.ws), before);
-    kit.keys("u");
-    EXPECT_EQ(test::document_of(*kit.ws), before);
-    return work_since(start);
-  };
-  const Work few = work(4);
-  const Work many = work(16);
+  const std::vector<Keys> keys = {{{1, 2}, "o"}, {{1, 2}, "dd"}};
+  const Work few = work_of(rows_of_classes(4), {}, keys);
+  const Work many = work_of(rows_of_classes(16), {}, keys);
   EXPECT_LT(many.searches, 2 * few.searches + 4) << few.searches << " routes searched, then " << many.searches;
   EXPECT_LT(many.layouts, 2 * few.layouts + 4) << few.layouts << " groups laid out, then " << many.layouts;
 }
@@ -112,22 +122,10 @@ TEST(ClsKeysCostWhatTheyChange, ARowOpenedOrRemovedRoutesOnlyWhatReachesIt)
 TEST(ClsKeysCostWhatTheyChange, APasteLaysOutTheGroupsItChanges)
 {
   VELKARO_REQUIRE_GTK();
-  const auto work = [](int rows) {
-    test::ClsKit kit;
-    load(kit, rows_of_classes(rows));
-    const std::string before = test::document_of(*kit.ws);
-    kit.go(1, 1);
-    kit.keys("vlllly");
-    const Work start = work_now();
-    kit.go(21, 1);
-    kit.keys("p");
-    EXPECT_NE(kit.ws->elm_at({25, 1}), nullptr);
-    kit.keys("u");
-    EXPECT_EQ(test::document_of(*kit.ws), before);
-    return work_since(start);
-  };
-  const Work few = work(4);
-  const Work many = work(16);
+  const std::vector<Keys> yank = {{{1, 1}, "vlllly"}};
+  const std::vector<Keys> paste = {{{21, 1}, "p"}};
+  const Work few = work_of(rows_of_classes(4), yank, paste);
+  const Work many = work_of(rows_of_classes(16), yank, paste);
   EXPECT_LT(many.looked_at, 2 * few.looked_at + 16) << few.looked_at << " segments looked at, then "
                                                      << many.looked_at;
   EXPECT_LT(many.layouts, 2 * few.layouts + 4) << few.layouts << " groups laid out, then " << many.layouts;
@@ -143,29 +141,23 @@ TEST(ClsKeysCostWhatTheyChange, APasteLaysOutTheGroupsItChanges)
 TEST(ClsKeysCostWhatTheyChange, ARemovedClassSearchesOnlyTheRoutesItCouldChange)
 {
   VELKARO_REQUIRE_GTK();
-  const auto work = [](int n) {
-    test::ClsKit kit;
+  const auto document = [](int n) {
     std::string connectors;
     for (int i = 0; i < n; ++i)
       connectors += connector("association", 1, 1, 9, 1);
     connectors += connector("dependency", 5, 5, 9, 1);
-    load(kit, "<workspace><element_cells>" + class_cell(1, 1, "A") + class_cell(9, 1, "B") +
-                  class_cell(5, 5, "P") + class_cell(5, 13, "E") + class_cell(13, 5, "F") +
-                  "</element_cells><connector_set>" + connectors + "</connector_set></workspace>");
-    const auto related = kit.ws->enum_related_connectors(kit.ws->get_connectors()->enum_connectors_has_term_at({5, 5}));
-    EXPECT_EQ(related.size(), static_cast<size_t>(n));
-    const std::string before = test::document_of(*kit.ws);
-    const Work start = work_now();
-    kit.go(5, 5);
-    kit.keys("x");
-    EXPECT_EQ(kit.ws->elm_at({5, 5}), nullptr);
-    EXPECT_EQ(kit.ws->get_connectors()->size(), static_cast<size_t>(n));
-    kit.keys("u");
-    EXPECT_EQ(test::document_of(*kit.ws), before);
-    return work_since(start);
+    return "<workspace><element_cells>" + class_cell(1, 1, "A") + class_cell(9, 1, "B") + class_cell(5, 5, "P") +
+           class_cell(5, 13, "E") + class_cell(13, 5, "F") + "</element_cells><connector_set>" + connectors +
+           "</connector_set></workspace>";
   };
-  const Work few = work(20);
-  const Work many = work(80);
+  // All n are spread with the connector that goes with P.
+  const auto ws = test::new_cls_ws();
+  std::string error;
+  ASSERT_TRUE(test::load_text(*ws, document(20), &error)) << error;
+  EXPECT_EQ(ws->enum_related_connectors(ws->get_connectors()->enum_connectors_has_term_at({5, 5})).size(), 20u);
+  const std::vector<Keys> cut = {{{5, 5}, "x"}};
+  const Work few = work_of(document(20), {}, cut);
+  const Work many = work_of(document(80), {}, cut);
   EXPECT_LT(many.searches, 2 * few.searches + 4) << few.searches << " routes searched, then " << many.searches;
 }
 

@@ -73,44 +73,26 @@ ClsWorkspace::LineRoutes ClsWorkspace::line_routes_before(CellDir dir, int32_t i
 
 namespace {
 
-// The cells of a route cut into segments, start first.
-std::vector<CellPos> cells_of(const ClsAbstractConnectorElement::Segments& segments)
+// How far route lies from the segments a connector ran on before a line
+// edit of dir at index moving what lay beyond it by delta: 0 when they all
+// lay before the line and route runs as they do, delta when they all lay
+// beyond it and route runs as they do moved; nothing otherwise.
+std::optional<int32_t> moved_by(const ClsAbstractConnectorElement::Segments& before, const ClsRoute& route,
+                                CellDir dir, int32_t index, int32_t delta)
 {
-  std::vector<CellPos> cells;
-  for (const auto& s : segments) {
-    CellPos p = s->start;
-    if (cells.empty())
-      cells.push_back(p);
-    while (!(p == s->end)) {
-      p.x += (s->end.x > p.x) - (s->end.x < p.x);
-      p.y += (s->end.y > p.y) - (s->end.y < p.y);
-      cells.push_back(p);
-    }
-  }
-  return cells;
-}
-
-// How far route lies from the cells a connector ran on before a line edit
-// of dir at index moving what lay beyond it by delta: 0 when they all lay
-// before the line and route runs on them, delta when they all lay beyond
-// it and route runs on them moved; nothing otherwise.
-std::optional<int32_t> moved_by(const std::vector<CellPos>& before, const ClsRoute& route, CellDir dir,
-                                int32_t index, int32_t delta)
-{
-  if (before.size() < 2 || before.size() != route.cells.size())
+  if (before.empty())
     return std::nullopt;
+  // A run lies on one side when both its ends do.
   const auto beyond = [&](const CellPos& p) { return p.get(dir) > index - (delta > 0 ? 1 : 0); };
-  const bool stays = !beyond(before.front());
+  const bool stays = !beyond(before.front()->start);
+  for (const auto& s : before)
+    for (const CellPos& p : {s->start, s->end})
+      if (beyond(p) == stays || (delta < 0 && p.get(dir) == index))
+        return std::nullopt;
   const int32_t by = stays ? 0 : delta;
-  for (size_t i = 0; i < before.size(); ++i) {
-    CellPos p = before[i];
-    if (beyond(p) == stays || (delta < 0 && p.get(dir) == index))
-      return std::nullopt;
-    p.set(dir, p.get(dir) + by);
-    if (!(p == route.cells[i]))
-      return std::nullopt;
-  }
-  return by;
+  CellPos offset{0, 0};
+  offset.set(dir, by);
+  return route.is_cut_as(before, offset) ? std::optional<int32_t>(by) : std::nullopt;
 }
 
 // Each moved segment's last layout, as the same layout of the segments that
@@ -162,7 +144,7 @@ void ClsWorkspace::route_after_line(CellDir dir, const LineRoutes& kept)
       // out again where they changed); elsewhere they are new, even over
       // cells of the same numbers, whose lines may be others now.
       const auto route = route_of(*c);
-      by = moved_by(cells_of(c->get_segments()), *route, dir, kept.index, kept.delta);
+      by = moved_by(c->get_segments(), *route, dir, kept.index, kept.delta);
       if (!by || (*by == 0 && !c->holds_route(*route))) {
         c->update_route(*route);
         continue;

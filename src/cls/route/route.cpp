@@ -16,6 +16,11 @@ bool route_cells_in_line(const CellPos& a, const CellPos& b, const CellPos& c)
 
 bool ClsRoute::is_cut_as(const std::vector<std::shared_ptr<ClsSegment>>& segments) const
 {
+  return is_cut_as(segments, {0, 0});
+}
+
+bool ClsRoute::is_cut_as(const std::vector<std::shared_ptr<ClsSegment>>& segments, const CellPos& offset) const
+{
   if (cells.size() < 2)
     return segments.empty();
   size_t k = 0;
@@ -25,7 +30,7 @@ bool ClsRoute::is_cut_as(const std::vector<std::shared_ptr<ClsSegment>>& segment
     if (k >= segments.size())
       return false;
     const ClsSegment& seg = *segments[k++];
-    return seg.start == s && seg.end == e;
+    return seg.start.add(offset) == s && seg.end.add(offset) == e;
   };
   for (size_t i = 2; i < cells.size(); ++i) {
     const CellPos& p = cells[i];

@@ -48,6 +48,8 @@ public:
   std::vector<std::shared_ptr<ClsSegment>> new_segments() const;
   // segments run from cell to cell as the ones new_segments() makes.
   bool is_cut_as(const std::vector<std::shared_ptr<ClsSegment>>& segments) const;
+  // The same for the segments' start and end cells, moved by offset.
+  bool is_cut_as(const std::vector<std::shared_ptr<ClsSegment>>& segments, const CellPos& offset) const;
 };
 
 } // namespace velkaro
