@@ -73,26 +73,26 @@ ClsWorkspace::LineRoutes ClsWorkspace::line_routes_before(CellDir dir, int32_t i
 
 namespace {
 
-// How far route lies from the segments a connector ran on before a line
-// edit of dir at index moving what lay beyond it by delta: 0 when they all
-// lay before the line and route runs as they do, delta when they all lay
-// beyond it and route runs as they do moved; nothing otherwise.
-std::optional<int32_t> moved_by(const ClsAbstractConnectorElement::Segments& before, const ClsRoute& route,
-                                CellDir dir, int32_t index, int32_t delta)
+// Whether route runs as the segments a connector ran on before a line
+// edit of dir at index moving what lay beyond it by delta, each end moved
+// with its cell: a run across the line longer or shorter by the line. No
+// run may end on a removed line (its neighbour ran on it, or ran another
+// way once it is gone).
+bool runs_as_before(const ClsAbstractConnectorElement::Segments& before, const ClsRoute& route, CellDir dir,
+                    int32_t index, int32_t delta)
 {
   if (before.empty())
-    return std::nullopt;
-  // A run lies on one side when both its ends do.
-  const auto beyond = [&](const CellPos& p) { return p.get(dir) > index - (delta > 0 ? 1 : 0); };
-  const bool stays = !beyond(before.front()->start);
+    return false;
   for (const auto& s : before)
     for (const CellPos& p : {s->start, s->end})
-      if (beyond(p) == stays || (delta < 0 && p.get(dir) == index))
-        return std::nullopt;
-  const int32_t by = stays ? 0 : delta;
-  CellPos offset{0, 0};
-  offset.set(dir, by);
-  return route.is_cut_as(before, offset) ? std::optional<int32_t>(by) : std::nullopt;
+      if (delta < 0 && p.get(dir) == index)
+        return false;
+  return route.is_cut_as(before, [&](const CellPos& p) {
+    CellPos q = p;
+    if (q.get(dir) >= index + (delta < 0 ? 1 : 0))
+      q.set(dir, q.get(dir) + delta);
+    return q;
+  });
 }
 
 // Each moved segment's last layout, as the same layout of the segments that
@@ -136,26 +136,26 @@ void ClsWorkspace::route_after_line(CellDir dir, const LineRoutes& kept)
   std::vector<std::shared_ptr<ClsSegment>> left;
   for (const ConnectorPtr& c : *m_connectors) {
     const auto it = kept.moves.find(c.get());
-    std::optional<int32_t> by;
     if (it == kept.moves.end()) {
-      // Searched again: where it finds the cells the connector ran on, or
-      // the same moved with the line, its runs stay or move with them
-      // (their groups, spread together with a run routed again, are laid
-      // out again where they changed); elsewhere they are new, even over
-      // cells of the same numbers, whose lines may be others now.
+      // Searched again: where it runs as before, moved with the line, its
+      // runs move with their cells, where they were spread (the groups
+      // spread together with a run routed again are laid out again where
+      // they changed; a run across the line reads nothing of the lines
+      // along it); elsewhere they are new, even over cells of the same
+      // numbers, whose lines may be others now.
       const auto route = route_of(*c);
-      by = moved_by(c->get_segments(), *route, dir, kept.index, kept.delta);
-      if (!by || (*by == 0 && !c->holds_route(*route))) {
+      if (!runs_as_before(c->get_segments(), *route, dir, kept.index, kept.delta)) {
         c->update_route(*route);
         continue;
       }
+      if (c->holds_route(*route))
+        continue;
     } else {
-      by = it->second;
-      c->searched_route = m_router->moved_route(*c->searched_route, dir, *by);
+      c->searched_route = m_router->moved_route(*c->searched_route, dir, it->second);
+      if (it->second == 0)
+        continue;
     }
-    if (*by == 0)
-      continue;
-    // The same runs one line on or back, where they were spread.
+    // The same runs, moved with the line, where they were spread.
     const ClsAbstractConnectorElement::Segments old = c->get_segments();
     c->update_route(*c->searched_route);
     const auto& now = c->get_segments();

@@ -16,10 +16,11 @@ bool route_cells_in_line(const CellPos& a, const CellPos& b, const CellPos& c)
 
 bool ClsRoute::is_cut_as(const std::vector<std::shared_ptr<ClsSegment>>& segments) const
 {
-  return is_cut_as(segments, {0, 0});
+  return is_cut_as(segments, [](const CellPos& p) { return p; });
 }
 
-bool ClsRoute::is_cut_as(const std::vector<std::shared_ptr<ClsSegment>>& segments, const CellPos& offset) const
+bool ClsRoute::is_cut_as(const std::vector<std::shared_ptr<ClsSegment>>& segments,
+                         const std::function<CellPos(const CellPos&)>& move) const
 {
   if (cells.size() < 2)
     return segments.empty();
@@ -30,7 +31,7 @@ bool ClsRoute::is_cut_as(const std::vector<std::shared_ptr<ClsSegment>>& segment
     if (k >= segments.size())
       return false;
     const ClsSegment& seg = *segments[k++];
-    return seg.start.add(offset) == s && seg.end.add(offset) == e;
+    return move(seg.start) == s && move(seg.end) == e;
   };
   for (size_t i = 2; i < cells.size(); ++i) {
     const CellPos& p = cells[i];

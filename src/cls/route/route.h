@@ -10,6 +10,7 @@
 // (ClsRouter::shortest_route()).
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -48,8 +49,10 @@ public:
   std::vector<std::shared_ptr<ClsSegment>> new_segments() const;
   // segments run from cell to cell as the ones new_segments() makes.
   bool is_cut_as(const std::vector<std::shared_ptr<ClsSegment>>& segments) const;
-  // The same for the segments' start and end cells, moved by offset.
-  bool is_cut_as(const std::vector<std::shared_ptr<ClsSegment>>& segments, const CellPos& offset) const;
+  // The same for the segments' start and end cells, each put where move
+  // takes it.
+  bool is_cut_as(const std::vector<std::shared_ptr<ClsSegment>>& segments,
+                 const std::function<CellPos(const CellPos&)>& move) const;
 };
 
 } // namespace velkaro
