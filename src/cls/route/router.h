@@ -139,7 +139,10 @@ public:
   static void foreach_neighbor_9_nodes(const CellPos& pos, const PosFunc& fn);
 
   // Moves one registration of every terminal cell whose coordinate on the
-  // axis of dir (x for h, y for v) is at least index by count cells.
+  // axis of dir (x for h, y for v) is at least index by count cells. A move
+  // by one line of terminals registered once each moves the nodes beyond
+  // the line with their links, and registers again only the terminals next
+  // to the line: the graph it leaves is the one the registrations give.
   void shift_node_at(CellDir dir, int32_t index, int32_t count);
   // Unregisters once every terminal cell whose coordinate on the axis of dir
   // lies in index .. index + count - 1.
@@ -260,6 +263,14 @@ private:
   void reference_block(const CellPos& generator, int32_t times, std::vector<ClsRouteNode*>& created);
   // Terminal cells whose coordinate on the axis lies in first .. last.
   std::vector<CellPos> terminals_on(CellDir dir, int64_t first, int64_t last) const;
+  // Moves every node and terminal count at or beyond index on dir's axis by
+  // count (1 or -1), links kept, logging each cell that looks otherwise
+  // after; false, with nothing changed, unless every terminal at index - 1
+  // or beyond is registered once, lies beyond the lines next to the line
+  // (index - 1 .. index, and index + 1 when removing) and two lines or more
+  // from the grid's far edge: then no block reaches the line and the
+  // nodes beyond it move as the registrations do.
+  bool shift_node_map(CellDir dir, int32_t index, int32_t count);
   // The node's search fields, reset when they belong to an earlier search.
   void meet(ClsRouteNode& node)
   {
