@@ -333,10 +333,9 @@ private:
     // How far each connector's route moves with the line (0: it stays);
     // the connectors not named are routed again.
     std::unordered_map<const ClsAbstractConnectorElement*, int32_t> moves;
-    // The segments spread together with a segment of a connector routed
-    // again (or removed with the line): to be laid out again where they
-    // stand after the edit.
-    std::vector<std::shared_ptr<ClsSegment>> beside;
+    // The segments of the connectors removed with the line, where they
+    // stood before the edit.
+    std::vector<std::shared_ptr<ClsSegment>> removed;
     // The lines laid out again where removed elements stood, with the
     // sizes they had before.
     struct Resized {
@@ -352,6 +351,10 @@ private:
   // After it: the routes moved or searched again, a new layouter, what
   // changed laid out, every label.
   void route_after_line(CellDir dir, const LineRoutes& kept);
+  // After a line edit (kept names it): what ran beside segments that left
+  // (where they stood before it, each end moved with its cell) is laid out
+  // again where its group changed.
+  void renew_beside_moved(CellDir dir, const LineRoutes& kept, const std::vector<std::shared_ptr<ClsSegment>>& left);
   // What update_layout() asks of the layouter once the lines of pos were
   // laid out, their sizes before given: what runs on a line of another
   // size, or is linked to an element laid out there, laid out again.

@@ -49,26 +49,34 @@ ClsWorkspace::LineRoutes ClsWorkspace::line_routes_before(CellDir dir, int32_t i
   if (m_replaying)
     return kept;
   // Up to date, with what earlier routes left marked.
-  const auto& layouter = get_layouter();
-  std::unordered_set<const ClsSegment*> grouped;
+  (void)get_layouter();
   for (const ConnectorPtr& c : *m_connectors) {
     const auto& route = c->searched_route;
     if (route && route->start == c->start && route->goal == c->end && c->holds_route(*route))
-      if (const std::optional<int32_t> by = m_router->route_moves_by(*route, dir, index, delta)) {
+      if (const std::optional<int32_t> by = m_router->route_moves_by(*route, dir, index, delta))
         kept.moves.emplace(c.get(), *by);
-        continue;
-      }
-    // Routed again or removed: what was spread with it is spread again.
-    for (const auto& s : c->get_segments()) {
-      if (grouped.count(s.get()))
-        continue;
-      const auto group = layouter->new_related_segments(s);
-      for (const auto& m : group->get_segments())
-        if (grouped.insert(m.get()).second)
-          kept.beside.push_back(m);
-    }
   }
   return kept;
+}
+
+void ClsWorkspace::renew_beside_moved(CellDir dir, const LineRoutes& kept,
+                                      const std::vector<std::shared_ptr<ClsSegment>>& left)
+{
+  // A cell of a removed line stands for the line that takes its place.
+  const auto move = [&](CellPos p) {
+    if (p.get(dir) >= kept.index + (kept.delta < 0 ? 1 : 0))
+      p.set(dir, p.get(dir) + kept.delta);
+    return p;
+  };
+  std::vector<std::shared_ptr<ClsSegment>> moved;
+  moved.reserve(left.size());
+  for (const auto& s : left) {
+    auto m = ClsSegment::create(move(s->start), move(s->end), nullptr, nullptr);
+    m->start_elem = s->start_elem;
+    m->end_elem = s->end_elem;
+    moved.push_back(std::move(m));
+  }
+  made_layouter()->set_seg_not_laid_out_beside(moved, true);
 }
 
 namespace {
@@ -134,6 +142,9 @@ void ClsWorkspace::route_after_line(CellDir dir, const LineRoutes& kept)
   std::unordered_map<const ClsSegment*, std::shared_ptr<ClsSegment>> moved;
   // The segments moved from, kept while their addresses name them.
   std::vector<std::shared_ptr<ClsSegment>> left;
+  // The segments that left: of the connectors routed otherwise, and of the
+  // removed ones.
+  std::vector<std::shared_ptr<ClsSegment>> gone = kept.removed;
   for (const ConnectorPtr& c : *m_connectors) {
     const auto it = kept.moves.find(c.get());
     if (it == kept.moves.end()) {
@@ -145,6 +156,7 @@ void ClsWorkspace::route_after_line(CellDir dir, const LineRoutes& kept)
       // numbers, whose lines may be others now.
       const auto route = route_of(*c);
       if (!runs_as_before(c->get_segments(), *route, dir, kept.index, kept.delta)) {
+        gone.insert(gone.end(), c->get_segments().begin(), c->get_segments().end());
         c->update_route(*route);
         continue;
       }
@@ -167,20 +179,19 @@ void ClsWorkspace::route_after_line(CellDir dir, const LineRoutes& kept)
       to.is_laid_out = from.is_laid_out;
       to.renewed = from.renewed;
       to.last_layout = from.last_layout;
+      // A run across the line, longer or shorter now, may come otherwise
+      // in its group's order: its group is laid out again where it did.
+      if (to.is_laid_out && to.get_size() != from.get_size()) {
+        to.is_laid_out = false;
+        to.renewed = true;
+      }
       moved.emplace(&from, now[i]);
     }
     left.insert(left.end(), old.begin(), old.end());
   }
   move_layouts(moved);
   const auto& layouter = made_layouter();
-  for (const auto& s : kept.beside) {
-    const auto to = moved.find(s.get());
-    const std::shared_ptr<ClsSegment>& seg = to == moved.end() ? s : to->second;
-    if (seg->is_laid_out && layouter->contains(seg)) {
-      seg->is_laid_out = false;
-      seg->renewed = true;
-    }
-  }
+  renew_beside_moved(dir, kept, gone);
   for (const LineRoutes::Resized& r : kept.resized)
     mark_lines_laid_out(r.pos, r.width, r.height);
   layouter->layout_not_laid_out_segs();
@@ -224,7 +235,8 @@ bool ClsWorkspace::remove_line(CellDir dir, int32_t index)
   for (const CellPos& p : on_line)
     unregister_terminal(p);
   LineRoutes kept = line_routes_before(dir, index, -1);
-  m_connectors->remove_line(dir, index, [&d](const ConnectorPtr& c) {
+  m_connectors->remove_line(dir, index, [&d, &kept](const ConnectorPtr& c) {
+    kept.removed.insert(kept.removed.end(), c->get_segments().begin(), c->get_segments().end());
     if (d)
       d->rm_connector(c);
   });

@@ -251,7 +251,7 @@ void ClsSegmentLayouter::set_related_seg_laid_out(const SegmentPtr& seg, bool va
     set_laid_out(*m, value);
 }
 
-void ClsSegmentLayouter::set_seg_not_laid_out_beside(const std::vector<SegmentPtr>& left)
+void ClsSegmentLayouter::set_seg_not_laid_out_beside(const std::vector<SegmentPtr>& left, bool renew)
 {
   // The spans they left, by line, merged where they overlap.
   std::unordered_map<uint64_t, std::vector<CellRangeIndex>> spans;
@@ -277,8 +277,14 @@ void ClsSegmentLayouter::set_seg_not_laid_out_beside(const std::vector<SegmentPt
       // The first merged span that does not end before r starts.
       const auto it = std::lower_bound(merged.begin(), merged.end(), r.start,
                                        [](const CellRangeIndex& m, int32_t at) { return m.end < at; });
-      if (it != merged.end() && it->start <= r.end)
+      if (it == merged.end() || it->start > r.end)
+        continue;
+      if (!renew) {
         set_laid_out(s, false);
+      } else if (s.is_laid_out) {
+        s.is_laid_out = false;
+        s.renewed = true;
+      }
     }
   }
 }

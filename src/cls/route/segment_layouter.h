@@ -106,8 +106,9 @@ public:
   // without element cells overlapping that one's. Each group that held one
   // of left holds such a segment still, so the layout lays out again every
   // group they leave. One walk of each line they ran on, whatever their
-  // number.
-  void set_seg_not_laid_out_beside(const std::vector<SegmentPtr>& left);
+  // number. renew: those laid out are renewed instead (ClsSegment::renewed),
+  // to be laid out again only where their group changed.
+  void set_seg_not_laid_out_beside(const std::vector<SegmentPtr>& left, bool renew = false);
   // Sets the flag of every segment the range crosses: a segment whose line
   // the range covers anywhere along it, or one of whose end cells lies on a
   // line of the range along the segment's axis.
