@@ -109,23 +109,12 @@ bool ClsAbstractConnectorElement::holds_route(const ClsRoute& route) const
   if (first->start_elem != start_elem || first->start_term != start_term || last->end_elem != end_elem ||
       last->end_term != end_term)
     return false;
-  // The segments' cells, walked from the start, are the route's.
-  size_t k = 0;
-  for (const SegmentPtr& s : m_segments) {
+  for (const SegmentPtr& s : m_segments)
     if (s->connector.lock().get() != this)
       return false;
-    CellPos p = s->start;
-    // The first cell of a run is the last of the one before.
-    if (k == 0 ? !(route.cells[k++] == p) : !(route.cells[k - 1] == p))
-      return false;
-    while (!(p == s->end)) {
-      p.x += (s->end.x > p.x) - (s->end.x < p.x);
-      p.y += (s->end.y > p.y) - (s->end.y < p.y);
-      if (k >= route.cells.size() || !(route.cells[k++] == p))
-        return false;
-    }
-  }
-  return k == route.cells.size();
+  // The route's runs are the segments' (a route's cells may lie apart
+  // along a run, where no route node stands between them).
+  return route.is_cut_as(m_segments);
 }
 
 void ClsAbstractConnectorElement::renew_route()

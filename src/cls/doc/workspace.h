@@ -44,7 +44,14 @@
 //
 // Lines. Inserting or removing a row or column moves classes, terminals,
 // connector ends and the grid together, then routes every connector again
-// and lays everything out, labels included. A line operation that would
+// and lays everything out, labels included. Where a connector's search
+// read only the graph before the line, or only the graph beyond it, the
+// search would find the same route again, moved with the line
+// (ClsRouter::route_moves_by()): its segments move with their cells, where
+// they were spread, and only the connectors whose search reaches the line
+// are searched again. What was spread beside those, and the lines laid out
+// again where elements left, are laid out again; every other group is
+// where laying everything out would put it. A line operation that would
 // push an element, a terminal or a connector end out of the grid is
 // refused with nothing changed.
 //
@@ -317,8 +324,41 @@ private:
   void layout_labels();
   // A line edit would move something of the document out of the grid.
   bool line_blocked(CellDir dir, int32_t index) const;
-  // After a line edit: a new layouter, every connector routed and laid out.
-  void route_all_again();
+  // What a line edit leaves of the routes, judged before it moves anything
+  // (line_routes_before()).
+  struct LineRoutes {
+    // The line and how far what lies beyond it moves.
+    int32_t index = 0;
+    int32_t delta = 0;
+    // How far each connector's route moves with the line (0: it stays);
+    // the connectors not named are routed again.
+    std::unordered_map<const ClsAbstractConnectorElement*, int32_t> moves;
+    // The segments of the connectors removed with the line, where they
+    // stood before the edit.
+    std::vector<std::shared_ptr<ClsSegment>> removed;
+    // The lines laid out again where removed elements stood, with the
+    // sizes they had before.
+    struct Resized {
+      CellPos pos;
+      double width;
+      double height;
+    };
+    std::vector<Resized> resized;
+  };
+  // Before a line edit of dir at index moving what lies beyond by delta
+  // (its terminals unregistered when it is removed).
+  LineRoutes line_routes_before(CellDir dir, int32_t index, int32_t delta);
+  // After it: the routes moved or searched again, a new layouter, what
+  // changed laid out, every label.
+  void route_after_line(CellDir dir, const LineRoutes& kept);
+  // After a line edit (kept names it): what ran beside segments that left
+  // (where they stood before it, each end moved with its cell) is laid out
+  // again where its group changed.
+  void renew_beside_moved(CellDir dir, const LineRoutes& kept, const std::vector<std::shared_ptr<ClsSegment>>& left);
+  // What update_layout() asks of the layouter once the lines of pos were
+  // laid out, their sizes before given: what runs on a line of another
+  // size, or is linked to an element laid out there, laid out again.
+  void mark_lines_laid_out(const CellPos& pos, double width, double height);
 
   // --- Undo (workspace_patch.cpp).
   // with_states: also every connector's state (the order and the
@@ -343,6 +383,11 @@ private:
   std::shared_ptr<const ClsRoute> route_of(ClsAbstractConnectorElement& con);
   // The layouter must be made again from the connectors.
   void layouter_changed() { m_layouter_stale = true; }
+  // The layouter follows a connector's segments (old before): they take
+  // the place of old in its order, or come after every other for the
+  // floating connector; otherwise (a connector whose segments the layouter
+  // does not hold) it is made again.
+  void segments_changed(const ClsAbstractConnectorElement& con, const std::vector<std::shared_ptr<ClsSegment>>& old);
   // The layouter, made again from the connectors when it must be; the
   // groups that routes left not marked yet (get_layouter() marks them).
   const std::shared_ptr<ClsSegmentLayouter>& made_layouter();
@@ -356,6 +401,12 @@ private:
   // routes them; not while a record is replayed or a paste runs, nor in
   // temp mode. True when one changed; its segments are not laid out yet.
   bool relink(const CellPos& pos);
+  // After connectors were removed with the elements at their ends: the
+  // related connectors (enum_related_connectors()) routed again, and what
+  // ran beside the removed ones laid out again at the next layout pass. A
+  // related connector that would find its route again keeps its segments,
+  // laid out as they are. Nothing while a record is replayed.
+  void route_related_again(const Members& removed, const Members& related);
   // An element was added at pos (a class, a text): the connectors running
   // over it are routed again, round it, and what ran beside them is laid
   // out again at the next layout pass; not while a record is replayed or a

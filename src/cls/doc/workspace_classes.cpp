@@ -82,6 +82,23 @@ ClsWorkspace::Members ClsWorkspace::connectors_through(const CellPos& pos) const
   return through;
 }
 
+void ClsWorkspace::route_related_again(const Members& removed, const Members& related)
+{
+  if (m_replaying)
+    return;
+  // What ran beside the removed runs is laid out again without them.
+  for (const ConnectorPtr& c : removed)
+    m_left_segments.insert(m_left_segments.end(), c->get_segments().begin(), c->get_segments().end());
+  // A related connector whose search would find its route again keeps it
+  // where it is spread: its groups changed only where they lost a removed
+  // run, which the line above marks.
+  for (const ConnectorPtr& c : related) {
+    const auto route = route_of(*c);
+    if (!c->holds_route(*route))
+      take_route(*c, *route);
+  }
+}
+
 void ClsWorkspace::route_around(const CellPos& pos)
 {
   // Undo and redo take every route from the record, and a paste routes
@@ -106,8 +123,7 @@ bool ClsWorkspace::rm_pos(const CellPos& pos)
   remove_connectors_without_layout(attached);
   take_chain(pos);
   unregister_terminal(pos);
-  for (const ConnectorPtr& c : related)
-    update_connector_route(c);
+  route_related_again(attached, related);
   update_layout(pos);
   signal_update();
   return true;
@@ -153,17 +169,16 @@ bool ClsWorkspace::rm_class_range(const CellRange& range)
         collected.push_back(c);
     return true;
   });
-  // A paste routes every connector again and lays everything out once it
-  // is done: what the related connectors would get here never stands.
-  // Found while the collected connectors still have their segments.
+  // A paste routes every connector again once it is done: what the related
+  // connectors would get here never stands. Found while the collected
+  // connectors still have their segments.
   const Members related = m_pasting ? Members() : enum_related_connectors(collected);
   remove_connectors_without_layout(collected);
   for (const CellPos& p : cells) {
     take_chain(p);
     unregister_terminal(p);
   }
-  for (const ConnectorPtr& c : related)
-    update_connector_route(c);
+  route_related_again(collected, related);
   // The freed lines, then the segments crossing them and the new segments
   // of the connectors routed again, with every label.
   for (const CellPos& p : cells) {
@@ -272,6 +287,18 @@ bool ClsWorkspace::paste_to(const CellPos& pos)
   const CellRange& origin = block->origin;
   const CellPos& offset = block->offset;
   const CellRange& target = block->target;
+  // The lines of the block, a column and a row at a time (the last of
+  // either again while the other has more), with their sizes before the
+  // paste: what runs on one whose size changed, or is linked to an element
+  // laid out in one, is laid out again at the end.
+  std::vector<CellPos> lines;
+  std::vector<std::pair<double, double>> sizes;
+  const int32_t w = target.end.x - target.start.x;
+  const int32_t h = target.end.y - target.start.y;
+  for (int32_t k = 0; k <= std::max(w, h); ++k) {
+    lines.push_back({target.start.x + std::min(k, w), target.start.y + std::min(k, h)});
+    sizes.emplace_back(grid->h->get_size(lines.back().x), grid->v->get_size(lines.back().y));
+  }
   {
     m_pasting = true;
     const ScopeGuard pasted([this] { m_pasting = false; });
@@ -297,27 +324,40 @@ bool ClsWorkspace::paste_to(const CellPos& pos)
     if (!d->end.get_is_valid())
       continue;
     d->set_grid(grid);
+    // Its segments, the yanked one's, are none of the layouter's: it is
+    // routed below.
     m_connectors->add(d);
-    layouter_changed();
     if (const auto rec = get_cls_diff())
       rec->add_connector(d);
   }
   m_connectors->update_linked_elem(*cells);
+  // (A drawing connector stands last in the layouter: the pasted ones must
+  // come before it.)
+  if (m_floating_connector)
+    layouter_changed();
   // Every connector routed again. A connector that was there before keeps
   // its segments when the route is the one they run on: new ones would be
-  // the same, and the layout below leaves every group where laying out
-  // everything afresh would.
+  // the same. One that runs otherwise leaves its runs, and what ran beside
+  // them is laid out again, as beside the runs of the connectors the paste
+  // removed; the pasted ones are new. With the lines of the block and what
+  // crosses them, those are the groups the paste changed: every other is
+  // where laying everything out afresh would put it.
   for (const ConnectorPtr& c : Members(m_connectors->get_members())) {
     const auto route = route_of(*c);
-    if (kept.count(c.get()) && c->holds_route(*route))
-      continue;
-    c->update_route(*route);
-    layouter_changed();
+    if (!kept.count(c.get())) {
+      // Pasted: after every connector there was, in the set's order.
+      c->update_route(*route);
+      if (!m_layouter_stale)
+        m_layouter->add_all(c->get_segments());
+    } else if (!c->holds_route(*route)) {
+      take_route(*c, *route);
+    }
   }
   size_lines_range(target);
   const auto& layouter = get_layouter();
-  layouter->set_seg_laid_out_on_cross_area(target, false);
-  layouter->layout_every_group_as_new();
+  for (size_t i = 0; i < lines.size(); ++i)
+    mark_lines_laid_out(lines[i], sizes[i].first, sizes[i].second);
+  layouter->layout_not_laid_out_segs();
   layout_labels();
   signal_update();
   return true;

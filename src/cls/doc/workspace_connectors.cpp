@@ -16,11 +16,24 @@
 
 namespace velkaro {
 
+void ClsWorkspace::segments_changed(const ClsAbstractConnectorElement& con,
+                                    const std::vector<std::shared_ptr<ClsSegment>>& old)
+{
+  if (m_layouter_stale)
+    return;
+  if (&con != m_floating_connector.get() &&
+      std::none_of(old.begin(), old.end(), [this](const auto& s) { return m_layouter->contains(s); })) {
+    layouter_changed();
+    return;
+  }
+  m_layouter->replace(old, con.get_segments());
+}
+
 bool ClsWorkspace::add_connector(const ConnectorPtr& con)
 {
   VK_CHECK_VAL(con != nullptr, false);
   m_connectors->add(con);
-  layouter_changed();
+  segments_changed(*con, {});
   if (const auto d = get_cls_diff())
     d->add_connector(con);
   return true;
@@ -30,7 +43,8 @@ bool ClsWorkspace::remove_connector_without_layout(const ConnectorPtr& con)
 {
   VK_CHECK_VAL(con != nullptr, false);
   m_connectors->remove(*con);
-  layouter_changed();
+  if (!m_layouter_stale)
+    m_layouter->remove_all(con->get_segments());
   if (const auto d = get_cls_diff())
     d->rm_connector(con);
   return true;
@@ -41,7 +55,10 @@ void ClsWorkspace::remove_connectors_without_layout(const Members& cons)
   if (cons.empty())
     return;
   m_connectors->remove_all(cons);
-  layouter_changed();
+  if (!m_layouter_stale)
+    for (const ConnectorPtr& c : cons)
+      if (c)
+        m_layouter->remove_all(c->get_segments());
   if (const auto d = get_cls_diff())
     for (const ConnectorPtr& c : cons)
       if (c)
@@ -78,10 +95,10 @@ bool ClsWorkspace::update_connector_route(const ConnectorPtr& con)
 
 void ClsWorkspace::take_route(ClsAbstractConnectorElement& con, const ClsRoute& route)
 {
-  const auto& left = con.get_segments();
+  const ClsAbstractConnectorElement::Segments left = con.get_segments();
   m_left_segments.insert(m_left_segments.end(), left.begin(), left.end());
   con.update_route(route);
-  layouter_changed();
+  segments_changed(con, left);
 }
 
 bool ClsWorkspace::relink(const CellPos& pos)
@@ -205,10 +222,10 @@ bool ClsWorkspace::fix_floating_connector()
       !takes_connector(m_floating_end))
     return false;
   // Its segments stay in the layouter, now among the fixed connectors'.
+  // Its segments, the layouter's last, stay where they are.
   const ConnectorPtr con = std::move(m_floating_connector);
   m_floating_connector = nullptr;
   m_connectors->add(con);
-  layouter_changed();
   const auto spread = std::exchange(m_spread_by_floating, {});
   if (const auto d = get_cls_diff()) {
     d->add_connector(con);
@@ -232,8 +249,9 @@ bool ClsWorkspace::fix_floating_connector()
 bool ClsWorkspace::rm_floating_connector()
 {
   if (m_floating_connector) {
+    if (!m_layouter_stale)
+      m_layouter->remove_all(m_floating_connector->get_segments());
     m_floating_connector = nullptr;
-    layouter_changed();
     m_router->rm_terminatable_node(m_floating_end);
   }
   // What it spread goes back as it was: the runs it moved, their labels.

@@ -2,13 +2,19 @@
 // around changed cells, the segments crossing them spread again, labels
 // placed beside the routes.
 
+#include <optional>
+#include <unordered_map>
+#include <unordered_set>
 #include <utility>
 #include <vector>
 
 #include "cls/doc/abstract_connector_element.h"
 #include "cls/doc/element_cells.h"
 #include "cls/doc/workspace.h"
+#include "cls/route/related_segments.h"
+#include "cls/route/route.h"
 #include "cls/route/router.h"
+#include "cls/route/segment.h"
 #include "cls/route/segment_layouter.h"
 #include "common/cell_range_index.h"
 #include "model/grid.h"
@@ -35,15 +41,160 @@ bool ClsWorkspace::line_blocked(CellDir dir, int32_t index) const
   return false;
 }
 
-void ClsWorkspace::route_all_again()
+ClsWorkspace::LineRoutes ClsWorkspace::line_routes_before(CellDir dir, int32_t index, int32_t delta)
 {
-  // A new layouter with every connector's new segments.
+  LineRoutes kept;
+  kept.index = index;
+  kept.delta = delta;
+  if (m_replaying)
+    return kept;
+  // Up to date, with what earlier routes left marked.
+  (void)get_layouter();
+  for (const ConnectorPtr& c : *m_connectors) {
+    const auto& route = c->searched_route;
+    if (route && route->start == c->start && route->goal == c->end && c->holds_route(*route))
+      if (const std::optional<int32_t> by = m_router->route_moves_by(*route, dir, index, delta))
+        kept.moves.emplace(c.get(), *by);
+  }
+  return kept;
+}
+
+void ClsWorkspace::renew_beside_moved(CellDir dir, const LineRoutes& kept,
+                                      const std::vector<std::shared_ptr<ClsSegment>>& left)
+{
+  // A cell of a removed line stands for the line that takes its place.
+  const auto move = [&](CellPos p) {
+    if (p.get(dir) >= kept.index + (kept.delta < 0 ? 1 : 0))
+      p.set(dir, p.get(dir) + kept.delta);
+    return p;
+  };
+  std::vector<std::shared_ptr<ClsSegment>> moved;
+  moved.reserve(left.size());
+  for (const auto& s : left) {
+    auto m = ClsSegment::create(move(s->start), move(s->end), nullptr, nullptr);
+    m->start_elem = s->start_elem;
+    m->end_elem = s->end_elem;
+    moved.push_back(std::move(m));
+  }
+  made_layouter()->set_seg_not_laid_out_beside(moved, true);
+}
+
+namespace {
+
+// Whether route runs as the segments a connector ran on before a line
+// edit of dir at index moving what lay beyond it by delta, each end moved
+// with its cell: a run across the line longer or shorter by the line. No
+// run may end on a removed line (its neighbour ran on it, or ran another
+// way once it is gone).
+bool runs_as_before(const ClsAbstractConnectorElement::Segments& before, const ClsRoute& route, CellDir dir,
+                    int32_t index, int32_t delta)
+{
+  if (before.empty())
+    return false;
+  for (const auto& s : before)
+    for (const CellPos& p : {s->start, s->end})
+      if (delta < 0 && p.get(dir) == index)
+        return false;
+  return route.is_cut_as(before, [&](const CellPos& p) {
+    CellPos q = p;
+    if (q.get(dir) >= index + (delta < 0 ? 1 : 0))
+      q.set(dir, q.get(dir) + delta);
+    return q;
+  });
+}
+
+// Each moved segment's last layout, as the same layout of the segments that
+// took their places; none where a member of it did not move.
+void move_layouts(const std::unordered_map<const ClsSegment*, std::shared_ptr<ClsSegment>>& moved)
+{
+  std::unordered_map<const ClsGroupLayout*, std::shared_ptr<const ClsGroupLayout>> done;
+  for (const auto& [old, seg] : moved) {
+    const ClsGroupLayout* last = seg->last_layout.get();
+    if (!last)
+      continue;
+    auto [it, fresh] = done.try_emplace(last);
+    if (fresh) {
+      auto layout = std::make_shared<ClsGroupLayout>(*last);
+      for (const ClsSegment*& m : layout->order) {
+        const auto to = moved.find(m);
+        if (to == moved.end()) {
+          layout = nullptr;
+          break;
+        }
+        m = to->second.get();
+      }
+      it->second = std::move(layout);
+    }
+    seg->last_layout = it->second;
+  }
+}
+
+} // namespace
+
+void ClsWorkspace::route_after_line(CellDir dir, const LineRoutes& kept)
+{
+  // A new layouter with every connector's segments.
   layouter_changed();
   if (m_replaying)
     return;
-  for (const ConnectorPtr& c : *m_connectors)
-    c->update_route(*route_of(*c));
-  get_layouter()->layout_not_laid_out_segs();
+  // Segments routes left before the edit lie where their lines were.
+  m_left_segments.clear();
+  std::unordered_map<const ClsSegment*, std::shared_ptr<ClsSegment>> moved;
+  // The segments moved from, kept while their addresses name them.
+  std::vector<std::shared_ptr<ClsSegment>> left;
+  // The segments that left: of the connectors routed otherwise, and of the
+  // removed ones.
+  std::vector<std::shared_ptr<ClsSegment>> gone = kept.removed;
+  for (const ConnectorPtr& c : *m_connectors) {
+    const auto it = kept.moves.find(c.get());
+    if (it == kept.moves.end()) {
+      // Searched again: where it runs as before, moved with the line, its
+      // runs move with their cells, where they were spread (the groups
+      // spread together with a run routed again are laid out again where
+      // they changed; a run across the line reads nothing of the lines
+      // along it); elsewhere they are new, even over cells of the same
+      // numbers, whose lines may be others now.
+      const auto route = route_of(*c);
+      if (!runs_as_before(c->get_segments(), *route, dir, kept.index, kept.delta)) {
+        gone.insert(gone.end(), c->get_segments().begin(), c->get_segments().end());
+        c->update_route(*route);
+        continue;
+      }
+      if (c->holds_route(*route))
+        continue;
+    } else {
+      c->searched_route = m_router->moved_route(*c->searched_route, dir, it->second);
+      if (it->second == 0)
+        continue;
+    }
+    // The same runs, moved with the line, where they were spread.
+    const ClsAbstractConnectorElement::Segments old = c->get_segments();
+    c->update_route(*c->searched_route);
+    const auto& now = c->get_segments();
+    for (size_t i = 0; i < old.size() && i < now.size(); ++i) {
+      ClsSegment& to = *now[i];
+      const ClsSegment& from = *old[i];
+      to.start_point = from.start_point;
+      to.end_point = from.end_point;
+      to.is_laid_out = from.is_laid_out;
+      to.renewed = from.renewed;
+      to.last_layout = from.last_layout;
+      // A run across the line, longer or shorter now, may come otherwise
+      // in its group's order: its group is laid out again where it did.
+      if (to.is_laid_out && to.get_size() != from.get_size()) {
+        to.is_laid_out = false;
+        to.renewed = true;
+      }
+      moved.emplace(&from, now[i]);
+    }
+    left.insert(left.end(), old.begin(), old.end());
+  }
+  move_layouts(moved);
+  const auto& layouter = made_layouter();
+  renew_beside_moved(dir, kept, gone);
+  for (const LineRoutes::Resized& r : kept.resized)
+    mark_lines_laid_out(r.pos, r.width, r.height);
+  layouter->layout_not_laid_out_segs();
   // The labels follow the new routes.
   layout_labels();
 }
@@ -53,6 +204,7 @@ bool ClsWorkspace::insert_line(CellDir dir, int32_t index)
   const ModelTextMeasure::Steady steady;
   if (line_blocked(dir, index))
     return false;
+  const LineRoutes kept = line_routes_before(dir, index, 1);
   const auto cells = get_cells();
   m_connectors->insert_line(dir, index);
   cells->insert_line(dir, index, 1);
@@ -61,7 +213,7 @@ bool ClsWorkspace::insert_line(CellDir dir, int32_t index)
   shift_terminals(dir, index, 1);
   if (!is_tmp)
     grid->get(dir)->ins(index);
-  route_all_again();
+  route_after_line(dir, kept);
   if (const auto d = get_cls_diff())
     d->insert_line(dir, index);
   signal_update();
@@ -74,7 +226,17 @@ bool ClsWorkspace::remove_line(CellDir dir, int32_t index)
   if ((dir != CellDir::h && dir != CellDir::v) || index < 0 || index > CellPos::MAX)
     return false;
   const auto d = get_cls_diff();
-  m_connectors->remove_line(dir, index, [&d](const ConnectorPtr& c) {
+  // The terminals on the line go first, so that the routes are judged on
+  // the graph they leave.
+  std::vector<CellPos> on_line;
+  for (const CellPos& p : m_terminals)
+    if (p.get(dir) == index)
+      on_line.push_back(p);
+  for (const CellPos& p : on_line)
+    unregister_terminal(p);
+  LineRoutes kept = line_routes_before(dir, index, -1);
+  m_connectors->remove_line(dir, index, [&d, &kept](const ConnectorPtr& c) {
+    kept.removed.insert(kept.removed.end(), c->get_segments().begin(), c->get_segments().end());
     if (d)
       d->rm_connector(c);
   });
@@ -98,9 +260,11 @@ bool ClsWorkspace::remove_line(CellDir dir, int32_t index)
       e->stored = false;
   // The lines now at the removed cells; their segments and labels are laid
   // out with the new routes below.
-  for (const auto& [pos, head] : removed)
+  for (const auto& [pos, head] : removed) {
+    kept.resized.push_back({pos, grid->h->get_size(pos.x), grid->v->get_size(pos.y)});
     layout_lines(pos.x, pos.y);
-  route_all_again();
+  }
+  route_after_line(dir, kept);
   if (d)
     d->rm_line(dir, index);
   signal_update();
@@ -147,6 +311,16 @@ void ClsWorkspace::update_layout(const CellPos& pos)
   if (m_replaying)
     return;
   const auto& layouter = get_layouter();
+  mark_lines_laid_out(pos, width, height);
+  layouter->layout_not_laid_out_segs();
+  layout_labels();
+}
+
+void ClsWorkspace::mark_lines_laid_out(const CellPos& pos, double width, double height)
+{
+  if (pos.x < 0 && pos.y < 0)
+    return;
+  const auto& layouter = made_layouter();
   // What crosses the lines is laid out again: with both lines (or the one)
   // anywhere along the other axis.
   CellRange cross{pos, pos};
@@ -157,33 +331,29 @@ void ClsWorkspace::update_layout(const CellPos& pos)
     else if (pos.y >= 0)
       cross.start.y = cross.end.y = pos.y;
   }
-  if (pos.x >= 0 || pos.y >= 0) {
-    const bool same_sizes = (pos.x < 0 || grid->h->get_size(pos.x) == width) &&
-                            (pos.y < 0 || grid->v->get_size(pos.y) == height);
-    // Lines of the same sizes: what crosses them reads nothing of them that
-    // changed but the boxes of the elements laid out in them, so only the
-    // segments linked to those need a layout; the others are laid out as
-    // if new only where their groups changed. Lines of other sizes: what
-    // runs on them is spread again over them; what only ends on them as
-    // well where its group changed, its route ends put again in their
-    // cells.
-    if (same_sizes)
-      layouter->renew_seg_on_cross_area(cross);
-    else
-      layouter->set_seg_laid_out_on_resized_area(cross);
-    std::vector<const ModelElement*> laid;
-    const auto note = [&laid](int32_t, int32_t, const ElementPtr& head) {
-      laid.push_back(head.get());
-      return true;
-    };
-    if (pos.x >= 0)
-      get_cells()->foreach_col(pos.x, note);
-    if (pos.y >= 0)
-      get_cells()->foreach_row(pos.y, note);
-    layouter->set_seg_not_laid_out_linking(laid);
-  }
-  layouter->layout_not_laid_out_segs();
-  layout_labels();
+  const bool same_sizes = (pos.x < 0 || grid->h->get_size(pos.x) == width) &&
+                          (pos.y < 0 || grid->v->get_size(pos.y) == height);
+  // Lines of the same sizes: what crosses them reads nothing of them that
+  // changed but the boxes of the elements laid out in them, so only the
+  // segments linked to those need a layout; the others are laid out as
+  // if new only where their groups changed. Lines of other sizes: what
+  // runs on them is spread again over them; what only ends on them as
+  // well where its group changed, its route ends put again in their
+  // cells.
+  if (same_sizes)
+    layouter->renew_seg_on_cross_area(cross);
+  else
+    layouter->set_seg_laid_out_on_resized_area(cross);
+  std::vector<const ModelElement*> laid;
+  const auto note = [&laid](int32_t, int32_t, const ElementPtr& head) {
+    laid.push_back(head.get());
+    return true;
+  };
+  if (pos.x >= 0)
+    get_cells()->foreach_col(pos.x, note);
+  if (pos.y >= 0)
+    get_cells()->foreach_row(pos.y, note);
+  layouter->set_seg_not_laid_out_linking(laid);
 }
 
 void ClsWorkspace::size_lines_range(const CellRange& range)

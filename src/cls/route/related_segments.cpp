@@ -4,6 +4,7 @@
 #include "cls/route/related_segments.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <limits>
 #include <tuple>
@@ -235,8 +236,18 @@ bool ClsRelatedSegments::lays_out_as_last() const
   return true;
 }
 
+namespace {
+
+// Counted from any thread that lays out (an export draws on several).
+std::atomic<uint64_t> g_layouts{0};
+
+} // namespace
+
+uint64_t ClsRelatedSegments::get_layouts() { return g_layouts.load(std::memory_order_relaxed); }
+
 void ClsRelatedSegments::layout_sorted()
 {
+  g_layouts.fetch_add(1, std::memory_order_relaxed);
   link();
   ready_to_sim();
   sim();

@@ -150,6 +150,10 @@ public:
   double get_spread_origin() const { return m_spread_origin; }
   // Sweeps the last sim() ran.
   int get_sim_iterations() const { return m_sim_iterations; }
+  // How many groups the process has laid out (layout(), or
+  // layout_if_changed() when it lays out), in all its life: what spreading
+  // costs, for the tests.
+  static uint64_t get_layouts();
 
 private:
   // The sorted members' layout: link() to adjust_start_and_end_pos().

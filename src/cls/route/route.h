@@ -10,6 +10,7 @@
 // (ClsRouter::shortest_route()).
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -35,12 +36,23 @@ public:
   CellRange searched{{0, 0}, {0, 0}};
   uint64_t graph_router = 0;
   uint64_t graph_stamp = 0;
+  // The terminals (other than the goal) through which the search would
+  // have reached a node more cheaply than it did, or one it never took
+  // out, had they been no terminals: freed, they could change what it
+  // finds.
+  std::vector<CellPos> bumped;
 
   // The route cut into maximal straight runs, in order: consecutive segments
   // share their joint cell, each names its neighbours (prev, next). Empty for
   // a route of fewer than two cells. The caller owns the list, which alone
   // keeps the segments alive.
   std::vector<std::shared_ptr<ClsSegment>> new_segments() const;
+  // segments run from cell to cell as the ones new_segments() makes.
+  bool is_cut_as(const std::vector<std::shared_ptr<ClsSegment>>& segments) const;
+  // The same for the segments' start and end cells, each put where move
+  // takes it.
+  bool is_cut_as(const std::vector<std::shared_ptr<ClsSegment>>& segments,
+                 const std::function<CellPos(const CellPos&)>& move) const;
 };
 
 } // namespace velkaro

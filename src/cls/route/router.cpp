@@ -369,11 +369,75 @@ std::vector<CellPos> ClsRouter::terminals_on(CellDir dir, int64_t first, int64_t
   return cells;
 }
 
+bool ClsRouter::shift_node_map(CellDir dir, int32_t index, int32_t count)
+{
+  // Every terminal beyond the line once, none within two lines of the
+  // grid's far edge (where blocks are cut off), none on the lines next to
+  // the line (the caller takes those out first).
+  bool fits = true;
+  m_term_counts->foreach([&](int32_t x, int32_t y, const TermCounts::Value& n) {
+    const int32_t c = dir == CellDir::h ? x : y;
+    if (c >= index - 1 && (*n != 1 || c > CellPos::MAX - 3 || c <= index + (count < 0 ? 1 : 0)))
+      fits = false;
+    return fits;
+  });
+  if (!fits)
+    return false;
+  // The cells that look otherwise afterwards: every node beyond the line,
+  // where it stands and where it goes, and the node before the line whose
+  // link across it leads to one of them.
+  const MovingDir back = dir == CellDir::h ? MovingDir::left : MovingDir::up;
+  std::vector<ClsRouteNode*> moving;
+  foreach([&](int32_t x, int32_t y, const Value& node) {
+    if ((dir == CellDir::h ? x : y) >= index)
+      moving.push_back(node.get());
+    return true;
+  });
+  for (ClsRouteNode* n : moving) {
+    log_change(n->pos, n);
+    CellPos to = n->pos;
+    to.set(dir, to.get(dir) + count);
+    log_change(to, find_node(to));
+    if (ClsRouteNode* before = n->link(back); before && before->pos.get(dir) < index)
+      log_change(before->pos, before);
+  }
+  const CellFunc moved = [](int32_t x, int32_t y, const Value& node) {
+    node->pos = {x, y};
+    return true;
+  };
+  if (dir == CellDir::h) {
+    shift_col(index, count, moved);
+    m_term_counts->shift_col(index, count, {});
+  } else {
+    shift_row(index, count, moved);
+    m_term_counts->shift_row(index, count, {});
+  }
+  return true;
+}
+
 void ClsRouter::shift_node_at(CellDir dir, int32_t index, int32_t count)
 {
   const Edit edit(*this);
   if (dir != CellDir::h && dir != CellDir::v)
     return;
+  // With one registration a cell, the graph beyond the line moves whole
+  // with it, but for the blocks of the terminals next to the line: those
+  // leave, the rest moves, and they come back where the line takes them.
+  if (count == 1 || count == -1) {
+    const std::vector<CellPos> near = terminals_on(dir, int64_t{index} - 1, int64_t{index} + (count < 0 ? 1 : 0));
+    for (const CellPos& p : near)
+      rm_terminatable_node(p);
+    if (shift_node_map(dir, index, count)) {
+      for (CellPos p : near) {
+        if (p.get(dir) >= index)
+          p.set(dir, p.get(dir) + count);
+        add_terminatable_node(p);
+      }
+      return;
+    }
+    for (const CellPos& p : near)
+      add_terminatable_node(p);
+  }
   for (CellPos p : terminals_on(dir, index, INT64_MAX)) {
     rm_terminatable_node(p);
     const int64_t moved = int64_t{p.get(dir)} + count;

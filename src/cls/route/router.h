@@ -46,7 +46,11 @@
 // cells as they were): the search would read the same graph in the same
 // order and find the same cells. The cells that look otherwise since a log
 // position are worked out once (a walk of the log since then) and kept
-// until the graph changes again, so a route costs a look at those. The log
+// until the graph changes again, so a route costs a look at those. A cell
+// that only stopped being a terminal (a class removed where other classes
+// keep its node) changes a search only where the search tried to enter it
+// below the cost of the route: the route names those cells (bumped), and
+// the others' freeing leaves it found. The log
 // keeps the latest LOG_LIMIT changes; a route older than the log is
 // searched again. Before the first search of a graph (a diagram's cells
 // registered as it opens) nothing is kept: no route could read it.
@@ -69,6 +73,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <unordered_map>
 #include <unordered_set>
 #include <utility>
@@ -134,7 +139,10 @@ public:
   static void foreach_neighbor_9_nodes(const CellPos& pos, const PosFunc& fn);
 
   // Moves one registration of every terminal cell whose coordinate on the
-  // axis of dir (x for h, y for v) is at least index by count cells.
+  // axis of dir (x for h, y for v) is at least index by count cells. A move
+  // by one line of terminals registered once each moves the nodes beyond
+  // the line with their links, and registers again only the terminals next
+  // to the line: the graph it leaves is the one the registrations give.
   void shift_node_at(CellDir dir, int32_t index, int32_t count);
   // Unregisters once every terminal cell whose coordinate on the axis of dir
   // lies in index .. index + count - 1.
@@ -174,6 +182,25 @@ public:
   bool still_holds(const ClsRoute& route) const;
   // How many changes the graph has seen.
   uint64_t get_graph_stamp() const { return m_log_base + m_log.size(); }
+
+  // Rows and columns opened or removed beside a route. Opening line index
+  // of dir (delta 1), or removing it once no terminal is left on it (delta
+  // -1), leaves the graph two lines or more before the line as it was, and
+  // the graph beyond the line (from index + 1 on when opening, index + 2 when
+  // removing) moved by delta with everything on it: nodes, references,
+  // terminals and links. A search that read only one of those parts would
+  // read the same there afterwards, moved or not.
+  // How far the route's search moves with the line operation, asked before
+  // it: 0 when what the search read lies before the line, delta when it lies
+  // beyond; nothing when the route no longer holds (still_holds()) or what
+  // it read reaches the line or the edge of the grid.
+  std::optional<int32_t> route_moves_by(const ClsRoute& route, CellDir dir, int32_t index, int32_t delta) const;
+  // After the line operation: route moved by `by` along dir, as a search
+  // on the graph as it is now would find it (route_moves_by() told so).
+  std::shared_ptr<ClsRoute> moved_route(const ClsRoute& route, CellDir dir, int32_t by) const;
+  // How many searches the routers of this process have made, in all its
+  // life: what routing costs, for the tests.
+  static uint64_t get_searches();
   // Gives every node the reset search fields: weights BASE_WEIGHT, dist
   // UNREACHED, no pred. No node is visited: the fields of every node read
   // so until the search meets the node (meet()).
@@ -236,6 +263,14 @@ private:
   void reference_block(const CellPos& generator, int32_t times, std::vector<ClsRouteNode*>& created);
   // Terminal cells whose coordinate on the axis lies in first .. last.
   std::vector<CellPos> terminals_on(CellDir dir, int64_t first, int64_t last) const;
+  // Moves every node and terminal count at or beyond index on dir's axis by
+  // count (1 or -1), links kept, logging each cell that looks otherwise
+  // after; false, with nothing changed, unless every terminal at index - 1
+  // or beyond is registered once, lies beyond the lines next to the line
+  // (index - 1 .. index, and index + 1 when removing) and two lines or more
+  // from the grid's far edge: then no block reaches the line and the
+  // nodes beyond it move as the registrations do.
+  bool shift_node_map(CellDir dir, int32_t index, int32_t count);
   // The node's search fields, reset when they belong to an earlier search.
   void meet(ClsRouteNode& node)
   {
@@ -264,9 +299,15 @@ private:
   // the cell already; moves the stamp on alone while no route of this graph
   // exists.
   void log_change(const CellPos& cell, const ClsRouteNode* before);
+  // A cell that looks otherwise now than at some log position; freed: it
+  // only stopped being a terminal (its node and links are as they were).
+  struct Changed {
+    CellPos cell;
+    bool freed = false;
+  };
   // The cells that look otherwise now than at the log position stamp (at
   // least m_log_base).
-  const std::vector<CellPos>& changed_since(uint64_t stamp) const;
+  const std::vector<Changed>& changed_since(uint64_t stamp) const;
   // Open while a public operation changes the graph (nested ones share the
   // outermost).
   class Edit {
@@ -317,7 +358,12 @@ private:
   std::unordered_set<uint64_t> m_edited;
   // changed_since() by log position, for the graph at m_changed_at.
   mutable uint64_t m_changed_at = 0;
-  mutable std::unordered_map<uint64_t, std::vector<CellPos>> m_changed;
+  mutable std::unordered_map<uint64_t, std::vector<Changed>> m_changed;
+  // route.bumped from the terminals the search met: met and the chain of
+  // their predecessor fields, each with the cheapest cost it was met at as
+  // its distance; the goal's cost given (UNREACHED when the search did not
+  // reach it). Gives the terminals their null predecessor back.
+  void note_bumped(ClsRoute& route, int32_t goal_dist, ClsRouteNode* met);
 };
 
 } // namespace velkaro

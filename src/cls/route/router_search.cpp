@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <cmath>
 #include <unordered_set>
 #include <vector>
@@ -15,6 +16,9 @@ namespace {
 
 constexpr MovingDir search_dirs[] = {MovingDir::up, MovingDir::down, MovingDir::left,
                                      MovingDir::right};
+
+// Counted from any thread that routes.
+std::atomic<uint64_t> g_searches{0};
 
 } // namespace
 
@@ -74,6 +78,7 @@ std::shared_ptr<ClsRoute> ClsRouter::new_shortest_route(const CellPos& start, co
   auto route = ClsRoute::create();
   if (!start.get_is_valid() || !goal.get_is_valid())
     return route;
+  g_searches.fetch_add(1, std::memory_order_relaxed);
   route->start = start;
   route->goal = goal;
   // What the search reads: the nodes at both ends, then every node it
@@ -123,6 +128,7 @@ std::shared_ptr<ClsRoute> ClsRouter::new_shortest_route(const CellPos& start, co
   meet(*s);
   s->dist = 0;
   push(s, 0);
+  ClsRouteNode* bumped = nullptr;
   // In a local: the stores into nodes could otherwise be the router's.
   const uint32_t search = m_search;
   bool reached = false;
@@ -163,9 +169,20 @@ std::shared_ptr<ClsRoute> ClsRouter::new_shortest_route(const CellPos& start, co
       // call itself (the captures read through the closure) cost as much as
       // the rest of the search on a graph of 40,000 nodes.
       const auto relax = [&](ClsRouteNode* m, MovingDir d) __attribute__((always_inline)) {
-        if (m->is_terminal && m != g)
-          return;
         const int32_t c = dist + (on_lines ? line_weight(n->pos, d) : BASE_WEIGHT);
+        if (m->is_terminal && m != g) {
+          // Never entered: its cost is the cheapest it was met at, and its
+          // predecessor field chains the terminals met (note_bumped()).
+          if (m->m_search != search) {
+            m->m_search = search;
+            m->dist = c;
+            m->pred = bumped;
+            bumped = m;
+          } else if (c < m->dist) {
+            m->dist = c;
+          }
+          return;
+        }
         // A node met first in this search has the reset fields (meet()):
         // any distance is below UNREACHED, and dist and pred are both set.
         if (m->m_search != search || c < m->dist) {
@@ -200,10 +217,61 @@ std::shared_ptr<ClsRoute> ClsRouter::new_shortest_route(const CellPos& start, co
   }
   searched = {{left, top}, {right, bottom}};
   trace_pred(*route, goal);
+  note_bumped(*route, reached ? g->dist : UNREACHED, bumped);
   return route;
 }
 
-const std::vector<CellPos>& ClsRouter::changed_since(uint64_t stamp) const
+void ClsRouter::note_bumped(ClsRoute& route, int32_t goal_dist, ClsRouteNode* met)
+{
+  // A freed terminal met at cost c leaves the queue at c, before the goal
+  // only when c is below the goal's cost, and changes what the search
+  // finds only when leaving it through a link reaches a node first at the
+  // node's cost or below it (a search takes a cost only when it is lower,
+  // so the first to reach a node at its cost is its predecessor), or
+  // reaches one the search never took out below the goal's cost. A node
+  // reached at the same cost comes first from the freed terminal unless
+  // its predecessor left the queue at a lower cost. A terminal beyond a
+  // link may be freed as well: met below the goal's cost, it counts as
+  // changing the route.
+  const CellPos& start = route.start;
+  const CellPos& goal_cell = route.goal;
+  for (ClsRouteNode *t = met, *next = nullptr; t; t = next) {
+    next = t->pred;
+    t->pred = nullptr;
+    const int32_t c = t->dist;
+    if (c >= goal_dist)
+      continue;
+    const CellPos& p = t->pos;
+    // Off the lines through the ends every link weighs BASE_WEIGHT.
+    const bool on_lines = p.x == start.x || p.x == goal_cell.x || p.y == start.y || p.y == goal_cell.y;
+    bool changes = false;
+    for (const MovingDir d : search_dirs) {
+      const ClsRouteNode* m = t->link(d);
+      if (!m)
+        continue;
+      const int32_t reach = c + (on_lines ? line_weight(p, d) : BASE_WEIGHT);
+      const bool goal = m->pos == route.goal;
+      if (m->is_terminal && !goal) {
+        changes = reach < goal_dist;
+      } else {
+        const int32_t kept = dist_of(*m);
+        const bool taken_out = kept < goal_dist || (goal && kept == goal_dist);
+        if (!taken_out) {
+          changes = reach < goal_dist;
+        } else {
+          const ClsRouteNode* pred = pred_of(*m);
+          changes = reach < kept || (reach == kept && !(pred && dist_of(*pred) < c));
+        }
+      }
+      if (changes)
+        break;
+    }
+    if (changes)
+      route.bumped.push_back(t->pos);
+  }
+}
+
+const std::vector<ClsRouter::Changed>& ClsRouter::changed_since(uint64_t stamp) const
 {
   if (m_changed_at != get_graph_stamp()) {
     m_changed.clear();
@@ -217,8 +285,14 @@ const std::vector<CellPos>& ClsRouter::changed_since(uint64_t stamp) const
   for (size_t i = stamp - m_log_base; i < m_log.size(); ++i) {
     const Change& c = m_log[i];
     const uint64_t key = (uint64_t{static_cast<uint32_t>(c.cell.y)} << 32) | static_cast<uint32_t>(c.cell.x);
-    if (met.insert(key).second && !(look_at(c.cell) == c.before))
-      it->second.push_back(c.cell);
+    if (!met.insert(key).second)
+      continue;
+    const NodeLook now = look_at(c.cell);
+    if (now == c.before)
+      continue;
+    NodeLook was_free = c.before;
+    was_free.is_terminal = false;
+    it->second.push_back({c.cell, c.before.is_terminal && now == was_free});
   }
   return it->second;
 }
@@ -227,8 +301,9 @@ bool ClsRouter::still_holds(const ClsRoute& route) const
 {
   if (route.graph_router != m_serial || route.graph_stamp < m_log_base || route.graph_stamp > get_graph_stamp())
     return false;
-  for (const CellPos& c : changed_since(route.graph_stamp))
-    if (route.searched.is_pos_inside(c))
+  for (const Changed& c : changed_since(route.graph_stamp))
+    if (route.searched.is_pos_inside(c.cell) &&
+        (!c.freed || std::find(route.bumped.begin(), route.bumped.end(), c.cell) != route.bumped.end()))
       return false;
   return true;
 }
@@ -239,6 +314,40 @@ std::shared_ptr<const ClsRoute> ClsRouter::shortest_route(const CellPos& start, 
   if (earlier && earlier->start == start && earlier->goal == goal && still_holds(*earlier))
     return earlier;
   return new_shortest_route(start, goal);
+}
+
+uint64_t ClsRouter::get_searches() { return g_searches.load(std::memory_order_relaxed); }
+
+std::optional<int32_t> ClsRouter::route_moves_by(const ClsRoute& route, CellDir dir, int32_t index,
+                                                 int32_t delta) const
+{
+  if ((dir != CellDir::h && dir != CellDir::v) || (delta != 1 && delta != -1) || !still_holds(route))
+    return std::nullopt;
+  const CellRangeIndex read = route.searched.get_range_index(dir);
+  // Two lines from the grid's far edge at least: the blocks of nodes there
+  // are cut off by the edge, which does not move.
+  if (read.end > CellPos::MAX - 2)
+    return std::nullopt;
+  if (int64_t{read.end} <= int64_t{index} - 2)
+    return 0;
+  if (int64_t{read.start} >= int64_t{index} + (delta > 0 ? 1 : 2))
+    return delta;
+  return std::nullopt;
+}
+
+std::shared_ptr<ClsRoute> ClsRouter::moved_route(const ClsRoute& route, CellDir dir, int32_t by) const
+{
+  auto moved = std::make_shared<ClsRoute>(route);
+  const auto move = [dir, by](CellPos& p) { p.set(dir, p.get(dir) + by); };
+  move(moved->start);
+  move(moved->goal);
+  for (CellPos& c : moved->cells)
+    move(c);
+  move(moved->searched.start);
+  move(moved->searched.end);
+  moved->graph_router = m_serial;
+  moved->graph_stamp = get_graph_stamp();
+  return moved;
 }
 
 } // namespace velkaro

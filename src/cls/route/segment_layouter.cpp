@@ -43,7 +43,7 @@ uint64_t ClsSegmentLayouter::line_key(const ClsSegment& seg)
 
 uint64_t ClsSegmentLayouter::get_segments_looked_at() { return g_looked_at.load(std::memory_order_relaxed); }
 
-std::optional<size_t> ClsSegmentLayouter::index_of(const ClsSegment& seg) const
+std::optional<ClsSegmentLayouter::Place> ClsSegmentLayouter::place_of(const ClsSegment& seg) const
 {
   g_looked_at.fetch_add(1, std::memory_order_relaxed);
   const auto it = m_places.find(&seg);
@@ -52,45 +52,91 @@ std::optional<size_t> ClsSegmentLayouter::index_of(const ClsSegment& seg) const
   return it->second;
 }
 
-bool ClsSegmentLayouter::add(const SegmentPtr& seg)
+std::optional<size_t> ClsSegmentLayouter::index_of(const ClsSegment& seg) const
+{
+  const std::optional<Place> place = place_of(seg);
+  return place ? std::optional<size_t>(place->index) : std::nullopt;
+}
+
+const std::vector<ClsSegmentLayouter::SegmentPtr>& ClsSegmentLayouter::get_segments() const
+{
+  if (m_ordered_stale) {
+    m_ordered = m_segments;
+    std::sort(m_ordered.begin(), m_ordered.end(), [this](const SegmentPtr& a, const SegmentPtr& b) {
+      return m_places.at(a.get()).rank < m_places.at(b.get()).rank;
+    });
+    m_ordered_stale = false;
+  }
+  return m_ordered;
+}
+
+bool ClsSegmentLayouter::add_ranked(const SegmentPtr& seg, Rank rank)
 {
   g_looked_at.fetch_add(1, std::memory_order_relaxed);
-  if (!seg || !m_places.emplace(seg.get(), m_segments.size()).second)
+  if (!seg || !m_places.emplace(seg.get(), Place{m_segments.size(), rank}).second)
     return false;
-  // The set grows at its end: the line stays in the set's order.
-  m_lines[line_key(*seg)].push_back(m_segments.size());
+  auto& line = m_lines[line_key(*seg)];
+  const auto at = std::lower_bound(line.begin(), line.end(), rank,
+                                   [](const auto& entry, Rank r) { return entry.first < r; });
+  line.emplace(at, rank, seg);
   m_segments.push_back(seg);
+  m_ordered_stale = true;
   return true;
+}
+
+void ClsSegmentLayouter::add_route(const std::vector<SegmentPtr>& segs, Rank route)
+{
+  Rank i = 0;
+  for (const SegmentPtr& s : segs)
+    if (add_ranked(s, (route << ROUTE_SHIFT) | i))
+      ++i;
+}
+
+bool ClsSegmentLayouter::add(const SegmentPtr& seg)
+{
+  if (!seg || m_places.count(seg.get()))
+    return false;
+  return add_ranked(seg, m_next_route++ << ROUTE_SHIFT);
 }
 
 void ClsSegmentLayouter::add_all(const std::vector<SegmentPtr>& segs)
 {
-  for (const SegmentPtr& s : segs)
-    add(s);
+  add_route(segs, m_next_route++);
+}
+
+void ClsSegmentLayouter::replace(const std::vector<SegmentPtr>& old, const std::vector<SegmentPtr>& now)
+{
+  std::optional<Rank> route;
+  for (const SegmentPtr& s : old)
+    if (const std::optional<Place> place = s ? place_of(*s) : std::nullopt) {
+      route = place->rank >> ROUTE_SHIFT;
+      break;
+    }
+  remove_all(old);
+  add_route(now, route ? *route : m_next_route++);
 }
 
 bool ClsSegmentLayouter::remove(const SegmentPtr& seg)
 {
-  const std::optional<size_t> at = seg ? index_of(*seg) : std::nullopt;
-  if (!at)
+  const std::optional<Place> place = seg ? place_of(*seg) : std::nullopt;
+  if (!place)
     return false;
-  const size_t i = *at;
+  const size_t i = place->index;
   const auto line = m_lines.find(line_key(*seg));
   auto& members = line->second;
-  members.erase(std::lower_bound(members.begin(), members.end(), i));
+  members.erase(std::lower_bound(members.begin(), members.end(), place->rank,
+                                 [](const auto& entry, Rank r) { return entry.first < r; }));
   if (members.empty())
     m_lines.erase(line);
   m_places.erase(seg.get());
   const size_t last = m_segments.size() - 1;
   if (i != last) {
-    // The last segment moves into the gap, and to its place in its line.
+    // The last segment moves into the gap.
     m_segments[i] = std::move(m_segments.back());
-    m_places[m_segments[i].get()] = i;
-    auto& moved = m_lines[line_key(*m_segments[i])];
-    moved.erase(std::lower_bound(moved.begin(), moved.end(), last));
-    moved.insert(std::lower_bound(moved.begin(), moved.end(), i), i);
+    m_places[m_segments[i].get()].index = i;
   }
   m_segments.pop_back();
+  m_ordered_stale = true;
   return true;
 }
 
@@ -113,8 +159,8 @@ std::vector<ClsSegmentLayouter::SegmentPtr> ClsSegmentLayouter::segments_on_line
   if (line == m_lines.end())
     return found;
   found.reserve(line->second.size());
-  for (const size_t i : line->second)
-    found.push_back(m_segments[i]);
+  for (const auto& [rank, s] : line->second)
+    found.push_back(s);
   return found;
 }
 
@@ -128,8 +174,8 @@ std::shared_ptr<ClsRelatedSegments> ClsSegmentLayouter::new_related_segments(
   if (const auto it = m_lines.find(line_key(*seg)); it != m_lines.end()) {
     g_looked_at.fetch_add(it->second.size(), std::memory_order_relaxed);
     line.reserve(it->second.size());
-    for (const size_t i : it->second)
-      line.push_back(&m_segments[i]);
+    for (const auto& entry : it->second)
+      line.push_back(&entry.second);
   }
   return ClsRelatedSegments::create_over(line, seg, m_grid);
 }
@@ -154,24 +200,24 @@ void ClsSegmentLayouter::layout_every_group()
   // Each segment's group, once: the member of each group that comes last in
   // the set.
   std::vector<bool> grouped(m_segments.size(), false);
-  std::vector<size_t> lasts;
+  std::vector<std::pair<Rank, size_t>> lasts;
   for (size_t i = 0; i < m_segments.size(); ++i) {
     if (grouped[i])
       continue;
-    size_t last = i;
+    std::pair<Rank, size_t> last{m_places.at(m_segments[i].get()).rank, i};
     const auto group = new_related_segments(m_segments[i]);
     for (const SegmentPtr& m : group->get_segments()) {
-      const std::optional<size_t> at = index_of(*m);
+      const std::optional<Place> at = place_of(*m);
       if (!at)
         continue;
-      grouped[*at] = true;
-      last = std::max(last, *at);
+      grouped[at->index] = true;
+      last = std::max(last, std::pair{at->rank, at->index});
     }
     lasts.push_back(last);
   }
   // In the order the last layout of each group comes in the walk.
   std::sort(lasts.begin(), lasts.end());
-  for (const size_t i : lasts)
+  for (const auto& [rank, i] : lasts)
     new_related_segments(m_segments[i])->layout();
 }
 
@@ -180,8 +226,13 @@ void ClsSegmentLayouter::layout_every_group_as_new()
   // Walked in the set's order, a group is met first at its member first in
   // the set: the segment layout_not_laid_out_segs() would build it from if
   // every segment were new.
+  std::vector<std::pair<Rank, size_t>> order;
+  order.reserve(m_segments.size());
+  for (size_t i = 0; i < m_segments.size(); ++i)
+    order.emplace_back(m_places.at(m_segments[i].get()).rank, i);
+  std::sort(order.begin(), order.end());
   std::vector<bool> grouped(m_segments.size(), false);
-  for (size_t i = 0; i < m_segments.size(); ++i) {
+  for (const auto& [rank, i] : order) {
     if (grouped[i])
       continue;
     const auto group = new_related_segments(m_segments[i]);
@@ -200,7 +251,7 @@ void ClsSegmentLayouter::set_related_seg_laid_out(const SegmentPtr& seg, bool va
     set_laid_out(*m, value);
 }
 
-void ClsSegmentLayouter::set_seg_not_laid_out_beside(const std::vector<SegmentPtr>& left)
+void ClsSegmentLayouter::set_seg_not_laid_out_beside(const std::vector<SegmentPtr>& left, bool renew)
 {
   // The spans they left, by line, merged where they overlap.
   std::unordered_map<uint64_t, std::vector<CellRangeIndex>> spans;
@@ -220,14 +271,20 @@ void ClsSegmentLayouter::set_seg_not_laid_out_beside(const std::vector<SegmentPt
       else
         merged.push_back(r);
     }
-    for (const size_t i : line->second) {
-      ClsSegment& s = *m_segments[i];
+    for (const auto& [rank, held] : line->second) {
+      ClsSegment& s = *held;
       const CellRangeIndex r = s.get_range_without_elem();
       // The first merged span that does not end before r starts.
       const auto it = std::lower_bound(merged.begin(), merged.end(), r.start,
                                        [](const CellRangeIndex& m, int32_t at) { return m.end < at; });
-      if (it != merged.end() && it->start <= r.end)
+      if (it == merged.end() || it->start > r.end)
+        continue;
+      if (!renew) {
         set_laid_out(s, false);
+      } else if (s.is_laid_out) {
+        s.is_laid_out = false;
+        s.renewed = true;
+      }
     }
   }
 }

@@ -5,10 +5,15 @@
 // disturbed, and the layouter lays out again exactly the groups
 // (ClsRelatedSegments) that hold a segment whose flag is clear.
 //
-// The set holds each segment once (by identity) and is walked in the order
-// the segments joined it (a removal moves the last segment into the gap).
-// The set is not changed while it is walked: walks only read segments and
-// change their flags and positions.
+// The set holds each segment once (by identity). Its order is the order of
+// the routes the segments came in (add_all() adds one route after those
+// held, add() a route of one segment), each route's segments in their own
+// order; replace() puts a route's new segments where its old ones stood,
+// so that the set keeps the order of the connectors while they are routed
+// again. get_segments() gives them in that order; the walks that read
+// every segment need no order and take them as they are stored (a removal
+// moves the last one into the gap). The set is not changed while it is
+// walked: walks only read segments and change their flags and positions.
 //
 // Lines. The set also keeps its segments by the line of cells they run on
 // (axis and coordinate across), in the set's order, so that a group grows
@@ -48,15 +53,23 @@ public:
 
   // --- The set.
 
-  // False when seg is null or held already.
+  // A route of the one segment after every route held; false when seg is
+  // null or held already.
   bool add(const SegmentPtr& seg);
+  // A route after every route held (the segments held already stay where
+  // they are).
   void add_all(const std::vector<SegmentPtr>& segs);
+  // The segments of a route routed again: now takes the place of old in the
+  // set's order (after every route when none of old is held) and old leaves.
+  void replace(const std::vector<SegmentPtr>& old, const std::vector<SegmentPtr>& now);
   // False when seg was not held.
   bool remove(const SegmentPtr& seg);
   void remove_all(const std::vector<SegmentPtr>& segs);
   bool contains(const SegmentPtr& seg) const;
   size_t size() const { return m_segments.size(); }
-  const std::vector<SegmentPtr>& get_segments() const { return m_segments; }
+  // Every held segment, in the set's order (sorted when asked for after a
+  // change).
+  const std::vector<SegmentPtr>& get_segments() const;
   const std::shared_ptr<ModelGrid>& get_grid() const { return m_grid; }
 
   // --- Layout.
@@ -93,8 +106,9 @@ public:
   // without element cells overlapping that one's. Each group that held one
   // of left holds such a segment still, so the layout lays out again every
   // group they leave. One walk of each line they ran on, whatever their
-  // number.
-  void set_seg_not_laid_out_beside(const std::vector<SegmentPtr>& left);
+  // number. renew: those laid out are renewed instead (ClsSegment::renewed),
+  // to be laid out again only where their group changed.
+  void set_seg_not_laid_out_beside(const std::vector<SegmentPtr>& left, bool renew = false);
   // Sets the flag of every segment the range crosses: a segment whose line
   // the range covers anywhere along it, or one of whose end cells lies on a
   // line of the range along the segment's axis.
@@ -115,18 +129,37 @@ public:
   void set_seg_not_laid_out_linking(const std::vector<const ModelElement*>& elems);
 
 private:
+  // A segment's place in the set's order: its route's, then its own in the
+  // route.
+  using Rank = uint64_t;
+  static constexpr int ROUTE_SHIFT = 24;
+  struct Place {
+    size_t index; // in m_segments
+    Rank rank;
+  };
+
   std::shared_ptr<ModelGrid> m_grid;
+  // Stored as they came, a removal moving the last into the gap.
   std::vector<SegmentPtr> m_segments;
+  // m_segments in the set's order, when not stale.
+  mutable std::vector<SegmentPtr> m_ordered;
+  mutable bool m_ordered_stale = false;
+  // The next route's number.
+  Rank m_next_route = 0;
   // The key of a segment's line: its axis and its coordinate across.
   static uint64_t line_key(const ClsSegment& seg);
 
-  // Where seg stands in m_segments; none when the set does not hold it.
+  // Where seg stands; none when the set does not hold it.
+  std::optional<Place> place_of(const ClsSegment& seg) const;
   std::optional<size_t> index_of(const ClsSegment& seg) const;
+  // Adds the segments of route number route, in their order.
+  void add_route(const std::vector<SegmentPtr>& segs, Rank route);
+  bool add_ranked(const SegmentPtr& seg, Rank rank);
 
-  // Where the held segments of each line stand in m_segments, ascending.
-  std::unordered_map<uint64_t, std::vector<size_t>> m_lines;
-  // Where each held segment stands in m_segments.
-  std::unordered_map<const ClsSegment*, size_t> m_places;
+  // The held segments of each line, ascending by rank.
+  std::unordered_map<uint64_t, std::vector<std::pair<Rank, SegmentPtr>>> m_lines;
+  // Where each held segment stands.
+  std::unordered_map<const ClsSegment*, Place> m_places;
 };
 
 } // namespace velkaro

@@ -120,6 +120,7 @@ TEST(ClsWorkspaceClasses, RemovingAClassTakesItsConnectorsAndReroutesTheRelated)
   // to row 4 from (2, 0).
   EXPECT_EQ(ws->enum_related_connectors({c2, c3, c4}), (ClsWorkspace::Members{row}));
   const auto row_segments = row->get_segments();
+  const auto row_places = test::cls_connector_text(*row, *ws);
   const auto before = cls_ws_shot(*ws);
 
   const auto d = cls_record(*ws, [&] { EXPECT_TRUE(ws->rm_pos({2, 0})); });
@@ -129,8 +130,10 @@ TEST(ClsWorkspaceClasses, RemovingAClassTakesItsConnectorsAndReroutesTheRelated)
   EXPECT_EQ(removed_at(*d), (std::vector<std::string>{"(2, 0) ClsClassElement"}));
   ASSERT_NE(d->removed_connectors, nullptr);
   EXPECT_EQ(d->removed_connectors->get_members(), (ClsConnectors::Members{c2, c3, c4}));
-  // Routed again: new segments, alone on its row now.
-  EXPECT_NE(row->get_segments(), row_segments);
+  // Routed again: its search finds the route it runs on, so it keeps its
+  // segments, spread again alone on its row now.
+  EXPECT_EQ(row->get_segments(), row_segments);
+  EXPECT_NE(test::cls_connector_text(*row, *ws), row_places);
   EXPECT_TRUE(row->get_is_laid_out());
   EXPECT_EQ(test::cls_router_vs_fresh(*ws), "");
   test::expect_cls_undo_redo(*ws, *d, before, cls_ws_shot(*ws));

@@ -1,0 +1,165 @@
+// A key of the class editor costs what it changes, not what the diagram
+// holds: on diagrams of n and 4n classes the same key searches the same
+// few routes and lays out, or grows, the same few groups of segments. A
+// key that routed or spread the whole diagram again would do about four
+// times the work at 4n. Each key's undo, counted with it, gives the
+// document back.
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "cls/cls_ctrl_kit_for_test.h"
+#include "cls/doc/cls_ws_for_test.h"
+#include "cls/route/related_segments.h"
+#include "cls/route/router.h"
+#include "cls/route/segment_layouter.h"
+#include "model/document_for_test.h"
+#include "support/test_env.h"
+
+namespace velkaro {
+namespace {
+
+// The work the keys did: routes searched, groups laid out, segments looked
+// at to grow groups and keep the layouter's set.
+struct Work {
+  uint64_t searches = 0;
+  uint64_t layouts = 0;
+  uint64_t looked_at = 0;
+};
+
+Work work_now()
+{
+  return {ClsRouter::get_searches(), ClsRelatedSegments::get_layouts(), ClsSegmentLayouter::get_segments_looked_at()};
+}
+
+Work work_since(const Work& start)
+{
+  const Work now = work_now();
+  return {now.searches - start.searches, now.layouts - start.layouts, now.looked_at - start.looked_at};
+}
+
+std::string class_cell(int32_t x, int32_t y, const std::string& name)
+{
+  return "<cell h=\"" + std::to_string(x) + "\" v=\"" + std::to_string(y) + "\"><class><name>" + name +
+         "</name></class></cell>";
+}
+
+std::string connector(const char* type, int32_t x0, int32_t y0, int32_t x1, int32_t y1)
+{
+  return std::string("<connector type=\"") + type + "\"><start h=\"" + std::to_string(x0) + "\" v=\"" +
+         std::to_string(y0) + "\"/><end h=\"" + std::to_string(x1) + "\" v=\"" + std::to_string(y1) +
+         "\"/></connector>";
+}
+
+// rows rows of four classes, four cells apart, each joined to the next in
+// its row: short connectors whose searches read their own rows only.
+std::string rows_of_classes(int rows)
+{
+  std::string cells;
+  std::string connectors;
+  for (int j = 0; j < rows; ++j)
+    for (int i = 0; i < 4; ++i) {
+      cells += class_cell(4 * i + 1, 4 * j + 1, "C" + std::to_string(j) + "_" + std::to_string(i));
+      if (i > 0)
+        connectors += connector("association", 4 * i - 3, 4 * j + 1, 4 * i + 1, 4 * j + 1);
+    }
+  return "<workspace><element_cells>" + cells + "</element_cells><connector_set>" + connectors +
+         "</connector_set></workspace>";
+}
+
+// Keys pressed at a cell.
+struct Keys {
+  CellPos at;
+  const char* keys;
+};
+
+// The work of each of counted on document, each undone at once (its undo
+// counted with it): each changes the document and its undo gives it back.
+// The keys of first are pressed before, uncounted.
+Work work_of(const std::string& document, const std::vector<Keys>& first, const std::vector<Keys>& counted)
+{
+  test::ClsKit kit;
+  std::string error;
+  EXPECT_TRUE(test::load_text(*kit.ws, document, &error)) << error;
+  const std::string before = test::document_of(*kit.ws);
+  for (const Keys& k : first) {
+    kit.go(k.at.x, k.at.y);
+    kit.keys(k.keys);
+  }
+  const Work start = work_now();
+  for (const Keys& k : counted) {
+    kit.go(k.at.x, k.at.y);
+    kit.keys(k.keys);
+    EXPECT_NE(test::document_of(*kit.ws), before) << k.keys;
+    kit.keys("u");
+    EXPECT_EQ(test::document_of(*kit.ws), before) << k.keys;
+  }
+  return work_since(start);
+}
+
+// A row opened under the first row of classes, then the empty row there
+// removed. Opening or removing a line routed every connector again and
+// laid every group out afresh: the connectors the line never reaches now
+// keep their routes, moved with the line where it moves them, and their
+// spreading.
+TEST(ClsKeysCostWhatTheyChange, ARowOpenedOrRemovedRoutesOnlyWhatReachesIt)
+{
+  VELKARO_REQUIRE_GTK();
+  const std::vector<Keys> keys = {{{1, 2}, "o"}, {{1, 2}, "dd"}};
+  const Work few = work_of(rows_of_classes(4), {}, keys);
+  const Work many = work_of(rows_of_classes(16), {}, keys);
+  EXPECT_LT(many.searches, 2 * few.searches + 4) << few.searches << " routes searched, then " << many.searches;
+  EXPECT_LT(many.layouts, 2 * few.layouts + 4) << few.layouts << " groups laid out, then " << many.layouts;
+}
+
+// The first two classes of the top row, with the connector between them,
+// pasted on empty cells right of the rows. The paste looked at every group
+// of the diagram to see whether its layout changed, and made the layouter
+// again: now it grows and lays out the groups it changed.
+TEST(ClsKeysCostWhatTheyChange, APasteLaysOutTheGroupsItChanges)
+{
+  VELKARO_REQUIRE_GTK();
+  const std::vector<Keys> yank = {{{1, 1}, "vlllly"}};
+  const std::vector<Keys> paste = {{{21, 1}, "p"}};
+  const Work few = work_of(rows_of_classes(4), yank, paste);
+  const Work many = work_of(rows_of_classes(16), yank, paste);
+  EXPECT_LT(many.looked_at, 2 * few.looked_at + 16) << few.looked_at << " segments looked at, then "
+                                                     << many.looked_at;
+  EXPECT_LT(many.layouts, 2 * few.layouts + 4) << few.layouts << " groups laid out, then " << many.layouts;
+}
+
+// n connectors between A (1, 1) and B (9, 1) run along row 1; the one from
+// P (5, 5) to B joins them on the stretch before B, so all n are spread
+// with it. Classes E (5, 13) and F (13, 5) keep the route nodes around P
+// when P goes. Each of the n searches met P below the cost of its route,
+// but leaving P reaches nothing more cheaply than the search did: freed,
+// P changes none of the n routes. Removing P searched the n routes again;
+// now it searches none of them.
+TEST(ClsKeysCostWhatTheyChange, ARemovedClassSearchesOnlyTheRoutesItCouldChange)
+{
+  VELKARO_REQUIRE_GTK();
+  const auto document = [](int n) {
+    std::string connectors;
+    for (int i = 0; i < n; ++i)
+      connectors += connector("association", 1, 1, 9, 1);
+    connectors += connector("dependency", 5, 5, 9, 1);
+    return "<workspace><element_cells>" + class_cell(1, 1, "A") + class_cell(9, 1, "B") + class_cell(5, 5, "P") +
+           class_cell(5, 13, "E") + class_cell(13, 5, "F") + "</element_cells><connector_set>" + connectors +
+           "</connector_set></workspace>";
+  };
+  // All n are spread with the connector that goes with P.
+  const auto ws = test::new_cls_ws();
+  std::string error;
+  ASSERT_TRUE(test::load_text(*ws, document(20), &error)) << error;
+  EXPECT_EQ(ws->enum_related_connectors(ws->get_connectors()->enum_connectors_has_term_at({5, 5})).size(), 20u);
+  const std::vector<Keys> cut = {{{5, 5}, "x"}};
+  const Work few = work_of(document(20), {}, cut);
+  const Work many = work_of(document(80), {}, cut);
+  EXPECT_LT(many.searches, 2 * few.searches + 4) << few.searches << " routes searched, then " << many.searches;
+}
+
+} // namespace
+} // namespace velkaro
