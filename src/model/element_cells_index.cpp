@@ -401,7 +401,8 @@ void ModelElementCells::reindex_cell(int32_t x, int32_t y) const
   // One that leaves may stay marked gone in a long line, where one staying
   // that took its number would be out of order with it: those staying whose
   // numbers change are put back too, rather than the long line walked whole.
-  const bool leaving = std::any_of(old.begin(), old.end(), [&number](const Placed* p) { return !number.contains(p->elm); });
+  const bool leaving =
+      std::any_of(old.begin(), old.end(), [&number](const Placed* p) { return !number.contains(p->elm); });
   for (Placed* p : old) {
     const auto it = number.find(p->elm);
     if (it == number.end() || it->second < last || p->dh != p->elm->dh || p->dv != p->elm->dv ||
@@ -416,7 +417,8 @@ void ModelElementCells::reindex_cell(int32_t x, int32_t y) const
   // take new numbers, which could put them out of order with it.
   for (size_t i = 0; i < chain.size(); ++i) {
     const auto it = m_placed.find(chain[i]);
-    if (it != m_placed.end() && it->second.anchor == CellPos{x, y} && it->second.index != static_cast<int32_t>(i)) {
+    if (it != m_placed.end() && it->second.anchor == CellPos{x, y} &&
+        it->second.index != static_cast<int32_t>(i)) {
       compact_gone(tail_key(x, y));
       break;
     }
@@ -606,7 +608,11 @@ void ModelElementCells::line_op(CellDir dir, int32_t index, int32_t count,
     int32_t index;
   };
   std::vector<Taken> taken;
-  for (Placed* p : removing ? covering_lines(dir, index, first_moved - 1) : covering_lines(dir, int64_t{index} - 1, index)) {
+  // Closing lines: only what covers them may shrink; what covers a line
+  // beside them keeps its span and its order.
+  const auto edges =
+      removing ? covering_lines(dir, index, first_moved - 1) : covering_lines(dir, int64_t{index} - 1, index);
+  for (Placed* p : edges) {
     // Opening a line: only what covers both sides of it may stretch; what
     // ends before it stays, what starts at it moves whole.
     if (!removing) {

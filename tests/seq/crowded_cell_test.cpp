@@ -90,8 +90,8 @@ struct CrowdKeys {
 // document and of the scratch cells look at again or move.
 uint64_t crowd_work(SeqKit& kit)
 {
-  return ModelElement::get_links_followed() + kit.ws->get_elements_visited() + kit.ws->get_cells()->get_index_work() +
-         kit.ws->tmp_cells->get_index_work();
+  return ModelElement::get_links_followed() + kit.ws->get_elements_visited() +
+         kit.ws->get_cells()->get_index_work() + kit.ws->tmp_cells->get_index_work();
 }
 
 // Faults: the stop of a life line whose last cell holds thousands of
