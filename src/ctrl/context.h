@@ -466,6 +466,8 @@ private:
 
   std::optional<std::vector<ElementPtr>> m_yank_elms;
   std::optional<CellPos> m_yank_pos;
+  // Empties the copy buffer, its copies freed once the main loop is idle.
+  void let_go_of_yanked();
 
   ScopedConnection m_ws_updated;
   ScopedConnection m_store_changed;

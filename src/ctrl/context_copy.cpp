@@ -6,6 +6,7 @@
 #include "common/cell_range.h"
 #include "common/i18n.h"
 #include "common/check.h"
+#include "common/release_later.h"
 #include "ctrl/undo/action_processor.h"
 #include "ctrl/context.h"
 #include "model/element_cells.h"
@@ -35,6 +36,7 @@ bool holds_cut_target(ModelWorkspace& ws, const ModelElement& head)
 void CtrlContext::copy(const ElementPtr& elm, bool remove)
 {
   const CellPos now = get_now_cell();
+  let_go_of_yanked();
   m_yank_elms.emplace();
   m_yank_pos = now;
   const auto cells = m_ws->get_cells();
@@ -86,8 +88,16 @@ bool CtrlContext::paste()
     fresh.push_back(copy);
   }
   m_yank_pos = now;
+  let_go_of_yanked();
   m_yank_elms = std::move(fresh);
   return true;
+}
+
+void CtrlContext::let_go_of_yanked()
+{
+  // The copies of a large block are freed once the frame is drawn.
+  if (m_yank_elms && !m_yank_elms->empty())
+    release_later(std::make_shared<std::vector<ElementPtr>>(std::move(*m_yank_elms)));
 }
 
 bool CtrlContext::special_paste(ElementPtr& copy)

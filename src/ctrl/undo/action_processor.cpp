@@ -5,6 +5,7 @@
 
 #include "common/c_resource.h"
 #include "common/check.h"
+#include "common/release_later.h"
 #include "ctrl/undo/action.h"
 #include "ctrl/undo/delegate_action.h"
 #include "ctrl/undo/icursor_holder.h"
@@ -176,6 +177,7 @@ std::shared_ptr<CtrlAction> CtrlActionProcessor::land(const std::shared_ptr<Ctrl
   if (const auto ctrl = m_ctrl.lock())
     action->set_cursor_cell(ctrl->get_now_cell());
   m_h.undo.push_back(action);
+  forget_dropped_redo();
   m_h.dropped_by = action;
   m_h.dropped_redo = std::move(dropped);
   return action;
@@ -305,6 +307,9 @@ void CtrlActionProcessor::take_back(Scope& scope)
 void CtrlActionProcessor::forget_dropped_redo()
 {
   m_h.dropped_by.reset();
+  // The steps dropped may hold thousands of elements in their records.
+  if (m_h.dropped_redo && !m_h.dropped_redo->empty())
+    release_later(std::make_shared<Stack>(std::move(*m_h.dropped_redo)));
   m_h.dropped_redo.reset();
 }
 
