@@ -153,7 +153,9 @@ TEST(ClsCellMode, CutOfAClassYanksItAndPasteBringsItElsewhere)
 // for ten thousand). Now each group is grown once and the set is walked
 // once: four times the connectors, about four times the segments looked
 // at, by "x" and by "vx" alike, and by their undo; undo gives the document
-// back.
+// back. The runs also leave the line they share in one pass: taken out
+// connector by connector, each moved those after it down the line, the
+// square of n again (15 times the segments looked at, at 4 times n).
 TEST(ClsCellMode, CutOfAClassWhereManyConnectorsEndLooksAtEachSegmentOnce)
 {
   VELKARO_REQUIRE_GTK();

@@ -55,10 +55,14 @@ void ClsWorkspace::remove_connectors_without_layout(const Members& cons)
   if (cons.empty())
     return;
   m_connectors->remove_all(cons);
-  if (!m_layouter_stale)
+  if (!m_layouter_stale) {
+    // All their runs in one removal: many connectors' runs share lines.
+    std::vector<ClsSegmentLayouter::SegmentPtr> segs;
     for (const ConnectorPtr& c : cons)
       if (c)
-        m_layouter->remove_all(c->get_segments());
+        segs.insert(segs.end(), c->get_segments().begin(), c->get_segments().end());
+    m_layouter->remove_all(segs);
+  }
   if (const auto d = get_cls_diff())
     for (const ConnectorPtr& c : cons)
       if (c)

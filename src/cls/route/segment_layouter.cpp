@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <atomic>
 #include <optional>
+#include <unordered_map>
+#include <unordered_set>
 
 #include "cls/route/related_segments.h"
 #include "cls/route/segment.h"
@@ -124,8 +126,11 @@ bool ClsSegmentLayouter::remove(const SegmentPtr& seg)
   const size_t i = place->index;
   const auto line = m_lines.find(line_key(*seg));
   auto& members = line->second;
-  members.erase(std::lower_bound(members.begin(), members.end(), place->rank,
-                                 [](const auto& entry, Rank r) { return entry.first < r; }));
+  const auto at = std::lower_bound(members.begin(), members.end(), place->rank,
+                                   [](const auto& entry, Rank r) { return entry.first < r; });
+  // Those after it move one place down.
+  g_looked_at.fetch_add(static_cast<uint64_t>(members.end() - at), std::memory_order_relaxed);
+  members.erase(at);
   if (members.empty())
     m_lines.erase(line);
   m_places.erase(seg.get());
@@ -142,8 +147,40 @@ bool ClsSegmentLayouter::remove(const SegmentPtr& seg)
 
 void ClsSegmentLayouter::remove_all(const std::vector<SegmentPtr>& segs)
 {
-  for (const SegmentPtr& s : segs)
-    remove(s);
+  if (segs.size() < 8) {
+    for (const SegmentPtr& s : segs)
+      remove(s);
+    return;
+  }
+  // Many at once (every connector of a class, their runs often on one
+  // line): each line drops those leaving it in one pass, rather than
+  // shifting its members once per removal. The set itself changes as one
+  // removal after the other would change it.
+  std::unordered_map<uint64_t, std::unordered_set<Rank>> leaving;
+  for (const SegmentPtr& seg : segs) {
+    const std::optional<Place> place = seg ? place_of(*seg) : std::nullopt;
+    if (!place)
+      continue;
+    leaving[line_key(*seg)].insert(place->rank);
+    m_places.erase(seg.get());
+    const size_t i = place->index;
+    if (i != m_segments.size() - 1) {
+      m_segments[i] = std::move(m_segments.back());
+      m_places[m_segments[i].get()].index = i;
+    }
+    m_segments.pop_back();
+    m_ordered_stale = true;
+  }
+  for (const auto& entry : leaving) {
+    const auto line = m_lines.find(entry.first);
+    if (line == m_lines.end())
+      continue;
+    const std::unordered_set<Rank>& ranks = entry.second;
+    g_looked_at.fetch_add(line->second.size(), std::memory_order_relaxed);
+    std::erase_if(line->second, [&ranks](const auto& member) { return ranks.contains(member.first); });
+    if (line->second.empty())
+      m_lines.erase(line);
+  }
 }
 
 bool ClsSegmentLayouter::contains(const SegmentPtr& seg) const

@@ -77,8 +77,8 @@ public:
   // The group of seg grown over the set (seg need not be in it).
   std::shared_ptr<ClsRelatedSegments> new_related_segments(const SegmentPtr& seg) const;
   // How many segments the layouters of this process have looked at, in
-  // all its life, to find, add or group segments: what keeping the set
-  // costs, for the tests.
+  // all its life, to find, add, remove (with those a removal moves down
+  // its line) or group segments: what keeping the set costs, for the tests.
   static uint64_t get_segments_looked_at();
   // Builds the group of seg (which drops its members' springs) and lays it
   // out unless every member is laid out already.
