@@ -5,6 +5,7 @@
 //
 // Needs a display (the controller's text editors need GTK).
 
+#include "common/huge_pages.h"
 #include "export_main.h"
 #include "stm/context.h"
 #include "stm/doc/workspace.h"
@@ -12,6 +13,8 @@
 
 int main(int argc, char** argv)
 {
+  // The editor runs its heap on huge pages: so do its figures.
+  velkaro::start_on_huge_pages(argv);
   using namespace velkaro;
   return bench::export_whole_document<StmWorkspace, StmContext, StmExportingCnavas>(argc, argv);
 }
