@@ -231,6 +231,16 @@ public:
   // lines, laid out once for each of them as they are sized, costs a
   // lookup each time, not a logarithm of each of its lines.
   void measure_again(const ModelElement& elm) const;
+  // Where the workspace last listed elm among the elements to lay out: the
+  // round of its list and the index in it, which it checks before trusting
+  // them. Kept with elm's entry here, so that noting an element again costs
+  // one lookup; null when the index does not hold elm (it is not built for
+  // this).
+  struct Noted {
+    uint64_t round = 0;
+    size_t slot = 0;
+  };
+  Noted* noted_at(const ModelElement& elm) const;
 
   // --- Scratch cells that mirror another map: after mirror(source), this
   // map behaves as a copy of source made by copy(), but each chain is
@@ -344,6 +354,8 @@ private:
     // brings itself in order. Its place in the lines never changes.
     bool gone = false;
     int32_t held = 0;
+    // See noted_at().
+    Noted noted;
   };
   // One column or row of the index. Its elements in the order of the
   // expanded cells, and its running need: how many of its measured
@@ -470,6 +482,15 @@ private:
   // By cell, the last element of its chain as last_at() or
   // set_appended() last found it; checked against the index before use.
   mutable std::unordered_map<int64_t, const ModelElement*> m_tails;
+  // Lists reindex_cell() and compact() reuse from call to call.
+  struct Scratch {
+    std::vector<Placed*> old;
+    std::vector<ModelElement*> chain;
+    std::vector<const ModelElement*> dropped;
+    std::vector<Placed*> here;
+    std::vector<Placed*> released;
+  };
+  mutable Scratch m_scratch;
   mutable uint64_t m_stamps = 0;
   // cells_of() summed over the indexed elements.
   mutable int64_t m_covered = 0;

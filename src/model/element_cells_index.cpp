@@ -168,7 +168,8 @@ void ModelElementCells::compact(Line& line) const
   if (line.gone == 0)
     return;
   m_index_work += line.elms.size() + line.late.size();
-  std::vector<Placed*> released;
+  std::vector<Placed*>& released = m_scratch.released;
+  released.clear();
   const auto drop = [&released](Placed* p) {
     if (!p->gone)
       return false;
@@ -217,10 +218,25 @@ void ModelElementCells::compact_gone(int64_t key) const
 
 void ModelElementCells::compact_all_gone() const
 {
-  std::vector<const Placed*> gone;
-  for (const auto& [key, placed] : m_gone_at)
-    gone.insert(gone.end(), placed.begin(), placed.end());
-  compact_lines_of(gone);
+  // Every gone element waits in m_graves until its lines let it go.
+  if (m_graves.empty())
+    return;
+  // A few: the lines of each. Many (a column of thousands of cells just
+  // emptied): the lines themselves, each once, rather than a long line met
+  // again for every element it holds; there are then fewer lines than
+  // sixteen times the elements gone.
+  if (16 * m_graves.size() < m_cols.size() + m_rows_cover.size()) {
+    std::vector<const Placed*> gone;
+    gone.reserve(m_graves.size());
+    for (const auto& [p, node] : m_graves)
+      gone.push_back(p);
+    compact_lines_of(gone);
+    return;
+  }
+  for (Lines* all : {&m_cols, &m_rows_cover})
+    for (auto& [index, line] : *all)
+      if (line.gone > 0)
+        compact(line);
 }
 
 bool ModelElementCells::remove_from_lines(Placed* p) const
@@ -373,8 +389,11 @@ void ModelElementCells::reindex_cell(int32_t x, int32_t y) const
 {
   if (!m_indexed)
     return;
+  // The lists are kept between calls: a column of thousands of cells
+  // changed one after the other allocates none of them each time.
   // What the index holds for the cell: contiguous in the row's line.
-  std::vector<Placed*> old;
+  std::vector<Placed*>& old = m_scratch.old;
+  old.clear();
   if (const auto line = m_rows_cover.find(y); line != m_rows_cover.end()) {
     const Placed probe{nullptr, {x, y}, std::numeric_limits<int32_t>::min(), 0, 0};
     const auto& elms = sorted(line->second);
@@ -384,55 +403,78 @@ void ModelElementCells::reindex_cell(int32_t x, int32_t y) const
         old.push_back(*it);
   }
   // The chain as it now stands.
-  std::vector<ModelElement*> chain;
+  std::vector<ModelElement*>& chain = m_scratch.chain;
+  chain.clear();
   if (const auto row = m_rows.find(y); row != m_rows.end())
     if (const auto cell = row->second.find(x); cell != row->second.end())
       for (ModelElement* e = cell->second.get(); e; e = e->m_next.get())
         chain.push_back(e);
   m_index_work += old.size() + chain.size();
+  std::vector<const ModelElement*>& dropped = m_scratch.dropped;
+  dropped.clear();
+  if (chain.empty()) {
+    // The cell was emptied: all it held leaves.
+    for (const Placed* p : old)
+      dropped.push_back(p->elm);
+    unindex_all(dropped);
+    return;
+  }
+  // The number of an element in the chain, -1 when it is not there: a
+  // short chain is searched, a long one mapped once.
+  constexpr size_t SHORT_CHAIN = 16;
   std::unordered_map<const ModelElement*, int32_t> number;
-  number.reserve(chain.size());
-  for (size_t i = 0; i < chain.size(); ++i)
-    number.emplace(chain[i], static_cast<int32_t>(i));
+  if (chain.size() > SHORT_CHAIN) {
+    number.reserve(chain.size());
+    for (size_t i = 0; i < chain.size(); ++i)
+      number.emplace(chain[i], static_cast<int32_t>(i));
+  }
+  const auto number_of = [&chain, &number](const ModelElement* e) {
+    if (chain.size() > SHORT_CHAIN) {
+      const auto it = number.find(e);
+      return it == number.end() ? -1 : it->second;
+    }
+    const auto it = std::find(chain.begin(), chain.end(), e);
+    return it == chain.end() ? -1 : static_cast<int32_t>(it - chain.begin());
+  };
   // Elements that stay keep their places in the lines as long as they keep
   // their order and extension; the others are taken out and put back.
   int32_t last = -1;
-  std::vector<const ModelElement*> dropped;
   // One that leaves may stay marked gone in a long line, where one staying
   // that took its number would be out of order with it: those staying whose
   // numbers change are put back too, rather than the long line walked whole.
   const bool leaving =
-      std::any_of(old.begin(), old.end(), [&number](const Placed* p) { return !number.contains(p->elm); });
+      std::any_of(old.begin(), old.end(), [&number_of](const Placed* p) { return number_of(p->elm) < 0; });
   for (Placed* p : old) {
-    const auto it = number.find(p->elm);
-    if (it == number.end() || it->second < last || p->dh != p->elm->dh || p->dv != p->elm->dv ||
-        (leaving && it->second != p->index)) {
+    const int32_t n = number_of(p->elm);
+    if (n < 0 || n < last || p->dh != p->elm->dh || p->dv != p->elm->dv || (leaving && n != p->index)) {
       dropped.push_back(p->elm);
       continue;
     }
-    last = it->second;
+    last = n;
   }
   unindex_all(dropped);
-  // What is gone from the cell must leave the lines before those staying
-  // take new numbers, which could put them out of order with it.
+  // Each element of the chain as the index holds it at this cell, or null;
+  // looked up once.
+  std::vector<Placed*>& here = m_scratch.here;
+  here.assign(chain.size(), nullptr);
+  bool renumbered = false;
   for (size_t i = 0; i < chain.size(); ++i) {
     const auto it = m_placed.find(chain[i]);
-    if (it != m_placed.end() && it->second.anchor == CellPos{x, y} &&
-        it->second.index != static_cast<int32_t>(i)) {
-      compact_gone(tail_key(x, y));
-      break;
+    if (it != m_placed.end() && it->second.anchor == CellPos{x, y}) {
+      here[i] = &it->second;
+      renumbered = renumbered || it->second.index != static_cast<int32_t>(i);
     }
   }
-  for (size_t i = 0; i < chain.size(); ++i) {
-    const auto it = m_placed.find(chain[i]);
-    if (it != m_placed.end() && it->second.anchor == CellPos{x, y})
-      it->second.index = static_cast<int32_t>(i);
-  }
-  for (size_t i = 0; i < chain.size(); ++i) {
-    const auto it = m_placed.find(chain[i]);
-    if (it == m_placed.end() || it->second.anchor != CellPos{x, y})
+  // What is gone from the cell must leave the lines before those staying
+  // take new numbers, which could put them out of order with it.
+  if (renumbered)
+    compact_gone(tail_key(x, y));
+  for (size_t i = 0; i < chain.size(); ++i)
+    if (here[i])
+      here[i]->index = static_cast<int32_t>(i);
+  for (size_t i = 0; i < chain.size(); ++i)
+    if (!here[i])
       index_elm(*chain[i], {x, y}, static_cast<int32_t>(i));
-  }
 }
 
 void ModelElementCells::set(int32_t x, int32_t y, ElementPtr value)

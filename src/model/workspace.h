@@ -884,8 +884,13 @@ private:
   // as all that changed.
   bool m_chain_edited = false;
   FreshElements m_fresh;
-  // The length of m_fresh when it was last rid of repetitions.
+  // The length of m_fresh when it was last rid of repetitions, and the
+  // entries listed since that the covering index took as the first of
+  // their elements in this round.
   size_t m_fresh_unique = 0;
+  // Changes whenever m_fresh is emptied or reordered: a place in it noted
+  // in an earlier round says nothing.
+  uint64_t m_fresh_round = 1;
   // m_fresh by the marked lines, while they are laid out.
   FreshLines m_fresh_lines;
   uint64_t m_elements_visited = 0;

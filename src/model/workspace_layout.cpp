@@ -118,11 +118,26 @@ void drop_repetitions(std::vector<std::pair<const ModelElement*, std::weak_ptr<c
 
 void ModelWorkspace::note_fresh(const ModelElement& elm)
 {
+  // Listed already in this round of the list when the entry the covering
+  // index keeps for it still names it, alive: a second entry would only be
+  // dropped again. Thousands of elements noted over and over then cost a
+  // lookup each, not sorts of the growing list; only what the index cannot
+  // vouch for counts toward the next sort.
+  ModelElementCells::Noted* const noted = m_cells ? m_cells->noted_at(elm) : nullptr;
+  if (noted && noted->round == m_fresh_round && noted->slot < m_fresh.size() && m_fresh[noted->slot].first == &elm &&
+      !m_fresh[noted->slot].second.expired())
+    return;
+  const bool first = noted && noted->round != m_fresh_round;
+  if (noted)
+    *noted = {m_fresh_round, m_fresh.size()};
   m_fresh.emplace_back(&elm, elm.weak_from_this());
+  if (first)
+    ++m_fresh_unique;
   if (m_fresh.size() < 2 * m_fresh_unique + 64)
     return;
   drop_repetitions(m_fresh);
   m_fresh_unique = m_fresh.size();
+  ++m_fresh_round;
 }
 
 ModelWorkspace::FreshLines ModelWorkspace::fresh_lines(FreshElements fresh, const std::vector<int32_t>& cols,
@@ -266,6 +281,7 @@ void ModelWorkspace::flush_layout()
   std::vector<int32_t> rows(m_marked_rows.begin(), m_marked_rows.end());
   m_marked_cols.clear();
   m_marked_rows.clear();
+  ++m_fresh_round;
   if (is_tmp) {
     m_fresh = {};
     m_fresh_unique = 0;
@@ -284,6 +300,7 @@ void ModelWorkspace::flush_layout()
   // Given up rather than cleared: what held thousands would keep its room.
   m_fresh = {};
   m_fresh_unique = 0;
+  ++m_fresh_round;
   m_fresh_lines = {};
 }
 
