@@ -830,13 +830,16 @@ private:
     std::vector<Met> cols;
     std::vector<Met> rows;
     // The lines given, and the pass at which each element is laid out:
-    // 2 i for column number i, 2 i + 1 for row number i.
+    // 2 i for column number i, 2 i + 1 for row number i; by address,
+    // ascending (a list made in one pass, not a map of thousands of nodes).
     std::vector<int32_t> given_cols;
     std::vector<int32_t> given_rows;
-    std::unordered_map<const ModelElement*, int64_t> pass;
+    std::vector<std::pair<const ModelElement*, int64_t>> pass;
     // The pass of line index of the axis among the lines given; -1 when
     // it is not among them.
     int64_t pass_of(CellDir dir, int32_t index) const;
+    // The pass of elm; -1 when it has none.
+    int64_t pass_of(const ModelElement* elm) const;
   };
   // The stored elements of fresh (each once), each under the last line it
   // covers among cols and rows (sorted) in the order of a flush (the
@@ -867,14 +870,15 @@ private:
   std::set<int32_t> m_marked_cols;
   std::set<int32_t> m_marked_rows;
   // A cell whose chain changed, in the cells it changed in (the scratch
-  // cells in temp mode).
+  // cells in temp mode), listed at every change: settle_chains() takes
+  // each cell once, in the order of its first change.
   struct ChangedChain {
     std::weak_ptr<ModelElementCells> cells;
+    const ModelElementCells* key;
     CellPos pos;
     bool tmp;
   };
   std::vector<ChangedChain> m_changed_chains;
-  std::set<std::tuple<const ModelElementCells*, int32_t, int32_t>> m_changed_keys;
   // While the marked lines are laid out: update_layout() takes the needs
   // measured before and lays out a line's elements only when its size
   // changed, besides the elements in m_fresh, which came, moved across a

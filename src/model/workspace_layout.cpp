@@ -2,6 +2,7 @@
 // elements out in their cells.
 
 #include <algorithm>
+#include <tuple>
 #include <unordered_map>
 #include <vector>
 
@@ -185,7 +186,8 @@ ModelWorkspace::FreshLines ModelWorkspace::fresh_lines(FreshElements fresh, cons
     if (by_col < 0 && by_row < 0)
       continue;
     const auto elm = std::const_pointer_cast<ModelElement>(e);
-    lines.pass.emplace(elm.get(), std::max(by_col, by_row));
+    // fresh is ordered by address, so the passes are too.
+    lines.pass.emplace_back(elm.get(), std::max(by_col, by_row));
     if (by_row > by_col)
       lines.rows.push_back({rows[static_cast<size_t>(by_row / 2)], static_cast<int32_t>(x_lo), elm});
     else
@@ -206,6 +208,13 @@ int64_t ModelWorkspace::FreshLines::pass_of(CellDir dir, int32_t index) const
   return 2 * static_cast<int64_t>(it - given.begin()) + (dir == CellDir::h ? 0 : 1);
 }
 
+int64_t ModelWorkspace::FreshLines::pass_of(const ModelElement* elm) const
+{
+  const auto it = std::lower_bound(pass.begin(), pass.end(), elm,
+                                   [](const auto& p, const ModelElement* e) { return p.first < e; });
+  return it != pass.end() && it->first == elm ? it->second : -1;
+}
+
 void ModelWorkspace::lay_out_line(CellDir dir, int32_t index, bool all, const FreshLines& fresh)
 {
   const auto cells = get_cells();
@@ -214,7 +223,7 @@ void ModelWorkspace::lay_out_line(CellDir dir, int32_t index, bool all, const Fr
     const int64_t now = fresh.pass.empty() ? -1 : fresh.pass_of(dir, index);
     for (const auto& met : cells->covering(dir, index)) {
       if (now >= 0)
-        if (const auto later = fresh.pass.find(met.elm.get()); later != fresh.pass.end() && later->second > now)
+        if (fresh.pass_of(met.elm.get()) > now)
           continue;
       ++m_elements_visited;
       met.elm->layout_for(*this, met.x, met.y);
@@ -247,8 +256,25 @@ void ModelWorkspace::settle_chains()
   // Taken first: nothing below changes a chain, but a kind's hooks might.
   const auto changed = std::move(m_changed_chains);
   m_changed_chains.clear();
-  m_changed_keys.clear();
-  for (const ChangedChain& c : changed) {
+  // Each cell once, where it was first listed: a sort of the list rather
+  // than a set kept as it grows, which would allocate for every cell.
+  std::vector<bool> first(changed.size(), true);
+  if (changed.size() > 1) {
+    std::vector<uint32_t> order(changed.size());
+    for (size_t i = 0; i < order.size(); ++i)
+      order[i] = static_cast<uint32_t>(i);
+    const auto key = [&changed](uint32_t i) {
+      const ChangedChain& c = changed[i];
+      return std::tuple{reinterpret_cast<uintptr_t>(c.key), c.pos.x, c.pos.y};
+    };
+    std::stable_sort(order.begin(), order.end(), [&key](uint32_t a, uint32_t b) { return key(a) < key(b); });
+    for (size_t i = 1; i < order.size(); ++i)
+      first[order[i]] = key(order[i]) != key(order[i - 1]);
+  }
+  for (size_t i = 0; i < changed.size(); ++i) {
+    if (!first[i])
+      continue;
+    const ChangedChain& c = changed[i];
     const auto cells = c.cells.lock();
     const ElementPtr chain = cells ? cells->get(c.pos.x, c.pos.y) : nullptr;
     if (!chain)
