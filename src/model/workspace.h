@@ -867,8 +867,35 @@ private:
   bool m_run_cleared = false;
   std::weak_ptr<ModelElementCells> m_run_cells;
   std::vector<std::weak_ptr<ModelElement>> m_run_stored;
-  std::set<int32_t> m_marked_cols;
-  std::set<int32_t> m_marked_rows;
+  // Lines marked for layout, listed as they are marked (thousands of
+  // elements marking lines cost an append each, not a node of a set),
+  // sorted and rid of repetitions when read and whenever the list has
+  // doubled since.
+  class Marks {
+  public:
+    void add(int32_t line)
+    {
+      m_lines.push_back(line);
+      if (m_lines.size() >= 2 * m_unique + 1024)
+        (void)sorted();
+    }
+    // The marked lines, ascending, each once.
+    std::vector<int32_t>& sorted();
+    // Moves the marks with a line opened (delta 1) or closed (delta -1) at
+    // index.
+    void shift(int32_t index, int32_t delta);
+    void clear()
+    {
+      m_lines.clear();
+      m_unique = 0;
+    }
+
+  private:
+    std::vector<int32_t> m_lines;
+    size_t m_unique = 0;
+  };
+  Marks m_marked_cols;
+  Marks m_marked_rows;
   // A cell whose chain changed, in the cells it changed in (the scratch
   // cells in temp mode), listed at every change: settle_chains() takes
   // each cell once, in the order of its first change.

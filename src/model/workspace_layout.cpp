@@ -295,16 +295,26 @@ void ModelWorkspace::add_marks(const ModelElement& elm, const CellPos& anchor)
   const int64_t x_end = int64_t{anchor.x} + elm.dh;
   const int64_t y_end = int64_t{anchor.y} + elm.dv;
   for (int64_t x = std::min<int64_t>(anchor.x, x_end); x <= std::max<int64_t>(anchor.x, x_end); ++x)
-    m_marked_cols.insert(static_cast<int32_t>(x));
+    m_marked_cols.add(static_cast<int32_t>(x));
   for (int64_t y = std::min<int64_t>(anchor.y, y_end); y <= std::max<int64_t>(anchor.y, y_end); ++y)
-    m_marked_rows.insert(static_cast<int32_t>(y));
+    m_marked_rows.add(static_cast<int32_t>(y));
+}
+
+std::vector<int32_t>& ModelWorkspace::Marks::sorted()
+{
+  if (m_lines.size() != m_unique) {
+    std::sort(m_lines.begin(), m_lines.end());
+    m_lines.erase(std::unique(m_lines.begin(), m_lines.end()), m_lines.end());
+    m_unique = m_lines.size();
+  }
+  return m_lines;
 }
 
 void ModelWorkspace::flush_layout()
 {
   settle_chains();
-  std::vector<int32_t> cols(m_marked_cols.begin(), m_marked_cols.end());
-  std::vector<int32_t> rows(m_marked_rows.begin(), m_marked_rows.end());
+  const std::vector<int32_t> cols = std::move(m_marked_cols.sorted());
+  const std::vector<int32_t> rows = std::move(m_marked_rows.sorted());
   m_marked_cols.clear();
   m_marked_rows.clear();
   ++m_fresh_round;
@@ -332,14 +342,20 @@ void ModelWorkspace::flush_layout()
 
 void ModelWorkspace::shift_marks(CellDir dir, int32_t index, int32_t delta)
 {
-  std::set<int32_t>& marks = dir == CellDir::h ? m_marked_cols : m_marked_rows;
-  std::set<int32_t> moved;
-  for (auto it = marks.lower_bound(index); it != marks.end();) {
+  (dir == CellDir::h ? m_marked_cols : m_marked_rows).shift(index, delta);
+}
+
+void ModelWorkspace::Marks::shift(int32_t index, int32_t delta)
+{
+  (void)sorted();
+  // Those before index stay; the others move by delta (a closed line's own
+  // mark goes), keeping their order.
+  auto out = std::lower_bound(m_lines.begin(), m_lines.end(), index);
+  for (auto it = out; it != m_lines.end(); ++it)
     if (delta > 0 || *it > index)
-      moved.insert(*it + delta);
-    it = marks.erase(it);
-  }
-  marks.insert(moved.begin(), moved.end());
+      *out++ = *it + delta;
+  m_lines.erase(out, m_lines.end());
+  m_unique = m_lines.size();
 }
 
 std::vector<ModelWorkspace::Across> ModelWorkspace::elements_across(CellDir dir, int32_t index,
@@ -369,7 +385,7 @@ std::vector<ModelWorkspace::Across> ModelWorkspace::elements_across(CellDir dir,
 void ModelWorkspace::mark_across(CellDir dir, int32_t index, int32_t delta,
                                  const std::vector<Across>& across)
 {
-  std::set<int32_t>& marks = dir == CellDir::h ? m_marked_cols : m_marked_rows;
+  Marks& marks = dir == CellDir::h ? m_marked_cols : m_marked_rows;
   const auto cells = get_cells();
   for (const auto& a : across) {
     // What it covered before, where those lines now are.
@@ -377,7 +393,7 @@ void ModelWorkspace::mark_across(CellDir dir, int32_t index, int32_t delta,
       if (delta < 0 && line == index)
         continue;
       const int64_t moved = line < index ? line : line + delta;
-      marks.insert(static_cast<int32_t>(moved));
+      marks.add(static_cast<int32_t>(moved));
     }
     // What it covers now; its box changes with it.
     if (const auto at = cells->find(*a.elm); at && a.elm->stored) {
