@@ -354,6 +354,12 @@ private:
     // brings itself in order. Its place in the lines never changes.
     bool gone = false;
     int32_t held = 0;
+    // While gone: the other gone elements of its anchor cell, a list headed
+    // in m_gone_at.
+    Placed* gone_prev = nullptr;
+    Placed* gone_next = nullptr;
+    // While gone: its place in m_graves.
+    size_t grave = 0;
     // See noted_at().
     Noted noted;
   };
@@ -474,11 +480,11 @@ private:
   mutable int m_known = 0;
   mutable bool m_indexed = false;
   mutable std::unordered_map<const ModelElement*, Placed> m_placed;
-  // The gone elements lines still hold, taken out of m_placed, and them by
-  // anchor cell.
-  mutable std::unordered_map<const Placed*, std::unordered_map<const ModelElement*, Placed>::node_type>
-      m_graves;
-  mutable std::unordered_map<int64_t, std::unordered_set<Placed*>> m_gone_at;
+  // The gone elements lines still hold, taken out of m_placed (each
+  // knows its place in the list), and the heads of their lists by anchor
+  // cell.
+  mutable std::vector<std::unordered_map<const ModelElement*, Placed>::node_type> m_graves;
+  mutable std::unordered_map<int64_t, Placed*> m_gone_at;
   // By cell, the last element of its chain as last_at() or
   // set_appended() last found it; checked against the index before use.
   mutable std::unordered_map<int64_t, const ModelElement*> m_tails;

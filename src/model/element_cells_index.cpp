@@ -181,12 +181,21 @@ void ModelElementCells::compact(Line& line) const
   std::erase_if(line.late, drop);
   line.gone = 0;
   for (Placed* p : released) {
-    if (const auto at = m_gone_at.find(tail_key(p->anchor.x, p->anchor.y)); at != m_gone_at.end()) {
-      at->second.erase(p);
-      if (at->second.empty())
-        m_gone_at.erase(at);
+    if (p->gone_next)
+      p->gone_next->gone_prev = p->gone_prev;
+    if (p->gone_prev)
+      p->gone_prev->gone_next = p->gone_next;
+    else if (p->gone_next)
+      m_gone_at[tail_key(p->anchor.x, p->anchor.y)] = p->gone_next;
+    else
+      m_gone_at.erase(tail_key(p->anchor.x, p->anchor.y));
+    // Its node goes; the last grave takes its place in the list.
+    const size_t grave = p->grave;
+    if (grave + 1 != m_graves.size()) {
+      m_graves[grave] = std::move(m_graves.back());
+      m_graves[grave].mapped().grave = grave;
     }
-    m_graves.erase(p);
+    m_graves.pop_back();
   }
 }
 
@@ -212,8 +221,12 @@ void ModelElementCells::compact_lines_of(const std::vector<const Placed*>& gone)
 void ModelElementCells::compact_gone(int64_t key) const
 {
   const auto at = m_gone_at.find(key);
-  if (at != m_gone_at.end())
-    compact_lines_of({at->second.begin(), at->second.end()});
+  if (at == m_gone_at.end())
+    return;
+  std::vector<const Placed*> gone;
+  for (const Placed* p = at->second; p; p = p->gone_next)
+    gone.push_back(p);
+  compact_lines_of(gone);
 }
 
 void ModelElementCells::compact_all_gone() const
@@ -228,8 +241,8 @@ void ModelElementCells::compact_all_gone() const
   if (16 * m_graves.size() < m_cols.size() + m_rows_cover.size()) {
     std::vector<const Placed*> gone;
     gone.reserve(m_graves.size());
-    for (const auto& [p, node] : m_graves)
-      gone.push_back(p);
+    for (const auto& node : m_graves)
+      gone.push_back(&node.mapped());
     compact_lines_of(gone);
     return;
   }
@@ -292,7 +305,13 @@ bool ModelElementCells::remove_from_lines(Placed* p) const
   if (p->held == 0)
     return false;
   p->gone = true;
-  m_gone_at[tail_key(p->anchor.x, p->anchor.y)].insert(p);
+  // At the head of its cell's list.
+  const auto [head, first] = m_gone_at.try_emplace(tail_key(p->anchor.x, p->anchor.y), p);
+  if (!first) {
+    p->gone_next = head->second;
+    head->second->gone_prev = p;
+    head->second = p;
+  }
   return true;
 }
 
@@ -303,8 +322,8 @@ void ModelElementCells::release(std::unordered_map<const ModelElement*, Placed>:
     return;
   }
   // Extracted, the entry keeps its address for the lines that hold it.
-  const Placed* p = &it->second;
-  m_graves.emplace(p, m_placed.extract(it));
+  it->second.grave = m_graves.size();
+  m_graves.push_back(m_placed.extract(it));
 }
 
 int64_t ModelElementCells::get_covered() const

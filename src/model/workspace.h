@@ -875,6 +875,9 @@ private:
   public:
     void add(int32_t line)
     {
+      // A line marked again right away (the column of a whole chain).
+      if (!m_lines.empty() && m_lines.back() == line)
+        return;
       m_lines.push_back(line);
       if (m_lines.size() >= 2 * m_unique + 1024)
         (void)sorted();

@@ -70,9 +70,9 @@ void ModelWorkspaceDiff::rm_element(const CellPos& pos, const ElementPtr& elm)
   }
   // The first removal recorded at the cell: no place is taken there yet,
   // so the places are not kept until a second one comes (taken_at() makes
-  // them from the entries then).
+  // them from the entries then: what it holds for the cell, if anything,
+  // counts no entries).
   const int32_t place = start_place(pos, *elm);
-  m_taken.erase({pos.x, pos.y});
   if (known) {
     known->push_back({elm, place});
     return;
