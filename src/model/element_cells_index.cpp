@@ -154,6 +154,15 @@ std::vector<ModelElementCells::Placed*>& ModelElementCells::sorted(Line& line) c
     return line.elms;
   m_index_work += line.elms.size() + line.late.size();
   std::sort(line.late.begin(), line.late.end(), before);
+  // A few are put in place, each after what the line holds of its order,
+  // as a merge would: no new list for one element that came.
+  constexpr size_t FEW_LATE = 4;
+  if (line.late.size() <= FEW_LATE) {
+    for (Placed* p : line.late)
+      line.elms.insert(std::upper_bound(line.elms.begin(), line.elms.end(), p, before), p);
+    line.late.clear();
+    return line.elms;
+  }
   std::vector<Placed*> merged;
   merged.reserve(line.elms.size() + line.late.size());
   std::merge(line.elms.begin(), line.elms.end(), line.late.begin(), line.late.end(), std::back_inserter(merged),

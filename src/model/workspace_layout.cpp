@@ -260,33 +260,33 @@ void ModelWorkspace::settle_chains()
   // than a set kept as it grows, which would allocate for every cell.
   std::vector<bool> first(changed.size(), true);
   if (changed.size() > 1) {
-    std::vector<uint32_t> order(changed.size());
-    for (size_t i = 0; i < order.size(); ++i)
-      order[i] = static_cast<uint32_t>(i);
-    const auto key = [&changed](uint32_t i) {
-      const ChangedChain& c = changed[i];
-      return std::tuple{reinterpret_cast<uintptr_t>(c.key), c.pos.x, c.pos.y};
-    };
-    std::stable_sort(order.begin(), order.end(), [&key](uint32_t a, uint32_t b) { return key(a) < key(b); });
-    for (size_t i = 1; i < order.size(); ++i)
-      first[order[i]] = key(order[i]) != key(order[i - 1]);
+    using Key = std::tuple<uintptr_t, int32_t, int32_t, size_t>;
+    std::vector<Key> keys;
+    keys.reserve(changed.size());
+    for (size_t i = 0; i < changed.size(); ++i)
+      keys.emplace_back(reinterpret_cast<uintptr_t>(changed[i].key), changed[i].pos.x, changed[i].pos.y, i);
+    std::sort(keys.begin(), keys.end());
+    for (size_t i = 1; i < keys.size(); ++i)
+      if (std::get<0>(keys[i]) == std::get<0>(keys[i - 1]) && std::get<1>(keys[i]) == std::get<1>(keys[i - 1]) &&
+          std::get<2>(keys[i]) == std::get<2>(keys[i - 1]))
+        first[std::get<3>(keys[i])] = false;
   }
   for (size_t i = 0; i < changed.size(); ++i) {
     if (!first[i])
       continue;
     const ChangedChain& c = changed[i];
     const auto cells = c.cells.lock();
-    const ElementPtr chain = cells ? cells->get(c.pos.x, c.pos.y) : nullptr;
-    if (!chain)
-      continue;
-    chain->foreach([&](const ElementPtr& e) {
+    ElementPtr e = cells ? cells->get(c.pos.x, c.pos.y) : nullptr;
+    while (e) {
+      ElementPtr next = e->get_next();
       ++m_elements_visited;
       if (!c.tmp) {
         add_marks(*e, c.pos);
         note_fresh(*e);
       }
       cells->forget_need(*e);
-    });
+      e = std::move(next);
+    }
   }
 }
 
