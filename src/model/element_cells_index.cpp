@@ -825,10 +825,11 @@ std::vector<ModelElementCells::Met> ModelElementCells::covering(CellDir dir, int
     }
   }
   // A walk along the line meets the elements cell by cell, and those of one
-  // cell in the index's order.
-  std::stable_sort(found.begin(), found.end(), [dir](const Met& a, const Met& b) {
-    return dir == CellDir::h ? a.y < b.y : a.x < b.x;
-  });
+  // cell in the index's order: already so when none reaches back before
+  // its anchor, which is the usual case, not sorted again.
+  const auto by_walk = [dir](const Met& a, const Met& b) { return dir == CellDir::h ? a.y < b.y : a.x < b.x; };
+  if (!std::is_sorted(found.begin(), found.end(), by_walk))
+    std::stable_sort(found.begin(), found.end(), by_walk);
   return found;
 }
 
