@@ -191,13 +191,23 @@ private:
       nodes.push_back(map.extract(it));
       it = next;
     }
+    // The moved keys stay ascending and, but for a line moved onto an
+    // occupied one, come after every key that stayed: each is put in at
+    // the end, in constant time, when it belongs there.
     for (auto& node : nodes) {
       node.key() += count;
       const int32_t key = node.key();
-      auto put = map.insert(std::move(node));
-      if (!put.inserted)
-        put.position->second = std::move(put.node.mapped());
-      visit(key, put.position->second);
+      const bool last = map.empty() || std::prev(map.end())->first < key;
+      typename Map::iterator position;
+      if (last) {
+        position = map.insert(map.end(), std::move(node));
+      } else {
+        auto put = map.insert(std::move(node));
+        if (!put.inserted)
+          put.position->second = std::move(put.node.mapped());
+        position = put.position;
+      }
+      visit(key, position->second);
     }
   }
   // Inclusive end of the lines index .. index + count - 1, without overflow.

@@ -231,6 +231,16 @@ public:
   // lines, laid out once for each of them as they are sized, costs a
   // lookup each time, not a logarithm of each of its lines.
   void measure_again(const ModelElement& elm) const;
+  // Where the workspace last listed elm among the elements to lay out: the
+  // round of its list and the index in it, which it checks before trusting
+  // them. Kept with elm's entry here, so that noting an element again costs
+  // one lookup; null when the index does not hold elm (it is not built for
+  // this).
+  struct Noted {
+    uint64_t round = 0;
+    size_t slot = 0;
+  };
+  Noted* noted_at(const ModelElement& elm) const;
 
   // --- Scratch cells that mirror another map: after mirror(source), this
   // map behaves as a copy of source made by copy(), but each chain is
@@ -344,6 +354,14 @@ private:
     // brings itself in order. Its place in the lines never changes.
     bool gone = false;
     int32_t held = 0;
+    // While gone: the other gone elements of its anchor cell, a list headed
+    // in m_gone_at.
+    Placed* gone_prev = nullptr;
+    Placed* gone_next = nullptr;
+    // While gone: its place in m_graves.
+    size_t grave = 0;
+    // See noted_at().
+    Noted noted;
   };
   // One column or row of the index. Its elements in the order of the
   // expanded cells, and its running need: how many of its measured
@@ -462,14 +480,23 @@ private:
   mutable int m_known = 0;
   mutable bool m_indexed = false;
   mutable std::unordered_map<const ModelElement*, Placed> m_placed;
-  // The gone elements lines still hold, taken out of m_placed, and them by
-  // anchor cell.
-  mutable std::unordered_map<const Placed*, std::unordered_map<const ModelElement*, Placed>::node_type>
-      m_graves;
-  mutable std::unordered_map<int64_t, std::unordered_set<Placed*>> m_gone_at;
+  // The gone elements lines still hold, taken out of m_placed (each
+  // knows its place in the list), and the heads of their lists by anchor
+  // cell.
+  mutable std::vector<std::unordered_map<const ModelElement*, Placed>::node_type> m_graves;
+  mutable std::unordered_map<int64_t, Placed*> m_gone_at;
   // By cell, the last element of its chain as last_at() or
   // set_appended() last found it; checked against the index before use.
   mutable std::unordered_map<int64_t, const ModelElement*> m_tails;
+  // Lists reindex_cell() and compact() reuse from call to call.
+  struct Scratch {
+    std::vector<Placed*> old;
+    std::vector<ModelElement*> chain;
+    std::vector<const ModelElement*> dropped;
+    std::vector<Placed*> here;
+    std::vector<Placed*> released;
+  };
+  mutable Scratch m_scratch;
   mutable uint64_t m_stamps = 0;
   // cells_of() summed over the indexed elements.
   mutable int64_t m_covered = 0;

@@ -154,6 +154,15 @@ std::vector<ModelElementCells::Placed*>& ModelElementCells::sorted(Line& line) c
     return line.elms;
   m_index_work += line.elms.size() + line.late.size();
   std::sort(line.late.begin(), line.late.end(), before);
+  // A few are put in place, each after what the line holds of its order,
+  // as a merge would: no new list for one element that came.
+  constexpr size_t FEW_LATE = 4;
+  if (line.late.size() <= FEW_LATE) {
+    for (Placed* p : line.late)
+      line.elms.insert(std::upper_bound(line.elms.begin(), line.elms.end(), p, before), p);
+    line.late.clear();
+    return line.elms;
+  }
   std::vector<Placed*> merged;
   merged.reserve(line.elms.size() + line.late.size());
   std::merge(line.elms.begin(), line.elms.end(), line.late.begin(), line.late.end(), std::back_inserter(merged),
@@ -168,7 +177,8 @@ void ModelElementCells::compact(Line& line) const
   if (line.gone == 0)
     return;
   m_index_work += line.elms.size() + line.late.size();
-  std::vector<Placed*> released;
+  std::vector<Placed*>& released = m_scratch.released;
+  released.clear();
   const auto drop = [&released](Placed* p) {
     if (!p->gone)
       return false;
@@ -180,12 +190,21 @@ void ModelElementCells::compact(Line& line) const
   std::erase_if(line.late, drop);
   line.gone = 0;
   for (Placed* p : released) {
-    if (const auto at = m_gone_at.find(tail_key(p->anchor.x, p->anchor.y)); at != m_gone_at.end()) {
-      at->second.erase(p);
-      if (at->second.empty())
-        m_gone_at.erase(at);
+    if (p->gone_next)
+      p->gone_next->gone_prev = p->gone_prev;
+    if (p->gone_prev)
+      p->gone_prev->gone_next = p->gone_next;
+    else if (p->gone_next)
+      m_gone_at[tail_key(p->anchor.x, p->anchor.y)] = p->gone_next;
+    else
+      m_gone_at.erase(tail_key(p->anchor.x, p->anchor.y));
+    // Its node goes; the last grave takes its place in the list.
+    const size_t grave = p->grave;
+    if (grave + 1 != m_graves.size()) {
+      m_graves[grave] = std::move(m_graves.back());
+      m_graves[grave].mapped().grave = grave;
     }
-    m_graves.erase(p);
+    m_graves.pop_back();
   }
 }
 
@@ -211,16 +230,35 @@ void ModelElementCells::compact_lines_of(const std::vector<const Placed*>& gone)
 void ModelElementCells::compact_gone(int64_t key) const
 {
   const auto at = m_gone_at.find(key);
-  if (at != m_gone_at.end())
-    compact_lines_of({at->second.begin(), at->second.end()});
+  if (at == m_gone_at.end())
+    return;
+  std::vector<const Placed*> gone;
+  for (const Placed* p = at->second; p; p = p->gone_next)
+    gone.push_back(p);
+  compact_lines_of(gone);
 }
 
 void ModelElementCells::compact_all_gone() const
 {
-  std::vector<const Placed*> gone;
-  for (const auto& [key, placed] : m_gone_at)
-    gone.insert(gone.end(), placed.begin(), placed.end());
-  compact_lines_of(gone);
+  // Every gone element waits in m_graves until its lines let it go.
+  if (m_graves.empty())
+    return;
+  // A few: the lines of each. Many (a column of thousands of cells just
+  // emptied): the lines themselves, each once, rather than a long line met
+  // again for every element it holds; there are then fewer lines than
+  // sixteen times the elements gone.
+  if (16 * m_graves.size() < m_cols.size() + m_rows_cover.size()) {
+    std::vector<const Placed*> gone;
+    gone.reserve(m_graves.size());
+    for (const auto& node : m_graves)
+      gone.push_back(&node.mapped());
+    compact_lines_of(gone);
+    return;
+  }
+  for (Lines* all : {&m_cols, &m_rows_cover})
+    for (auto& [index, line] : *all)
+      if (line.gone > 0)
+        compact(line);
 }
 
 bool ModelElementCells::remove_from_lines(Placed* p) const
@@ -276,7 +314,13 @@ bool ModelElementCells::remove_from_lines(Placed* p) const
   if (p->held == 0)
     return false;
   p->gone = true;
-  m_gone_at[tail_key(p->anchor.x, p->anchor.y)].insert(p);
+  // At the head of its cell's list.
+  const auto [head, first] = m_gone_at.try_emplace(tail_key(p->anchor.x, p->anchor.y), p);
+  if (!first) {
+    p->gone_next = head->second;
+    head->second->gone_prev = p;
+    head->second = p;
+  }
   return true;
 }
 
@@ -287,8 +331,8 @@ void ModelElementCells::release(std::unordered_map<const ModelElement*, Placed>:
     return;
   }
   // Extracted, the entry keeps its address for the lines that hold it.
-  const Placed* p = &it->second;
-  m_graves.emplace(p, m_placed.extract(it));
+  it->second.grave = m_graves.size();
+  m_graves.push_back(m_placed.extract(it));
 }
 
 int64_t ModelElementCells::get_covered() const
@@ -373,8 +417,11 @@ void ModelElementCells::reindex_cell(int32_t x, int32_t y) const
 {
   if (!m_indexed)
     return;
+  // The lists are kept between calls: a column of thousands of cells
+  // changed one after the other allocates none of them each time.
   // What the index holds for the cell: contiguous in the row's line.
-  std::vector<Placed*> old;
+  std::vector<Placed*>& old = m_scratch.old;
+  old.clear();
   if (const auto line = m_rows_cover.find(y); line != m_rows_cover.end()) {
     const Placed probe{nullptr, {x, y}, std::numeric_limits<int32_t>::min(), 0, 0};
     const auto& elms = sorted(line->second);
@@ -384,55 +431,78 @@ void ModelElementCells::reindex_cell(int32_t x, int32_t y) const
         old.push_back(*it);
   }
   // The chain as it now stands.
-  std::vector<ModelElement*> chain;
+  std::vector<ModelElement*>& chain = m_scratch.chain;
+  chain.clear();
   if (const auto row = m_rows.find(y); row != m_rows.end())
     if (const auto cell = row->second.find(x); cell != row->second.end())
       for (ModelElement* e = cell->second.get(); e; e = e->m_next.get())
         chain.push_back(e);
   m_index_work += old.size() + chain.size();
+  std::vector<const ModelElement*>& dropped = m_scratch.dropped;
+  dropped.clear();
+  if (chain.empty()) {
+    // The cell was emptied: all it held leaves.
+    for (const Placed* p : old)
+      dropped.push_back(p->elm);
+    unindex_all(dropped);
+    return;
+  }
+  // The number of an element in the chain, -1 when it is not there: a
+  // short chain is searched, a long one mapped once.
+  constexpr size_t SHORT_CHAIN = 16;
   std::unordered_map<const ModelElement*, int32_t> number;
-  number.reserve(chain.size());
-  for (size_t i = 0; i < chain.size(); ++i)
-    number.emplace(chain[i], static_cast<int32_t>(i));
+  if (chain.size() > SHORT_CHAIN) {
+    number.reserve(chain.size());
+    for (size_t i = 0; i < chain.size(); ++i)
+      number.emplace(chain[i], static_cast<int32_t>(i));
+  }
+  const auto number_of = [&chain, &number](const ModelElement* e) {
+    if (chain.size() > SHORT_CHAIN) {
+      const auto it = number.find(e);
+      return it == number.end() ? -1 : it->second;
+    }
+    const auto it = std::find(chain.begin(), chain.end(), e);
+    return it == chain.end() ? -1 : static_cast<int32_t>(it - chain.begin());
+  };
   // Elements that stay keep their places in the lines as long as they keep
   // their order and extension; the others are taken out and put back.
   int32_t last = -1;
-  std::vector<const ModelElement*> dropped;
   // One that leaves may stay marked gone in a long line, where one staying
   // that took its number would be out of order with it: those staying whose
   // numbers change are put back too, rather than the long line walked whole.
   const bool leaving =
-      std::any_of(old.begin(), old.end(), [&number](const Placed* p) { return !number.contains(p->elm); });
+      std::any_of(old.begin(), old.end(), [&number_of](const Placed* p) { return number_of(p->elm) < 0; });
   for (Placed* p : old) {
-    const auto it = number.find(p->elm);
-    if (it == number.end() || it->second < last || p->dh != p->elm->dh || p->dv != p->elm->dv ||
-        (leaving && it->second != p->index)) {
+    const int32_t n = number_of(p->elm);
+    if (n < 0 || n < last || p->dh != p->elm->dh || p->dv != p->elm->dv || (leaving && n != p->index)) {
       dropped.push_back(p->elm);
       continue;
     }
-    last = it->second;
+    last = n;
   }
   unindex_all(dropped);
-  // What is gone from the cell must leave the lines before those staying
-  // take new numbers, which could put them out of order with it.
+  // Each element of the chain as the index holds it at this cell, or null;
+  // looked up once.
+  std::vector<Placed*>& here = m_scratch.here;
+  here.assign(chain.size(), nullptr);
+  bool renumbered = false;
   for (size_t i = 0; i < chain.size(); ++i) {
     const auto it = m_placed.find(chain[i]);
-    if (it != m_placed.end() && it->second.anchor == CellPos{x, y} &&
-        it->second.index != static_cast<int32_t>(i)) {
-      compact_gone(tail_key(x, y));
-      break;
+    if (it != m_placed.end() && it->second.anchor == CellPos{x, y}) {
+      here[i] = &it->second;
+      renumbered = renumbered || it->second.index != static_cast<int32_t>(i);
     }
   }
-  for (size_t i = 0; i < chain.size(); ++i) {
-    const auto it = m_placed.find(chain[i]);
-    if (it != m_placed.end() && it->second.anchor == CellPos{x, y})
-      it->second.index = static_cast<int32_t>(i);
-  }
-  for (size_t i = 0; i < chain.size(); ++i) {
-    const auto it = m_placed.find(chain[i]);
-    if (it == m_placed.end() || it->second.anchor != CellPos{x, y})
+  // What is gone from the cell must leave the lines before those staying
+  // take new numbers, which could put them out of order with it.
+  if (renumbered)
+    compact_gone(tail_key(x, y));
+  for (size_t i = 0; i < chain.size(); ++i)
+    if (here[i])
+      here[i]->index = static_cast<int32_t>(i);
+  for (size_t i = 0; i < chain.size(); ++i)
+    if (!here[i])
       index_elm(*chain[i], {x, y}, static_cast<int32_t>(i));
-  }
 }
 
 void ModelElementCells::set(int32_t x, int32_t y, ElementPtr value)
@@ -755,10 +825,11 @@ std::vector<ModelElementCells::Met> ModelElementCells::covering(CellDir dir, int
     }
   }
   // A walk along the line meets the elements cell by cell, and those of one
-  // cell in the index's order.
-  std::stable_sort(found.begin(), found.end(), [dir](const Met& a, const Met& b) {
-    return dir == CellDir::h ? a.y < b.y : a.x < b.x;
-  });
+  // cell in the index's order: already so when none reaches back before
+  // its anchor, which is the usual case, not sorted again.
+  const auto by_walk = [dir](const Met& a, const Met& b) { return dir == CellDir::h ? a.y < b.y : a.x < b.x; };
+  if (!std::is_sorted(found.begin(), found.end(), by_walk))
+    std::stable_sort(found.begin(), found.end(), by_walk);
   return found;
 }
 

@@ -138,6 +138,14 @@ void ModelElementCells::measure_again(const ModelElement& elm) const
     measure(it->second);
 }
 
+ModelElementCells::Noted* ModelElementCells::noted_at(const ModelElement& elm) const
+{
+  if (!m_indexed)
+    return nullptr;
+  const auto it = m_placed.find(&elm);
+  return it == m_placed.end() ? nullptr : &it->second.noted;
+}
+
 void ModelElementCells::forget_need(const ModelElement& elm) const
 {
   const auto it = m_placed.find(&elm);

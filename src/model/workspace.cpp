@@ -31,7 +31,6 @@ void ModelWorkspace::init()
   set_cells(ModelElementCells::create());
   tmp_cells = ModelElementCells::create();
   m_changed_chains.clear();
-  m_changed_keys.clear();
   set_diff(nullptr);
   m_file_path.clear();
   modified = false;

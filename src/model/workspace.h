@@ -830,13 +830,16 @@ private:
     std::vector<Met> cols;
     std::vector<Met> rows;
     // The lines given, and the pass at which each element is laid out:
-    // 2 i for column number i, 2 i + 1 for row number i.
+    // 2 i for column number i, 2 i + 1 for row number i; by address,
+    // ascending (a list made in one pass, not a map of thousands of nodes).
     std::vector<int32_t> given_cols;
     std::vector<int32_t> given_rows;
-    std::unordered_map<const ModelElement*, int64_t> pass;
+    std::vector<std::pair<const ModelElement*, int64_t>> pass;
     // The pass of line index of the axis among the lines given; -1 when
     // it is not among them.
     int64_t pass_of(CellDir dir, int32_t index) const;
+    // The pass of elm; -1 when it has none.
+    int64_t pass_of(const ModelElement* elm) const;
   };
   // The stored elements of fresh (each once), each under the last line it
   // covers among cols and rows (sorted) in the order of a flush (the
@@ -864,17 +867,48 @@ private:
   bool m_run_cleared = false;
   std::weak_ptr<ModelElementCells> m_run_cells;
   std::vector<std::weak_ptr<ModelElement>> m_run_stored;
-  std::set<int32_t> m_marked_cols;
-  std::set<int32_t> m_marked_rows;
+  // Lines marked for layout, listed as they are marked (thousands of
+  // elements marking lines cost an append each, not a node of a set),
+  // sorted and rid of repetitions when read and whenever the list has
+  // doubled since.
+  class Marks {
+  public:
+    void add(int32_t line)
+    {
+      // A line marked again right away (the column of a whole chain).
+      if (!m_lines.empty() && m_lines.back() == line)
+        return;
+      m_lines.push_back(line);
+      if (m_lines.size() >= 2 * m_unique + 1024)
+        (void)sorted();
+    }
+    // The marked lines, ascending, each once.
+    std::vector<int32_t>& sorted();
+    // Moves the marks with a line opened (delta 1) or closed (delta -1) at
+    // index.
+    void shift(int32_t index, int32_t delta);
+    void clear()
+    {
+      m_lines.clear();
+      m_unique = 0;
+    }
+
+  private:
+    std::vector<int32_t> m_lines;
+    size_t m_unique = 0;
+  };
+  Marks m_marked_cols;
+  Marks m_marked_rows;
   // A cell whose chain changed, in the cells it changed in (the scratch
-  // cells in temp mode).
+  // cells in temp mode), listed at every change: settle_chains() takes
+  // each cell once, in the order of its first change.
   struct ChangedChain {
     std::weak_ptr<ModelElementCells> cells;
+    const ModelElementCells* key;
     CellPos pos;
     bool tmp;
   };
   std::vector<ChangedChain> m_changed_chains;
-  std::set<std::tuple<const ModelElementCells*, int32_t, int32_t>> m_changed_keys;
   // While the marked lines are laid out: update_layout() takes the needs
   // measured before and lays out a line's elements only when its size
   // changed, besides the elements in m_fresh, which came, moved across a
@@ -884,8 +918,13 @@ private:
   // as all that changed.
   bool m_chain_edited = false;
   FreshElements m_fresh;
-  // The length of m_fresh when it was last rid of repetitions.
+  // The length of m_fresh when it was last rid of repetitions, and the
+  // entries listed since that the covering index took as the first of
+  // their elements in this round.
   size_t m_fresh_unique = 0;
+  // Changes whenever m_fresh is emptied or reordered: a place in it noted
+  // in an earlier round says nothing.
+  uint64_t m_fresh_round = 1;
   // m_fresh by the marked lines, while they are laid out.
   FreshLines m_fresh_lines;
   uint64_t m_elements_visited = 0;

@@ -61,7 +61,23 @@ void ModelWorkspaceDiff::add_element(const CellPos& pos, const ElementPtr& elm, 
 void ModelWorkspaceDiff::rm_element(const CellPos& pos, const ElementPtr& elm)
 {
   VK_CHECK(elm != nullptr);
-  rm_elements(pos, {elm});
+  if (cancel_added(*elm))
+    return;
+  const auto known = rm->get(pos.x, pos.y);
+  if (known && !known->empty()) {
+    rm_elements(pos, {elm});
+    return;
+  }
+  // The first removal recorded at the cell: no place is taken there yet,
+  // so the places are not kept until a second one comes (taken_at() makes
+  // them from the entries then: what it holds for the cell, if anything,
+  // counts no entries).
+  const int32_t place = start_place(pos, *elm);
+  if (known) {
+    known->push_back({elm, place});
+    return;
+  }
+  rm->set(pos.x, pos.y, std::make_shared<Entries>(Entries{{elm, place}}));
 }
 
 void ModelWorkspaceDiff::rm_elements(const CellPos& pos, const std::vector<ElementPtr>& elms)
@@ -87,14 +103,12 @@ void ModelWorkspaceDiff::rm_elements(const CellPos& pos, const std::vector<Eleme
     (void)rm->remove(pos.x, pos.y);
 }
 
-int32_t ModelWorkspaceDiff::place_of(const CellPos& pos, const ModelElement& elm, Taken& taken)
+int32_t ModelWorkspaceDiff::start_place(const CellPos& pos, const ModelElement& elm)
 {
   // Every element in front of elm that was there when the action began and
   // is still there now counts in its index; elements stored by the action
   // were appended behind it, or stand in the place of one it replaced (and
-  // do not count). The ones in front of it that the action removed already
-  // are recorded here with their places; they put elm back where it stood
-  // among them.
+  // do not count).
   int32_t place = elm.get_index();
   if (const auto added = add->get(pos.x, pos.y)) {
     const int32_t now = place;
@@ -103,6 +117,14 @@ int32_t ModelWorkspaceDiff::place_of(const CellPos& pos, const ModelElement& elm
       if (a.index >= 0 && a.elm->stored && a.elm->get_index() < now)
         --place;
   }
+  return place;
+}
+
+int32_t ModelWorkspaceDiff::place_of(const CellPos& pos, const ModelElement& elm, Taken& taken)
+{
+  // The ones in front of elm that the action removed already are recorded
+  // here with their places; they put elm back where it stood among them.
+  int32_t place = start_place(pos, elm);
   // Its place counts the places taken before it: the place-th free one.
   if (taken.distinct) {
     // Before the i-th taken place (in order) lie its value minus i free

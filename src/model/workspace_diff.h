@@ -154,6 +154,9 @@ private:
   bool cancel_added(const ModelElement& elm);
   // The places taken at pos, up to date with entries.
   Taken& taken_at(const CellPos& pos, const Entries& entries);
+  // The place of elm in the chain at pos when the action began, counting
+  // none that the action removed before it.
+  int32_t start_place(const CellPos& pos, const ModelElement& elm);
   // The place of elm, which stands in the chain at pos behind those
   // recorded last, when the action began; taken in taken.
   int32_t place_of(const CellPos& pos, const ModelElement& elm, Taken& taken);

@@ -108,14 +108,19 @@ void ModelWorkspace::set_elm(const CellPos& pos, const ElementPtr& head, const M
   // element by what else its chain holds (a sequence life line by the
   // boxes on it), so each element of the chain is measured and laid out
   // again, not taken as it was: once the batch is done with the cell.
-  if (chain && m_changed_keys.emplace(cells.get(), pos.x, pos.y).second)
-    m_changed_chains.push_back({cells, pos, is_tmp});
+  if (chain)
+    m_changed_chains.push_back({cells, cells.get(), pos, is_tmp});
   if (m_batches == 0)
     settle_chains();
-  mark_lines(changed, pos);
   // A stored element is laid out whether or not its lines change size.
-  if (!is_tmp && get_cells()->find(changed))
-    note_fresh(changed);
+  // One standing in the chain listed above is marked and noted with the
+  // chain (settle_chains()); one that left it, here.
+  const auto at = is_tmp ? std::nullopt : cells->find(changed);
+  if (!head || !at || at->h != pos.x || at->v != pos.y) {
+    mark_lines(changed, pos);
+    if (at)
+      note_fresh(changed);
+  }
   {
     // What the kind names joins the lines marked above: all are laid out
     // once, when the outermost batch ends.

@@ -2,6 +2,7 @@
 // elements out in their cells.
 
 #include <algorithm>
+#include <tuple>
 #include <unordered_map>
 #include <vector>
 
@@ -118,11 +119,26 @@ void drop_repetitions(std::vector<std::pair<const ModelElement*, std::weak_ptr<c
 
 void ModelWorkspace::note_fresh(const ModelElement& elm)
 {
+  // Listed already in this round of the list when the entry the covering
+  // index keeps for it still names it, alive: a second entry would only be
+  // dropped again. Thousands of elements noted over and over then cost a
+  // lookup each, not sorts of the growing list; only what the index cannot
+  // vouch for counts toward the next sort.
+  ModelElementCells::Noted* const noted = m_cells ? m_cells->noted_at(elm) : nullptr;
+  if (noted && noted->round == m_fresh_round && noted->slot < m_fresh.size() && m_fresh[noted->slot].first == &elm &&
+      !m_fresh[noted->slot].second.expired())
+    return;
+  const bool first = noted && noted->round != m_fresh_round;
+  if (noted)
+    *noted = {m_fresh_round, m_fresh.size()};
   m_fresh.emplace_back(&elm, elm.weak_from_this());
+  if (first)
+    ++m_fresh_unique;
   if (m_fresh.size() < 2 * m_fresh_unique + 64)
     return;
   drop_repetitions(m_fresh);
   m_fresh_unique = m_fresh.size();
+  ++m_fresh_round;
 }
 
 ModelWorkspace::FreshLines ModelWorkspace::fresh_lines(FreshElements fresh, const std::vector<int32_t>& cols,
@@ -170,7 +186,8 @@ ModelWorkspace::FreshLines ModelWorkspace::fresh_lines(FreshElements fresh, cons
     if (by_col < 0 && by_row < 0)
       continue;
     const auto elm = std::const_pointer_cast<ModelElement>(e);
-    lines.pass.emplace(elm.get(), std::max(by_col, by_row));
+    // fresh is ordered by address, so the passes are too.
+    lines.pass.emplace_back(elm.get(), std::max(by_col, by_row));
     if (by_row > by_col)
       lines.rows.push_back({rows[static_cast<size_t>(by_row / 2)], static_cast<int32_t>(x_lo), elm});
     else
@@ -191,6 +208,13 @@ int64_t ModelWorkspace::FreshLines::pass_of(CellDir dir, int32_t index) const
   return 2 * static_cast<int64_t>(it - given.begin()) + (dir == CellDir::h ? 0 : 1);
 }
 
+int64_t ModelWorkspace::FreshLines::pass_of(const ModelElement* elm) const
+{
+  const auto it = std::lower_bound(pass.begin(), pass.end(), elm,
+                                   [](const auto& p, const ModelElement* e) { return p.first < e; });
+  return it != pass.end() && it->first == elm ? it->second : -1;
+}
+
 void ModelWorkspace::lay_out_line(CellDir dir, int32_t index, bool all, const FreshLines& fresh)
 {
   const auto cells = get_cells();
@@ -199,7 +223,7 @@ void ModelWorkspace::lay_out_line(CellDir dir, int32_t index, bool all, const Fr
     const int64_t now = fresh.pass.empty() ? -1 : fresh.pass_of(dir, index);
     for (const auto& met : cells->covering(dir, index)) {
       if (now >= 0)
-        if (const auto later = fresh.pass.find(met.elm.get()); later != fresh.pass.end() && later->second > now)
+        if (fresh.pass_of(met.elm.get()) > now)
           continue;
       ++m_elements_visited;
       met.elm->layout_for(*this, met.x, met.y);
@@ -232,20 +256,37 @@ void ModelWorkspace::settle_chains()
   // Taken first: nothing below changes a chain, but a kind's hooks might.
   const auto changed = std::move(m_changed_chains);
   m_changed_chains.clear();
-  m_changed_keys.clear();
-  for (const ChangedChain& c : changed) {
-    const auto cells = c.cells.lock();
-    const ElementPtr chain = cells ? cells->get(c.pos.x, c.pos.y) : nullptr;
-    if (!chain)
+  // Each cell once, where it was first listed: a sort of the list rather
+  // than a set kept as it grows, which would allocate for every cell.
+  std::vector<bool> first(changed.size(), true);
+  if (changed.size() > 1) {
+    using Key = std::tuple<uintptr_t, int32_t, int32_t, size_t>;
+    std::vector<Key> keys;
+    keys.reserve(changed.size());
+    for (size_t i = 0; i < changed.size(); ++i)
+      keys.emplace_back(reinterpret_cast<uintptr_t>(changed[i].key), changed[i].pos.x, changed[i].pos.y, i);
+    std::sort(keys.begin(), keys.end());
+    for (size_t i = 1; i < keys.size(); ++i)
+      if (std::get<0>(keys[i]) == std::get<0>(keys[i - 1]) && std::get<1>(keys[i]) == std::get<1>(keys[i - 1]) &&
+          std::get<2>(keys[i]) == std::get<2>(keys[i - 1]))
+        first[std::get<3>(keys[i])] = false;
+  }
+  for (size_t i = 0; i < changed.size(); ++i) {
+    if (!first[i])
       continue;
-    chain->foreach([&](const ElementPtr& e) {
+    const ChangedChain& c = changed[i];
+    const auto cells = c.cells.lock();
+    ElementPtr e = cells ? cells->get(c.pos.x, c.pos.y) : nullptr;
+    while (e) {
+      ElementPtr next = e->get_next();
       ++m_elements_visited;
       if (!c.tmp) {
         add_marks(*e, c.pos);
         note_fresh(*e);
       }
       cells->forget_need(*e);
-    });
+      e = std::move(next);
+    }
   }
 }
 
@@ -254,18 +295,29 @@ void ModelWorkspace::add_marks(const ModelElement& elm, const CellPos& anchor)
   const int64_t x_end = int64_t{anchor.x} + elm.dh;
   const int64_t y_end = int64_t{anchor.y} + elm.dv;
   for (int64_t x = std::min<int64_t>(anchor.x, x_end); x <= std::max<int64_t>(anchor.x, x_end); ++x)
-    m_marked_cols.insert(static_cast<int32_t>(x));
+    m_marked_cols.add(static_cast<int32_t>(x));
   for (int64_t y = std::min<int64_t>(anchor.y, y_end); y <= std::max<int64_t>(anchor.y, y_end); ++y)
-    m_marked_rows.insert(static_cast<int32_t>(y));
+    m_marked_rows.add(static_cast<int32_t>(y));
+}
+
+std::vector<int32_t>& ModelWorkspace::Marks::sorted()
+{
+  if (m_lines.size() != m_unique) {
+    std::sort(m_lines.begin(), m_lines.end());
+    m_lines.erase(std::unique(m_lines.begin(), m_lines.end()), m_lines.end());
+    m_unique = m_lines.size();
+  }
+  return m_lines;
 }
 
 void ModelWorkspace::flush_layout()
 {
   settle_chains();
-  std::vector<int32_t> cols(m_marked_cols.begin(), m_marked_cols.end());
-  std::vector<int32_t> rows(m_marked_rows.begin(), m_marked_rows.end());
+  const std::vector<int32_t> cols = std::move(m_marked_cols.sorted());
+  const std::vector<int32_t> rows = std::move(m_marked_rows.sorted());
   m_marked_cols.clear();
   m_marked_rows.clear();
+  ++m_fresh_round;
   if (is_tmp) {
     m_fresh = {};
     m_fresh_unique = 0;
@@ -284,19 +336,26 @@ void ModelWorkspace::flush_layout()
   // Given up rather than cleared: what held thousands would keep its room.
   m_fresh = {};
   m_fresh_unique = 0;
+  ++m_fresh_round;
   m_fresh_lines = {};
 }
 
 void ModelWorkspace::shift_marks(CellDir dir, int32_t index, int32_t delta)
 {
-  std::set<int32_t>& marks = dir == CellDir::h ? m_marked_cols : m_marked_rows;
-  std::set<int32_t> moved;
-  for (auto it = marks.lower_bound(index); it != marks.end();) {
+  (dir == CellDir::h ? m_marked_cols : m_marked_rows).shift(index, delta);
+}
+
+void ModelWorkspace::Marks::shift(int32_t index, int32_t delta)
+{
+  (void)sorted();
+  // Those before index stay; the others move by delta (a closed line's own
+  // mark goes), keeping their order.
+  auto out = std::lower_bound(m_lines.begin(), m_lines.end(), index);
+  for (auto it = out; it != m_lines.end(); ++it)
     if (delta > 0 || *it > index)
-      moved.insert(*it + delta);
-    it = marks.erase(it);
-  }
-  marks.insert(moved.begin(), moved.end());
+      *out++ = *it + delta;
+  m_lines.erase(out, m_lines.end());
+  m_unique = m_lines.size();
 }
 
 std::vector<ModelWorkspace::Across> ModelWorkspace::elements_across(CellDir dir, int32_t index,
@@ -326,7 +385,7 @@ std::vector<ModelWorkspace::Across> ModelWorkspace::elements_across(CellDir dir,
 void ModelWorkspace::mark_across(CellDir dir, int32_t index, int32_t delta,
                                  const std::vector<Across>& across)
 {
-  std::set<int32_t>& marks = dir == CellDir::h ? m_marked_cols : m_marked_rows;
+  Marks& marks = dir == CellDir::h ? m_marked_cols : m_marked_rows;
   const auto cells = get_cells();
   for (const auto& a : across) {
     // What it covered before, where those lines now are.
@@ -334,7 +393,7 @@ void ModelWorkspace::mark_across(CellDir dir, int32_t index, int32_t delta,
       if (delta < 0 && line == index)
         continue;
       const int64_t moved = line < index ? line : line + delta;
-      marks.insert(static_cast<int32_t>(moved));
+      marks.add(static_cast<int32_t>(moved));
     }
     // What it covers now; its box changes with it.
     if (const auto at = cells->find(*a.elm); at && a.elm->stored) {

@@ -82,12 +82,14 @@ void ModelWorkspace::patch(const ModelWorkspaceDiff& diff)
     // Elements going back to their former places are put there from the
     // front of the chain on, so that each finds the ones before it in
     // place; added ones follow at the end, in the order they were stored.
-    std::stable_sort(came.begin() + static_cast<ptrdiff_t>(begin), came.begin() + static_cast<ptrdiff_t>(end),
-                     [](const Came& a, const Came& b) {
-                       if (a.entry.index < 0 || b.entry.index < 0)
-                         return a.entry.index >= 0 && b.entry.index < 0;
-                       return a.entry.index < b.entry.index;
-                     });
+    // (One element alone needs no order, nor the sort's buffer.)
+    if (end - begin > 1)
+      std::stable_sort(came.begin() + static_cast<ptrdiff_t>(begin), came.begin() + static_cast<ptrdiff_t>(end),
+                       [](const Came& a, const Came& b) {
+                         if (a.entry.index < 0 || b.entry.index < 0)
+                           return a.entry.index >= 0 && b.entry.index < 0;
+                         return a.entry.index < b.entry.index;
+                       });
     stored.clear();
     for (size_t i = begin; i < end; ++i)
       stored.emplace_back(std::move(came[i].entry.elm), came[i].entry.index);

@@ -33,10 +33,13 @@ void SeqWorkspace::chain_changed(const CellPos& pos, const ModelElement& elm)
 {
   if (is_tmp)
     return;
+  // The chain above is walked, not extracted into a list: a column of
+  // thousands of cells changed at once looks at the cell above each.
   if (pos.y > 0)
     if (const ElementPtr above = elm_at({pos.x, pos.y - 1}))
-      for (const auto& ll : above->extract<SeqLifeLine>(ANY_ROLE))
-        relayout(ll);
+      for (ElementPtr e = above->get_first(); e; e = e->get_next())
+        if (is_a_kind_of<SeqLifeLine>(*e))
+          relayout(e);
   // The stored parent: the message, also after the line left it.
   if (dynamic_cast<const SeqMsgLine*>(&elm))
     if (const auto msg = std::dynamic_pointer_cast<SeqMessage>(elm.ModelElement::get_parent()))
