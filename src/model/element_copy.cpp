@@ -2,6 +2,7 @@
 // the in-memory XML form, and the deep copy that carries copies of the
 // children.
 
+#include <unordered_map>
 #include <unordered_set>
 #include <utility>
 #include <vector>
@@ -71,8 +72,19 @@ std::vector<ModelElement::ElementPtr> ModelElement::copy_all_of(const std::vecto
   }
   const auto writer = SerializingWriter::create_memory_for_copy();
   if (writer->start_element("copies")) {
-    for (const ModelElement* e : sources)
+    // An element listed more than once (a paste keeps two copies of what
+    // it pastes) is written once; its text comes again for the others.
+    std::unordered_map<const ModelElement*, std::pair<size_t, size_t>> written;
+    for (const ModelElement* e : sources) {
+      const auto [found, first] = written.try_emplace(e);
+      if (!first) {
+        (void)writer->write_again(found->second.first, found->second.second);
+        continue;
+      }
+      const size_t from = writer->get_mark();
       (void)e->self()->write(*writer);
+      found->second = {from, writer->get_mark()};
+    }
     (void)writer->end_element();
   }
   (void)writer->finish();

@@ -1,6 +1,10 @@
 #include "model/serializing_writer.h"
 
+#include <algorithm>
+#include <array>
 #include <cerrno>
+#include <charconv>
+#include <limits>
 #include <new>
 
 #include <unistd.h>
@@ -56,6 +60,11 @@ std::string to_xml_text(std::string_view text)
 // prefixed name ("x:y") would be refused too.
 bool is_xml_name(const std::string& name)
 {
+  // The names our documents use, letters, digits and '_' after a letter
+  // or '_', are told without libxml2.
+  const auto plain = [](char c) { return g_ascii_isalnum(c) || c == '_'; };
+  if (!name.empty() && !g_ascii_isdigit(name.front()) && std::all_of(name.begin(), name.end(), plain))
+    return true;
   return name.find('\0') == std::string::npos && xmlValidateNCName(xml_chars(name), 0) == 0;
 }
 
@@ -114,14 +123,7 @@ void SerializingWriter::open_output()
   // Our own output callback, so that every failed write is seen here.
   xmlOutputBufferPtr out = xmlOutputBufferCreateIO(&SerializingWriter::write_to_file, nullptr,
                                                    this, nullptr);
-  if (!out)
-    throw std::bad_alloc();
-  m_writer.reset(xmlNewTextWriter(out));
-  if (!m_writer) {
-    xmlOutputBufferClose(out);
-    throw std::bad_alloc();
-  }
-  start_document();
+  start_document(out);
 }
 
 void SerializingWriter::open_memory()
@@ -129,16 +131,30 @@ void SerializingWriter::open_memory()
   m_buffer.reset(xmlBufferCreate());
   if (!m_buffer)
     throw std::bad_alloc();
-  m_writer.reset(xmlNewTextWriterMemory(m_buffer.get(), 0));
-  if (!m_writer)
-    throw std::bad_alloc();
-  start_document();
+  start_document(xmlOutputBufferCreateBuffer(m_buffer.get(), nullptr));
 }
 
-void SerializingWriter::start_document()
+void SerializingWriter::start_document(xmlOutputBufferPtr out)
 {
+  if (!out)
+    throw std::bad_alloc();
+  m_writer.reset(xmlNewTextWriter(out));
+  if (!m_writer) {
+    xmlOutputBufferClose(out);
+    throw std::bad_alloc();
+  }
   check(xmlTextWriterSetIndent(m_writer.get(), 1), "indentation");
-  check(xmlTextWriterStartDocument(m_writer.get(), "1.0", "UTF-8", nullptr), "document start");
+  if (!check(xmlTextWriterStartDocument(m_writer.get(), "1.0", "UTF-8", nullptr), "document start") ||
+      !check(xmlOutputBufferFlush(out), "document start"))
+    return;
+  // The document stays UTF-8 (so attributes keep their characters rather
+  // than references), but libxml2 would pass all the rest through a
+  // converter from UTF-8 to UTF-8, which costs more than the writing:
+  // everything written here is UTF-8 already (see to_xml_text()).
+  if (out->encoder) {
+    (void)xmlCharEncCloseFunc(out->encoder);
+    out->encoder = nullptr;
+  }
 }
 
 int SerializingWriter::write_to_file(void* context, const char* buffer, int len)
@@ -171,6 +187,11 @@ bool SerializingWriter::end_element()
 
 bool SerializingWriter::write_attribute(const std::string& name, const std::string& content)
 {
+  return write_clean_attribute(name, to_xml_text(content).c_str());
+}
+
+bool SerializingWriter::write_clean_attribute(const std::string& name, const char* value)
+{
   if (!m_writer)
     return check(-1, "attribute " + name);
   if (!is_xml_name(name))
@@ -181,14 +202,17 @@ bool SerializingWriter::write_attribute(const std::string& name, const std::stri
     fail("attribute \"" + name + "\" written twice on one element");
     return false;
   }
-  const std::string value = to_xml_text(content);
-  return check(xmlTextWriterWriteAttribute(m_writer.get(), xml_chars(name), xml_chars(value)),
+  return check(xmlTextWriterWriteAttribute(m_writer.get(), xml_chars(name), reinterpret_cast<const xmlChar*>(value)),
                "attribute " + name);
 }
 
 void SerializingWriter::write_int_attribute(const std::string& name, int64_t value)
 {
-  (void)write_attribute(name, std::to_string(value));
+  // Digits and a minus sign need no cleaning.
+  std::array<char, std::numeric_limits<int64_t>::digits10 + 3> digits{};
+  const auto end = std::to_chars(digits.data(), digits.data() + digits.size() - 1, value).ptr;
+  *end = '\0';
+  (void)write_clean_attribute(name, digits.data());
 }
 
 bool SerializingWriter::write_text(const std::string& content)
@@ -237,6 +261,34 @@ std::string SerializingWriter::get_text() const
     return {};
   return std::string(reinterpret_cast<const char*>(xmlBufferContent(m_buffer.get())),
                      xmlBufferLength(m_buffer.get()));
+}
+
+size_t SerializingWriter::get_mark()
+{
+  if (!m_buffer || !m_writer)
+    return 0;
+  check(xmlTextWriterFlush(m_writer.get()), "flush");
+  return static_cast<size_t>(xmlBufferLength(m_buffer.get()));
+}
+
+bool SerializingWriter::write_again(size_t from, size_t to)
+{
+  if (!m_buffer || !m_writer)
+    return check(-1, "repetition");
+  check(xmlTextWriterFlush(m_writer.get()), "flush");
+  const auto length = static_cast<size_t>(xmlBufferLength(m_buffer.get()));
+  if (from > to || to > length) {
+    fail("repetition: outside the text written");
+    return false;
+  }
+  const std::string_view written(reinterpret_cast<const char*>(xmlBufferContent(m_buffer.get())), length);
+  const size_t start = written.find('<', from);
+  if (start >= to)
+    return true;
+  // Copied out first: the buffer may move while the text is written into it.
+  const std::string again(written.substr(start, to - start));
+  return check(xmlTextWriterWriteRawLen(m_writer.get(), xml_chars(again), static_cast<int>(again.size())),
+               "repetition");
 }
 
 bool SerializingWriter::check(int result, std::string_view what)

@@ -80,6 +80,16 @@ public:
   // The document written so far by a memory writer; complete after finish().
   // "" for a file writer.
   std::string get_text() const;
+  // For a memory writer: where the text written so far ends, as
+  // write_again() takes it; 0 for a file writer.
+  size_t get_mark();
+  // For a memory writer: writes again, as it stands, what was written
+  // between the marks from and to, which enclose whole elements written
+  // one after the other inside the element now open (what the writer put
+  // in front of the first of them, the end of that element's start tag
+  // and indentation, is left out). A copy of many elements writes one
+  // that comes twice only once.
+  [[nodiscard]] bool write_again(size_t from, size_t to);
 
 private:
   explicit SerializingWriter(bool for_copy) : m_for_copy(for_copy) {}
@@ -89,7 +99,10 @@ private:
   // Starts the document on m_file.
   void open_output();
   void open_memory();
-  void start_document();
+  // Makes the writer on out, which it takes over, and starts the document.
+  void start_document(xmlOutputBufferPtr out);
+  // write_attribute() of a value that needs no cleaning by to_xml_text().
+  bool write_clean_attribute(const std::string& name, const char* value);
   // Records a failure of what when result is negative; returns true on success.
   bool check(int result, std::string_view what);
   // Records that name is not an XML name; returns false.
