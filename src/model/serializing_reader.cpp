@@ -123,15 +123,20 @@ bool RawTextCheck::feed(std::string_view piece)
     return refuse(m_line + std::count(piece.begin(), piece.begin() + before, '\n'),
                   "the document is not UTF-8 text");
   }
-  const std::string text = m_tail + std::string(piece);
-  const size_t pos = text.find(doctype);
-  if (pos != std::string::npos) {
+  // A keyword that starts in the tail ends in the first bytes of piece;
+  // any other lies in piece (the whole document, for one in memory).
+  const std::string joint = m_tail + std::string(piece.substr(0, doctype.size() - 1));
+  if (const size_t pos = joint.find(doctype); pos != std::string::npos) {
     const long tail_lines = std::count(m_tail.begin(), m_tail.end(), '\n');
-    return refuse(m_line - tail_lines + std::count(text.begin(), text.begin() + pos, '\n'),
+    return refuse(m_line - tail_lines + std::count(joint.begin(), joint.begin() + pos, '\n'),
                   "document type declarations are not accepted");
   }
+  if (const size_t pos = piece.find(doctype); pos != std::string::npos)
+    return refuse(m_line + std::count(piece.begin(), piece.begin() + pos, '\n'),
+                  "document type declarations are not accepted");
   m_line += std::count(piece.begin(), piece.end(), '\n');
-  m_tail = text.substr(text.size() - std::min(text.size(), doctype.size() - 1));
+  const std::string_view last = piece.substr(piece.size() - std::min(piece.size(), doctype.size() - 1));
+  m_tail = last.size() == doctype.size() - 1 ? std::string(last) : joint.substr(joint.size() - std::min(joint.size(), doctype.size() - 1));
   return true;
 }
 

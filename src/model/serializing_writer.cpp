@@ -6,6 +6,7 @@
 #include <charconv>
 #include <limits>
 #include <new>
+#include <utility>
 
 #include <unistd.h>
 
@@ -84,9 +85,41 @@ std::shared_ptr<SerializingWriter> SerializingWriter::create_memory_for_copy()
   return writer;
 }
 
+namespace {
+
+// A memory writer's buffer with the libxml2 writer on it, left by the last
+// finished copy for the next: a paste of thousands of elements copies each
+// through a document of its own, and making a writer costs about as much
+// as writing one element.
+struct SpareOutput {
+  // The buffer is declared before the writer, which flushes into it when
+  // it is freed.
+  CPtr<xmlBuffer, xmlBufferFree> buffer;
+  CPtr<xmlTextWriter, xmlFreeTextWriter> writer;
+  xmlOutputBufferPtr out = nullptr;
+};
+
+SpareOutput& spare_copy_output()
+{
+  static thread_local SpareOutput spare;
+  return spare;
+}
+
+constexpr const char* declaration = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n";
+
+} // namespace
+
 SerializingWriter::~SerializingWriter()
 {
+  // Given back only when nothing went wrong, as a reader's parser is.
+  if (SpareOutput& spare = spare_copy_output(); m_done && !m_failed && !spare.writer) {
+    spare.writer = std::move(m_done);
+    spare.buffer = std::move(m_buffer);
+    spare.out = m_out;
+    return;
+  }
   // The writer flushes into the file or buffer while it is freed.
+  m_done.reset();
   m_writer.reset();
 }
 
@@ -128,6 +161,16 @@ void SerializingWriter::open_output()
 
 void SerializingWriter::open_memory()
 {
+  if (SpareOutput& spare = spare_copy_output(); spare.writer) {
+    // Finished, it has no element open and nothing left to flush; its
+    // document (and so the form of its attributes) is UTF-8 already.
+    m_buffer = std::move(spare.buffer);
+    m_writer = std::move(spare.writer);
+    m_out = std::exchange(spare.out, nullptr);
+    xmlBufferEmpty(m_buffer.get());
+    check(xmlOutputBufferWriteString(m_out, declaration), "document start");
+    return;
+  }
   m_buffer.reset(xmlBufferCreate());
   if (!m_buffer)
     throw std::bad_alloc();
@@ -143,6 +186,7 @@ void SerializingWriter::start_document(xmlOutputBufferPtr out)
     xmlOutputBufferClose(out);
     throw std::bad_alloc();
   }
+  m_out = out;
   check(xmlTextWriterSetIndent(m_writer.get(), 1), "indentation");
   if (!check(xmlTextWriterStartDocument(m_writer.get(), "1.0", "UTF-8", nullptr), "document start") ||
       !check(xmlOutputBufferFlush(out), "document start"))
@@ -236,7 +280,10 @@ bool SerializingWriter::finish()
   if (!m_writer)
     return check(-1, "end of document");
   check(xmlTextWriterEndDocument(m_writer.get()), "end of document");
-  m_writer.reset();
+  if (m_buffer)
+    m_done = std::move(m_writer); // flushed: the text is whole
+  else
+    m_writer.reset();
   if (m_file) {
     FILE* file = m_file.release();
     if (std::fflush(file) != 0 || std::ferror(file)) {

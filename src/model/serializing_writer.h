@@ -120,6 +120,11 @@ private:
   CPtr<FILE, fclose> m_file;
   CPtr<xmlBuffer, xmlBufferFree> m_buffer;
   CPtr<xmlTextWriter, xmlFreeTextWriter> m_writer;
+  // A memory writer's libxml2 writer once the document is finished, for
+  // the next memory writer.
+  CPtr<xmlTextWriter, xmlFreeTextWriter> m_done;
+  // The output m_writer writes to (it owns it).
+  xmlOutputBufferPtr m_out = nullptr;
 };
 
 } // namespace velkaro
