@@ -91,20 +91,24 @@ std::vector<ModelElement::ElementPtr> ModelElement::copy_all_of(const std::vecto
   const auto reader = SerializingReader::create_memory_for_copy(writer->get_text());
   const auto cells = sources.front()->get_cells();
   copies.reserve(sources.size());
-  // Each element of the document, in order, read as copy_() reads its own.
-  while (copies.size() < sources.size() && reader->next()) {
-    if (!reader->get_is_start_element() || reader->get_depth() != 1)
-      continue;
-    const ModelElement& source = *sources[copies.size()];
-    ElementPtr e = cells ? cells->bear(reader->get_name()) : nullptr;
-    if (!e)
-      e = source.new_instance();
-    const bool ok = cells ? e->read_in_cells(*cells, *reader) : e->read(*reader);
-    e->stored = true;
-    if (!ok)
-      g_critical("%s: the copy of a %s cannot be read back: %s", G_STRFUNC, source.get_type_name(),
-                 reader->get_error().c_str());
-    copies.push_back(std::move(e));
+  {
+    // Nothing but the reading and the elements' own reads uses libxml2 here.
+    const SerializingReader::ErrorHold hold(*reader);
+    // Each element of the document, in order, read as copy_() reads its own.
+    while (copies.size() < sources.size() && reader->next()) {
+      if (!reader->get_is_start_element() || reader->get_depth() != 1)
+        continue;
+      const ModelElement& source = *sources[copies.size()];
+      ElementPtr e = cells ? cells->bear(reader->get_name()) : nullptr;
+      if (!e)
+        e = source.new_instance();
+      const bool ok = cells ? e->read_in_cells(*cells, *reader) : e->read(*reader);
+      e->stored = true;
+      if (!ok)
+        g_critical("%s: the copy of a %s cannot be read back: %s", G_STRFUNC, source.get_type_name(),
+                   reader->get_error().c_str());
+      copies.push_back(std::move(e));
+    }
   }
   // What could not be read back is copied alone.
   for (size_t i = copies.size(); i < sources.size(); ++i)

@@ -219,7 +219,9 @@ bool SerializingWriter::start_element(const std::string& name)
   if (!is_xml_name(name))
     return refuse_name("element", name);
   m_attributes.clear();
-  return check(xmlTextWriterStartElement(m_writer.get(), xml_chars(name)), "element " + name);
+  // The message is made only for a failure.
+  const int result = xmlTextWriterStartElement(m_writer.get(), xml_chars(name));
+  return result >= 0 || check(result, "element " + name);
 }
 
 bool SerializingWriter::end_element()
@@ -246,8 +248,8 @@ bool SerializingWriter::write_clean_attribute(const std::string& name, const cha
     fail("attribute \"" + name + "\" written twice on one element");
     return false;
   }
-  return check(xmlTextWriterWriteAttribute(m_writer.get(), xml_chars(name), reinterpret_cast<const xmlChar*>(value)),
-               "attribute " + name);
+  const int result = xmlTextWriterWriteAttribute(m_writer.get(), xml_chars(name), reinterpret_cast<const xmlChar*>(value));
+  return result >= 0 || check(result, "attribute " + name);
 }
 
 void SerializingWriter::write_int_attribute(const std::string& name, int64_t value)
