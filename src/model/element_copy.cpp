@@ -163,7 +163,31 @@ std::vector<ModelElement::ElementPtr> ModelElement::copy_families(ModelElementCe
   std::vector<std::pair<size_t, bool>> events;
   // met's places of the roots.
   std::unordered_set<size_t> root_at;
+  // Where the walk of each root lies in met and events: a root given again
+  // (a paste makes two copies of what it pastes) has the same walk.
+  struct Walk {
+    size_t met_begin, met_end, events_begin, events_end;
+  };
+  std::unordered_map<const ModelElement*, Walk> walked;
   for (const ModelElement* root : roots) {
+    if (const auto found = walked.find(root); found != walked.end()) {
+      const Walk w = found->second;
+      const size_t shift = met.size() - w.met_begin;
+      root_at.insert(met.size());
+      for (size_t i = w.met_begin; i < w.met_end; ++i) {
+        Met again = met[i];
+        for (size_t& child : again.children)
+          child += shift;
+        met.push_back(std::move(again));
+      }
+      for (size_t i = w.events_begin; i < w.events_end; ++i) {
+        const auto [at, entering] = events[i];
+        events.emplace_back(at + shift, entering);
+      }
+      continue;
+    }
+    const size_t met_begin = met.size();
+    const size_t events_begin = events.size();
     struct Frame {
       size_t at;
       std::vector<ElementPtr> children;
@@ -195,6 +219,7 @@ std::vector<ModelElement::ElementPtr> ModelElement::copy_families(ModelElementCe
       events.emplace_back(frame.at, false);
       stack.pop_back();
     }
+    walked[root] = {met_begin, met.size(), events_begin, events.size()};
   }
   std::vector<const ModelElement*> sources;
   sources.reserve(met.size());

@@ -136,7 +136,9 @@ bool RawTextCheck::feed(std::string_view piece)
   if (const size_t pos = piece.find(doctype); pos != std::string::npos)
     return refuse(m_line + std::count(piece.begin(), piece.begin() + pos, '\n'),
                   "document type declarations are not accepted");
-  m_line += std::count(piece.begin(), piece.end(), '\n');
+  // (Line ends are few: found by a search, not by looking at every byte.)
+  for (size_t at = piece.find('\n'); at != std::string_view::npos; at = piece.find('\n', at + 1))
+    ++m_line;
   const std::string_view last = piece.substr(piece.size() - std::min(piece.size(), doctype.size() - 1));
   m_tail = last.size() == doctype.size() - 1 ? std::string(last) : joint.substr(joint.size() - std::min(joint.size(), doctype.size() - 1));
   return true;
@@ -366,14 +368,16 @@ void SerializingReader::open_memory()
     return;
   }
   ErrorRedirect redirect(this, &on_error);
+  // No name: a document in memory has no place whose path libxml2 would
+  // need to work out.
   if (m_for_copy && spare_copy_reader()) {
     CPtr<xmlTextReader, xmlFreeTextReader> spare(spare_copy_reader().release());
-    if (xmlReaderNewMemory(spare.get(), m_text.data(), static_cast<int>(m_text.size()), "", nullptr,
+    if (xmlReaderNewMemory(spare.get(), m_text.data(), static_cast<int>(m_text.size()), nullptr, nullptr,
                            parse_options) == 0)
       m_reader = std::move(spare);
   }
   if (!m_reader)
-    m_reader.reset(xmlReaderForMemory(m_text.data(), static_cast<int>(m_text.size()), "", nullptr,
+    m_reader.reset(xmlReaderForMemory(m_text.data(), static_cast<int>(m_text.size()), nullptr, nullptr,
                                       parse_options));
   if (!m_reader)
     fail("cannot read the document");

@@ -219,6 +219,7 @@ bool SerializingWriter::start_element(const std::string& name)
   if (!is_xml_name(name))
     return refuse_name("element", name);
   m_attributes.clear();
+  m_many_attributes.clear();
   // The message is made only for a failure.
   const int result = xmlTextWriterStartElement(m_writer.get(), xml_chars(name));
   return result >= 0 || check(result, "element " + name);
@@ -244,12 +245,28 @@ bool SerializingWriter::write_clean_attribute(const std::string& name, const cha
     return refuse_name("attribute", name);
   // libxml2 would write it again; readers refuse an element that has an
   // attribute twice.
-  if (!m_attributes.insert(name).second) {
+  if (!note_attribute(name)) {
     fail("attribute \"" + name + "\" written twice on one element");
     return false;
   }
   const int result = xmlTextWriterWriteAttribute(m_writer.get(), xml_chars(name), reinterpret_cast<const xmlChar*>(value));
   return result >= 0 || check(result, "attribute " + name);
+}
+
+bool SerializingWriter::note_attribute(const std::string& name)
+{
+  // An element has a few attributes, looked through in a row; one read
+  // with many unknown ones, kept to be written again, gets a set.
+  constexpr size_t few = 16;
+  if (m_attributes.size() < few) {
+    if (std::find(m_attributes.begin(), m_attributes.end(), name) != m_attributes.end())
+      return false;
+    m_attributes.push_back(name);
+    return true;
+  }
+  if (m_many_attributes.empty())
+    m_many_attributes.insert(m_attributes.begin(), m_attributes.end());
+  return m_many_attributes.insert(name).second;
 }
 
 void SerializingWriter::write_int_attribute(const std::string& name, int64_t value)

@@ -27,6 +27,7 @@
 #include <set>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include <libxml/xmlwriter.h>
 
@@ -101,6 +102,9 @@ private:
   void open_memory();
   // Makes the writer on out, which it takes over, and starts the document.
   void start_document(xmlOutputBufferPtr out);
+  // Notes that the element just started has the attribute name; false
+  // when it had it already.
+  bool note_attribute(const std::string& name);
   // write_attribute() of a value that needs no cleaning by to_xml_text().
   bool write_clean_attribute(const std::string& name, const char* value);
   // Records a failure of what when result is negative; returns true on success.
@@ -111,7 +115,9 @@ private:
 
   bool m_for_copy;
   // The attributes written since the last start_element.
-  std::set<std::string> m_attributes;
+  std::vector<std::string> m_attributes;
+  // All of them, once there are more than a few.
+  std::set<std::string> m_many_attributes;
   bool m_failed = false;
   std::string m_error;
   std::string m_path;
