@@ -70,7 +70,8 @@ std::vector<ModelElement::ElementPtr> ModelElement::copy_all_of(const std::vecto
       copies.push_back(e->copy_());
     return copies;
   }
-  const auto writer = SerializingWriter::create_memory_for_copy();
+  // Read back at once and seen by no one: compact.
+  const auto writer = SerializingWriter::create_memory_for_copy(SerializingWriter::Form::compact);
   if (writer->start_element("copies")) {
     // An element listed more than once (a paste keeps two copies of what
     // it pastes) is written once; its text comes again for the others.

@@ -78,10 +78,10 @@ std::shared_ptr<SerializingWriter> SerializingWriter::create(const std::string& 
   return writer;
 }
 
-std::shared_ptr<SerializingWriter> SerializingWriter::create_memory_for_copy()
+std::shared_ptr<SerializingWriter> SerializingWriter::create_memory_for_copy(Form form)
 {
   std::shared_ptr<SerializingWriter> writer(new SerializingWriter(true));
-  writer->open_memory();
+  writer->open_memory(form);
   return writer;
 }
 
@@ -159,8 +159,9 @@ void SerializingWriter::open_output()
   start_document(out);
 }
 
-void SerializingWriter::open_memory()
+void SerializingWriter::open_memory(Form form)
 {
+  const bool compact = form == Form::compact;
   if (SpareOutput& spare = spare_copy_output(); spare.writer) {
     // Finished, it has no element open and nothing left to flush; its
     // document (and so the form of its attributes) is UTF-8 already.
@@ -168,13 +169,20 @@ void SerializingWriter::open_memory()
     m_writer = std::move(spare.writer);
     m_out = std::exchange(spare.out, nullptr);
     xmlBufferEmpty(m_buffer.get());
-    check(xmlOutputBufferWriteString(m_out, declaration), "document start");
+    check(xmlTextWriterSetIndent(m_writer.get(), compact ? 0 : 1), "indentation");
+    if (!compact)
+      check(xmlOutputBufferWriteString(m_out, declaration), "document start");
     return;
   }
   m_buffer.reset(xmlBufferCreate());
   if (!m_buffer)
     throw std::bad_alloc();
   start_document(xmlOutputBufferCreateBuffer(m_buffer.get(), nullptr));
+  if (compact) {
+    // start_document() has flushed the declaration into the buffer.
+    xmlBufferEmpty(m_buffer.get());
+    check(xmlTextWriterSetIndent(m_writer.get(), 0), "indentation");
+  }
 }
 
 void SerializingWriter::start_document(xmlOutputBufferPtr out)

@@ -2,7 +2,8 @@
 // SerializingWriter writes one XML document, element by element, to a file
 // or into memory. Every document starts with the declaration
 // <?xml version="1.0" encoding="UTF-8"?>, and nested elements start on new
-// lines indented by one space per level.
+// lines indented by one space per level; but for the compact form of a
+// memory writer, which has neither.
 //
 // Success flags: every operation that reports a result returns true on
 // success and false on failure. Failures are also remembered: once anything
@@ -44,9 +45,15 @@ public:
   // A writer on the open file descriptor fd, which it takes over (and
   // closes); path names the file in messages.
   static std::shared_ptr<SerializingWriter> create_on_descriptor(int fd, const std::string& path);
+  // How a memory writer lays its document out: as a file, or compact, with
+  // neither declaration nor indentation, for a copy read back at once and
+  // seen by no one. A reader finds the same elements, attributes and texts
+  // in both; only the white space between elements and the line numbers
+  // differ, and the compact one has less to read.
+  enum class Form { as_file, compact };
   // A writer into memory, for copies: get_for_copy() is true and get_text()
   // gives the document.
-  static std::shared_ptr<SerializingWriter> create_memory_for_copy();
+  static std::shared_ptr<SerializingWriter> create_memory_for_copy(Form form = Form::as_file);
 
   ~SerializingWriter();
   SerializingWriter(const SerializingWriter&) = delete;
@@ -99,7 +106,7 @@ private:
   void open_file(const std::string& path);
   // Starts the document on m_file.
   void open_output();
-  void open_memory();
+  void open_memory(Form form);
   // Makes the writer on out, which it takes over, and starts the document.
   void start_document(xmlOutputBufferPtr out);
   // Notes that the element just started has the attribute name; false
