@@ -2,6 +2,7 @@
 // the in-memory XML form, and the deep copy that carries copies of the
 // children.
 
+#include <unordered_map>
 #include <unordered_set>
 #include <utility>
 #include <vector>
@@ -69,30 +70,46 @@ std::vector<ModelElement::ElementPtr> ModelElement::copy_all_of(const std::vecto
       copies.push_back(e->copy_());
     return copies;
   }
-  const auto writer = SerializingWriter::create_memory_for_copy();
+  // Read back at once and seen by no one: compact.
+  const auto writer = SerializingWriter::create_memory_for_copy(SerializingWriter::Form::compact);
   if (writer->start_element("copies")) {
-    for (const ModelElement* e : sources)
+    // An element listed more than once (a paste keeps two copies of what
+    // it pastes) is written once; its text comes again for the others.
+    std::unordered_map<const ModelElement*, std::pair<size_t, size_t>> written;
+    for (const ModelElement* e : sources) {
+      const auto [found, first] = written.try_emplace(e);
+      if (!first) {
+        (void)writer->write_again(found->second.first, found->second.second);
+        continue;
+      }
+      const size_t from = writer->get_mark();
       (void)e->self()->write(*writer);
+      found->second = {from, writer->get_mark()};
+    }
     (void)writer->end_element();
   }
   (void)writer->finish();
   const auto reader = SerializingReader::create_memory_for_copy(writer->get_text());
   const auto cells = sources.front()->get_cells();
   copies.reserve(sources.size());
-  // Each element of the document, in order, read as copy_() reads its own.
-  while (copies.size() < sources.size() && reader->next()) {
-    if (!reader->get_is_start_element() || reader->get_depth() != 1)
-      continue;
-    const ModelElement& source = *sources[copies.size()];
-    ElementPtr e = cells ? cells->bear(reader->get_name()) : nullptr;
-    if (!e)
-      e = source.new_instance();
-    const bool ok = cells ? e->read_in_cells(*cells, *reader) : e->read(*reader);
-    e->stored = true;
-    if (!ok)
-      g_critical("%s: the copy of a %s cannot be read back: %s", G_STRFUNC, source.get_type_name(),
-                 reader->get_error().c_str());
-    copies.push_back(std::move(e));
+  {
+    // Nothing but the reading and the elements' own reads uses libxml2 here.
+    const SerializingReader::ErrorHold hold(*reader);
+    // Each element of the document, in order, read as copy_() reads its own.
+    while (copies.size() < sources.size() && reader->next()) {
+      if (!reader->get_is_start_element() || reader->get_depth() != 1)
+        continue;
+      const ModelElement& source = *sources[copies.size()];
+      ElementPtr e = cells ? cells->bear(reader->get_name()) : nullptr;
+      if (!e)
+        e = source.new_instance();
+      const bool ok = cells ? e->read_in_cells(*cells, *reader) : e->read(*reader);
+      e->stored = true;
+      if (!ok)
+        g_critical("%s: the copy of a %s cannot be read back: %s", G_STRFUNC, source.get_type_name(),
+                   reader->get_error().c_str());
+      copies.push_back(std::move(e));
+    }
   }
   // What could not be read back is copied alone.
   for (size_t i = copies.size(); i < sources.size(); ++i)
@@ -147,7 +164,31 @@ std::vector<ModelElement::ElementPtr> ModelElement::copy_families(ModelElementCe
   std::vector<std::pair<size_t, bool>> events;
   // met's places of the roots.
   std::unordered_set<size_t> root_at;
+  // Where the walk of each root lies in met and events: a root given again
+  // (a paste makes two copies of what it pastes) has the same walk.
+  struct Walk {
+    size_t met_begin, met_end, events_begin, events_end;
+  };
+  std::unordered_map<const ModelElement*, Walk> walked;
   for (const ModelElement* root : roots) {
+    if (const auto found = walked.find(root); found != walked.end()) {
+      const Walk w = found->second;
+      const size_t shift = met.size() - w.met_begin;
+      root_at.insert(met.size());
+      for (size_t i = w.met_begin; i < w.met_end; ++i) {
+        Met again = met[i];
+        for (size_t& child : again.children)
+          child += shift;
+        met.push_back(std::move(again));
+      }
+      for (size_t i = w.events_begin; i < w.events_end; ++i) {
+        const auto [at, entering] = events[i];
+        events.emplace_back(at + shift, entering);
+      }
+      continue;
+    }
+    const size_t met_begin = met.size();
+    const size_t events_begin = events.size();
     struct Frame {
       size_t at;
       std::vector<ElementPtr> children;
@@ -179,6 +220,7 @@ std::vector<ModelElement::ElementPtr> ModelElement::copy_families(ModelElementCe
       events.emplace_back(frame.at, false);
       stack.pop_back();
     }
+    walked[root] = {met_begin, met.size(), events_begin, events.size()};
   }
   std::vector<const ModelElement*> sources;
   sources.reserve(met.size());

@@ -32,19 +32,21 @@ std::string to_string(const XmlCharPtr& p)
 }
 
 // An attribute's value as xmlGetNoNsProp() gives it: the one text node it
-// usually is, else its nodes' text with references resolved.
-std::optional<std::string> attribute_value(const xmlAttr& a)
+// usually is, in place, else its nodes' text with references resolved,
+// put together in held.
+std::optional<std::string_view> attribute_value(const xmlAttr& a, std::string& held)
 {
   const xmlNode* child = a.children;
   if (!child)
-    return std::string();
+    return std::string_view();
   if (!child->next && (child->type == XML_TEXT_NODE || child->type == XML_CDATA_SECTION_NODE)) {
     if (!child->content)
       return std::nullopt;
-    return std::string(reinterpret_cast<const char*>(child->content));
+    return std::string_view(reinterpret_cast<const char*>(child->content));
   }
   XmlCharPtr value(xmlNodeListGetString(a.doc, child, 1));
-  return value ? to_string(value) : std::string();
+  held = value ? to_string(value) : std::string();
+  return held;
 }
 
 // Appends the text of node and its following siblings, descending into
@@ -123,15 +125,22 @@ bool RawTextCheck::feed(std::string_view piece)
     return refuse(m_line + std::count(piece.begin(), piece.begin() + before, '\n'),
                   "the document is not UTF-8 text");
   }
-  const std::string text = m_tail + std::string(piece);
-  const size_t pos = text.find(doctype);
-  if (pos != std::string::npos) {
+  // A keyword that starts in the tail ends in the first bytes of piece;
+  // any other lies in piece (the whole document, for one in memory).
+  const std::string joint = m_tail + std::string(piece.substr(0, doctype.size() - 1));
+  if (const size_t pos = joint.find(doctype); pos != std::string::npos) {
     const long tail_lines = std::count(m_tail.begin(), m_tail.end(), '\n');
-    return refuse(m_line - tail_lines + std::count(text.begin(), text.begin() + pos, '\n'),
+    return refuse(m_line - tail_lines + std::count(joint.begin(), joint.begin() + pos, '\n'),
                   "document type declarations are not accepted");
   }
-  m_line += std::count(piece.begin(), piece.end(), '\n');
-  m_tail = text.substr(text.size() - std::min(text.size(), doctype.size() - 1));
+  if (const size_t pos = piece.find(doctype); pos != std::string::npos)
+    return refuse(m_line + std::count(piece.begin(), piece.begin() + pos, '\n'),
+                  "document type declarations are not accepted");
+  // (Line ends are few: found by a search, not by looking at every byte.)
+  for (size_t at = piece.find('\n'); at != std::string_view::npos; at = piece.find('\n', at + 1))
+    ++m_line;
+  const std::string_view last = piece.substr(piece.size() - std::min(piece.size(), doctype.size() - 1));
+  m_tail = last.size() == doctype.size() - 1 ? std::string(last) : joint.substr(joint.size() - std::min(joint.size(), doctype.size() - 1));
   return true;
 }
 
@@ -359,14 +368,16 @@ void SerializingReader::open_memory()
     return;
   }
   ErrorRedirect redirect(this, &on_error);
+  // No name: a document in memory has no place whose path libxml2 would
+  // need to work out.
   if (m_for_copy && spare_copy_reader()) {
     CPtr<xmlTextReader, xmlFreeTextReader> spare(spare_copy_reader().release());
-    if (xmlReaderNewMemory(spare.get(), m_text.data(), static_cast<int>(m_text.size()), "", nullptr,
+    if (xmlReaderNewMemory(spare.get(), m_text.data(), static_cast<int>(m_text.size()), nullptr, nullptr,
                            parse_options) == 0)
       m_reader = std::move(spare);
   }
   if (!m_reader)
-    m_reader.reset(xmlReaderForMemory(m_text.data(), static_cast<int>(m_text.size()), "", nullptr,
+    m_reader.reset(xmlReaderForMemory(m_text.data(), static_cast<int>(m_text.size()), nullptr, nullptr,
                                       parse_options));
   if (!m_reader)
     fail("cannot read the document");
@@ -413,7 +424,9 @@ bool SerializingReader::next()
 {
   if (!m_reader || m_failed)
     return false;
-  ErrorRedirect redirect(this, &on_error);
+  std::optional<ErrorRedirect> redirect;
+  if (m_errors_held == 0)
+    redirect.emplace(this, &on_error);
   for (;;) {
     const int result = xmlTextReaderRead(m_reader.get());
     if (result < 0)
@@ -433,6 +446,19 @@ bool SerializingReader::next()
     if (get_is_start_element() || get_is_end_element() || get_is_text())
       return true;
   }
+}
+
+SerializingReader::ErrorHold::ErrorHold(SerializingReader& reader)
+    : m_reader(reader), m_old_fn(xmlStructuredError), m_old_context(xmlStructuredErrorContext)
+{
+  xmlSetStructuredErrorFunc(&reader, &SerializingReader::on_error);
+  ++m_reader.m_errors_held;
+}
+
+SerializingReader::ErrorHold::~ErrorHold()
+{
+  --m_reader.m_errors_held;
+  xmlSetStructuredErrorFunc(m_old_context, m_old_fn);
 }
 
 bool SerializingReader::skip_to_element(const std::string& name)
@@ -474,38 +500,53 @@ std::string SerializingReader::get_name() const
   return name ? reinterpret_cast<const char*>(name) : std::string();
 }
 
-std::optional<std::string> SerializingReader::get_attribute(const std::string& name) const
+std::optional<std::string> SerializingReader::get_attribute(std::string_view name) const
+{
+  std::string held;
+  const std::optional<std::string_view> value = find_attribute(name, held);
+  if (!value)
+    return std::nullopt;
+  return std::string(*value);
+}
+
+std::optional<std::string_view> SerializingReader::find_attribute(std::string_view name, std::string& held) const
 {
   if (!m_reader)
     return std::nullopt;
   if (const xmlNode* node = xmlTextReaderCurrentNode(m_reader.get());
-      node && name.find(':') == std::string::npos && name != "xmlns" &&
+      node && name.find(':') == std::string_view::npos && name != "xmlns" &&
       !(node->doc && node->doc->intSubset)) {
     // Read in place, as xmlTextReaderGetAttribute() finds an attribute
     // without a namespace, and without the copy it makes.
     if (node->type != XML_ELEMENT_NODE)
       return std::nullopt;
-    for (const xmlAttr* a = node->properties; a; a = a->next)
-      if (!a->ns && xmlStrEqual(a->name, xml_chars(name)))
-        return attribute_value(*a);
+    // (libxml2 would take the name up to a zero byte.)
+    const std::string_view wanted = name.substr(0, name.find('\0'));
+    for (const xmlAttr* a = node->properties; a; a = a->next) {
+      const auto* at = reinterpret_cast<const char*>(a->name);
+      if (!a->ns && at && std::strncmp(at, wanted.data(), wanted.size()) == 0 && at[wanted.size()] == '\0')
+        return attribute_value(*a, held);
+    }
     return std::nullopt;
   }
-  XmlCharPtr value(xmlTextReaderGetAttribute(m_reader.get(), xml_chars(name)));
+  XmlCharPtr value(xmlTextReaderGetAttribute(m_reader.get(), xml_chars(std::string(name))));
   if (!value)
     return std::nullopt;
-  return to_string(value);
+  held = to_string(value);
+  return held;
 }
 
-int32_t SerializingReader::get_attribute_int(const std::string& name, int32_t min,
-                                             int32_t max) const
+int32_t SerializingReader::get_attribute_int(std::string_view name, int32_t min, int32_t max) const
 {
-  return parse_int_prefix(get_attribute(name).value_or(""), min, max);
+  std::string held;
+  return parse_int_prefix(find_attribute(name, held).value_or(""), min, max);
 }
 
-std::optional<int32_t> SerializingReader::get_attribute_int_checked(const std::string& name,
+std::optional<int32_t> SerializingReader::get_attribute_int_checked(std::string_view name,
                                                                    std::string_view absent_text)
 {
-  const std::optional<std::string> text = get_attribute(name);
+  std::string held;
+  const std::optional<std::string_view> text = find_attribute(name, held);
   if (!text && absent_text.empty())
     return 0;
   const WholeNumber number = parse_whole_number(text ? *text : absent_text);
@@ -524,7 +565,9 @@ std::string SerializingReader::get_text()
   if (get_is_text())
     return to_string(XmlCharPtr(xmlTextReaderValue(m_reader.get())));
   if (get_is_start_element()) { // reads ahead to the end of the element
-    ErrorRedirect redirect(this, &on_error);
+    std::optional<ErrorRedirect> redirect;
+    if (m_errors_held == 0)
+      redirect.emplace(this, &on_error);
     // What xmlTextReaderReadString() gives, gathered without its buffers.
     const xmlNode* node = xmlTextReaderCurrentNode(m_reader.get());
     if (!node || node->type != XML_ELEMENT_NODE || !xmlTextReaderExpand(m_reader.get()))

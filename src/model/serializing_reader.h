@@ -117,16 +117,16 @@ public:
   std::string get_name() const;
   // The unescaped value of an attribute of the current element, or nothing
   // when it has none of that name.
-  std::optional<std::string> get_attribute(const std::string& name) const;
+  std::optional<std::string> get_attribute(std::string_view name) const;
   // parse_int_prefix() of the attribute; a missing attribute reads as "".
-  int32_t get_attribute_int(const std::string& name, int32_t min, int32_t max) const;
+  int32_t get_attribute_int(std::string_view name, int32_t min, int32_t max) const;
   // parse_whole_number() of the attribute; a missing attribute reads as
   // absent_text, a whole number the caller gives ("" stands for 0). A value
   // that is not a whole number or does not fit in 32 bits stops the reader
   // with an error naming the attribute, the element and the line
   // ("line 3: \"h\" of <cell> is \"1e3\", not a whole number in digits"),
   // and gives nothing.
-  std::optional<int32_t> get_attribute_int_checked(const std::string& name,
+  std::optional<int32_t> get_attribute_int_checked(std::string_view name,
                                                    std::string_view absent_text);
   // For a text node its text; for a start element the text content of the
   // element ("" when it has none); "" for anything else.
@@ -146,6 +146,12 @@ public:
   // diagram". A reader of a kind never steps over an element it does not
   // know: what it does not read, the next save would lose.
   void refuse_element();
+
+  // While one lives, the errors libxml2 raises outside the reader's own
+  // handler go to the reader all along, instead of being sent there anew
+  // for each step: for a caller that reads many nodes in a row and uses
+  // libxml2 for nothing else meanwhile (the copies of many elements).
+  class ErrorHold;
 
   bool has_error() const { return m_failed; }
   // The first error, "line N: message" for parse errors; "" when none.
@@ -173,6 +179,9 @@ private:
 
   struct FileInput;
 
+  // The value of the current element's attribute name: in place where it
+  // can be, else put together in held; nothing when there is none.
+  std::optional<std::string_view> find_attribute(std::string_view name, std::string& held) const;
   void open_file(const std::string& filename);
   void open_memory();
   static int read_file(void* self, char* buffer, int len);
@@ -196,6 +205,21 @@ private:
   std::string m_text;
   std::unique_ptr<FileInput> m_input;
   CPtr<xmlTextReader, xmlFreeTextReader> m_reader;
+  // How many ErrorHolds live for the reader.
+  int m_errors_held = 0;
+};
+
+class SerializingReader::ErrorHold {
+public:
+  explicit ErrorHold(SerializingReader& reader);
+  ~ErrorHold();
+  ErrorHold(const ErrorHold&) = delete;
+  ErrorHold& operator=(const ErrorHold&) = delete;
+
+private:
+  SerializingReader& m_reader;
+  xmlStructuredErrorFunc m_old_fn;
+  void* m_old_context;
 };
 
 } // namespace velkaro

@@ -1,7 +1,12 @@
 #include "model/serializing_writer.h"
 
+#include <algorithm>
+#include <array>
 #include <cerrno>
+#include <charconv>
+#include <limits>
 #include <new>
+#include <utility>
 
 #include <unistd.h>
 
@@ -56,6 +61,11 @@ std::string to_xml_text(std::string_view text)
 // prefixed name ("x:y") would be refused too.
 bool is_xml_name(const std::string& name)
 {
+  // The names our documents use, letters, digits and '_' after a letter
+  // or '_', are told without libxml2.
+  const auto plain = [](char c) { return g_ascii_isalnum(c) || c == '_'; };
+  if (!name.empty() && !g_ascii_isdigit(name.front()) && std::all_of(name.begin(), name.end(), plain))
+    return true;
   return name.find('\0') == std::string::npos && xmlValidateNCName(xml_chars(name), 0) == 0;
 }
 
@@ -68,16 +78,48 @@ std::shared_ptr<SerializingWriter> SerializingWriter::create(const std::string& 
   return writer;
 }
 
-std::shared_ptr<SerializingWriter> SerializingWriter::create_memory_for_copy()
+std::shared_ptr<SerializingWriter> SerializingWriter::create_memory_for_copy(Form form)
 {
   std::shared_ptr<SerializingWriter> writer(new SerializingWriter(true));
-  writer->open_memory();
+  writer->open_memory(form);
   return writer;
 }
 
+namespace {
+
+// A memory writer's buffer with the libxml2 writer on it, left by the last
+// finished copy for the next: a paste of thousands of elements copies each
+// through a document of its own, and making a writer costs about as much
+// as writing one element.
+struct SpareOutput {
+  // The buffer is declared before the writer, which flushes into it when
+  // it is freed.
+  CPtr<xmlBuffer, xmlBufferFree> buffer;
+  CPtr<xmlTextWriter, xmlFreeTextWriter> writer;
+  xmlOutputBufferPtr out = nullptr;
+};
+
+SpareOutput& spare_copy_output()
+{
+  static thread_local SpareOutput spare;
+  return spare;
+}
+
+constexpr const char* declaration = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n";
+
+} // namespace
+
 SerializingWriter::~SerializingWriter()
 {
+  // Given back only when nothing went wrong, as a reader's parser is.
+  if (SpareOutput& spare = spare_copy_output(); m_done && !m_failed && !spare.writer) {
+    spare.writer = std::move(m_done);
+    spare.buffer = std::move(m_buffer);
+    spare.out = m_out;
+    return;
+  }
   // The writer flushes into the file or buffer while it is freed.
+  m_done.reset();
   m_writer.reset();
 }
 
@@ -114,6 +156,37 @@ void SerializingWriter::open_output()
   // Our own output callback, so that every failed write is seen here.
   xmlOutputBufferPtr out = xmlOutputBufferCreateIO(&SerializingWriter::write_to_file, nullptr,
                                                    this, nullptr);
+  start_document(out);
+}
+
+void SerializingWriter::open_memory(Form form)
+{
+  const bool compact = form == Form::compact;
+  if (SpareOutput& spare = spare_copy_output(); spare.writer) {
+    // Finished, it has no element open and nothing left to flush; its
+    // document (and so the form of its attributes) is UTF-8 already.
+    m_buffer = std::move(spare.buffer);
+    m_writer = std::move(spare.writer);
+    m_out = std::exchange(spare.out, nullptr);
+    xmlBufferEmpty(m_buffer.get());
+    check(xmlTextWriterSetIndent(m_writer.get(), compact ? 0 : 1), "indentation");
+    if (!compact)
+      check(xmlOutputBufferWriteString(m_out, declaration), "document start");
+    return;
+  }
+  m_buffer.reset(xmlBufferCreate());
+  if (!m_buffer)
+    throw std::bad_alloc();
+  start_document(xmlOutputBufferCreateBuffer(m_buffer.get(), nullptr));
+  if (compact) {
+    // start_document() has flushed the declaration into the buffer.
+    xmlBufferEmpty(m_buffer.get());
+    check(xmlTextWriterSetIndent(m_writer.get(), 0), "indentation");
+  }
+}
+
+void SerializingWriter::start_document(xmlOutputBufferPtr out)
+{
   if (!out)
     throw std::bad_alloc();
   m_writer.reset(xmlNewTextWriter(out));
@@ -121,24 +194,19 @@ void SerializingWriter::open_output()
     xmlOutputBufferClose(out);
     throw std::bad_alloc();
   }
-  start_document();
-}
-
-void SerializingWriter::open_memory()
-{
-  m_buffer.reset(xmlBufferCreate());
-  if (!m_buffer)
-    throw std::bad_alloc();
-  m_writer.reset(xmlNewTextWriterMemory(m_buffer.get(), 0));
-  if (!m_writer)
-    throw std::bad_alloc();
-  start_document();
-}
-
-void SerializingWriter::start_document()
-{
+  m_out = out;
   check(xmlTextWriterSetIndent(m_writer.get(), 1), "indentation");
-  check(xmlTextWriterStartDocument(m_writer.get(), "1.0", "UTF-8", nullptr), "document start");
+  if (!check(xmlTextWriterStartDocument(m_writer.get(), "1.0", "UTF-8", nullptr), "document start") ||
+      !check(xmlOutputBufferFlush(out), "document start"))
+    return;
+  // The document stays UTF-8 (so attributes keep their characters rather
+  // than references), but libxml2 would pass all the rest through a
+  // converter from UTF-8 to UTF-8, which costs more than the writing:
+  // everything written here is UTF-8 already (see to_xml_text()).
+  if (out->encoder) {
+    (void)xmlCharEncCloseFunc(out->encoder);
+    out->encoder = nullptr;
+  }
 }
 
 int SerializingWriter::write_to_file(void* context, const char* buffer, int len)
@@ -159,7 +227,10 @@ bool SerializingWriter::start_element(const std::string& name)
   if (!is_xml_name(name))
     return refuse_name("element", name);
   m_attributes.clear();
-  return check(xmlTextWriterStartElement(m_writer.get(), xml_chars(name)), "element " + name);
+  m_many_attributes.clear();
+  // The message is made only for a failure.
+  const int result = xmlTextWriterStartElement(m_writer.get(), xml_chars(name));
+  return result >= 0 || check(result, "element " + name);
 }
 
 bool SerializingWriter::end_element()
@@ -171,24 +242,48 @@ bool SerializingWriter::end_element()
 
 bool SerializingWriter::write_attribute(const std::string& name, const std::string& content)
 {
+  return write_clean_attribute(name, to_xml_text(content).c_str());
+}
+
+bool SerializingWriter::write_clean_attribute(const std::string& name, const char* value)
+{
   if (!m_writer)
     return check(-1, "attribute " + name);
   if (!is_xml_name(name))
     return refuse_name("attribute", name);
   // libxml2 would write it again; readers refuse an element that has an
   // attribute twice.
-  if (!m_attributes.insert(name).second) {
+  if (!note_attribute(name)) {
     fail("attribute \"" + name + "\" written twice on one element");
     return false;
   }
-  const std::string value = to_xml_text(content);
-  return check(xmlTextWriterWriteAttribute(m_writer.get(), xml_chars(name), xml_chars(value)),
-               "attribute " + name);
+  const int result = xmlTextWriterWriteAttribute(m_writer.get(), xml_chars(name), reinterpret_cast<const xmlChar*>(value));
+  return result >= 0 || check(result, "attribute " + name);
+}
+
+bool SerializingWriter::note_attribute(const std::string& name)
+{
+  // An element has a few attributes, looked through in a row; one read
+  // with many unknown ones, kept to be written again, gets a set.
+  constexpr size_t few = 16;
+  if (m_attributes.size() < few) {
+    if (std::find(m_attributes.begin(), m_attributes.end(), name) != m_attributes.end())
+      return false;
+    m_attributes.push_back(name);
+    return true;
+  }
+  if (m_many_attributes.empty())
+    m_many_attributes.insert(m_attributes.begin(), m_attributes.end());
+  return m_many_attributes.insert(name).second;
 }
 
 void SerializingWriter::write_int_attribute(const std::string& name, int64_t value)
 {
-  (void)write_attribute(name, std::to_string(value));
+  // Digits and a minus sign need no cleaning.
+  std::array<char, std::numeric_limits<int64_t>::digits10 + 3> digits{};
+  const auto end = std::to_chars(digits.data(), digits.data() + digits.size() - 1, value).ptr;
+  *end = '\0';
+  (void)write_clean_attribute(name, digits.data());
 }
 
 bool SerializingWriter::write_text(const std::string& content)
@@ -212,7 +307,10 @@ bool SerializingWriter::finish()
   if (!m_writer)
     return check(-1, "end of document");
   check(xmlTextWriterEndDocument(m_writer.get()), "end of document");
-  m_writer.reset();
+  if (m_buffer)
+    m_done = std::move(m_writer); // flushed: the text is whole
+  else
+    m_writer.reset();
   if (m_file) {
     FILE* file = m_file.release();
     if (std::fflush(file) != 0 || std::ferror(file)) {
@@ -237,6 +335,34 @@ std::string SerializingWriter::get_text() const
     return {};
   return std::string(reinterpret_cast<const char*>(xmlBufferContent(m_buffer.get())),
                      xmlBufferLength(m_buffer.get()));
+}
+
+size_t SerializingWriter::get_mark()
+{
+  if (!m_buffer || !m_writer)
+    return 0;
+  check(xmlTextWriterFlush(m_writer.get()), "flush");
+  return static_cast<size_t>(xmlBufferLength(m_buffer.get()));
+}
+
+bool SerializingWriter::write_again(size_t from, size_t to)
+{
+  if (!m_buffer || !m_writer)
+    return check(-1, "repetition");
+  check(xmlTextWriterFlush(m_writer.get()), "flush");
+  const auto length = static_cast<size_t>(xmlBufferLength(m_buffer.get()));
+  if (from > to || to > length) {
+    fail("repetition: outside the text written");
+    return false;
+  }
+  const std::string_view written(reinterpret_cast<const char*>(xmlBufferContent(m_buffer.get())), length);
+  const size_t start = written.find('<', from);
+  if (start >= to)
+    return true;
+  // Copied out first: the buffer may move while the text is written into it.
+  const std::string again(written.substr(start, to - start));
+  return check(xmlTextWriterWriteRawLen(m_writer.get(), xml_chars(again), static_cast<int>(again.size())),
+               "repetition");
 }
 
 bool SerializingWriter::check(int result, std::string_view what)

@@ -2,7 +2,8 @@
 // SerializingWriter writes one XML document, element by element, to a file
 // or into memory. Every document starts with the declaration
 // <?xml version="1.0" encoding="UTF-8"?>, and nested elements start on new
-// lines indented by one space per level.
+// lines indented by one space per level; but for the compact form of a
+// memory writer, which has neither.
 //
 // Success flags: every operation that reports a result returns true on
 // success and false on failure. Failures are also remembered: once anything
@@ -27,6 +28,7 @@
 #include <set>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include <libxml/xmlwriter.h>
 
@@ -43,9 +45,15 @@ public:
   // A writer on the open file descriptor fd, which it takes over (and
   // closes); path names the file in messages.
   static std::shared_ptr<SerializingWriter> create_on_descriptor(int fd, const std::string& path);
+  // How a memory writer lays its document out: as a file, or compact, with
+  // neither declaration nor indentation, for a copy read back at once and
+  // seen by no one. A reader finds the same elements, attributes and texts
+  // in both; only the white space between elements and the line numbers
+  // differ, and the compact one has less to read.
+  enum class Form { as_file, compact };
   // A writer into memory, for copies: get_for_copy() is true and get_text()
   // gives the document.
-  static std::shared_ptr<SerializingWriter> create_memory_for_copy();
+  static std::shared_ptr<SerializingWriter> create_memory_for_copy(Form form = Form::as_file);
 
   ~SerializingWriter();
   SerializingWriter(const SerializingWriter&) = delete;
@@ -80,6 +88,16 @@ public:
   // The document written so far by a memory writer; complete after finish().
   // "" for a file writer.
   std::string get_text() const;
+  // For a memory writer: where the text written so far ends, as
+  // write_again() takes it; 0 for a file writer.
+  size_t get_mark();
+  // For a memory writer: writes again, as it stands, what was written
+  // between the marks from and to, which enclose whole elements written
+  // one after the other inside the element now open (what the writer put
+  // in front of the first of them, the end of that element's start tag
+  // and indentation, is left out). A copy of many elements writes one
+  // that comes twice only once.
+  [[nodiscard]] bool write_again(size_t from, size_t to);
 
 private:
   explicit SerializingWriter(bool for_copy) : m_for_copy(for_copy) {}
@@ -88,8 +106,14 @@ private:
   void open_file(const std::string& path);
   // Starts the document on m_file.
   void open_output();
-  void open_memory();
-  void start_document();
+  void open_memory(Form form);
+  // Makes the writer on out, which it takes over, and starts the document.
+  void start_document(xmlOutputBufferPtr out);
+  // Notes that the element just started has the attribute name; false
+  // when it had it already.
+  bool note_attribute(const std::string& name);
+  // write_attribute() of a value that needs no cleaning by to_xml_text().
+  bool write_clean_attribute(const std::string& name, const char* value);
   // Records a failure of what when result is negative; returns true on success.
   bool check(int result, std::string_view what);
   // Records that name is not an XML name; returns false.
@@ -98,7 +122,9 @@ private:
 
   bool m_for_copy;
   // The attributes written since the last start_element.
-  std::set<std::string> m_attributes;
+  std::vector<std::string> m_attributes;
+  // All of them, once there are more than a few.
+  std::set<std::string> m_many_attributes;
   bool m_failed = false;
   std::string m_error;
   std::string m_path;
@@ -107,6 +133,11 @@ private:
   CPtr<FILE, fclose> m_file;
   CPtr<xmlBuffer, xmlBufferFree> m_buffer;
   CPtr<xmlTextWriter, xmlFreeTextWriter> m_writer;
+  // A memory writer's libxml2 writer once the document is finished, for
+  // the next memory writer.
+  CPtr<xmlTextWriter, xmlFreeTextWriter> m_done;
+  // The output m_writer writes to (it owns it).
+  xmlOutputBufferPtr m_out = nullptr;
 };
 
 } // namespace velkaro
