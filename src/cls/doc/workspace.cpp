@@ -198,4 +198,36 @@ std::shared_ptr<const ClsRoute> ClsWorkspace::route_of(ClsAbstractConnectorEleme
   return con.searched_route;
 }
 
+std::vector<std::shared_ptr<const ClsRoute>> ClsWorkspace::routes_of(
+    const std::vector<ClsAbstractConnectorElement*>& cons)
+{
+  std::vector<ClsRouter::RouteAsked> asked;
+  std::vector<size_t> asking;
+  std::vector<std::shared_ptr<const ClsRoute>> routes(cons.size());
+  for (size_t i = 0; i < cons.size(); ++i) {
+    ClsAbstractConnectorElement& con = *cons[i];
+    if (!con.start.get_is_valid() || !con.end.get_is_valid()) {
+      routes[i] = route_of(con);
+      continue;
+    }
+    asked.push_back({con.start, con.end, con.searched_route});
+    asking.push_back(i);
+  }
+  const auto found = m_router->shortest_routes(asked);
+  for (size_t k = 0; k < asking.size(); ++k) {
+    cons[asking[k]]->searched_route = found[k];
+    routes[asking[k]] = found[k];
+  }
+  return routes;
+}
+
+std::vector<std::shared_ptr<const ClsRoute>> ClsWorkspace::routes_of(const Members& cons)
+{
+  std::vector<ClsAbstractConnectorElement*> each;
+  each.reserve(cons.size());
+  for (const ConnectorPtr& c : cons)
+    each.push_back(c.get());
+  return routes_of(each);
+}
+
 } // namespace velkaro

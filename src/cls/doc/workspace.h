@@ -381,6 +381,11 @@ private:
   // grid, else the cheapest route (the one searched for con before when
   // the router finds it still holds).
   std::shared_ptr<const ClsRoute> route_of(ClsAbstractConnectorElement& con);
+  // route_of() for each connector of cons, the searches shared out between
+  // threads (ClsRouter::shortest_routes()): one route per connector, in
+  // their order.
+  std::vector<std::shared_ptr<const ClsRoute>> routes_of(const std::vector<ClsAbstractConnectorElement*>& cons);
+  std::vector<std::shared_ptr<const ClsRoute>> routes_of(const Members& cons);
   // The layouter must be made again from the connectors.
   void layouter_changed() { m_layouter_stale = true; }
   // The layouter follows a connector's segments (old before): they take

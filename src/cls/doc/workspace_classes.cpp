@@ -92,11 +92,10 @@ void ClsWorkspace::route_related_again(const Members& removed, const Members& re
   // A related connector whose search would find its route again keeps it
   // where it is spread: its groups changed only where they lost a removed
   // run, which the line above marks.
-  for (const ConnectorPtr& c : related) {
-    const auto route = route_of(*c);
-    if (!c->holds_route(*route))
-      take_route(*c, *route);
-  }
+  const auto routes = routes_of(related);
+  for (size_t i = 0; i < related.size(); ++i)
+    if (!related[i]->holds_route(*routes[i]))
+      take_route(*related[i], *routes[i]);
 }
 
 void ClsWorkspace::route_around(const CellPos& pos)
@@ -342,8 +341,11 @@ bool ClsWorkspace::paste_to(const CellPos& pos)
   // removed; the pasted ones are new. With the lines of the block and what
   // crosses them, those are the groups the paste changed: every other is
   // where laying everything out afresh would put it.
-  for (const ConnectorPtr& c : Members(m_connectors->get_members())) {
-    const auto route = route_of(*c);
+  const Members all(m_connectors->get_members());
+  const auto routes = routes_of(all);
+  for (size_t i = 0; i < all.size(); ++i) {
+    const ConnectorPtr& c = all[i];
+    const auto& route = routes[i];
     if (!kept.count(c.get())) {
       // Pasted: after every connector there was, in the set's order.
       c->update_route(*route);

@@ -53,8 +53,12 @@ bool ClsWorkspace::read(SerializingReader& reader)
     return true;
   });
   m_connectors->update_linked_elem(*cells);
-  for (const ConnectorPtr& c : *m_connectors)
-    c->update_route(*route_of(*c));
+  {
+    const Members& all = m_connectors->get_members();
+    const auto routes = routes_of(all);
+    for (size_t i = 0; i < all.size(); ++i)
+      all[i]->update_route(*routes[i]);
+  }
   layouter_changed();
   update_layout_all();
   // Every group as laying it out from each of its members leaves it (each

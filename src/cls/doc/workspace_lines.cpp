@@ -145,6 +145,13 @@ void ClsWorkspace::route_after_line(CellDir dir, const LineRoutes& kept)
   // The segments that left: of the connectors routed otherwise, and of the
   // removed ones.
   std::vector<std::shared_ptr<ClsSegment>> gone = kept.removed;
+  // The routes that do not move with the line, searched together.
+  std::vector<ClsAbstractConnectorElement*> asked;
+  for (const ConnectorPtr& c : *m_connectors)
+    if (!kept.moves.count(c.get()))
+      asked.push_back(c.get());
+  const auto routes = routes_of(asked);
+  size_t next_route = 0;
   for (const ConnectorPtr& c : *m_connectors) {
     const auto it = kept.moves.find(c.get());
     if (it == kept.moves.end()) {
@@ -154,7 +161,7 @@ void ClsWorkspace::route_after_line(CellDir dir, const LineRoutes& kept)
       // they changed; a run across the line reads nothing of the lines
       // along it); elsewhere they are new, even over cells of the same
       // numbers, whose lines may be others now.
-      const auto route = route_of(*c);
+      const auto& route = routes[next_route++];
       if (!runs_as_before(c->get_segments(), *route, dir, kept.index, kept.delta)) {
         gone.insert(gone.end(), c->get_segments().begin(), c->get_segments().end());
         c->update_route(*route);

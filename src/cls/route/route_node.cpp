@@ -13,7 +13,7 @@ void ClsRouteNode::debug_print(const std::string& prefix, const ClsRouter& route
   g_debug("router:36: %s %p (%d,%d) U:%p w%d, D:%p w%d, L:%p w%d, R:%p w%d, dist=%d, pred:%p", prefix.c_str(),
           static_cast<const void*>(this), pos.x, pos.y, at(MovingDir::up), w(MovingDir::up), at(MovingDir::down),
           w(MovingDir::down), at(MovingDir::left), w(MovingDir::left), at(MovingDir::right), w(MovingDir::right),
-          dist, static_cast<const void*>(pred));
+          router.dist_of(*this), static_cast<const void*>(router.pred_of(*this)));
 }
 
 } // namespace velkaro

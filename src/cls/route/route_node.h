@@ -1,16 +1,15 @@
 #pragma once
 // ClsRouteNode: one node of the route graph of a class diagram, at one cell.
 //
-// The router's node map owns every node (std::shared_ptr). The links and the
-// search predecessor are observer pointers to nodes of the same router: the
-// router relinks every node that pointed at a node before that node leaves
-// the map, so after any router operation no link names a node outside it.
+// The router's node map owns every node (std::shared_ptr). The links are
+// observer pointers to nodes of the same router: the router relinks every
+// node that pointed at a node before that node leaves the map, so after any
+// router operation no link names a node outside it.
 //
-// The search fields (dist, pred) are written by the router's route search
-// only and mean something only between a search and its trace; the router
-// resets them lazily (see ClsRouter::init_node()), so nothing else may write
-// them, and they are read through the router (dist_of(), pred_of()). The
-// weights of the links follow from the node's cell (ClsRouter::weight_of()).
+// A search keeps its fields of each node (dist, pred) in a state of its own,
+// under the node's number, so that several searches may read one graph at
+// once; they are read through the router (dist_of(), pred_of()). The weights
+// of the links follow from the node's cell (ClsRouter::weight_of()).
 
 #include <array>
 #include <cstdint>
@@ -23,9 +22,9 @@ namespace velkaro {
 
 class ClsRouter;
 
-// What the search reads of every node it meets (links, dist, the terminal
-// flag, the cell) comes first and fits one cache line: a node is aligned to
-// one.
+// What the search reads of every node it meets (links, the terminal flag,
+// the cell, the number of its fields) fits one cache line: a node is
+// aligned to one.
 class alignas(64) ClsRouteNode {
 public:
   ClsRouteNode() = default;
@@ -36,14 +35,10 @@ public:
   // The nearest node on the node's column (up, down) or row (left, right),
   // indexed by MovingDir; null where there is none.
   std::array<ClsRouteNode*, 4> links{};
-  // Search distance from the start node.
-  int32_t dist = 0;
   // The cell is a registered terminal.
   bool is_terminal = false;
   // The node's cell.
   CellPos pos{0, 0};
-  // The node from which the search last lowered dist.
-  ClsRouteNode* pred = nullptr;
   // How many (generator cell, offset) pairs land on the cell.
   int32_t references = 0;
 
@@ -61,14 +56,14 @@ public:
 
   // One debug-level line with prefix, the cell, each of the four links with
   // its weight in router (ClsRouter::weight_of()), dist and pred (as the
-  // last search left them).
+  // router's latest search left them).
   void debug_print(const std::string& prefix, const ClsRouter& router) const;
 
 private:
   friend class ClsRouter;
-  // The search the search fields belong to (ClsRouter counts searches):
-  // under any other they read as reset.
-  uint32_t m_search = 0;
+  // Where the searches keep their fields of the node: a number the router
+  // gives no other node while this one is in its map.
+  uint32_t m_number = 0;
 };
 
 } // namespace velkaro

@@ -37,6 +37,15 @@ ClsRouteNode* ClsRouter::find_node(int32_t x, int32_t y) const
   return cell == row->second.end() ? nullptr : cell->second.get();
 }
 
+uint32_t ClsRouter::take_number()
+{
+  if (m_free_numbers.empty())
+    return m_next_number++;
+  const uint32_t number = m_free_numbers.back();
+  m_free_numbers.pop_back();
+  return number;
+}
+
 int32_t ClsRouter::get_term_count(const CellPos& pos) const
 {
   const auto count = m_term_counts->get(pos.x, pos.y);
@@ -262,6 +271,7 @@ void ClsRouter::reference_block(const CellPos& generator, int32_t times,
     if (!node) {
       const CellPos& q = block.cells[i];
       auto fresh = std::make_shared<ClsRouteNode>(q);
+      fresh->m_number = take_number();
       node = fresh.get();
       m_rows[q.y].emplace(q.x, std::move(fresh));
       log_change(q, nullptr);
@@ -340,6 +350,7 @@ bool ClsRouter::rm_terminatable_node(const CellPos& pos)
     const CellPos q = orphan->pos;
     auto row = m_rows.find(q.y);
     auto cell = row->second.find(q.x);
+    m_free_numbers.push_back(orphan->m_number);
     row->second.erase(cell);
     if (row->second.empty())
       m_rows.erase(row);
@@ -486,6 +497,8 @@ void ClsRouter::clear()
 {
   ModelCells<ClsRouteNode>::clear();
   m_term_counts->clear();
+  m_next_number = 0;
+  m_free_numbers.clear();
   // No route searched before answers for the graph from now on.
   m_serial = new_router_serial();
   m_routed = false;

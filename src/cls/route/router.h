@@ -28,10 +28,15 @@
 // queue holds one bucket per distance (weights lie between 1 and 100, so
 // 128 circular buckets never mix two distances) and takes entries out by
 // distance, first in first out among equal ones, at constant cost (a bit
-// per bucket lets the walk over distances jump over empty buckets). The
-// nodes' search fields are reset lazily: each node carries the number of
-// the search its fields belong to, and a search resets a node's fields
-// when it first meets it, so a search costs the nodes it meets alone.
+// per bucket lets the walk over distances jump over empty buckets). A
+// search writes nothing of the graph: its fields of each node (distance,
+// predecessor) lie in a search state of its own, under the node's number
+// (numbers stay dense: a dropped node's number goes to the next node
+// made). The fields are reset lazily: each carries the number of the
+// search it belongs to, and a search resets a node's fields when it first
+// meets it, so a search costs the nodes it meets alone. Several searches
+// of one graph thus run at once, each on its own state: shortest_routes()
+// shares those of many connectors out between threads.
 //
 // Routes found again. A search reads, of the node at a cell, whether there
 // is one, its terminal flag and the cells its links lead to (the weights
@@ -204,20 +209,17 @@ public:
   // Gives every node the reset search fields: weights BASE_WEIGHT, dist
   // UNREACHED, no pred. No node is visited: the fields of every node read
   // so until the search meets the node (meet()).
-  void init_node();
-  // A node's search fields as the search left them.
-  int32_t dist_of(const ClsRouteNode& node) const { return node.m_search == m_search ? node.dist : UNREACHED; }
+  void init_node() { init_node(m_main); }
+  // A node's search fields as the latest new_shortest_route() left them.
+  int32_t dist_of(const ClsRouteNode& node) const { return m_main.mark_of(node).dist; }
   // The cost of leaving node through its link in d: BASE_WEIGHT, made
   // cheaper along the lines set_recommended_path_weight() set; BASE_WEIGHT
   // without a link.
   int32_t weight_of(const ClsRouteNode& node, MovingDir d) const
   {
-    return node.link(d) ? line_weight(node.pos, d) : BASE_WEIGHT;
+    return node.link(d) ? m_main.line_weight(node.pos, d) : BASE_WEIGHT;
   }
-  const ClsRouteNode* pred_of(const ClsRouteNode& node) const
-  {
-    return node.m_search == m_search ? node.pred : nullptr;
-  }
+  const ClsRouteNode* pred_of(const ClsRouteNode& node) const { return m_main.mark_of(node).pred; }
   // Makes the lines out of the start cell, then out of the goal cell (when
   // a node stands there), cheaper in up, down, left, right: the weight in
   // d of every node from the end on along its links in d, if it has a link
@@ -225,9 +227,22 @@ public:
   // toward zero. The nodes are not visited: a node on such a line lies on
   // the end's column (row) on the side of d, so the weight follows from its
   // cell (weight_of()).
-  void set_recommended_path_weight(const CellPos& start, const CellPos& goal);
+  void set_recommended_path_weight(const CellPos& start, const CellPos& goal)
+  {
+    set_recommended_path_weight(m_main, start, goal);
+  }
   // Fills route with the cells from the goal back along pred, front first.
-  void trace_pred(ClsRoute& route, const CellPos& goal) const;
+  void trace_pred(ClsRoute& route, const CellPos& goal) const { trace_pred(m_main, route, goal); }
+
+  // The routes shortest_route() gives for many pairs of cells at once: those
+  // that must be searched again are searched on several threads, each on a
+  // state of its own, so the answer is the same as one call after the other.
+  struct RouteAsked {
+    CellPos start;
+    CellPos goal;
+    std::shared_ptr<const ClsRoute> earlier;
+  };
+  std::vector<std::shared_ptr<const ClsRoute>> shortest_routes(const std::vector<RouteAsked>& asked);
 
 private:
   // The cells of a generator's 3 by 3 block that lie in the grid, row by
@@ -271,15 +286,6 @@ private:
   // from the grid's far edge: then no block reaches the line and the
   // nodes beyond it move as the registrations do.
   bool shift_node_map(CellDir dir, int32_t index, int32_t count);
-  // The node's search fields, reset when they belong to an earlier search.
-  void meet(ClsRouteNode& node)
-  {
-    if (node.m_search == m_search)
-      return;
-    node.m_search = m_search;
-    node.dist = UNREACHED;
-    node.pred = nullptr;
-  }
   // What a search can read of the node at a cell: whether there is one,
   // its terminal flag and the cells its links lead to ((-1, -1): none).
   struct NodeLook {
@@ -325,17 +331,6 @@ private:
   void set_terminal(ClsRouteNode& node, bool value);
 
   std::shared_ptr<TermCounts> m_term_counts;
-  // The number of the latest search (init_node()); no node's fields belong
-  // to search 0.
-  uint32_t m_search = 1;
-  // The ends of set_recommended_path_weight() (those without a node count
-  // for nothing) and, by direction, the weight of a link on the lines of
-  // neither end, of the start's, of the goal's, of both.
-  std::array<CellPos, 2> m_ends{};
-  std::array<bool, 2> m_has_end{};
-  std::array<std::array<int32_t, 4>, 4> m_line_weights{};
-  // The weight in d of a node at p that has a link in d.
-  int32_t line_weight(const CellPos& p, MovingDir d) const;
   // The queue of the search: one bucket per distance, kept circularly.
   // Every distance waiting lies within BASE_WEIGHT above the one being
   // taken out (weights are positive and never above BASE_WEIGHT), so the
@@ -344,7 +339,63 @@ private:
   // among equal ones.
   static constexpr int32_t SEARCH_BUCKETS = 128;
   static_assert(SEARCH_BUCKETS > BASE_WEIGHT);
-  std::array<std::vector<ClsRouteNode*>, SEARCH_BUCKETS> m_buckets;
+  // A node's search fields in one search state.
+  struct NodeMark {
+    // The search the fields belong to (the state counts its searches):
+    // under any other they read as reset.
+    uint32_t search = 0;
+    int32_t dist = UNREACHED;
+    ClsRouteNode* pred = nullptr;
+  };
+  // What one search writes, kept from search to search with its room: the
+  // search fields of the nodes by their numbers, the queue, and the ends
+  // with the weights along their lines. Searches on different states may
+  // run at once; the graph only is shared, and read.
+  struct SearchState {
+    // The number of the latest search (init_node()); no node's fields
+    // belong to search 0.
+    uint32_t search = 1;
+    std::vector<NodeMark> marks;
+    // The ends of set_recommended_path_weight() (those without a node count
+    // for nothing) and, by direction, the weight of a link on the lines of
+    // neither end, of the start's, of the goal's, of both.
+    std::array<CellPos, 2> ends{};
+    std::array<bool, 2> has_end{};
+    std::array<std::array<int32_t, 4>, 4> line_weights{};
+    std::array<std::vector<ClsRouteNode*>, SEARCH_BUCKETS> buckets;
+
+    // The weight in d of a node at p that has a link in d.
+    int32_t line_weight(const CellPos& p, MovingDir d) const;
+    // The node's search fields, reset when they belong to an earlier search.
+    NodeMark mark_of(const ClsRouteNode& node) const
+    {
+      if (node.m_number < marks.size() && marks[node.m_number].search == search)
+        return marks[node.m_number];
+      return {};
+    }
+  };
+  void init_node(SearchState& state) const;
+  void set_recommended_path_weight(SearchState& state, const CellPos& start, const CellPos& goal) const;
+  void trace_pred(const SearchState& state, ClsRoute& route, const CellPos& goal) const;
+  // new_shortest_route() on state, which nothing else uses meanwhile.
+  std::shared_ptr<ClsRoute> search_route(SearchState& state, const CellPos& start, const CellPos& goal) const;
+  // route.bumped from the terminals the search on state met: met and the
+  // chain of their predecessor fields, each with the cheapest cost it was
+  // met at as its distance; the goal's cost given (UNREACHED when the
+  // search did not reach it). Gives the terminals their null predecessor
+  // back.
+  void note_bumped(SearchState& state, ClsRoute& route, int32_t goal_dist, ClsRouteNode* met) const;
+  // The states of the searches: that of new_shortest_route() (and of what
+  // reads its fields), and those of the other threads of
+  // shortest_routes().
+  SearchState m_main;
+  std::vector<std::unique_ptr<SearchState>> m_helpers;
+  // The number of the next node made, and those of nodes dropped, which
+  // the next ones take, so that the numbers stay below the count of nodes
+  // there ever were at once.
+  uint32_t m_next_number = 0;
+  std::vector<uint32_t> m_free_numbers;
+  uint32_t take_number();
   // This graph among every router's (a cleared graph counts as a new one).
   uint64_t m_serial;
   // The latest changes, oldest first; the first is change number m_log_base.
@@ -359,11 +410,6 @@ private:
   // changed_since() by log position, for the graph at m_changed_at.
   mutable uint64_t m_changed_at = 0;
   mutable std::unordered_map<uint64_t, std::vector<Changed>> m_changed;
-  // route.bumped from the terminals the search met: met and the chain of
-  // their predecessor fields, each with the cheapest cost it was met at as
-  // its distance; the goal's cost given (UNREACHED when the search did not
-  // reach it). Gives the terminals their null predecessor back.
-  void note_bumped(ClsRoute& route, int32_t goal_dist, ClsRouteNode* met);
 };
 
 } // namespace velkaro

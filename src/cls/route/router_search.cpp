@@ -9,6 +9,7 @@
 
 #include "cls/route/route.h"
 #include "cls/route/router.h"
+#include "common/parallel_for.h"
 
 namespace velkaro {
 
@@ -22,34 +23,34 @@ std::atomic<uint64_t> g_searches{0};
 
 } // namespace
 
-void ClsRouter::init_node()
+void ClsRouter::init_node(SearchState& state) const
 {
-  if (++m_search == 0) {
-    // The count went round: no node may keep a number it could meet again.
-    foreach([](int32_t, int32_t, const Value& node) {
-      node->m_search = 0;
-      return true;
-    });
-    m_search = 1;
+  if (++state.search == 0) {
+    // The count went round: no mark may keep a number it could meet again.
+    std::fill(state.marks.begin(), state.marks.end(), NodeMark{});
+    state.search = 1;
   }
-  m_has_end = {false, false};
+  // Room for the fields of every node there is.
+  if (state.marks.size() < m_next_number)
+    state.marks.resize(m_next_number);
+  state.has_end = {false, false};
 }
 
-void ClsRouter::set_recommended_path_weight(const CellPos& start, const CellPos& goal)
+void ClsRouter::set_recommended_path_weight(SearchState& state, const CellPos& start, const CellPos& goal) const
 {
-  m_ends = {start, goal};
-  m_has_end = {find_node(start) != nullptr, find_node(goal) != nullptr};
+  state.ends = {start, goal};
+  state.has_end = {find_node(start) != nullptr, find_node(goal) != nullptr};
   // Once for a line of one end, twice for a link on the lines of both (or
   // of an end that is start and goal), in that order.
   for (MovingDir d : search_dirs) {
     const double factor = moving_dir_is_vertical(d) ? VERTICAL_LINE_FACTOR : HORIZONTAL_LINE_FACTOR;
     const auto once = [factor](int32_t w) { return static_cast<int32_t>(std::trunc(w * factor)); };
-    auto& weights = m_line_weights[static_cast<size_t>(d)];
+    auto& weights = state.line_weights[static_cast<size_t>(d)];
     weights = {BASE_WEIGHT, once(BASE_WEIGHT), once(BASE_WEIGHT), once(once(BASE_WEIGHT))};
   }
 }
 
-int32_t ClsRouter::line_weight(const CellPos& p, MovingDir d) const
+int32_t ClsRouter::SearchState::line_weight(const CellPos& p, MovingDir d) const
 {
   // On the line out of end in d: end's column (row) at end or beyond it in d.
   const auto on_line = [&p, d](const CellPos& end) {
@@ -61,19 +62,26 @@ int32_t ClsRouter::line_weight(const CellPos& p, MovingDir d) const
     }
     return false;
   };
-  const size_t k = (m_has_end[0] && on_line(m_ends[0]) ? 1 : 0) + (m_has_end[1] && on_line(m_ends[1]) ? 2 : 0);
-  return k ? m_line_weights[static_cast<size_t>(d)][k] : BASE_WEIGHT;
+  const size_t k = (has_end[0] && on_line(ends[0]) ? 1 : 0) + (has_end[1] && on_line(ends[1]) ? 2 : 0);
+  return k ? line_weights[static_cast<size_t>(d)][k] : BASE_WEIGHT;
 }
 
-void ClsRouter::trace_pred(ClsRoute& route, const CellPos& goal) const
+void ClsRouter::trace_pred(const SearchState& state, ClsRoute& route, const CellPos& goal) const
 {
   std::vector<CellPos> back;
-  for (const ClsRouteNode* n = find_node(goal); n; n = pred_of(*n))
+  for (const ClsRouteNode* n = find_node(goal); n; n = state.mark_of(*n).pred)
     back.push_back(n->pos);
   route.cells.insert(route.cells.begin(), back.rbegin(), back.rend());
 }
 
 std::shared_ptr<ClsRoute> ClsRouter::new_shortest_route(const CellPos& start, const CellPos& goal)
+{
+  if (start.get_is_valid() && goal.get_is_valid())
+    m_routed = true;
+  return search_route(m_main, start, goal);
+}
+
+std::shared_ptr<ClsRoute> ClsRouter::search_route(SearchState& state, const CellPos& start, const CellPos& goal) const
 {
   auto route = ClsRoute::create();
   if (!start.get_is_valid() || !goal.get_is_valid())
@@ -88,7 +96,6 @@ std::shared_ptr<ClsRoute> ClsRouter::new_shortest_route(const CellPos& start, co
               {std::max(start.x, goal.x), std::max(start.y, goal.y)}};
   route->graph_router = m_serial;
   route->graph_stamp = get_graph_stamp();
-  m_routed = true;
   ClsRouteNode* s = find_node(start);
   ClsRouteNode* g = find_node(goal);
   // Without a node at either end there is no route to trace (a cell that no
@@ -96,13 +103,13 @@ std::shared_ptr<ClsRoute> ClsRouter::new_shortest_route(const CellPos& start, co
   if (!s || !g)
     return route;
 
-  init_node();
-  set_recommended_path_weight(start, goal);
+  init_node(state);
+  set_recommended_path_weight(state, start, goal);
 
   // Kept from search to search with their room; a search that ended early
   // left entries behind. A bit per bucket tells the ones holding entries,
   // so that the walk over distances jumps over the empty ones.
-  auto& buckets = m_buckets;
+  auto& buckets = state.buckets;
   for (auto& b : buckets)
     b.clear();
   std::array<uint64_t, SEARCH_BUCKETS / 64> filled{};
@@ -125,12 +132,12 @@ std::shared_ptr<ClsRoute> ClsRouter::new_shortest_route(const CellPos& start, co
     }
     return -1;
   };
-  meet(*s);
-  s->dist = 0;
+  // In locals: the stores into marks could otherwise be the state's.
+  const uint32_t search = state.search;
+  NodeMark* const marks = state.marks.data();
+  marks[s->m_number] = {search, 0, nullptr};
   push(s, 0);
   ClsRouteNode* bumped = nullptr;
-  // In a local: the stores into nodes could otherwise be the router's.
-  const uint32_t search = m_search;
   bool reached = false;
   // The rectangle read: every node expanded lies in it already (the start,
   // or a node an expanded one links to), and each of its links widens it on
@@ -154,7 +161,7 @@ std::shared_ptr<ClsRoute> ClsRouter::new_shortest_route(const CellPos& start, co
     for (size_t i = 0; i < bucket.size(); ++i) {
       ClsRouteNode* n = bucket[i];
       // An entry whose node was reached more cheaply since was expanded then.
-      if (n->dist != dist)
+      if (marks[n->m_number].dist != dist)
         continue;
       // Weights are positive: the goal's distance and the predecessors back
       // to the start are final once it leaves the queue.
@@ -169,26 +176,23 @@ std::shared_ptr<ClsRoute> ClsRouter::new_shortest_route(const CellPos& start, co
       // call itself (the captures read through the closure) cost as much as
       // the rest of the search on a graph of 40,000 nodes.
       const auto relax = [&](ClsRouteNode* m, MovingDir d) __attribute__((always_inline)) {
-        const int32_t c = dist + (on_lines ? line_weight(n->pos, d) : BASE_WEIGHT);
+        const int32_t c = dist + (on_lines ? state.line_weight(n->pos, d) : BASE_WEIGHT);
+        NodeMark& mark = marks[m->m_number];
         if (m->is_terminal && m != g) {
           // Never entered: its cost is the cheapest it was met at, and its
           // predecessor field chains the terminals met (note_bumped()).
-          if (m->m_search != search) {
-            m->m_search = search;
-            m->dist = c;
-            m->pred = bumped;
+          if (mark.search != search) {
+            mark = {search, c, bumped};
             bumped = m;
-          } else if (c < m->dist) {
-            m->dist = c;
+          } else if (c < mark.dist) {
+            mark.dist = c;
           }
           return;
         }
-        // A node met first in this search has the reset fields (meet()):
-        // any distance is below UNREACHED, and dist and pred are both set.
-        if (m->m_search != search || c < m->dist) {
-          m->m_search = search;
-          m->dist = c;
-          m->pred = n;
+        // A node met first in this search has the reset fields: any
+        // distance is below UNREACHED.
+        if (mark.search != search || c < mark.dist) {
+          mark = {search, c, n};
           push(m, c);
         }
       };
@@ -216,12 +220,12 @@ std::shared_ptr<ClsRoute> ClsRouter::new_shortest_route(const CellPos& start, co
     filled[static_cast<size_t>(b / 64)] &= ~(uint64_t{1} << (b % 64));
   }
   searched = {{left, top}, {right, bottom}};
-  trace_pred(*route, goal);
-  note_bumped(*route, reached ? g->dist : UNREACHED, bumped);
+  trace_pred(state, *route, goal);
+  note_bumped(state, *route, reached ? marks[g->m_number].dist : UNREACHED, bumped);
   return route;
 }
 
-void ClsRouter::note_bumped(ClsRoute& route, int32_t goal_dist, ClsRouteNode* met)
+void ClsRouter::note_bumped(SearchState& state, ClsRoute& route, int32_t goal_dist, ClsRouteNode* met) const
 {
   // A freed terminal met at cost c leaves the queue at c, before the goal
   // only when c is below the goal's cost, and changes what the search
@@ -236,9 +240,10 @@ void ClsRouter::note_bumped(ClsRoute& route, int32_t goal_dist, ClsRouteNode* me
   const CellPos& start = route.start;
   const CellPos& goal_cell = route.goal;
   for (ClsRouteNode *t = met, *next = nullptr; t; t = next) {
-    next = t->pred;
-    t->pred = nullptr;
-    const int32_t c = t->dist;
+    NodeMark& mark = state.marks[t->m_number];
+    next = mark.pred;
+    mark.pred = nullptr;
+    const int32_t c = mark.dist;
     if (c >= goal_dist)
       continue;
     const CellPos& p = t->pos;
@@ -249,18 +254,18 @@ void ClsRouter::note_bumped(ClsRoute& route, int32_t goal_dist, ClsRouteNode* me
       const ClsRouteNode* m = t->link(d);
       if (!m)
         continue;
-      const int32_t reach = c + (on_lines ? line_weight(p, d) : BASE_WEIGHT);
+      const int32_t reach = c + (on_lines ? state.line_weight(p, d) : BASE_WEIGHT);
       const bool goal = m->pos == route.goal;
       if (m->is_terminal && !goal) {
         changes = reach < goal_dist;
       } else {
-        const int32_t kept = dist_of(*m);
+        const int32_t kept = state.mark_of(*m).dist;
         const bool taken_out = kept < goal_dist || (goal && kept == goal_dist);
         if (!taken_out) {
           changes = reach < goal_dist;
         } else {
-          const ClsRouteNode* pred = pred_of(*m);
-          changes = reach < kept || (reach == kept && !(pred && dist_of(*pred) < c));
+          const ClsRouteNode* pred = state.mark_of(*m).pred;
+          changes = reach < kept || (reach == kept && !(pred && state.mark_of(*pred).dist < c));
         }
       }
       if (changes)
@@ -314,6 +319,36 @@ std::shared_ptr<const ClsRoute> ClsRouter::shortest_route(const CellPos& start, 
   if (earlier && earlier->start == start && earlier->goal == goal && still_holds(*earlier))
     return earlier;
   return new_shortest_route(start, goal);
+}
+
+std::vector<std::shared_ptr<const ClsRoute>> ClsRouter::shortest_routes(const std::vector<RouteAsked>& asked)
+{
+  std::vector<std::shared_ptr<const ClsRoute>> routes(asked.size());
+  // What stands is told on this thread (the cells changed since a stamp
+  // are worked out once and kept); the rest is searched.
+  std::vector<size_t> searched;
+  for (size_t i = 0; i < asked.size(); ++i) {
+    const RouteAsked& a = asked[i];
+    if (a.earlier && a.earlier->start == a.start && a.earlier->goal == a.goal && still_holds(*a.earlier))
+      routes[i] = a.earlier;
+    else
+      searched.push_back(i);
+  }
+  if (searched.empty())
+    return routes;
+  m_routed = true;
+  // A search of a large graph takes about as long as starting a thread:
+  // a helper is worth it for a few dozen of them.
+  constexpr size_t SEARCHES_PER_WORKER = 24;
+  const size_t workers = parallel_workers(searched.size(), SEARCHES_PER_WORKER);
+  while (m_helpers.size() + 1 < workers)
+    m_helpers.push_back(std::make_unique<SearchState>());
+  parallel_for(searched.size(), workers, [&](size_t worker, size_t k) {
+    SearchState& state = worker == 0 ? m_main : *m_helpers[worker - 1];
+    const RouteAsked& a = asked[searched[k]];
+    routes[searched[k]] = search_route(state, a.start, a.goal);
+  });
+  return routes;
 }
 
 uint64_t ClsRouter::get_searches() { return g_searches.load(std::memory_order_relaxed); }

@@ -213,8 +213,8 @@ TEST(ClsRouterSearch, ANodesDebugLineGivesEachLinkWithItsWeight)
   ASSERT_NE(node, nullptr);
   const auto at = [&](int32_t x, int32_t y) { return static_cast<const void*>(router->find_node({x, y})); };
   gchar* want = g_strdup_printf("router:36: start %p (2,2) U:%p w4, D:%p w20, L:%p w50, R:%p w50, dist=%d, pred:%p",
-                                static_cast<const void*>(node), at(2, 1), at(2, 3), at(1, 2), at(3, 2), node->dist,
-                                static_cast<const void*>(node->pred));
+                                static_cast<const void*>(node), at(2, 1), at(2, 3), at(1, 2), at(3, 2),
+                                router->dist_of(*node), static_cast<const void*>(router->pred_of(*node)));
   test::LogCapture log(G_LOG_LEVEL_DEBUG);
   node->debug_print("start", *router);
   EXPECT_EQ(log.debug, std::vector<std::string>{want});
@@ -491,6 +491,53 @@ TEST(ClsRouterSearch, ARouteIsSearchedAgainOnlyWhenWhatItsSearchReadChanged)
   router->add_terminatable_node({5, 4});
   router->add_terminatable_node({30, 30});
   EXPECT_NE(router->shortest_route({2, 2}, {8, 6}, fourth), fourth);
+}
+
+// Many routes asked for at once are searched on several threads, each with
+// search fields of its own: every one is the route one search after the
+// other finds, what it read and the terminals it bumped into included, and
+// those that still hold are handed back. Edits between the rounds drop
+// nodes, whose numbers the next nodes take.
+TEST(ClsRouterSearch, RoutesAskedTogetherAreTheOnesSearchedOneByOne)
+{
+  std::vector<CellPos> terminals;
+  for (int32_t y = 1; y < 32; y += 3)
+    for (int32_t x = 1; x < 32; x += 3)
+      terminals.push_back({x, y});
+  const auto router = router_on(terminals);
+  std::mt19937 rng(7);
+  const auto pick = [&rng](size_t n) { return std::uniform_int_distribution<size_t>(0, n - 1)(rng); };
+  std::vector<ClsRouter::RouteAsked> asked;
+  for (int i = 0; i < 300; ++i)
+    asked.push_back({terminals[pick(terminals.size())], terminals[pick(terminals.size())], nullptr});
+  size_t handed_back = 0;
+  for (int round = 0; round < 4; ++round) {
+    SCOPED_TRACE("round " + std::to_string(round));
+    const uint64_t searches = ClsRouter::get_searches();
+    const auto routes = router->shortest_routes(asked);
+    ASSERT_EQ(routes.size(), asked.size());
+    size_t searched = 0;
+    for (size_t i = 0; i < asked.size(); ++i) {
+      const ClsRoute& route = *routes[i];
+      if (routes[i] == asked[i].earlier) {
+        ++handed_back;
+      } else {
+        ++searched;
+        EXPECT_EQ(route.graph_stamp, router->get_graph_stamp());
+      }
+      const auto alone = router->new_shortest_route(asked[i].start, asked[i].goal);
+      ASSERT_EQ(route.cells, alone->cells) << asked[i].start.to_string() << " -> " << asked[i].goal.to_string();
+      EXPECT_EQ(route.searched.to_string(), alone->searched.to_string());
+      EXPECT_EQ(route.bumped, alone->bumped);
+      asked[i].earlier = routes[i];
+    }
+    EXPECT_EQ(ClsRouter::get_searches() - searches, searched + asked.size());
+    // A row opened, a class gone and another come, where some routes ran.
+    router->insert_line(CellDir::v, static_cast<int32_t>(3 + 8 * round), 1);
+    router->rm_terminatable_node(terminals[pick(terminals.size())]);
+    router->add_terminatable_node({static_cast<int32_t>(pick(33)), static_cast<int32_t>(pick(33))});
+  }
+  EXPECT_GT(handed_back, 0u);
 }
 
 } // namespace

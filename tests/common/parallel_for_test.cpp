@@ -1,0 +1,58 @@
+// parallel_for(): every piece once, on the workers asked for at most, the
+// calling thread among them.
+
+#include <atomic>
+#include <mutex>
+#include <set>
+#include <thread>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "common/parallel_for.h"
+
+namespace velkaro {
+namespace {
+
+TEST(ParallelFor, EveryPieceOnceOnTheWorkersAskedFor)
+{
+  for (const size_t workers : {size_t{1}, size_t{2}, size_t{8}}) {
+    SCOPED_TRACE("workers " + std::to_string(workers));
+    const size_t count = 1000;
+    std::vector<std::atomic<int>> done(count);
+    std::mutex lock;
+    std::set<std::thread::id> threads;
+    std::set<size_t> numbers;
+    bool worker_0_here = true;
+    const std::thread::id caller = std::this_thread::get_id();
+    parallel_for(count, workers, [&](size_t worker, size_t i) {
+      done[i].fetch_add(1);
+      const std::lock_guard<std::mutex> hold(lock);
+      threads.insert(std::this_thread::get_id());
+      numbers.insert(worker);
+      if (worker == 0 && std::this_thread::get_id() != caller)
+        worker_0_here = false;
+    });
+    for (size_t i = 0; i < count; ++i)
+      ASSERT_EQ(done[i].load(), 1) << "piece " << i;
+    EXPECT_LE(threads.size(), workers);
+    EXPECT_LT(*numbers.rbegin(), workers);
+    EXPECT_TRUE(worker_0_here) << "worker 0 is the calling thread";
+    if (workers == 1)
+      EXPECT_EQ(threads, std::set<std::thread::id>{caller});
+  }
+  // Nothing to do: no call.
+  parallel_for(0, 4, [](size_t, size_t) { ADD_FAILURE() << "called"; });
+}
+
+TEST(ParallelFor, WorkersOnlyWhereEachGetsItsShare)
+{
+  EXPECT_EQ(parallel_workers(0, 24), 1u);
+  EXPECT_EQ(parallel_workers(47, 24), 1u);
+  const size_t processors = std::max<size_t>(1, std::thread::hardware_concurrency());
+  EXPECT_EQ(parallel_workers(48, 24), std::min<size_t>(2, processors));
+  EXPECT_EQ(parallel_workers(100000, 24), processors);
+}
+
+} // namespace
+} // namespace velkaro
