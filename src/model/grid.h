@@ -54,6 +54,13 @@ public:
   Point get_top_left_point(const CellPos& pos) const;
   // (0, 0) up to the far edges of the last listed column and row.
   Rectangle get_full() const;
+  // Both axes' prepare_reads(): until the next change several threads may
+  // read the grid at once.
+  void prepare_reads() const
+  {
+    h->prepare_reads();
+    v->prepare_reads();
+  }
 };
 
 } // namespace velkaro

@@ -47,7 +47,7 @@ double ModelGridGridList::get(int32_t i) const
     return 0;
   if (static_cast<size_t>(i) < m_table.size())
     return m_table[static_cast<size_t>(i)];
-  if (m_table.empty() && !m_list.empty()) {
+  if (m_table.empty() && !m_list.empty() && !m_reads_only) {
     const auto lines = static_cast<uint64_t>(m_list.back().index) + 1;
     if (++m_gets >= lines / 8 + 16) {
       m_table.reserve(lines);
@@ -58,6 +58,22 @@ double ModelGridGridList::get(int32_t i) const
     }
   }
   return look_up(i);
+}
+
+void ModelGridGridList::prepare_reads() const
+{
+  settle();
+  // A table of up to a million lines (8 MB); past that get() halves.
+  constexpr uint64_t MAX_TABLE = uint64_t{1} << 20;
+  if (m_table.empty() && !m_list.empty()) {
+    const auto lines = static_cast<uint64_t>(m_list.back().index) + 1;
+    if (lines <= MAX_TABLE) {
+      m_table.reserve(lines);
+      for (int32_t k = 0; static_cast<uint64_t>(k) < lines; ++k)
+        m_table.push_back(look_up(k));
+    }
+  }
+  m_reads_only = true;
 }
 
 double ModelGridGridList::look_up(int32_t i) const

@@ -79,6 +79,11 @@ public:
   double get_min_size() const { return m_min_size; }
   // The far edge of the last listed line, 0 when nothing is listed.
   double get_last() const;
+  // Makes every read a plain read until the next change: the pending move
+  // carried out, the table made (unless the lines up to the last listed
+  // one are too many for one), no count of gets kept. Several threads may
+  // then read the list at once.
+  void prepare_reads() const;
 
   // How many times the far edge of a listed line has been moved, in all
   // the list's life: what sets and line changes cost, for the tests.
@@ -119,6 +124,7 @@ private:
   {
     m_table.clear();
     m_gets = 0;
+    m_reads_only = false;
   }
 
   // Edges from list position m_pending_from on lack m_pending.
@@ -132,6 +138,8 @@ private:
   mutable std::vector<double> m_table;
   // The gets since the last change while there is no table.
   mutable uint64_t m_gets = 0;
+  // prepare_reads() came since the last change: get() writes nothing.
+  mutable bool m_reads_only = false;
 };
 
 } // namespace velkaro

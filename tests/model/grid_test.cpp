@@ -278,6 +278,10 @@ TEST(ModelGridGridList, RandomEditsAgreeWithPlainLineSizes)
         list->rm(i);
         dense.rm(i);
       }
+      // Read as threads read it, now and then: the reads and the edits
+      // after them agree all the same.
+      if (step % 3 == 0)
+        list->prepare_reads();
       for (int32_t k = -1; k < 40; ++k) {
         ASSERT_NEAR(list->get(k), dense.edge(k), 1e-6) << "step " << step << " line " << k;
         const double mid = (dense.edge(k - 1) + dense.edge(k)) / 2;

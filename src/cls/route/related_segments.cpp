@@ -11,6 +11,7 @@
 #include <utility>
 #include <vector>
 
+#include "cls/route/element_rects.h"
 #include "cls/route/fixed_layoutable_node.h"
 #include "cls/route/iconnector_term.h"
 #include "cls/route/segment.h"
@@ -140,7 +141,7 @@ void ClsRelatedSegments::count_e1_and_e2(const ClsSegment& seg)
 
 double ClsRelatedSegments::side_of(ModelElement& elem) const
 {
-  return elem.get_rect().get_size(cell_dir_inv(m_hv));
+  return ClsElementRects::of(elem).get_size(cell_dir_inv(m_hv));
 }
 
 // --- fixed nodes -------------------------------------------------------------------
@@ -151,7 +152,7 @@ void ClsRelatedSegments::update_node_lr(const ElementPtr& elem, NodePtr& l, Node
     return;
   // Without an element (no member reaches one) the pair stands at 0, so that
   // no caller meets a missing node.
-  const Rectangle rect = elem ? elem->get_rect() : Rectangle{};
+  const Rectangle rect = elem ? ClsElementRects::of(*elem) : Rectangle{};
   const CellDir across = cell_dir_inv(m_hv);
   l = ClsFixedLayoutableNode::create(rect.get_start(across));
   r = ClsFixedLayoutableNode::create(rect.get_end(across));
@@ -417,7 +418,7 @@ void ClsRelatedSegments::keep_apart()
     constexpr double far = std::numeric_limits<double>::infinity();
     double lo = -far, hi = far, either_lo = far, either_hi = -far;
     m->foreach_linked_elem([&](const ElementPtr& e) {
-      const Rectangle r = e->get_rect();
+      const Rectangle r = ClsElementRects::of(*e);
       lo = std::max(lo, r.get_start(across));
       hi = std::min(hi, r.get_end(across));
       either_lo = std::min(either_lo, r.get_start(across));
@@ -549,11 +550,11 @@ void ClsRelatedSegments::adjust_start_and_end_pos()
       continue;
     const MovingDir d = m->get_udlr();
     if (m->start_elem)
-      adjust_pos_linked_rect(m->start_point, m->start_elem->get_rect(), d);
+      adjust_pos_linked_rect(m->start_point, ClsElementRects::of(*m->start_elem), d);
     else if (first)
       adjust_pos_center_rect(m->start_point, m_grid->get_rect(m->start.x, m->start.y));
     if (m->end_elem)
-      adjust_pos_linked_rect(m->end_point, m->end_elem->get_rect(), moving_dir_inv(d));
+      adjust_pos_linked_rect(m->end_point, ClsElementRects::of(*m->end_elem), moving_dir_inv(d));
     else if (last)
       adjust_pos_center_rect(m->end_point, m_grid->get_rect(m->end.x, m->end.y));
     if (m->start_term) {

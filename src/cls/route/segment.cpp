@@ -7,6 +7,7 @@
 
 #include <glib.h>
 
+#include "cls/route/element_rects.h"
 #include "cls/route/spring_edge.h"
 #include "common/check.h"
 #include "model/element.h"
@@ -191,12 +192,12 @@ ClsSegment::ElementPtr ClsSegment::get_linked_elem() const
 
 double ClsSegment::side_of(ModelElement& elem) const
 {
-  return elem.get_rect().get_size(cell_dir_inv(get_hv()));
+  return ClsElementRects::of(elem).get_size(cell_dir_inv(get_hv()));
 }
 
 double ClsSegment::extent_of(ModelElement& elem) const
 {
-  return elem.get_rect().get_size(get_hv());
+  return ClsElementRects::of(elem).get_size(get_hv());
 }
 
 ClsSegment::ElementPtr ClsSegment::get_linked_min_side_size_elem() const

@@ -6,9 +6,11 @@
 #include <unordered_map>
 #include <unordered_set>
 
+#include "cls/route/element_rects.h"
 #include "cls/route/related_segments.h"
 #include "cls/route/segment.h"
 #include "common/check.h"
+#include "common/parallel_for.h"
 
 namespace velkaro {
 
@@ -227,9 +229,23 @@ void ClsSegmentLayouter::layout(const SegmentPtr& seg)
 
 void ClsSegmentLayouter::layout_not_laid_out_segs()
 {
-  for (size_t i = 0; i < m_segments.size(); ++i)
-    if (!m_segments[i]->is_laid_out)
-      new_related_segments(m_segments[i])->layout_if_changed();
+  // The group of each segment not laid out, once: from its first such
+  // member in the walk (a group is the same whichever member it grows from,
+  // and no layout of one changes what another holds or reads).
+  std::vector<GroupPtr> groups;
+  std::vector<bool> grouped;
+  for (size_t i = 0; i < m_segments.size(); ++i) {
+    if (m_segments[i]->is_laid_out || (!grouped.empty() && grouped[i]))
+      continue;
+    auto group = new_related_segments(m_segments[i]);
+    if (grouped.empty())
+      grouped.assign(m_segments.size(), false);
+    for (const SegmentPtr& m : group->get_segments())
+      if (const std::optional<size_t> at = index_of(*m))
+        grouped[*at] = true;
+    groups.push_back(std::move(group));
+  }
+  lay_out_groups(groups, true);
 }
 
 void ClsSegmentLayouter::layout_every_group()
@@ -254,8 +270,11 @@ void ClsSegmentLayouter::layout_every_group()
   }
   // In the order the last layout of each group comes in the walk.
   std::sort(lasts.begin(), lasts.end());
+  std::vector<GroupPtr> groups;
+  groups.reserve(lasts.size());
   for (const auto& [rank, i] : lasts)
-    new_related_segments(m_segments[i])->layout();
+    groups.push_back(new_related_segments(m_segments[i]));
+  lay_out_groups(groups, false);
 }
 
 void ClsSegmentLayouter::layout_every_group_as_new()
@@ -269,15 +288,54 @@ void ClsSegmentLayouter::layout_every_group_as_new()
     order.emplace_back(m_places.at(m_segments[i].get()).rank, i);
   std::sort(order.begin(), order.end());
   std::vector<bool> grouped(m_segments.size(), false);
+  std::vector<GroupPtr> groups;
   for (const auto& [rank, i] : order) {
     if (grouped[i])
       continue;
-    const auto group = new_related_segments(m_segments[i]);
+    auto group = new_related_segments(m_segments[i]);
     for (const SegmentPtr& m : group->get_segments())
       if (const std::optional<size_t> at = index_of(*m))
         grouped[*at] = true;
-    group->layout_if_changed();
+    groups.push_back(std::move(group));
   }
+  lay_out_groups(groups, true);
+}
+
+void ClsSegmentLayouter::lay_out_groups(const std::vector<GroupPtr>& groups, bool if_changed) const
+{
+  const auto lay = [if_changed](ClsRelatedSegments& group) {
+    if (if_changed)
+      group.layout_if_changed();
+    else
+      group.layout();
+  };
+  const size_t workers = parallel_workers(groups.size(), GROUPS_PER_WORKER);
+  if (workers <= 1) {
+    for (const GroupPtr& group : groups)
+      lay(*group);
+    return;
+  }
+  // What a layout reads besides its own members, read beforehand where
+  // reading it writes: the elements' rectangles (which may measure texts),
+  // the grid's lines (which keep what they looked up).
+  ClsElementRects rects;
+  for (const GroupPtr& group : groups)
+    for (const SegmentPtr& m : group->get_segments()) {
+      rects.add(m->start_elem.get());
+      rects.add(m->end_elem.get());
+    }
+  m_grid->prepare_reads();
+  // The largest first, so that no worker is left alone with one at the end.
+  std::vector<size_t> order(groups.size());
+  for (size_t k = 0; k < order.size(); ++k)
+    order[k] = k;
+  std::stable_sort(order.begin(), order.end(), [&groups](size_t a, size_t b) {
+    return groups[a]->get_segments().size() > groups[b]->get_segments().size();
+  });
+  parallel_for(order.size(), workers, [&](size_t, size_t k) {
+    const ClsElementRects::Use use(rects);
+    lay(*groups[order[k]]);
+  });
 }
 
 void ClsSegmentLayouter::set_related_seg_laid_out(const SegmentPtr& seg, bool value)

@@ -84,7 +84,10 @@ public:
   // out unless every member is laid out already.
   void layout(const SegmentPtr& seg);
   // Walks the set once; lays out the group of every segment not laid out
-  // when it is reached (a laid-out group marks all its members).
+  // when it is reached (a laid-out group marks all its members). Groups
+  // share no member, and a layout changes nothing another reads: many are
+  // laid out on several threads (lay_out_groups()), as one after the other
+  // lays them out.
   void layout_not_laid_out_segs();
   // Leaves every segment as laying out the group of each segment of the set
   // in turn, in the set's order, leaves it: a layout starts from the group's
@@ -129,6 +132,15 @@ public:
   void set_seg_not_laid_out_linking(const std::vector<const ModelElement*>& elems);
 
 private:
+  using GroupPtr = std::shared_ptr<ClsRelatedSegments>;
+  // A group of a line of the 400-class grid takes about as long to lay out
+  // as waking a thread: a helper is worth it for a few of them.
+  static constexpr size_t GROUPS_PER_WORKER = 8;
+  // Lays out each group (layout_if_changed() if if_changed, else
+  // layout()), on several threads when they are many: the elements'
+  // rectangles taken beforehand (ClsElementRects), the grid's reads made
+  // plain, each group on one thread.
+  void lay_out_groups(const std::vector<GroupPtr>& groups, bool if_changed) const;
   // A segment's place in the set's order: its route's, then its own in the
   // route.
   using Rank = uint64_t;

@@ -1,6 +1,9 @@
 #include <map>
 #include <memory>
+#include <mutex>
+#include <set>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -186,6 +189,91 @@ TEST(ClsSegmentLayouter, TheSetHoldsEachSegmentOnce)
   test::LogCapture log;
   EXPECT_EQ(ClsSegmentLayouter::create(nullptr), nullptr);
   EXPECT_EQ(log.criticals.size(), 1u);
+}
+
+// A box that notes the threads that asked for its rectangle: a real
+// element's may measure its texts, which only the main thread may.
+class ThreadNotingBox : public test::RouteBoxForTest {
+public:
+  explicit ThreadNotingBox(const Rectangle& r) { rect = r; }
+  Rectangle get_rect() override
+  {
+    const std::lock_guard<std::mutex> hold(lock);
+    asked_on.insert(std::this_thread::get_id());
+    return rect;
+  }
+  static inline std::mutex lock;
+  static inline std::set<std::thread::id> asked_on;
+};
+
+// Forty columns, each with three vertical runs between two boxes that the
+// group spreads over, and the first run going on along a row of its own:
+// eighty groups, each run's position written into its neighbour's joint.
+struct ManyGroups {
+  std::shared_ptr<ClsSegmentLayouter> layouter;
+  std::vector<SlSeg> segs;
+};
+
+ManyGroups many_groups()
+{
+  ManyGroups d;
+  const auto grid = ModelGrid::create(30);
+  for (int32_t line = 0; line < 130; line += 7) {
+    grid->h->set_size(line, 30 + line % 11);
+    grid->v->set_size(line, 40 + line % 13);
+  }
+  d.layouter = ClsSegmentLayouter::create(grid);
+  for (int32_t k = 0; k < 40; ++k) {
+    const int32_t x = 2 + 3 * k;
+    const auto top = std::make_shared<ThreadNotingBox>(Rectangle{3.0 + k % 5, 2.0, 20.0 + k % 7, 30.0});
+    const auto bottom = std::make_shared<ThreadNotingBox>(Rectangle{1.0, 4.0, 25.0 - k % 4, 20.0});
+    const auto down = sl_seg({x, 1}, {x, 60 + k});
+    const auto along = sl_seg({x, 60 + k}, {x + 2, 60 + k});
+    down->next = along;
+    along->prev = down;
+    down->start_elem = top;
+    const auto shorter = sl_seg({x, 1}, {x, 8 + k % 3});
+    shorter->start_elem = top;
+    const auto up = sl_seg({x, 4}, {x, 20});
+    up->end_elem = bottom;
+    d.segs.insert(d.segs.end(), {down, along, shorter, up});
+    d.layouter->add_all({down, along});
+    d.layouter->add(shorter);
+    d.layouter->add(up);
+  }
+  return d;
+}
+
+// Laid out together (on several threads where there are several), the
+// groups end where laying them out one after the other puts them, and no
+// element is asked for its rectangle off the calling thread.
+TEST(ClsSegmentLayouter, ManyGroupsLaidOutTogetherEndAsOneAfterTheOther)
+{
+  const ManyGroups one_by_one = many_groups();
+  for (const SlSeg& s : one_by_one.segs)
+    one_by_one.layouter->layout(s);
+  const ManyGroups together = many_groups();
+  ThreadNotingBox::asked_on.clear();
+  const uint64_t layouts = ClsRelatedSegments::get_layouts();
+  together.layouter->layout_not_laid_out_segs();
+  EXPECT_EQ(ClsRelatedSegments::get_layouts() - layouts, 80u);
+  EXPECT_EQ(ThreadNotingBox::asked_on, std::set<std::thread::id>{std::this_thread::get_id()});
+  for (size_t i = 0; i < together.segs.size(); ++i) {
+    SCOPED_TRACE("segment " + std::to_string(i));
+    const ClsSegment& got = *together.segs[i];
+    const ClsSegment& want = *one_by_one.segs[i];
+    EXPECT_TRUE(got.is_laid_out);
+    EXPECT_EQ(got.start_point.get_x(), want.start_point.get_x());
+    EXPECT_EQ(got.start_point.get_y(), want.start_point.get_y());
+    EXPECT_EQ(got.end_point.get_x(), want.end_point.get_x());
+    EXPECT_EQ(got.end_point.get_y(), want.end_point.get_y());
+  }
+  // Laid out again from scratch, every group as new: the same once more.
+  for (const SlSeg& s : together.segs)
+    s->is_laid_out = false;
+  together.layouter->layout_every_group();
+  for (size_t i = 0; i < together.segs.size(); ++i)
+    EXPECT_EQ(together.segs[i]->get_pos(), one_by_one.segs[i]->get_pos()) << "segment " << i;
 }
 
 } // namespace
