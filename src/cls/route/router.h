@@ -314,6 +314,12 @@ private:
   // The cells that look otherwise now than at the log position stamp (at
   // least m_log_base).
   const std::vector<Changed>& changed_since(uint64_t stamp) const;
+  // Whether route's stamp is one the log still answers for; its cells
+  // looking otherwise since then are changed_since(route.graph_stamp).
+  bool log_covers(const ClsRoute& route) const;
+  // still_holds() given the cells that look otherwise since the route's
+  // stamp: reads nothing the router keeps, so that threads may ask at once.
+  static bool holds_despite(const ClsRoute& route, const std::vector<Changed>& changed);
   // Open while a public operation changes the graph (nested ones share the
   // outermost).
   class Edit {

@@ -302,15 +302,24 @@ const std::vector<ClsRouter::Changed>& ClsRouter::changed_since(uint64_t stamp) 
   return it->second;
 }
 
-bool ClsRouter::still_holds(const ClsRoute& route) const
+bool ClsRouter::log_covers(const ClsRoute& route) const
 {
-  if (route.graph_router != m_serial || route.graph_stamp < m_log_base || route.graph_stamp > get_graph_stamp())
-    return false;
-  for (const Changed& c : changed_since(route.graph_stamp))
+  return route.graph_router == m_serial && route.graph_stamp >= m_log_base &&
+         route.graph_stamp <= get_graph_stamp();
+}
+
+bool ClsRouter::holds_despite(const ClsRoute& route, const std::vector<Changed>& changed)
+{
+  for (const Changed& c : changed)
     if (route.searched.is_pos_inside(c.cell) &&
         (!c.freed || std::find(route.bumped.begin(), route.bumped.end(), c.cell) != route.bumped.end()))
       return false;
   return true;
+}
+
+bool ClsRouter::still_holds(const ClsRoute& route) const
+{
+  return log_covers(route) && holds_despite(route, changed_since(route.graph_stamp));
 }
 
 std::shared_ptr<const ClsRoute> ClsRouter::shortest_route(const CellPos& start, const CellPos& goal,
@@ -324,29 +333,33 @@ std::shared_ptr<const ClsRoute> ClsRouter::shortest_route(const CellPos& start, 
 std::vector<std::shared_ptr<const ClsRoute>> ClsRouter::shortest_routes(const std::vector<RouteAsked>& asked)
 {
   std::vector<std::shared_ptr<const ClsRoute>> routes(asked.size());
-  // What stands is told on this thread (the cells changed since a stamp
-  // are worked out once and kept); the rest is searched.
-  std::vector<size_t> searched;
+  // What changed since each stamp is worked out here, once a stamp; the
+  // threads only read it.
+  std::vector<const std::vector<Changed>*> changed(asked.size(), nullptr);
   for (size_t i = 0; i < asked.size(); ++i) {
     const RouteAsked& a = asked[i];
-    if (a.earlier && a.earlier->start == a.start && a.earlier->goal == a.goal && still_holds(*a.earlier))
-      routes[i] = a.earlier;
-    else
-      searched.push_back(i);
+    if (a.earlier && a.earlier->start == a.start && a.earlier->goal == a.goal && log_covers(*a.earlier))
+      changed[i] = &changed_since(a.earlier->graph_stamp);
+    // A search marks the graph routed (new_shortest_route()); a route that
+    // holds was searched on it already, so marking it here for any pair
+    // that could be searched marks what the searches would.
+    if (a.start.get_is_valid() && a.goal.get_is_valid())
+      m_routed = true;
   }
-  if (searched.empty())
-    return routes;
-  m_routed = true;
-  // A search of a large graph takes about as long as starting a thread:
-  // a helper is worth it for a few dozen of them.
-  constexpr size_t SEARCHES_PER_WORKER = 24;
-  const size_t workers = parallel_workers(searched.size(), SEARCHES_PER_WORKER);
+  // A search of a large graph takes about as long as waking a thread: a
+  // helper is worth it for a few dozen routes.
+  constexpr size_t ROUTES_PER_WORKER = 24;
+  const size_t workers = parallel_workers(asked.size(), ROUTES_PER_WORKER);
   while (m_helpers.size() + 1 < workers)
     m_helpers.push_back(std::make_unique<SearchState>());
-  parallel_for(searched.size(), workers, [&](size_t worker, size_t k) {
+  parallel_for(asked.size(), workers, [&](size_t worker, size_t i) {
+    const RouteAsked& a = asked[i];
+    if (changed[i] && holds_despite(*a.earlier, *changed[i])) {
+      routes[i] = a.earlier;
+      return;
+    }
     SearchState& state = worker == 0 ? m_main : *m_helpers[worker - 1];
-    const RouteAsked& a = asked[searched[k]];
-    routes[searched[k]] = search_route(state, a.start, a.goal);
+    routes[i] = search_route(state, a.start, a.goal);
   });
   return routes;
 }
