@@ -145,6 +145,8 @@ void ClsWorkspace::route_after_line(CellDir dir, const LineRoutes& kept)
   // The segments that left: of the connectors routed otherwise, and of the
   // removed ones.
   std::vector<std::shared_ptr<ClsSegment>> gone = kept.removed;
+  // Runs across the line, longer or shorter now (those they moved from).
+  std::vector<const ClsSegment*> resized;
   // The routes that do not move with the line, searched together.
   std::vector<ClsAbstractConnectorElement*> asked;
   for (const ConnectorPtr& c : *m_connectors)
@@ -192,10 +194,22 @@ void ClsWorkspace::route_after_line(CellDir dir, const LineRoutes& kept)
         to.is_laid_out = false;
         to.renewed = true;
       }
+      if (to.get_size() != from.get_size())
+        resized.push_back(&from);
       moved.emplace(&from, now[i]);
     }
     left.insert(left.end(), old.begin(), old.end());
   }
+  // A run across the line spans other cells now: the group it was laid
+  // out with may have split, or taken in other runs. Every member of that
+  // group is renewed, to be laid out again where its group changed.
+  for (const ClsSegment* from : resized)
+    if (from->last_layout)
+      for (const ClsSegment* member : from->last_layout->order)
+        if (const auto to = moved.find(member); to != moved.end() && to->second->is_laid_out) {
+          to->second->is_laid_out = false;
+          to->second->renewed = true;
+        }
   move_layouts(moved);
   const auto& layouter = made_layouter();
   renew_beside_moved(dir, kept, gone);
