@@ -2,8 +2,8 @@
 // The keystrokes bench_cls_large times on the grid diagrams of 100 and 400
 // classes (cls_keystroke_bench.cpp), each with its page redraw, by the names
 // their figures are noted under (cls_figure(name, ClsPlacement::grid)).
-// Those that route every connector again (a row opened or removed, and
-// their undo) have a budget of their own at 400 classes.
+// Every one has a frame (16.7 ms) at 400 classes; those that route every
+// connector again (a row opened or removed, and their undo) at 100 too.
 
 namespace velkaro::bench {
 

@@ -384,9 +384,11 @@ void print_table()
   goal(cls_figure("whole process: open + export, peak MB", ClsPlacement::grid), 400, 150.0, "MB");
   for (const bench::ClsKeystroke& k : bench::CLS_KEYSTROKES) {
     const std::string name = cls_figure(k.name, ClsPlacement::grid);
+    // Those that route every connector again within a frame at 100
+    // classes too: they grow the most.
     if (k.routes_all)
       goal(name, 100, FRAME_MS, "ms");
-    goal(name, 400, k.routes_all ? 100.0 : FRAME_MS, "ms");
+    goal(name, 400, FRAME_MS, "ms");
   }
 }
 
