@@ -6,10 +6,12 @@
 // node that pointed at a node before that node leaves the map, so after any
 // router operation no link names a node outside it.
 //
-// A search keeps its fields of each node (dist, pred) in a state of its own,
-// under the node's number, so that several searches may read one graph at
-// once; they are read through the router (dist_of(), pred_of()). The weights
-// of the links follow from the node's cell (ClsRouter::weight_of()).
+// A search's fields of a node (dist, pred) are the router's own search's in
+// the node itself, and those of the searches that run beside it on other
+// threads in states of their own, under the node's number, so that several
+// searches may read one graph at once; they are read through the router
+// (dist_of(), pred_of()). The weights of the links follow from the node's
+// cell (ClsRouter::weight_of()).
 
 #include <array>
 #include <cstdint>
@@ -20,10 +22,20 @@
 
 namespace velkaro {
 
+class ClsRouteNode;
 class ClsRouter;
 
-// What the search reads of every node it meets (links, the terminal flag,
-// the cell, the number of its fields) fits one cache line: a node is
+// A search's fields of a node: the search they belong to (the router counts
+// its searches; under any other they read as reset), the distance from the
+// start and the node from which the search last lowered it.
+struct ClsSearchMark {
+  uint32_t search = 0;
+  int32_t dist = INT32_MAX;
+  ClsRouteNode* pred = nullptr;
+};
+
+// What the search reads and writes of every node it meets (links, the
+// terminal flag, the cell, its fields) fits one cache line: a node is
 // aligned to one.
 class alignas(64) ClsRouteNode {
 public:
@@ -35,12 +47,12 @@ public:
   // The nearest node on the node's column (up, down) or row (left, right),
   // indexed by MovingDir; null where there is none.
   std::array<ClsRouteNode*, 4> links{};
-  // The cell is a registered terminal.
-  bool is_terminal = false;
   // The node's cell.
   CellPos pos{0, 0};
   // How many (generator cell, offset) pairs land on the cell.
   int32_t references = 0;
+  // The cell is a registered terminal.
+  bool is_terminal : 1 = false;
 
   ClsRouteNode* link(MovingDir d) const { return links[static_cast<size_t>(d)]; }
   void set_link(MovingDir d, ClsRouteNode* node) { links[static_cast<size_t>(d)] = node; }
@@ -61,9 +73,14 @@ public:
 
 private:
   friend class ClsRouter;
-  // Where the searches keep their fields of the node: a number the router
-  // gives no other node while this one is in its map.
-  uint32_t m_number = 0;
+  // Where the searches beside the router's own keep their fields of the
+  // node: a number the router gives no other node while this one is in its
+  // map. Beside the terminal flag, within one word.
+  uint32_t m_number : 31 = 0;
+  // The router's own search's fields.
+  ClsSearchMark m_mark;
 };
+
+static_assert(sizeof(ClsRouteNode) == 64, "a node fills one cache line");
 
 } // namespace velkaro

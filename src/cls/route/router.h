@@ -29,14 +29,16 @@
 // 128 circular buckets never mix two distances) and takes entries out by
 // distance, first in first out among equal ones, at constant cost (a bit
 // per bucket lets the walk over distances jump over empty buckets). A
-// search writes nothing of the graph: its fields of each node (distance,
-// predecessor) lie in a search state of its own, under the node's number
-// (numbers stay dense: a dropped node's number goes to the next node
-// made). The fields are reset lazily: each carries the number of the
-// search it belongs to, and a search resets a node's fields when it first
-// meets it, so a search costs the nodes it meets alone. Several searches
-// of one graph thus run at once, each on its own state: shortest_routes()
-// shares those of many connectors out between threads.
+// search's fields of each node (distance, predecessor) lie in the node for
+// the router's own search (new_shortest_route()), within the node's cache
+// line, and in a search state of its own, under the node's number, for a
+// search on another thread (numbers stay dense: a dropped node's number
+// goes to the next node made). The fields are reset lazily: each carries
+// the number of the search it belongs to, and a search resets a node's
+// fields when it first meets it, so a search costs the nodes it meets
+// alone. Several searches of one graph thus run at once, each on its own
+// state, writing nothing of the graph: shortest_routes() shares those of
+// many connectors out between threads.
 //
 // Routes found again. A search reads, of the node at a cell, whether there
 // is one, its terminal flag and the cells its links lead to (the weights
@@ -345,19 +347,17 @@ private:
   // among equal ones.
   static constexpr int32_t SEARCH_BUCKETS = 128;
   static_assert(SEARCH_BUCKETS > BASE_WEIGHT);
-  // A node's search fields in one search state.
-  struct NodeMark {
-    // The search the fields belong to (the state counts its searches):
-    // under any other they read as reset.
-    uint32_t search = 0;
-    int32_t dist = UNREACHED;
-    ClsRouteNode* pred = nullptr;
-  };
+  using NodeMark = ClsSearchMark;
   // What one search writes, kept from search to search with its room: the
-  // search fields of the nodes by their numbers, the queue, and the ends
+  // search fields of the nodes (in the nodes themselves for the router's
+  // own search, by their numbers for the others), the queue, and the ends
   // with the weights along their lines. Searches on different states may
-  // run at once; the graph only is shared, and read.
+  // run at once as long as at most one keeps its fields in the nodes and
+  // none other runs beside that one; the graph only is shared, and read.
   struct SearchState {
+    explicit SearchState(bool in_nodes = false) : in_nodes(in_nodes) {}
+    // The fields lie in the nodes (ClsRouteNode::m_mark), not in marks.
+    bool in_nodes;
     // The number of the latest search (init_node()); no node's fields
     // belong to search 0.
     uint32_t search = 1;
@@ -375,9 +375,8 @@ private:
     // The node's search fields, reset when they belong to an earlier search.
     NodeMark mark_of(const ClsRouteNode& node) const
     {
-      if (node.m_number < marks.size() && marks[node.m_number].search == search)
-        return marks[node.m_number];
-      return {};
+      const NodeMark* mark = in_nodes ? &node.m_mark : node.m_number < marks.size() ? &marks[node.m_number] : nullptr;
+      return mark && mark->search == search ? *mark : NodeMark{};
     }
   };
   void init_node(SearchState& state) const;
@@ -385,16 +384,23 @@ private:
   void trace_pred(const SearchState& state, ClsRoute& route, const CellPos& goal) const;
   // new_shortest_route() on state, which nothing else uses meanwhile.
   std::shared_ptr<ClsRoute> search_route(SearchState& state, const CellPos& start, const CellPos& goal) const;
+  // The search itself, from the node s at route's start to the node g at
+  // its goal, its fields where marks (a function of a node giving its
+  // fields) puts them.
+  template <class Marks>
+  void run_search(SearchState& state, const Marks& marks, ClsRouteNode* s, ClsRouteNode* g, ClsRoute& route) const;
   // route.bumped from the terminals the search on state met: met and the
   // chain of their predecessor fields, each with the cheapest cost it was
   // met at as its distance; the goal's cost given (UNREACHED when the
   // search did not reach it). Gives the terminals their null predecessor
   // back.
-  void note_bumped(SearchState& state, ClsRoute& route, int32_t goal_dist, ClsRouteNode* met) const;
+  template <class Marks>
+  void note_bumped(SearchState& state, const Marks& marks, ClsRoute& route, int32_t goal_dist, ClsRouteNode* met) const;
   // The states of the searches: that of new_shortest_route() (and of what
-  // reads its fields), and those of the other threads of
-  // shortest_routes().
-  SearchState m_main;
+  // reads its fields), in the nodes, and those of the threads of
+  // shortest_routes(), which never writes the nodes (the threads read them
+  // all the while).
+  SearchState m_main{true};
   std::vector<std::unique_ptr<SearchState>> m_helpers;
   // The number of the next node made, and those of nodes dropped, which
   // the next ones take, so that the numbers stay below the count of nodes

@@ -26,12 +26,17 @@ std::atomic<uint64_t> g_searches{0};
 void ClsRouter::init_node(SearchState& state) const
 {
   if (++state.search == 0) {
-    // The count went round: no mark may keep a number it could meet again.
+    // The count went round: no field may keep a number it could meet again.
+    if (state.in_nodes)
+      foreach([](int32_t, int32_t, const Value& node) {
+        node->m_mark = NodeMark{};
+        return true;
+      });
     std::fill(state.marks.begin(), state.marks.end(), NodeMark{});
     state.search = 1;
   }
   // Room for the fields of every node there is.
-  if (state.marks.size() < m_next_number)
+  if (!state.in_nodes && state.marks.size() < m_next_number)
     state.marks.resize(m_next_number);
   state.has_end = {false, false};
 }
@@ -105,6 +110,21 @@ std::shared_ptr<ClsRoute> ClsRouter::search_route(SearchState& state, const Cell
 
   init_node(state);
   set_recommended_path_weight(state, start, goal);
+  if (state.in_nodes)
+    run_search(state, [](ClsRouteNode& n) -> NodeMark& { return n.m_mark; }, s, g, *route);
+  else
+    run_search(state, [marks = state.marks.data()](ClsRouteNode& n) -> NodeMark& { return marks[n.m_number]; }, s, g,
+               *route);
+  return route;
+}
+
+template <class Marks>
+void ClsRouter::run_search(SearchState& state, const Marks& marks, ClsRouteNode* s, ClsRouteNode* g,
+                           ClsRoute& route) const
+{
+  const CellPos start = route.start;
+  const CellPos goal = route.goal;
+  CellRange& searched = route.searched;
 
   // Kept from search to search with their room; a search that ended early
   // left entries behind. A bit per bucket tells the ones holding entries,
@@ -132,10 +152,9 @@ std::shared_ptr<ClsRoute> ClsRouter::search_route(SearchState& state, const Cell
     }
     return -1;
   };
-  // In locals: the stores into marks could otherwise be the state's.
+  // In a local: the stores into the fields could otherwise be the state's.
   const uint32_t search = state.search;
-  NodeMark* const marks = state.marks.data();
-  marks[s->m_number] = {search, 0, nullptr};
+  marks(*s) = {search, 0, nullptr};
   push(s, 0);
   ClsRouteNode* bumped = nullptr;
   bool reached = false;
@@ -161,7 +180,7 @@ std::shared_ptr<ClsRoute> ClsRouter::search_route(SearchState& state, const Cell
     for (size_t i = 0; i < bucket.size(); ++i) {
       ClsRouteNode* n = bucket[i];
       // An entry whose node was reached more cheaply since was expanded then.
-      if (marks[n->m_number].dist != dist)
+      if (marks(*n).dist != dist)
         continue;
       // Weights are positive: the goal's distance and the predecessors back
       // to the start are final once it leaves the queue.
@@ -177,7 +196,7 @@ std::shared_ptr<ClsRoute> ClsRouter::search_route(SearchState& state, const Cell
       // the rest of the search on a graph of 40,000 nodes.
       const auto relax = [&](ClsRouteNode* m, MovingDir d) __attribute__((always_inline)) {
         const int32_t c = dist + (on_lines ? state.line_weight(n->pos, d) : BASE_WEIGHT);
-        NodeMark& mark = marks[m->m_number];
+        NodeMark& mark = marks(*m);
         if (m->is_terminal && m != g) {
           // Never entered: its cost is the cheapest it was met at, and its
           // predecessor field chains the terminals met (note_bumped()).
@@ -220,12 +239,13 @@ std::shared_ptr<ClsRoute> ClsRouter::search_route(SearchState& state, const Cell
     filled[static_cast<size_t>(b / 64)] &= ~(uint64_t{1} << (b % 64));
   }
   searched = {{left, top}, {right, bottom}};
-  trace_pred(state, *route, goal);
-  note_bumped(state, *route, reached ? marks[g->m_number].dist : UNREACHED, bumped);
-  return route;
+  trace_pred(state, route, goal);
+  note_bumped(state, marks, route, reached ? marks(*g).dist : UNREACHED, bumped);
 }
 
-void ClsRouter::note_bumped(SearchState& state, ClsRoute& route, int32_t goal_dist, ClsRouteNode* met) const
+template <class Marks>
+void ClsRouter::note_bumped(SearchState& state, const Marks& marks, ClsRoute& route, int32_t goal_dist,
+                            ClsRouteNode* met) const
 {
   // A freed terminal met at cost c leaves the queue at c, before the goal
   // only when c is below the goal's cost, and changes what the search
@@ -240,7 +260,7 @@ void ClsRouter::note_bumped(SearchState& state, ClsRoute& route, int32_t goal_di
   const CellPos& start = route.start;
   const CellPos& goal_cell = route.goal;
   for (ClsRouteNode *t = met, *next = nullptr; t; t = next) {
-    NodeMark& mark = state.marks[t->m_number];
+    NodeMark& mark = marks(*t);
     next = mark.pred;
     mark.pred = nullptr;
     const int32_t c = mark.dist;
@@ -350,7 +370,7 @@ std::vector<std::shared_ptr<const ClsRoute>> ClsRouter::shortest_routes(const st
   // helper is worth it for a few dozen routes.
   constexpr size_t ROUTES_PER_WORKER = 24;
   const size_t workers = parallel_workers(asked.size(), ROUTES_PER_WORKER);
-  while (m_helpers.size() + 1 < workers)
+  while (m_helpers.size() < workers)
     m_helpers.push_back(std::make_unique<SearchState>());
   parallel_for(asked.size(), workers, [&](size_t worker, size_t i) {
     const RouteAsked& a = asked[i];
@@ -358,8 +378,7 @@ std::vector<std::shared_ptr<const ClsRoute>> ClsRouter::shortest_routes(const st
       routes[i] = a.earlier;
       return;
     }
-    SearchState& state = worker == 0 ? m_main : *m_helpers[worker - 1];
-    routes[i] = search_route(state, a.start, a.goal);
+    routes[i] = search_route(*m_helpers[worker], a.start, a.goal);
   });
   return routes;
 }
