@@ -200,16 +200,32 @@ void ClsWorkspace::route_after_line(CellDir dir, const LineRoutes& kept)
     }
     left.insert(left.end(), old.begin(), old.end());
   }
-  // A run across the line spans other cells now: the group it was laid
-  // out with may have split, or taken in other runs. Every member of that
-  // group is renewed, to be laid out again where its group changed.
-  for (const ClsSegment* from : resized)
-    if (from->last_layout)
-      for (const ClsSegment* member : from->last_layout->order)
-        if (const auto to = moved.find(member); to != moved.end() && to->second->is_laid_out) {
-          to->second->is_laid_out = false;
-          to->second->renewed = true;
+  // A run across the line spans other cells now, and a run that left took
+  // its cells with it: the group either was laid out with may have split,
+  // or taken in other runs. Every member of that group still standing
+  // (moved with the line, or where it was) is renewed, to be laid out
+  // again where its group changed.
+  if (!resized.empty() || !gone.empty()) {
+    std::unordered_map<const ClsSegment*, ClsSegment*> standing;
+    for (const ConnectorPtr& c : *m_connectors)
+      for (const auto& s : c->get_segments())
+        standing.emplace(s.get(), s.get());
+    for (const auto& [from, to] : moved)
+      standing.emplace(from, to.get());
+    const auto renew_group_of = [&standing](const ClsSegment& seg) {
+      if (!seg.last_layout)
+        return;
+      for (const ClsSegment* member : seg.last_layout->order)
+        if (const auto it = standing.find(member); it != standing.end() && it->second->is_laid_out) {
+          it->second->is_laid_out = false;
+          it->second->renewed = true;
         }
+    };
+    for (const ClsSegment* from : resized)
+      renew_group_of(*from);
+    for (const auto& s : gone)
+      renew_group_of(*s);
+  }
   move_layouts(moved);
   const auto& layouter = made_layouter();
   renew_beside_moved(dir, kept, gone);

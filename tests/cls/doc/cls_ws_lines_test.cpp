@@ -285,31 +285,37 @@ TEST(ClsWorkspaceLines, RecordsReverseAndRecordOnlyWhenTheyAreClassRecords)
 // A line opened or removed across a run between two classes stretches or
 // shrinks it, and the runs it was spread with along its column may no
 // longer be beside it: they lie where reading the document puts them, as
-// a group of their own. Three runs between four classes one below the
-// other (connectors drawn two rows apart, the rows between removed) are
-// one group; a row opened inside the first splits it off, and removing
-// that row joins them again.
+// a group of their own, whether the line moved them or not. Three runs
+// between four classes one below the other (connectors drawn two rows
+// apart, the rows between removed) are one group; a row opened inside the
+// first or the last splits it off, and removing that row joins them again.
 TEST(ClsWorkspaceLines, ARunStretchedByALineLeavesTheRunsItWasSpreadWith)
 {
-  const auto ws = new_cls_ws();
-  for (const int32_t y : {2, 4, 6, 8})
-    cls_put_class(*ws, 7, y, "C" + std::to_string(y));
-  cls_draw(*ws, "dependency", {7, 2}, {7, 4});
-  cls_draw(*ws, "dependency", {7, 6}, {7, 4});
-  cls_draw(*ws, "association", {7, 8}, {7, 6});
-  for (const int32_t y : {7, 5, 3})
-    ASSERT_TRUE(ws->remove_line(CellDir::v, y));
-  ASSERT_EQ(test::cls_route_cells(*ws->get_connectors()->get_members()[0]), (std::vector<CellPos>{{7, 2}, {7, 3}}));
-  ASSERT_EQ(test::cls_drawn(*test::cls_reopened(*ws)), test::cls_drawn(*ws));
   struct Case {
     const char* name;
-    bool insert;
+    int32_t row;
   };
-  const Case cases[] = {{"a row opened inside the first run", true}, {"that row removed again", false}};
+  const Case cases[] = {
+      {"a row opened inside the first run (the others move)", 3},
+      {"a row opened inside the last run (the others stay)", 5},
+  };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    ASSERT_TRUE(c.insert ? ws->insert_line(CellDir::v, 3) : ws->remove_line(CellDir::v, 3));
-    EXPECT_EQ(test::cls_drawn(*test::cls_reopened(*ws)), test::cls_drawn(*ws));
+    const auto ws = new_cls_ws();
+    for (const int32_t y : {2, 4, 6, 8})
+      cls_put_class(*ws, 7, y, "C" + std::to_string(y));
+    cls_draw(*ws, "dependency", {7, 2}, {7, 4});
+    cls_draw(*ws, "dependency", {7, 6}, {7, 4});
+    cls_draw(*ws, "association", {7, 8}, {7, 6});
+    for (const int32_t y : {7, 5, 3})
+      ASSERT_TRUE(ws->remove_line(CellDir::v, y));
+    ASSERT_EQ(test::cls_route_cells(*ws->get_connectors()->get_members()[0]),
+              (std::vector<CellPos>{{7, 2}, {7, 3}}));
+    ASSERT_EQ(test::cls_drawn(*test::cls_reopened(*ws)), test::cls_drawn(*ws));
+    ASSERT_TRUE(ws->insert_line(CellDir::v, c.row));
+    EXPECT_EQ(test::cls_drawn(*test::cls_reopened(*ws)), test::cls_drawn(*ws)) << "opened";
+    ASSERT_TRUE(ws->remove_line(CellDir::v, c.row));
+    EXPECT_EQ(test::cls_drawn(*test::cls_reopened(*ws)), test::cls_drawn(*ws)) << "removed again";
   }
 }
 } // namespace
