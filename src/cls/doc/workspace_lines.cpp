@@ -52,9 +52,10 @@ ClsWorkspace::LineRoutes ClsWorkspace::line_routes_before(CellDir dir, int32_t i
   (void)get_layouter();
   for (const ConnectorPtr& c : *m_connectors) {
     const auto& route = c->searched_route;
-    if (route && route->start == c->start && route->goal == c->end && c->holds_route(*route))
+    if (route && route->start == c->start && route->goal == c->end)
       if (const std::optional<int32_t> by = m_router->route_moves_by(*route, dir, index, delta))
-        kept.moves.emplace(c.get(), *by);
+        if (c->holds_route(*route))
+          kept.moves.emplace(c.get(), *by);
   }
   return kept;
 }

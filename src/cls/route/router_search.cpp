@@ -388,18 +388,21 @@ uint64_t ClsRouter::get_searches() { return g_searches.load(std::memory_order_re
 std::optional<int32_t> ClsRouter::route_moves_by(const ClsRoute& route, CellDir dir, int32_t index,
                                                  int32_t delta) const
 {
-  if ((dir != CellDir::h && dir != CellDir::v) || (delta != 1 && delta != -1) || !still_holds(route))
+  if ((dir != CellDir::h && dir != CellDir::v) || (delta != 1 && delta != -1))
     return std::nullopt;
   const CellRangeIndex read = route.searched.get_range_index(dir);
   // Two lines from the grid's far edge at least: the blocks of nodes there
   // are cut off by the edge, which does not move.
   if (read.end > CellPos::MAX - 2)
     return std::nullopt;
+  // Where it lies first, then whether it holds: most routes a line crosses
+  // are told at once, without a look at what changed since their search.
+  std::optional<int32_t> by;
   if (int64_t{read.end} <= int64_t{index} - 2)
-    return 0;
-  if (int64_t{read.start} >= int64_t{index} + (delta > 0 ? 1 : 2))
-    return delta;
-  return std::nullopt;
+    by = 0;
+  else if (int64_t{read.start} >= int64_t{index} + (delta > 0 ? 1 : 2))
+    by = delta;
+  return by && still_holds(route) ? by : std::nullopt;
 }
 
 std::shared_ptr<ClsRoute> ClsRouter::moved_route(const ClsRoute& route, CellDir dir, int32_t by) const
