@@ -395,8 +395,12 @@ void ClsRelatedSegments::sim()
 void ClsRelatedSegments::keep_apart()
 {
   const size_t n = m_segments.size();
-  // The spacing the even spread gives the members, at most MIN_APART.
-  const double apart = std::min(MIN_APART, m_spread_width / (static_cast<double>(n) + 1));
+  // The spacing the even spread gives the members, at most MIN_APART; an
+  // element without width (a text emptied while it is edited) spreads
+  // nothing, and its runs take the line's.
+  const double line_width = get_node_g_r()->get_pos() - get_node_g_l()->get_pos();
+  const double spread = m_spread_width > 0 ? m_spread_width : line_width;
+  const double apart = std::min(MIN_APART, spread / (static_cast<double>(n) + 1));
   if (n < 2 || !(apart > 0))
     return;
   struct Member {
@@ -413,8 +417,10 @@ void ClsRelatedSegments::keep_apart()
   for (const SegmentPtr& m : m_segments) {
     Member k{m.get(), m->connector.lock().get(), m->get_range(), m->get_pos(), 0.0, line};
     // Within the line and the sides of its elements (where the sides of
-    // its two elements leave no room together, within either), unless the
-    // springs put it beyond them already: it is not moved further out.
+    // its two elements leave no room together, within either; where its
+    // elements have no width, as a text emptied while it is edited, within
+    // the line alone), unless the springs put it beyond them already: it
+    // is not moved further out.
     constexpr double far = std::numeric_limits<double>::infinity();
     double lo = -far, hi = far, either_lo = far, either_hi = -far;
     m->foreach_linked_elem([&](const ElementPtr& e) {
@@ -427,6 +433,8 @@ void ClsRelatedSegments::keep_apart()
     });
     if (hi - lo < apart)
       std::tie(lo, hi) = std::pair{either_lo, either_hi};
+    if (!(hi - lo > 0))
+      std::tie(lo, hi) = std::pair{-far, far};
     k.lo = std::min(std::max(k.lo, lo), k.at);
     k.hi = std::max(std::min(k.hi, hi), k.at);
     members.push_back(k);

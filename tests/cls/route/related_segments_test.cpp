@@ -577,7 +577,7 @@ TEST(ClsRelatedSegments, AGroupIsLaidOutAlikeWhicheverMemberItGrowsFrom)
 // line has room, though the springs and their clamps press them onto one
 // another: a short free run whose only spring ties it to the long run it
 // lies beside; two runs attached at both ends to elements whose sides meet
-// in one point.
+// in one point; two runs ending at an element without width.
 TEST(ClsRelatedSegments, RunsOfConnectorsPressedOntoOneAnotherAreSetApart)
 {
   struct Made {
@@ -617,6 +617,15 @@ TEST(ClsRelatedSegments, RunsOfConnectorsPressedOntoOneAnotherAreSetApart)
     m.keep.push_back(text);
     m.line = 129;
     cases.push_back({"two runs between element sides that meet in one point", m});
+  }
+  {
+    // A text emptied while it is edited has no width: it spreads nothing.
+    Made m;
+    const auto emptied = RouteBoxForTest::create({0, 0, 0, 0});
+    for (const CellPos from : {CellPos{3, 1}, CellPos{3, 2}})
+      owned(m, rs_seg(from, {3, 4}))->end_elem = emptied;
+    m.keep.push_back(emptied);
+    cases.push_back({"two runs ending at an element without width", m});
   }
   for (Case& c : cases) {
     SCOPED_TRACE(c.name);
