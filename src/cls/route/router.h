@@ -210,7 +210,7 @@ public:
   static uint64_t get_searches();
   // Gives every node the reset search fields: weights BASE_WEIGHT, dist
   // UNREACHED, no pred. No node is visited: the fields of every node read
-  // so until the search meets the node (meet()).
+  // so until a search meets the node.
   void init_node() { init_node(m_main); }
   // A node's search fields as the latest new_shortest_route() left them.
   int32_t dist_of(const ClsRouteNode& node) const { return m_main.mark_of(node).dist; }
