@@ -18,7 +18,6 @@ class ClsElementRects {
 public:
   // Takes elem's rectangle now; nothing for null.
   void add(ModelElement* elem);
-  size_t size() const { return m_rects.size(); }
 
   // elem's rectangle: from the table in use on this thread, which must hold
   // it, else elem.get_rect().
