@@ -257,9 +257,15 @@ TEST(CanvasTest, ADrawRunsEveryDrawerThenTheWorkingOnesOverTheScratchCells)
   const auto working = std::make_shared<PassDrawer>(true);
   canvas->list() = {plain, working};
   CanvasHarness harness(*kit.ctx, canvas);
+  // The window's own frames are held meanwhile: on a loaded machine one can
+  // come late, within the draw asked for here, and run the drawers too.
+  harness.settle();
+  GdkWindow* top = gtk_widget_get_window(GTK_WIDGET(harness.window.gobj()));
+  gdk_window_freeze_updates(top);
   plain->calls.clear();
   working->calls.clear();
   harness.render();
+  gdk_window_thaw_updates(top);
   ASSERT_EQ(plain->calls.size(), 1u);
   ASSERT_EQ(working->calls.size(), 2u);
   EXPECT_FALSE(working->calls[0].tmp);
