@@ -43,7 +43,6 @@
 #include "bench_folder.h"
 #include "bench_timing.h"
 #include "common/cell_range.h"
-#include "common/huge_pages.h"
 #include "ctrl/context.h"
 #include "ctrl/keys/key_action_map_key_pattern.h"
 #include "ctrl/modes/select_cell_mode.h"
@@ -329,8 +328,6 @@ void print_table()
 
 int main(int argc, char** argv)
 {
-  // The editor runs its heap on huge pages: so do its figures.
-  velkaro::start_on_huge_pages(argv);
   const velkaro::bench::Display display(argc, argv);
   if (!velkaro::bench::run_benchmarks(argc, argv))
     return 1;

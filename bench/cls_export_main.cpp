@@ -14,13 +14,10 @@
 #include "cls/exporting_cnavas.h"
 #include "cls_diagram.h"
 #include "cls_whole_rect.h"
-#include "common/huge_pages.h"
 #include "export_main.h"
 
 int main(int argc, char** argv)
 {
-  // The editor runs its heap on huge pages: so do its figures.
-  velkaro::start_on_huge_pages(argv);
   using namespace velkaro;
   bench::ExportArgs args;
   if (!bench::parse_export_args(argc, argv, args, false))

@@ -60,7 +60,6 @@
 #include "cls_diagram.h"
 #include "cls_whole_rect.h"
 #include "cls_keystroke_bench.h"
-#include "common/huge_pages.h"
 
 namespace velkaro {
 namespace {
@@ -397,8 +396,6 @@ void print_table()
 
 int main(int argc, char** argv)
 {
-  // The editor runs its heap on huge pages: so do its figures.
-  velkaro::start_on_huge_pages(argv);
   velkaro::g_self = argv[0];
   const velkaro::bench::Display display(argc, argv);
   if (!velkaro::bench::run_benchmarks(argc, argv))

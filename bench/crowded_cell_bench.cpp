@@ -52,7 +52,6 @@
 #include "cls/canvas.h"
 #include "cls/context.h"
 #include "cls/doc/workspace.h"
-#include "common/huge_pages.h"
 #include "seq/canvas.h"
 #include "seq/context.h"
 #include "seq/doc/workspace.h"
@@ -468,8 +467,6 @@ void print_table()
 
 int main(int argc, char** argv)
 {
-  // The editor runs its heap on huge pages: so do its figures.
-  velkaro::start_on_huge_pages(argv);
   const Display display(argc, argv);
   if (const char* runs = std::getenv("VELKARO_CROWDED_RUNS"); runs && std::atoi(runs) > 0)
     g_runs = std::atoi(runs);

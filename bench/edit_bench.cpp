@@ -24,7 +24,6 @@
 
 #include "bench_context.h"
 #include "bench_timing.h"
-#include "common/huge_pages.h"
 #include "ctrl/undo/action_processor.h"
 #include "ctrl/modes/cell_mode.h"
 #include "model/element_cells.h"
@@ -269,8 +268,6 @@ void print_table()
 
 int main(int argc, char** argv)
 {
-  // The editor runs its heap on huge pages: so do its figures.
-  velkaro::start_on_huge_pages(argv);
   // The configuration store of the context writes under a directory of its own.
   GError* error = nullptr;
   char* dir = g_dir_make_tmp("velkaro-bench-XXXXXX", &error);

@@ -39,7 +39,6 @@
 #include <glib.h>
 
 #include "cls_diagram.h"
-#include "common/huge_pages.h"
 #include "export_main.h"
 #include "seq/doc/workspace.h"
 #include "seq_diagram.h"
@@ -197,8 +196,6 @@ int count_exports(const std::string& said)
 
 int main(int argc, char** argv)
 {
-  // The editor runs its heap on huge pages: so do its figures.
-  velkaro::start_on_huge_pages(argv);
   Options o;
   if (!parse(argc, argv, o)) {
     std::fprintf(stderr,

@@ -23,7 +23,6 @@
 
 #include "bench_folder.h"
 #include "bench_timing.h"
-#include "common/huge_pages.h"
 #include "model/element_cells.h"
 #include "model/text_element.h"
 #include "model/text_measure.h"
@@ -241,8 +240,6 @@ BENCHMARK(BM_RemoveRowAndUndo)->Arg(10000)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv)
 {
-  // The editor runs its heap on huge pages: so do its figures.
-  velkaro::start_on_huge_pages(argv);
   // The text elements' layouts are pangomm objects.
   Pango::init();
   return velkaro::bench::run_benchmarks(argc, argv) ? 0 : 1;

@@ -36,7 +36,6 @@
 #include <glib.h>
 
 #include "cls_diagram.h"
-#include "common/huge_pages.h"
 #include "export_main.h"
 #include "seq/doc/workspace.h"
 #include "seq_diagram.h"
@@ -183,8 +182,6 @@ double median(std::vector<double> v)
 
 int main(int argc, char** argv)
 {
-  // The editor runs its heap on huge pages: so do its figures.
-  velkaro::start_on_huge_pages(argv);
   int runs = 5;
   std::string dir;
   for (int i = 1; i < argc; ++i) {

@@ -25,7 +25,6 @@
 #include "cls/route/route.h"
 #include "cls/route/router.h"
 #include "cls/route/segment.h"
-#include "common/huge_pages.h"
 
 namespace velkaro {
 namespace {
@@ -139,8 +138,6 @@ BENCHMARK_CAPTURE(BM_Route, staggered, RouteLayout::staggered)
 
 int main(int argc, char** argv)
 {
-  // The editor runs its heap on huge pages: so do its figures.
-  velkaro::start_on_huge_pages(argv);
   if (!velkaro::bench::run_benchmarks(argc, argv))
     return 1;
   velkaro::bench::RunsTable table{"Median of each run, in ms (ratio to n = 100):", "", {}, 100,

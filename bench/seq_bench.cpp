@@ -16,7 +16,6 @@
 #include "bench_context.h"
 #include "bench_display.h"
 #include "common/directions.h"
-#include "common/huge_pages.h"
 #include "model/grid.h"
 #include "seq/canvas.h"
 #include "seq/doc/cells.h"
@@ -117,8 +116,6 @@ BENCHMARK(BM_RedrawSequencePage)->Arg(60)->Arg(1200)->Unit(benchmark::kMilliseco
 
 int main(int argc, char** argv)
 {
-  // The editor runs its heap on huge pages: so do its figures.
-  velkaro::start_on_huge_pages(argv);
   const velkaro::bench::Display display(argc, argv);
   benchmark::Initialize(&argc, argv);
   benchmark::RunSpecifiedBenchmarks();

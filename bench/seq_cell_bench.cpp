@@ -34,7 +34,6 @@
 #include "bench_folder.h"
 #include "bench_timing.h"
 #include "common/cell_range.h"
-#include "common/huge_pages.h"
 #include "model/element_cells.h"
 #include "seq/canvas.h"
 #include "seq/context.h"
@@ -171,8 +170,6 @@ void print_table()
 
 int main(int argc, char** argv)
 {
-  // The editor runs its heap on huge pages: so do its figures.
-  velkaro::start_on_huge_pages(argv);
   const Display display(argc, argv);
   if (!run_benchmarks(argc, argv))
     return 1;

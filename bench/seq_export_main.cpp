@@ -6,7 +6,6 @@
 //
 // Needs a display (the controller's text editors need GTK).
 
-#include "common/huge_pages.h"
 #include "export_main.h"
 #include "seq/context.h"
 #include "seq/doc/workspace.h"
@@ -14,8 +13,6 @@
 
 int main(int argc, char** argv)
 {
-  // The editor runs its heap on huge pages: so do its figures.
-  velkaro::start_on_huge_pages(argv);
   using namespace velkaro;
   return bench::export_whole_document<SeqWorkspace, SeqContext, SeqExportingCnavas>(argc, argv);
 }

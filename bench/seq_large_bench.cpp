@@ -40,7 +40,6 @@
 #include "bench_timing.h"
 #include "common/cell_range.h"
 #include "common/directions.h"
-#include "common/huge_pages.h"
 #include "ctrl/undo/action_processor.h"
 #include "model/element_cells.h"
 #include "model/grid.h"
@@ -295,8 +294,6 @@ void print_table()
 
 int main(int argc, char** argv)
 {
-  // The editor runs its heap on huge pages: so do its figures.
-  velkaro::start_on_huge_pages(argv);
   velkaro::g_self = argv[0];
   const velkaro::bench::Display display(argc, argv);
   if (!velkaro::bench::run_benchmarks(argc, argv))

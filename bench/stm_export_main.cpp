@@ -5,7 +5,6 @@
 //
 // Needs a display (the controller's text editors need GTK).
 
-#include "common/huge_pages.h"
 #include "export_main.h"
 #include "stm/context.h"
 #include "stm/doc/workspace.h"
@@ -13,8 +12,6 @@
 
 int main(int argc, char** argv)
 {
-  // The editor runs its heap on huge pages: so do its figures.
-  velkaro::start_on_huge_pages(argv);
   using namespace velkaro;
   return bench::export_whole_document<StmWorkspace, StmContext, StmExportingCnavas>(argc, argv);
 }

@@ -28,7 +28,6 @@
 
 #include "bench_context.h"
 #include "bench_display.h"
-#include "common/huge_pages.h"
 #include "common/text_join.h"
 #include "cls/canvas.h"
 #include "cls/connector_drawer_base.h"
@@ -285,8 +284,6 @@ BENCHMARK(BM_RedrawClassPageEveryConnector)->Arg(25)->Arg(400)->Unit(benchmark::
 
 int main(int argc, char** argv)
 {
-  // The editor runs its heap on huge pages: so do its figures.
-  velkaro::start_on_huge_pages(argv);
   const velkaro::bench::Display display(argc, argv);
   benchmark::Initialize(&argc, argv);
   benchmark::RunSpecifiedBenchmarks();

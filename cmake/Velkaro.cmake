@@ -145,7 +145,7 @@ function(velkaro_test folder)
     set(main velkaro_test_main)
     set(leaks 1)
   endif()
-  target_link_libraries(${target} PRIVATE ${ARG_LIBS} ${main} velkaro_test_support)
+  target_link_libraries(${target} PRIVATE ${ARG_LIBS} ${main} velkaro_test_support velkaro_allocator)
   target_precompile_headers(${target} REUSE_FROM velkaro_test_support)
 
   set(asan "detect_leaks=${leaks}:abort_on_error=0:halt_on_error=1:suppressions=${PROJECT_SOURCE_DIR}/tests/support/asan.supp")

@@ -9,7 +9,6 @@
 
 #include "app/app.h"
 #include "common/app_id.h"
-#include "common/huge_pages.h"
 
 // The translations are looked up in the application's own text domain.
 static_assert(std::string_view(GETTEXT_PACKAGE) == velkaro::APP_ID);
@@ -17,7 +16,6 @@ static_assert(std::string_view(GETTEXT_PACKAGE) == velkaro::APP_ID);
 int main(int argc, char* argv[])
 {
   using namespace velkaro;
-  start_on_huge_pages(argv);
   // Debug messages stay quiet whatever the environment asks for.
   Glib::setenv("G_MESSAGES_DEBUG", "no", true);
   bindtextdomain(APP_ID, Glib::build_filename(VELKARO_SHARE_DIR, "locale").c_str());

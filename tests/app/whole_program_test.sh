@@ -203,12 +203,6 @@ step="first window"
 start_app
 expect_title "VelkaroSEQ"
 
-# The editor starts itself once more with the allocator's huge pages asked
-# for: the environment it was last started with names the tunable.
-step="started again on huge pages"
-tr '\0' '\n' <"/proc/$app_pid/environ" | grep -q '^GLIBC_TUNABLES=.*glibc\.malloc\.hugetlb=1' ||
-  fail "the editor runs without huge pages asked for"
-
 step="a life line and its name"
 keys i a
 type_text "Alice"
