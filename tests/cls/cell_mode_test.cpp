@@ -14,6 +14,7 @@
 #include "cls/doc/class_element.h"
 #include "cls/doc/cls_ws_for_test.h"
 #include "cls/doc/connectors.h"
+#include "cls/doc/workspace.h"
 #include "cls/route/segment.h"
 #include "cls/route/segment_layouter.h"
 #include "common/cell_range.h"
@@ -156,6 +157,9 @@ TEST(ClsCellMode, CutOfAClassYanksItAndPasteBringsItElsewhere)
 // back. The runs also leave the line they share in one pass: taken out
 // connector by connector, each moved those after it down the line, the
 // square of n again (15 times the segments looked at, at 4 times n).
+// Removing the class's row ("dd") renewed the group its runs were spread
+// in once per run that left it, walking the whole group each time: the
+// square of n as well.
 TEST(ClsCellMode, CutOfAClassWhereManyConnectorsEndLooksAtEachSegmentOnce)
 {
   VELKARO_REQUIRE_GTK();
@@ -172,7 +176,8 @@ TEST(ClsCellMode, CutOfAClassWhereManyConnectorsEndLooksAtEachSegmentOnce)
     const std::string before = test::document_of(*kit.ws);
     // Cut, undone and cut again: the undo gives the connectors back to a
     // layout made anew.
-    const uint64_t start = ClsSegmentLayouter::get_segments_looked_at();
+    const auto work = [] { return ClsSegmentLayouter::get_segments_looked_at() + ClsWorkspace::get_group_members_walked(); };
+    const uint64_t start = work();
     for (int round = 0; round < 2; ++round) {
       kit.go(1, 1);
       kit.keys(keys);
@@ -182,9 +187,9 @@ TEST(ClsCellMode, CutOfAClassWhereManyConnectorsEndLooksAtEachSegmentOnce)
       kit.keys("u");
       EXPECT_EQ(test::document_of(*kit.ws), before);
     }
-    return ClsSegmentLayouter::get_segments_looked_at() - start;
+    return work() - start;
   };
-  for (const char* keys : {"x", "vx"}) {
+  for (const char* keys : {"x", "vx", "dd"}) {
     SCOPED_TRACE(keys);
     const uint64_t few = looked_at(150, keys);
     const uint64_t many = looked_at(600, keys);

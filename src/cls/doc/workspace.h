@@ -58,6 +58,7 @@
 // The yank buffer is the process's one ClsYankBuffer, shared by every class
 // workspace.
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -108,6 +109,10 @@ public:
   // left are marked there to be laid out again.
   const std::shared_ptr<ClsSegmentLayouter>& get_layouter();
   const std::shared_ptr<ClsConnectors>& get_connectors() const { return m_connectors; }
+  // How many members of spread groups a line edit has walked to renew
+  // them, in all workspaces so far: what renewing groups costs, for the
+  // tests.
+  static uint64_t get_group_members_walked();
   const ConnectorPtr& get_floating_connector() const { return m_floating_connector; }
   const CellPos& get_floating_start() const { return m_floating_start; }
   const CellPos& get_floating_end() const { return m_floating_end; }

@@ -2,6 +2,8 @@
 // around changed cells, the segments crossing them spread again, labels
 // placed beside the routes.
 
+#include <atomic>
+#include <cstdint>
 #include <optional>
 #include <unordered_map>
 #include <unordered_set>
@@ -21,6 +23,14 @@
 #include "model/text_measure.h"
 
 namespace velkaro {
+namespace {
+
+// Counted from any thread (an export lays out on several).
+std::atomic<uint64_t> g_group_members_walked{0};
+
+} // namespace
+
+uint64_t ClsWorkspace::get_group_members_walked() { return g_group_members_walked.load(std::memory_order_relaxed); }
 
 // --- rows and columns -----------------------------------------------------------------
 
@@ -213,9 +223,13 @@ void ClsWorkspace::route_after_line(CellDir dir, const LineRoutes& kept)
         standing.emplace(s.get(), s.get());
     for (const auto& [from, to] : moved)
       standing.emplace(from, to.get());
-    const auto renew_group_of = [&standing](const ClsSegment& seg) {
-      if (!seg.last_layout)
+    // Each group once: thousands of runs that left one group would each
+    // walk all of it again.
+    std::unordered_set<const ClsGroupLayout*> renewed;
+    const auto renew_group_of = [&standing, &renewed](const ClsSegment& seg) {
+      if (!seg.last_layout || !renewed.insert(seg.last_layout.get()).second)
         return;
+      g_group_members_walked.fetch_add(seg.last_layout->order.size(), std::memory_order_relaxed);
       for (const ClsSegment* member : seg.last_layout->order)
         if (const auto it = standing.find(member); it != standing.end() && it->second->is_laid_out) {
           it->second->is_laid_out = false;
