@@ -361,7 +361,7 @@ private:
     // While gone: its place in m_graves.
     size_t grave = 0;
     // See noted_at().
-    Noted noted;
+    Noted noted{};
   };
   // One column or row of the index. Its elements in the order of the
   // expanded cells, and its running need: how many of its measured

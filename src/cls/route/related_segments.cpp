@@ -392,6 +392,122 @@ void ClsRelatedSegments::sim()
   }
 }
 
+namespace {
+
+// Counted from any thread that lays out.
+std::atomic<uint64_t> g_spacing_steps{0};
+
+// The runs a pass of keep_apart() has placed so far, by the cells they
+// cover: asked of a span of cells, the largest value placed over any of
+// them by a run of another connector. Each placing and each question costs
+// a logarithm of the cells in play, so that a group of thousands of runs
+// over common cells is kept apart without comparing every pair of them.
+class PlacedSpans {
+public:
+  // The spans that will be placed and asked, each [start, end] inclusive.
+  explicit PlacedSpans(const std::vector<CellRangeIndex>& spans)
+  {
+    for (const CellRangeIndex& r : spans) {
+      m_cells.push_back(r.start);
+      m_cells.push_back(r.end);
+    }
+    std::sort(m_cells.begin(), m_cells.end());
+    m_cells.erase(std::unique(m_cells.begin(), m_cells.end()), m_cells.end());
+    m_nodes.resize(4 * std::max<size_t>(m_cells.size(), 1));
+  }
+  // Nothing placed.
+  void clear() { std::fill(m_nodes.begin(), m_nodes.end(), Node{}); }
+  // value over each cell of span, placed by owner.
+  void put(const CellRangeIndex& span, double value, const void* owner)
+  {
+    put(1, 0, last(), place(span.start), place(span.end), Best{value, owner, NONE, nullptr});
+  }
+  // The largest value placed over a cell of span by another owner than
+  // owner; -infinity when none was.
+  double largest(const CellRangeIndex& span, const void* owner) const
+  {
+    Best found;
+    ask(1, 0, last(), place(span.start), place(span.end), found);
+    return found.first_owner != owner ? found.first : found.second;
+  }
+
+private:
+  static constexpr double NONE = -std::numeric_limits<double>::infinity();
+  // The largest value, and the largest of an owner other than its own.
+  struct Best {
+    double first = NONE;
+    const void* first_owner = nullptr;
+    double second = NONE;
+    const void* second_owner = nullptr;
+
+    void add(double value, const void* owner)
+    {
+      if (owner == first_owner) {
+        first = std::max(first, value);
+      } else if (value > first) {
+        second = first;
+        second_owner = first_owner;
+        first = value;
+        first_owner = owner;
+      } else if (value > second) {
+        second = value;
+        second_owner = owner;
+      }
+    }
+    void add(const Best& b)
+    {
+      add(b.first, b.first_owner);
+      add(b.second, b.second_owner);
+    }
+  };
+  // whole: placed over every cell of the node; any: over some cell of it.
+  struct Node {
+    Best whole;
+    Best any;
+  };
+
+  size_t last() const { return m_cells.size() - 1; }
+  size_t place(int32_t cell) const
+  {
+    return static_cast<size_t>(std::lower_bound(m_cells.begin(), m_cells.end(), cell) - m_cells.begin());
+  }
+  void put(size_t node, size_t lo, size_t hi, size_t from, size_t to, const Best& b)
+  {
+    g_spacing_steps.fetch_add(1, std::memory_order_relaxed);
+    if (to < lo || hi < from)
+      return;
+    m_nodes[node].any.add(b);
+    if (from <= lo && hi <= to) {
+      m_nodes[node].whole.add(b);
+      return;
+    }
+    const size_t mid = lo + (hi - lo) / 2;
+    put(2 * node, lo, mid, from, to, b);
+    put(2 * node + 1, mid + 1, hi, from, to, b);
+  }
+  void ask(size_t node, size_t lo, size_t hi, size_t from, size_t to, Best& found) const
+  {
+    g_spacing_steps.fetch_add(1, std::memory_order_relaxed);
+    if (to < lo || hi < from)
+      return;
+    if (from <= lo && hi <= to) {
+      found.add(m_nodes[node].any);
+      return;
+    }
+    found.add(m_nodes[node].whole);
+    const size_t mid = lo + (hi - lo) / 2;
+    ask(2 * node, lo, mid, from, to, found);
+    ask(2 * node + 1, mid + 1, hi, from, to, found);
+  }
+
+  std::vector<int32_t> m_cells;
+  std::vector<Node> m_nodes;
+};
+
+} // namespace
+
+uint64_t ClsRelatedSegments::get_spacing_steps() { return g_spacing_steps.load(std::memory_order_relaxed); }
+
 void ClsRelatedSegments::keep_apart()
 {
   const size_t n = m_segments.size();
@@ -445,24 +561,22 @@ void ClsRelatedSegments::keep_apart()
   std::stable_sort(members.begin(), members.end(), [](const Member& a, const Member& b) {
     return a.at != b.at ? a.at < b.at : a.lo + a.hi < b.lo + b.hi;
   });
-  const auto side_by_side = [&members](size_t i, size_t j) {
-    return members[i].owner != members[j].owner && members[i].range.is_overlap(members[j].range);
-  };
-  // Mostly none is too close: looked for among the members less than apart
-  // below each.
+  // Two runs of other connectors over common cells are side by side: each
+  // pass asks, for each member, the nearest of those side by side with it
+  // that the pass has placed (in the order above, or its reverse).
+  std::vector<CellRangeIndex> spans;
+  spans.reserve(n);
+  for (const Member& m : members)
+    spans.push_back(m.range);
+  PlacedSpans placed_spans(spans);
+  // Mostly none is too close: the nearest below each is far enough.
   bool crowded = false;
-  for (size_t j = 1; j < n && !crowded; ++j)
-    for (size_t i = j; i-- > 0 && members[j].at - members[i].at < apart && !crowded;)
-      crowded = side_by_side(i, j);
+  for (size_t j = 0; j < n && !crowded; ++j) {
+    crowded = members[j].at - placed_spans.largest(members[j].range, members[j].owner) < apart;
+    placed_spans.put(members[j].range, members[j].at, members[j].owner);
+  }
   if (!crowded)
     return;
-  // For each member, the members lower in that order whose runs share
-  // cells with its own, of other connectors.
-  std::vector<std::vector<size_t>> below(n);
-  for (size_t j = 1; j < n; ++j)
-    for (size_t i = 0; i < j; ++i)
-      if (side_by_side(i, j))
-        below[j].push_back(i);
   // Pushed up: each member at least gap above those below it (within its
   // bound), then each at least gap below those above it; and pushed down
   // the same way round. Each keeps every pair apart that its bounds let it
@@ -477,12 +591,13 @@ void ClsRelatedSegments::keep_apart()
   std::vector<double> up(n), down(n);
   const auto fits = [&](const std::vector<double>& x, double gap) {
     constexpr double slack = 1e-9;
+    placed_spans.clear();
     for (size_t j = 0; j < n; ++j) {
       if (x[j] < members[j].lo - slack || x[j] > members[j].hi + slack)
         return false;
-      for (const size_t i : below[j])
-        if (x[j] - x[i] < gap - slack)
-          return false;
+      if (x[j] - placed_spans.largest(members[j].range, members[j].owner) < gap - slack)
+        return false;
+      placed_spans.put(members[j].range, x[j], members[j].owner);
     }
     return true;
   };
@@ -490,18 +605,23 @@ void ClsRelatedSegments::keep_apart()
   for (double gap = apart; !placed && gap > apart / 1024; gap /= 2) {
     for (size_t i = 0; i < n; ++i)
       up[i] = down[i] = members[i].at;
+    // Lowest first, each above the highest of those below it.
     const auto push_up = [&](std::vector<double>& x) {
+      placed_spans.clear();
       for (size_t j = 0; j < n; ++j) {
-        for (const size_t i : below[j])
-          x[j] = std::max(x[j], x[i] + gap);
+        x[j] = std::max(x[j], placed_spans.largest(members[j].range, members[j].owner) + gap);
         x[j] = std::min(x[j], members[j].hi);
+        placed_spans.put(members[j].range, x[j], members[j].owner);
       }
     };
+    // Highest first, each below the lowest of those above it (placed
+    // negated, so that the largest stands for the lowest).
     const auto push_down = [&](std::vector<double>& x) {
+      placed_spans.clear();
       for (size_t j = n; j-- > 0;) {
+        x[j] = std::min(x[j], -placed_spans.largest(members[j].range, members[j].owner) - gap);
         x[j] = std::max(x[j], members[j].lo);
-        for (const size_t i : below[j])
-          x[i] = std::min(x[i], x[j] - gap);
+        placed_spans.put(members[j].range, -x[j], members[j].owner);
       }
     };
     push_up(up);

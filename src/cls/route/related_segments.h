@@ -154,6 +154,10 @@ public:
   // layout_if_changed() when it lays out), in all its life: what spreading
   // costs, for the tests.
   static uint64_t get_layouts();
+  // How many steps keep_apart() has taken over the cells of its groups'
+  // runs, in all the process's life: what keeping runs apart costs, for
+  // the tests.
+  static uint64_t get_spacing_steps();
 
 private:
   // The sorted members' layout: link() to adjust_start_and_end_pos().

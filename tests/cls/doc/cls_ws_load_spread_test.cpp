@@ -7,6 +7,7 @@
 // a line has room, two connectors' runs are not drawn on one another.
 
 #include <algorithm>
+#include <cstdint>
 #include <memory>
 #include <random>
 #include <string>
@@ -127,6 +128,33 @@ t0</text></cell><cell h="1" v="9"><class h="1" v="9"><name h="0" v="0" role="1" 
   std::string error;
   ASSERT_TRUE(test::load_text(*ws, document, &error)) << error;
   EXPECT_EQ(test::cls_runs_on_top_of_each_other(*ws), "");
+}
+
+// n connectors from B to A run side by side over the same cells. Keeping
+// their runs apart compared every pair of them, and listed each pair: an
+// open of 4,096 such connectors took half a second and 160 MB. Now each
+// run asks only for the nearest of those placed before it: four times the
+// connectors, about four times the steps, and their runs still lie apart.
+TEST(ClsWorkspaceLoadSpread, ManyRunsOverCommonCellsAreKeptApartInATimeOfTheirNumber)
+{
+  const auto steps_to_open = [](int n) {
+    std::string text = "<workspace><element_cells>"
+                       R"(<cell h="1" v="1"><class><name>A</name></class></cell>)"
+                       R"(<cell h="9" v="5"><class><name>B</name></class></cell>)"
+                       "</element_cells><connector_set>";
+    for (int i = 0; i < n; ++i)
+      text += R"(<connector type="association"><start h="9" v="5"/><end h="1" v="1"/></connector>)";
+    const auto ws = test::new_cls_ws();
+    std::string error;
+    const uint64_t start = ClsRelatedSegments::get_spacing_steps();
+    EXPECT_TRUE(test::load_text(*ws, text + "</connector_set></workspace>", &error)) << error;
+    EXPECT_EQ(test::cls_runs_on_top_of_each_other(*ws), "") << n << " connectors";
+    return ClsRelatedSegments::get_spacing_steps() - start;
+  };
+  const uint64_t few = steps_to_open(150);
+  const uint64_t many = steps_to_open(600);
+  EXPECT_GT(few, 0u);
+  EXPECT_LT(many, 6 * few) << few << " steps, then " << many;
 }
 
 TEST(ClsWorkspaceLoadSpread, CrowdedRandomDiagramsOpenAsThePlainWalkLeavesThem)
