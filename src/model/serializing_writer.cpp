@@ -177,6 +177,10 @@ void SerializingWriter::open_memory(Form form)
   m_buffer.reset(xmlBufferCreate());
   if (!m_buffer)
     throw std::bad_alloc();
+  // Grown by doubling: by default a buffer grows by what each write needs,
+  // copying all it holds, so a large document would be copied once per
+  // element written.
+  xmlBufferSetAllocationScheme(m_buffer.get(), XML_BUFFER_ALLOC_DOUBLEIT);
   start_document(xmlOutputBufferCreateBuffer(m_buffer.get(), nullptr));
   if (compact) {
     // start_document() has flushed the declaration into the buffer.
