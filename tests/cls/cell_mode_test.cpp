@@ -165,14 +165,8 @@ TEST(ClsCellMode, CutOfAClassWhereManyConnectorsEndLooksAtEachSegmentOnce)
   VELKARO_REQUIRE_GTK();
   const auto looked_at = [](int n, const char* keys) {
     ClsKit kit;
-    std::string text = "<workspace><element_cells>"
-                       R"(<cell h="1" v="1"><class><name>A</name></class></cell>)"
-                       R"(<cell h="9" v="5"><class><name>B</name></class></cell>)"
-                       "</element_cells><connector_set>";
-    for (int i = 0; i < n; ++i)
-      text += R"(<connector type="association"><start h="9" v="5"/><end h="1" v="1"/></connector>)";
     std::string error;
-    EXPECT_TRUE(test::load_text(*kit.ws, text + "</connector_set></workspace>", &error)) << error;
+    EXPECT_TRUE(test::load_text(*kit.ws, test::cls_connectors_from_b_to_a(n), &error)) << error;
     const std::string before = test::document_of(*kit.ws);
     // Cut, undone and cut again: the undo gives the connectors back to a
     // layout made anew.

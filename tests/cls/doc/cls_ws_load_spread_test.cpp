@@ -138,16 +138,10 @@ t0</text></cell><cell h="1" v="9"><class h="1" v="9"><name h="0" v="0" role="1" 
 TEST(ClsWorkspaceLoadSpread, ManyRunsOverCommonCellsAreKeptApartInATimeOfTheirNumber)
 {
   const auto steps_to_open = [](int n) {
-    std::string text = "<workspace><element_cells>"
-                       R"(<cell h="1" v="1"><class><name>A</name></class></cell>)"
-                       R"(<cell h="9" v="5"><class><name>B</name></class></cell>)"
-                       "</element_cells><connector_set>";
-    for (int i = 0; i < n; ++i)
-      text += R"(<connector type="association"><start h="9" v="5"/><end h="1" v="1"/></connector>)";
     const auto ws = test::new_cls_ws();
     std::string error;
     const uint64_t start = ClsRelatedSegments::get_spacing_steps();
-    EXPECT_TRUE(test::load_text(*ws, text + "</connector_set></workspace>", &error)) << error;
+    EXPECT_TRUE(test::load_text(*ws, test::cls_connectors_from_b_to_a(n), &error)) << error;
     EXPECT_EQ(test::cls_runs_on_top_of_each_other(*ws), "") << n << " connectors";
     return ClsRelatedSegments::get_spacing_steps() - start;
   };
