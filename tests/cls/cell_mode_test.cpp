@@ -202,14 +202,7 @@ TEST(ClsCellMode, AtMostTheBoundOfConnectorsEndAtAClass)
   // Classes A at (1, 1), B at (9, 5) and C at (1, 5); n connectors from B
   // end at A, each on a line of its own.
   const auto document = [](int n) {
-    std::string text = "<workspace><element_cells>"
-                       R"(<cell h="1" v="1"><class><name>A</name></class></cell>)"
-                       R"(<cell h="9" v="5"><class><name>B</name></class></cell>)"
-                       R"(<cell h="1" v="5"><class><name>C</name></class></cell>)"
-                       "</element_cells><connector_set>\n";
-    for (int i = 0; i < n; ++i)
-      text += R"(<connector type="association"><start h="9" v="5"/><end h="1" v="1"/></connector>)" "\n";
-    return text + "</connector_set></workspace>";
+    return test::cls_connectors_from_b_to_a(n, R"(<cell h="1" v="5"><class><name>C</name></class></cell>)");
   };
   ClsKit kit;
   std::string error;

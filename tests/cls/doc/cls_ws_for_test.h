@@ -450,14 +450,15 @@ inline std::string cls_drawn(ClsWorkspace& ws)
   return out + cls_grid_text(ws) + "\n" + cls_boxes_text(ws) + "\n";
 }
 
-// Classes A at (1, 1) and B at (9, 5), with n associations from B to A,
-// each on a line of its own: n runs side by side over the same cells.
-inline std::string cls_connectors_from_b_to_a(int n)
+// Classes A at (1, 1) and B at (9, 5) (and the cells of more_cells), with
+// n associations from B to A, the i-th (from 0) on line i + 2 of its own:
+// n runs side by side over the same cells.
+inline std::string cls_connectors_from_b_to_a(int n, const std::string& more_cells = "")
 {
   std::string text = "<workspace><element_cells>"
                      R"(<cell h="1" v="1"><class><name>A</name></class></cell>)"
-                     R"(<cell h="9" v="5"><class><name>B</name></class></cell>)"
-                     "</element_cells><connector_set>\n";
+                     R"(<cell h="9" v="5"><class><name>B</name></class></cell>)" +
+                     more_cells + "</element_cells><connector_set>\n";
   for (int i = 0; i < n; ++i)
     text += R"(<connector type="association"><start h="9" v="5"/><end h="1" v="1"/></connector>)" "\n";
   return text + "</connector_set></workspace>";
