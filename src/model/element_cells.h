@@ -176,7 +176,9 @@ public:
   // Brings the pos of the elements that line operations moved since the
   // last update_pos() or update_moved_pos() up to date: the same result as
   // update_pos() when nothing else made a pos stale, without walking the
-  // whole map.
+  // whole map. (With the covering index standing, a line operation moves
+  // the pos of what moves whole at once; only the elements stretched or
+  // shrunk across the line wait for this.)
   void update_moved_pos();
 
   // --- The covering index: for every column and row, the elements that
@@ -341,6 +343,11 @@ private:
     int32_t index;
     int32_t dh;
     int32_t dv;
+    // Out of the index while long lines still hold it (held of them):
+    // readers pass over it, and each such line drops it when it next
+    // brings itself in order. Its place in the lines never changes. Next
+    // to the anchor: a walk over many elements reads both.
+    bool gone = false;
     // The width and height its lines need for it, as last measured; valid
     // while measured, which each indexing and forget_need() clear.
     double need_w = 0.0;
@@ -349,10 +356,7 @@ private:
     // Set anew each time it becomes unmeasured: what its lines' waiting
     // lists must name for an entry to stand.
     uint64_t stamp = 0;
-    // Out of the index while long lines still hold it (held of them):
-    // readers pass over it, and each such line drops it when it next
-    // brings itself in order. Its place in the lines never changes.
-    bool gone = false;
+    // How many long lines still hold it while gone.
     int32_t held = 0;
     // While gone: the other gone elements of its anchor cell, a list headed
     // in m_gone_at.
@@ -433,8 +437,9 @@ private:
   // closes lines index + count .. index - 1 before the shift) with the
   // index kept, around the base operation run by op.
   void line_op(CellDir dir, int32_t index, int32_t count, const std::function<void()>& op);
-  // Moves the anchors of the chains anchored from line from on by delta
-  // (their lines already moved in the map), recording them as moved.
+  // Moves the anchors of the indexed elements anchored from line from on
+  // by delta, and their pos with them; from is a line of the index as it
+  // stands before shift_lines() (the map may have moved its lines).
   void shift_anchors(CellDir dir, int64_t from, int32_t delta);
   // Moves the index's lines from first_moved on by delta and drops those
   // from index up to first_moved.

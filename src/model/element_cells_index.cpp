@@ -620,22 +620,39 @@ int32_t clamp32(int64_t v)
 
 void ModelElementCells::shift_anchors(CellDir dir, int64_t from, int32_t delta)
 {
-  const auto move_chain = [&](const ElementPtr& head) {
-    for (ModelElement* e = head.get(); e; e = e->m_next.get())
-      if (const auto it = m_placed.find(e); it != m_placed.end()) {
-        (dir == CellDir::h ? it->second.anchor.x : it->second.anchor.y) += delta;
-        m_moved.push_back(e->shared_from_this());
-      }
+  // Every indexed element covers the line of its anchor: met there, each
+  // is taken once, from the index's own entries rather than looked up one
+  // by one (on a diagram of thousands of elements right of a column, the
+  // lookups were most of what opening or closing it cost). Gone ones are
+  // out of the index already. The lines are walked against the shift, so
+  // that no element is met again at the line its anchor moved to.
+  const bool h = dir == CellDir::h;
+  Lines& lines = h ? m_cols : m_rows_cover;
+  const auto shift_line = [this, h, delta](int32_t line, Line& held) {
+    const auto shift = [&](Placed* p) {
+      int32_t& anchor = h ? p->anchor.x : p->anchor.y;
+      if (p->gone || anchor != line)
+        return;
+      anchor += delta;
+      // Its pos follows at once: update_moved_pos() would give it this
+      // anchor, after a second lookup and a counted reference each.
+      p->elm->pos = p->anchor;
+    };
+    for (Placed* p : held.elms)
+      shift(p);
+    for (Placed* p : held.late)
+      shift(p);
   };
-  if (dir == CellDir::v) {
-    for (auto row = m_rows.lower_bound(clamp32(from)); row != m_rows.end(); ++row)
-      for (const auto& cell : row->second)
-        move_chain(cell.second);
-    return;
+  const auto first = lines.lower_bound(clamp32(from));
+  if (delta > 0) {
+    for (auto it = lines.end(); it != first;) {
+      --it;
+      shift_line(it->first, it->second);
+    }
+  } else {
+    for (auto it = first; it != lines.end(); ++it)
+      shift_line(it->first, it->second);
   }
-  for (const auto& row : m_rows)
-    for (auto cell = row.second.lower_bound(clamp32(from)); cell != row.second.end(); ++cell)
-      move_chain(cell->second);
 }
 
 void ModelElementCells::shift_lines(CellDir dir, int32_t index, int64_t first_moved,
@@ -704,7 +721,7 @@ void ModelElementCells::line_op(CellDir dir, int32_t index, int32_t count,
     const Known known(m_known);
     op();
   }
-  shift_anchors(dir, first_moved + delta, delta);
+  shift_anchors(dir, first_moved, delta);
   shift_lines(dir, index, first_moved, delta);
   // Those anchored on a removed line are gone; the others come back where
   // they now stand.

@@ -116,9 +116,10 @@
 // - update_layout_all(), which a read runs, sizes only lines where chains
 //   are anchored.
 //
-// Positions. An element's pos is its anchor cell. Line operations note the
-// elements they move, and update_moved_pos() brings exactly those up to
-// date after a line change and after a patch, without walking the document.
+// Positions. An element's pos is its anchor cell. Line operations move the
+// pos of what they move whole and note the elements stretched across the
+// line, and update_moved_pos() brings exactly those up to date after a line
+// change and after a patch, without walking the document.
 //
 // Undo replays in place: patch() opens a recorded inserted line first and
 // closes a recorded removed line last, so element changes are replayed in

@@ -196,8 +196,13 @@ TEST(ModelElementCells, GetPosSearchesWhenThePositionIsOutOfDate)
   test::store(*cells, a, 3, 3);
   test::store(*cells, b, 3, 3);
   EXPECT_EQ(cells->get_pos(b), (CellPos{3, 3}));
+  // A line operation moves the pos of what it moves along with the anchor.
   cells->insert_line(CellDir::v, 1, 2);
-  EXPECT_EQ(b->pos, (CellPos{3, 3}));
+  EXPECT_EQ(a->pos, (CellPos{3, 5}));
+  EXPECT_EQ(b->pos, (CellPos{3, 5}));
+  // Out of date (a change behind the map's back): still found.
+  a->pos = {3, 3};
+  b->pos = {3, 3};
   EXPECT_EQ(cells->get_pos(b), (CellPos{3, 5}));
   EXPECT_EQ(cells->get_pos(elm("loose")), (CellPos{-1, -1}));
   cells->update_pos();
