@@ -415,6 +415,11 @@ public:
     m_cells.erase(std::unique(m_cells.begin(), m_cells.end()), m_cells.end());
     m_nodes.resize(4 * std::max<size_t>(m_cells.size(), 1));
   }
+  // The steps taken go to the process's count once, not one shared
+  // counter touched per step from every thread that lays out.
+  ~PlacedSpans() { g_spacing_steps.fetch_add(m_steps, std::memory_order_relaxed); }
+  PlacedSpans(const PlacedSpans&) = delete;
+  PlacedSpans& operator=(const PlacedSpans&) = delete;
   // Nothing placed.
   void clear() { std::fill(m_nodes.begin(), m_nodes.end(), Node{}); }
   // value over each cell of span, placed by owner.
@@ -473,7 +478,7 @@ private:
   }
   void put(size_t node, size_t lo, size_t hi, size_t from, size_t to, const Best& b)
   {
-    g_spacing_steps.fetch_add(1, std::memory_order_relaxed);
+    ++m_steps;
     if (to < lo || hi < from)
       return;
     m_nodes[node].any.add(b);
@@ -487,7 +492,7 @@ private:
   }
   void ask(size_t node, size_t lo, size_t hi, size_t from, size_t to, Best& found) const
   {
-    g_spacing_steps.fetch_add(1, std::memory_order_relaxed);
+    ++m_steps;
     if (to < lo || hi < from)
       return;
     if (from <= lo && hi <= to) {
@@ -502,6 +507,7 @@ private:
 
   std::vector<int32_t> m_cells;
   std::vector<Node> m_nodes;
+  mutable uint64_t m_steps = 0;
 };
 
 } // namespace
