@@ -79,15 +79,17 @@ void ClsWorkspace::renew_beside_moved(CellDir dir, const LineRoutes& kept,
       p.set(dir, p.get(dir) + kept.delta);
     return p;
   };
-  std::vector<std::shared_ptr<ClsSegment>> moved;
-  moved.reserve(left.size());
+  // Only where each ran matters: the moved segment is measured where it
+  // stands, not made for each of the thousands a crowded class can lose.
+  std::vector<ClsSegmentLayouter::Span> spans;
+  spans.reserve(left.size());
   for (const auto& s : left) {
-    auto m = ClsSegment::create(move(s->start), move(s->end), nullptr, nullptr);
-    m->start_elem = s->start_elem;
-    m->end_elem = s->end_elem;
-    moved.push_back(std::move(m));
+    ClsSegment m(move(s->start), move(s->end));
+    m.start_elem = s->start_elem;
+    m.end_elem = s->end_elem;
+    spans.push_back(ClsSegmentLayouter::span_of(m));
   }
-  made_layouter()->set_seg_not_laid_out_beside(moved, true);
+  made_layouter()->set_not_laid_out_beside(spans, true);
 }
 
 namespace {

@@ -346,13 +346,27 @@ void ClsSegmentLayouter::set_related_seg_laid_out(const SegmentPtr& seg, bool va
     set_laid_out(*m, value);
 }
 
+ClsSegmentLayouter::Span ClsSegmentLayouter::span_of(const ClsSegment& seg)
+{
+  return {line_key(seg), seg.get_range_without_elem()};
+}
+
 void ClsSegmentLayouter::set_seg_not_laid_out_beside(const std::vector<SegmentPtr>& left, bool renew)
+{
+  std::vector<Span> spans;
+  spans.reserve(left.size());
+  for (const SegmentPtr& s : left)
+    if (s)
+      spans.push_back(span_of(*s));
+  set_not_laid_out_beside(spans, renew);
+}
+
+void ClsSegmentLayouter::set_not_laid_out_beside(const std::vector<Span>& left, bool renew)
 {
   // The spans they left, by line, merged where they overlap.
   std::unordered_map<uint64_t, std::vector<CellRangeIndex>> spans;
-  for (const SegmentPtr& s : left)
-    if (s)
-      spans[line_key(*s)].push_back(s->get_range_without_elem());
+  for (const Span& s : left)
+    spans[s.line].push_back(s.cells);
   for (auto& [key, ranges] : spans) {
     const auto line = m_lines.find(key);
     if (line == m_lines.end())

@@ -112,6 +112,16 @@ public:
   // number. renew: those laid out are renewed instead (ClsSegment::renewed),
   // to be laid out again only where their group changed.
   void set_seg_not_laid_out_beside(const std::vector<SegmentPtr>& left, bool renew = false);
+  // Where a segment ran: its line (line_key()) and its span on it without
+  // element cells.
+  struct Span {
+    uint64_t line = 0;
+    CellRangeIndex cells;
+  };
+  static Span span_of(const ClsSegment& seg);
+  // set_seg_not_laid_out_beside() of segments that ran on these spans, for
+  // a caller that knows where they ran without holding them.
+  void set_not_laid_out_beside(const std::vector<Span>& left, bool renew = false);
   // Sets the flag of every segment the range crosses: a segment whose line
   // the range covers anywhere along it, or one of whose end cells lies on a
   // line of the range along the segment's axis.
