@@ -79,8 +79,9 @@ void ClsWorkspace::renew_beside_moved(CellDir dir, const LineRoutes& kept,
       p.set(dir, p.get(dir) + kept.delta);
     return p;
   };
-  // Only where each ran matters: the moved segment is measured where it
-  // stands, not made for each of the thousands a crowded class can lose.
+  // Only where each would run now matters: a segment on the stack tells,
+  // rather than one made on the heap for each of the thousands of runs a
+  // crowded class can lose.
   std::vector<ClsSegmentLayouter::Span> spans;
   spans.reserve(left.size());
   for (const auto& s : left) {
