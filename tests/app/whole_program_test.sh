@@ -123,6 +123,30 @@ accept_file_dialog() {
   done
 }
 
+# Opens path through the open dialog wid: its location entry takes the
+# path and Return is pressed until the dialog goes. The dialog may still be
+# loading the place it shows when the entry comes up, and then it replaces
+# what was typed first (the path's leading "/" was seen lost): after a
+# Return the dialog did not take, the path is typed again over whatever the
+# entry holds.
+open_in_file_dialog() {
+  local wid=$1 path=$2
+  dialog_gone() { ! windows | grep -qx "$wid"; }
+  keys ctrl+l
+  type_text "$path"
+  local end=$((SECONDS + 20))
+  until dialog_gone; do
+    ((SECONDS < end)) || fail "the file dialog took no Return"
+    keys Return
+    local settle=$((SECONDS + 2))
+    until dialog_gone || ((SECONDS >= settle)); do sleep 0.1; done
+    if ! dialog_gone; then
+      keys ctrl+a
+      type_text "$path"
+    fi
+  done
+}
+
 # Whether a question stands over the file dialog wid: a window of the
 # program besides the main window and the dialog, taller than the name
 # field's completion list (a row or two).
@@ -263,10 +287,7 @@ start_app
 expect_title "VelkaroSEQ"
 step="open t.xml"
 keys alt+f o
-focus_dialog >/dev/null
-keys ctrl+l
-type_text "$work/t.xml"
-accept_file_dialog "$(windows | grep -vx "$main_wid" | head -1)"
+open_in_file_dialog "$(focus_dialog)" "$work/t.xml"
 wait_until "the open dialog to close" window_count_is 1
 focus_main
 expect_title "VelkaroSEQ - t.xml"
