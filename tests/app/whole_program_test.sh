@@ -111,8 +111,12 @@ expect_title() { wait_until "the title \"$1\" (it is \"$(title)\")" title_is "$1
 
 # Presses Return in the file dialog wid until it goes: its entry may still
 # be completing what was typed, and then takes the first Return for itself.
+# With text, what the entry holds is replaced by text again after a Return
+# the dialog did not take: an open dialog still loading the place it shows
+# may replace the start of what was typed (a path's leading "/" was seen
+# lost).
 accept_file_dialog() {
-  local wid=$1
+  local wid=$1 text=${2-}
   dialog_gone() { ! windows | grep -qx "$wid"; }
   local end=$((SECONDS + 15))
   until dialog_gone; do
@@ -120,29 +124,9 @@ accept_file_dialog() {
     keys Return
     local settle=$((SECONDS + 2))
     until dialog_gone || ((SECONDS >= settle)); do sleep 0.1; done
-  done
-}
-
-# Opens path through the open dialog wid: its location entry takes the
-# path and Return is pressed until the dialog goes. The dialog may still be
-# loading the place it shows when the entry comes up, and then it replaces
-# what was typed first (the path's leading "/" was seen lost): after a
-# Return the dialog did not take, the path is typed again over whatever the
-# entry holds.
-open_in_file_dialog() {
-  local wid=$1 path=$2
-  dialog_gone() { ! windows | grep -qx "$wid"; }
-  keys ctrl+l
-  type_text "$path"
-  local end=$((SECONDS + 20))
-  until dialog_gone; do
-    ((SECONDS < end)) || fail "the file dialog took no Return"
-    keys Return
-    local settle=$((SECONDS + 2))
-    until dialog_gone || ((SECONDS >= settle)); do sleep 0.1; done
-    if ! dialog_gone; then
+    if [ -n "$text" ] && ! dialog_gone; then
       keys ctrl+a
-      type_text "$path"
+      type_text "$text"
     fi
   done
 }
@@ -287,7 +271,10 @@ start_app
 expect_title "VelkaroSEQ"
 step="open t.xml"
 keys alt+f o
-open_in_file_dialog "$(focus_dialog)" "$work/t.xml"
+open_wid=$(focus_dialog)
+keys ctrl+l
+type_text "$work/t.xml"
+accept_file_dialog "$open_wid" "$work/t.xml"
 wait_until "the open dialog to close" window_count_is 1
 focus_main
 expect_title "VelkaroSEQ - t.xml"
