@@ -20,9 +20,13 @@
 //     that life line ("o", which carries the lines of what crosses it into
 //     it), with its undo.
 //
-// After the benchmarks a table gives the median of each figure at N and
-// 4 N with their ratio, and the goals: at most about 4.5 times as long at
-// 4 N, within 200 ms at 8,000 texts and within 100 ms at 2,000 messages.
+// Each iteration runs every figure at N and then at 4 N, each size on its
+// document loaded afresh, so that the ratio compares passes made moments
+// apart, not one size's passes with the other's made seconds later on a
+// machine whose speed drifts. After the benchmarks a table gives the
+// median of each figure at N and 4 N with their ratio, and the goals: at
+// most about 4.5 times as long at 4 N, within 200 ms at 8,000 texts and
+// within 100 ms at 2,000 messages.
 //
 // Needs a display for part 2 (run it under xvfb-run). VELKARO_BENCH_KEEP
 // names a folder that keeps the sequence diagrams.
@@ -170,59 +174,74 @@ const char* const BLOCK_FIGURES[] = {
   "delete undone (u)",          "delete redone (C-r)",
 };
 
-void BM_BlockEdits(benchmark::State& state)
+// Every figure once over t, noted under its size; "" when the keys did
+// what they should and gave the block back, else what went wrong.
+std::string block_pass(Texts& t, const std::string& before)
 {
-  const auto n = static_cast<int32_t>(state.range(0));
-  Texts t = make_texts(n);
-  if (!t.ctx) {
-    state.SkipWithError("the texts did not load");
-    return;
-  }
-  const std::string before = t.shape();
+  const int32_t n = t.n;
+  const auto fig = [&t, n](int i, const char* keys) { note(BLOCK_FIGURES[i], n, t.stroke(keys)); };
+  const size_t steps = t.ctx->get_action_proc()->get_undo_stack().size();
   const CellPos first{0, 1};
   const CellPos last{0, n};
-  for (auto _ : state) {
-    const auto fig = [&](int i, const char* keys) { note(BLOCK_FIGURES[i], n, t.stroke(keys)); };
-    const size_t steps = t.ctx->get_action_proc()->get_undo_stack().size();
-    t.select(first, last);
-    fig(0, "x");
-    if (t.ws->elm_at(first)) {
-      state.SkipWithError("the cut left the block");
-      return;
-    }
-    fig(1, "u");
-    fig(2, "<C-r>");
+  t.select(first, last);
+  fig(0, "x");
+  if (t.ws->elm_at(first))
+    return "the cut left the block";
+  fig(1, "u");
+  fig(2, "<C-r>");
+  press(*t.ctx, "u");
+  t.select(first, last);
+  fig(3, "y");
+  t.ctx->set_pos({2, 1});
+  fig(4, "p");
+  if (!t.ws->elm_at({2, n}))
+    return "the paste left empty cells";
+  fig(5, "u");
+  t.ctx->set_pos(first);
+  fig(6, "p");
+  fig(7, "u");
+  // The one cell above the column, along the columns (the default axis).
+  const std::pair<const char*, int> blocks[] = {{"i", 8}, {"a", 11}, {"dd", 14}};
+  for (const auto& [keys, at] : blocks) {
+    t.select({0, 0}, {0, 0});
+    fig(at, keys);
+    fig(at + 1, "u");
+    fig(at + 2, "<C-r>");
     press(*t.ctx, "u");
-    t.select(first, last);
-    fig(3, "y");
-    t.ctx->set_pos({2, 1});
-    fig(4, "p");
-    if (!t.ws->elm_at({2, n})) {
-      state.SkipWithError("the paste left empty cells");
-      return;
-    }
-    fig(5, "u");
-    t.ctx->set_pos(first);
-    fig(6, "p");
-    fig(7, "u");
-    // The one cell above the column, along the columns (the default axis).
-    const std::pair<const char*, int> blocks[] = {{"i", 8}, {"a", 11}, {"dd", 14}};
-    for (const auto& [keys, at] : blocks) {
-      t.select({0, 0}, {0, 0});
-      fig(at, keys);
-      fig(at + 1, "u");
-      fig(at + 2, "<C-r>");
-      press(*t.ctx, "u");
-    }
-    drain();
-    if (t.ctx->get_action_proc()->get_undo_stack().size() != steps || t.shape() != before) {
-      state.SkipWithError("the keys did not give the block back");
-      return;
+  }
+  drain();
+  if (t.ctx->get_action_proc()->get_undo_stack().size() != steps || t.shape() != before)
+    return "the keys did not give the block back";
+  return "";
+}
+
+// Both sizes in every iteration, one after the other: whatever else the
+// machine does during the run slows both alike rather than passing for a
+// growth from one size to the other (run one size after the other, as the
+// benchmark library runs its arguments, the larger one met a machine
+// busier or calmer by half than the smaller one had). Each pass has its
+// document loaded afresh and alone, as in the editor: two documents in
+// one heap spread each other's elements over more pages.
+void BM_BlockEdits(benchmark::State& state)
+{
+  const int32_t sizes[] = {2000, 8000};
+  for (auto _ : state) {
+    for (const int32_t n : sizes) {
+      Texts t = make_texts(n);
+      if (!t.ctx) {
+        state.SkipWithError("the texts did not load");
+        return;
+      }
+      const std::string why = block_pass(t, t.shape());
+      if (!why.empty()) {
+        state.SkipWithError(why.c_str());
+        return;
+      }
     }
   }
 }
 
-BENCHMARK(BM_BlockEdits)->Arg(2000)->Arg(8000)->Iterations(3)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BlockEdits)->Iterations(5)->Unit(benchmark::kMillisecond);
 
 // --- 2. Columns of the sequence diagram. ------------------------------------
 
@@ -239,54 +258,99 @@ const char* const COLUMN_FIGURES[] = {
   "empty column removed (dd)",       "empty column undone (u)",
 };
 
+// A diagram of so many messages in the editor, its first life line's cell
+// halfway down and the used range it had when loaded.
+struct Columns {
+  int messages = 0;
+  std::unique_ptr<Scene> scene;
+  CellPos life_line;
+  std::string before;
+};
+
+// The scene of the diagram of messages, on the vertical axis; null scene
+// with why when it could not be made.
+Columns make_columns(int messages, std::string& why)
+{
+  Columns c;
+  c.messages = messages;
+  const std::string& path = diagram(messages);
+  if (path.empty()) {
+    why = "no diagram";
+    return c;
+  }
+  auto s = std::make_unique<Scene>(path);
+  if (!s->loaded) {
+    why = s->ws->get_last_error();
+    return c;
+  }
+  const CellRange used = *s->ws->get_cells()->get_exists_range();
+  c.life_line = {SeqDiagramColumns::life_line(0), used.end.y / 2};
+  s->go(c.life_line);
+  if (!s->ctx->get_is_virtical())
+    s->keys("<space>");
+  c.before = s->ws->get_cells()->get_exists_range()->to_string();
+  c.scene = std::move(s);
+  return c;
+}
+
+// Every figure once over c, noted when noted is set; "" when each key did
+// its change and the undos gave the diagram back, else what went wrong.
+std::string column_pass(Columns& c, bool noted)
+{
+  Scene& s = *c.scene;
+  const auto fig = [&s, &c, noted](int i, const char* keys) {
+    const double ms = s.stroke(keys);
+    if (noted)
+      note(COLUMN_FIGURES[i], c.messages, ms);
+  };
+  const size_t steps = s.undo_steps();
+  s.go(c.life_line);
+  fig(0, "dd");
+  const bool removed = s.undo_steps() == steps + 1;
+  fig(1, "u");
+  fig(2, "<C-r>");
+  s.keys("u");
+  // A column opened right of the life line ("o"): nothing is anchored
+  // there but the lines of what crosses it.
+  s.go(c.life_line);
+  s.keys("o");
+  const bool opened = s.undo_steps() == steps + 1;
+  s.go({c.life_line.x + 1, c.life_line.y});
+  fig(3, "dd");
+  fig(4, "u");
+  s.keys("u");
+  if (!removed || !opened || s.undo_steps() != steps)
+    return "a removal was refused";
+  if (s.ws->get_cells()->get_exists_range()->to_string() != c.before)
+    return "the undo did not give the diagram back";
+  return "";
+}
+
+// Both diagrams in every iteration, one after the other, each loaded
+// afresh and alone (as the blocks above). The timed pass follows one
+// untimed: the first redraws of a diagram just opened make the layouts of
+// the texts they bring into view, which later keys find made.
 void BM_ColumnDelete(benchmark::State& state)
 {
   if (bench::skipped_without_display(state))
     return;
-  const int messages = static_cast<int>(state.range(0));
-  const std::string& path = diagram(messages);
-  if (path.empty()) {
-    state.SkipWithError("no diagram");
-    return;
-  }
-  Scene s(path);
-  if (!s.loaded) {
-    state.SkipWithError(s.ws->get_last_error().c_str());
-    return;
-  }
-  const CellRange used = *s.ws->get_cells()->get_exists_range();
-  const CellPos life_line{SeqDiagramColumns::life_line(0), used.end.y / 2};
-  s.go(life_line);
-  if (!s.ctx->get_is_virtical())
-    s.keys("<space>");
-  const std::string before = s.ws->get_cells()->get_exists_range()->to_string();
   for (auto _ : state) {
-    const size_t steps = s.undo_steps();
-    s.go(life_line);
-    note(COLUMN_FIGURES[0], messages, s.stroke("dd"));
-    const bool removed = s.undo_steps() == steps + 1;
-    note(COLUMN_FIGURES[1], messages, s.stroke("u"));
-    note(COLUMN_FIGURES[2], messages, s.stroke("<C-r>"));
-    s.keys("u");
-    // A column opened right of the life line ("o"): nothing is anchored
-    // there but the lines of what crosses it.
-    s.go(life_line);
-    s.keys("o");
-    const bool opened = s.undo_steps() == steps + 1;
-    s.go({life_line.x + 1, life_line.y});
-    note(COLUMN_FIGURES[3], messages, s.stroke("dd"));
-    note(COLUMN_FIGURES[4], messages, s.stroke("u"));
-    s.keys("u");
-    if (!removed || !opened || s.undo_steps() != steps) {
-      state.SkipWithError("a removal was refused");
-      return;
+    for (const int messages : {500, 2000}) {
+      std::string why;
+      Columns c = make_columns(messages, why);
+      if (c.scene)
+        why = column_pass(c, false);
+      if (why.empty())
+        why = column_pass(c, true);
+      if (!why.empty()) {
+        state.SkipWithError(why.c_str());
+        return;
+      }
     }
   }
-  if (s.ws->get_cells()->get_exists_range()->to_string() != before)
-    state.SkipWithError("the undo did not give the diagram back");
 }
 
-BENCHMARK(BM_ColumnDelete)->Arg(500)->Arg(2000)->Iterations(5)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ColumnDelete)->Iterations(5)->Unit(benchmark::kMillisecond);
 
 // --- The table. -------------------------------------------------------------
 
