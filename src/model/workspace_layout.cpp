@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "common/check.h"
+#include "common/sort_runs.h"
 #include "model/element.h"
 #include "model/element_cells.h"
 #include "model/grid.h"
@@ -265,7 +266,7 @@ void ModelWorkspace::settle_chains()
     keys.reserve(changed.size());
     for (size_t i = 0; i < changed.size(); ++i)
       keys.emplace_back(reinterpret_cast<uintptr_t>(changed[i].key), changed[i].pos.x, changed[i].pos.y, i);
-    std::sort(keys.begin(), keys.end());
+    sort_runs(keys.begin(), keys.end());
     for (size_t i = 1; i < keys.size(); ++i)
       if (std::get<0>(keys[i]) == std::get<0>(keys[i - 1]) && std::get<1>(keys[i]) == std::get<1>(keys[i - 1]) &&
           std::get<2>(keys[i]) == std::get<2>(keys[i - 1]))
@@ -303,7 +304,7 @@ void ModelWorkspace::add_marks(const ModelElement& elm, const CellPos& anchor)
 std::vector<int32_t>& ModelWorkspace::Marks::sorted()
 {
   if (m_lines.size() != m_unique) {
-    std::sort(m_lines.begin(), m_lines.end());
+    sort_runs(m_lines.begin(), m_lines.end());
     m_lines.erase(std::unique(m_lines.begin(), m_lines.end()), m_lines.end());
     m_unique = m_lines.size();
   }
