@@ -827,7 +827,7 @@ private:
       int32_t across;
       ElementPtr elm;
     };
-    // Sorted by line.
+    // Sorted by line; the elements of one line by address.
     std::vector<Met> cols;
     std::vector<Met> rows;
     // The lines given, and the pass at which each element is laid out:

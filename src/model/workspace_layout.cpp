@@ -116,6 +116,24 @@ void drop_repetitions(std::vector<std::pair<const ModelElement*, std::weak_ptr<c
   fresh.resize(kept);
 }
 
+// Orders mets by their places among the lines given (place[i] that of
+// mets[i], each below places) in one counting pass, keeping the order of
+// those at one place. Whatever order the elements' addresses put their lines
+// in, the cost is the number of elements and lines.
+template <class Met>
+void order_by_place(std::vector<Met>& mets, const std::vector<size_t>& place, size_t places)
+{
+  std::vector<size_t> start(places + 1, 0);
+  for (const size_t p : place)
+    ++start[p + 1];
+  for (size_t i = 1; i <= places; ++i)
+    start[i] += start[i - 1];
+  std::vector<Met> ordered(mets.size());
+  for (size_t i = 0; i < mets.size(); ++i)
+    ordered[start[place[i]]++] = std::move(mets[i]);
+  mets = std::move(ordered);
+}
+
 } // namespace
 
 void ModelWorkspace::note_fresh(const ModelElement& elm)
@@ -155,6 +173,9 @@ ModelWorkspace::FreshLines ModelWorkspace::fresh_lines(FreshElements fresh, cons
   lines.pass.reserve(fresh.size());
   lines.given_cols = cols;
   lines.given_rows = rows;
+  // The place among the lines given of each element's line.
+  std::vector<size_t> col_places;
+  std::vector<size_t> row_places;
   const auto cells = get_cells();
   // The last of the given lines an element covers, in the order a flush
   // lays them out (the column and the row of each pair, pair after pair),
@@ -189,14 +210,16 @@ ModelWorkspace::FreshLines ModelWorkspace::fresh_lines(FreshElements fresh, cons
     const auto elm = std::const_pointer_cast<ModelElement>(e);
     // fresh is ordered by address, so the passes are too.
     lines.pass.emplace_back(elm.get(), std::max(by_col, by_row));
-    if (by_row > by_col)
-      lines.rows.push_back({rows[static_cast<size_t>(by_row / 2)], static_cast<int32_t>(x_lo), elm});
-    else
-      lines.cols.push_back({cols[static_cast<size_t>(by_col / 2)], static_cast<int32_t>(y_lo), elm});
+    if (by_row > by_col) {
+      row_places.push_back(static_cast<size_t>(by_row / 2));
+      lines.rows.push_back({rows[row_places.back()], static_cast<int32_t>(x_lo), elm});
+    } else {
+      col_places.push_back(static_cast<size_t>(by_col / 2));
+      lines.cols.push_back({cols[col_places.back()], static_cast<int32_t>(y_lo), elm});
+    }
   }
-  const auto by_line = [](const FreshLines::Met& a, const FreshLines::Met& b) { return a.line < b.line; };
-  std::sort(lines.cols.begin(), lines.cols.end(), by_line);
-  std::sort(lines.rows.begin(), lines.rows.end(), by_line);
+  order_by_place(lines.cols, col_places, cols.size());
+  order_by_place(lines.rows, row_places, rows.size());
   return lines;
 }
 
