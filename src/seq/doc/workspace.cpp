@@ -40,8 +40,10 @@ void SeqWorkspace::chain_changed(const CellPos& pos, const ModelElement& elm)
       for (ElementPtr e = above->get_first(); e; e = e->get_next())
         if (is_a_kind_of<SeqLifeLine>(*e))
           relayout(e);
-  // The stored parent: the message, also after the line left it.
-  if (dynamic_cast<const SeqMsgLine*>(&elm))
+  // The stored parent: the message, also after the line left it. (Asked of
+  // every element stored or removed: a comparison of types, not a cast
+  // through a text's bases.)
+  if (is_a_kind_of<SeqMsgLine>(elm))
     if (const auto msg = std::dynamic_pointer_cast<SeqMessage>(elm.ModelElement::get_parent()))
       if (const auto ll = msg->get_ll())
         relayout(ll);
