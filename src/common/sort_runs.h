@@ -11,7 +11,6 @@
 #include <array>
 #include <cstddef>
 #include <functional>
-#include <iterator>
 
 namespace velkaro {
 
