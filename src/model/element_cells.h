@@ -55,6 +55,10 @@
 
 namespace velkaro {
 
+// What an element knows of its entry in the covering index: the entry's
+// base, named by the element (ModelElement::m_index_entry).
+struct ModelElementIndexEntry {};
+
 class ModelElementCells : public ModelCells<ModelElement>,
                           public ISerializable,
                           public std::enable_shared_from_this<ModelElementCells> {
@@ -337,7 +341,7 @@ private:
                           std::vector<std::optional<ModelElement::ParentChoice>>& choices);
 
   // What the covering index holds for one element of a chain.
-  struct Placed {
+  struct Placed : ModelElementIndexEntry {
     ModelElement* elm;
     CellPos anchor;
     int32_t index;
@@ -366,6 +370,8 @@ private:
     size_t grave = 0;
     // See noted_at().
     Noted noted{};
+    // In m_placed under elm: neither gone nor spare.
+    bool indexed = false;
   };
   // One column or row of the index. Its elements in the order of the
   // expanded cells, and its running need: how many of its measured
@@ -376,8 +382,10 @@ private:
   // stamp is the one it holds and the element is still unmeasured, so an
   // element forgotten twice or measured through another line is measured
   // once, and an element gone leaves nothing behind that counts.
+  // It names the entry, which stays in memory for the index's epoch
+  // whatever becomes of the element.
   struct Waiting {
-    const ModelElement* elm;
+    Placed* p;
     uint64_t stamp;
   };
   // elms is in the order of the expanded cells once late is merged into
@@ -426,6 +434,13 @@ private:
   bool remove_from_lines(Placed* p) const;
   // p left the index: released at once, or kept while lines hold it.
   void release(std::unordered_map<const ModelElement*, Placed>::iterator it, bool held) const;
+  // The entry of elm, a live element, while the index holds it; else null.
+  // Read from the element, so that the many lookups of a block's edit touch
+  // no hash table; the hash serves only names of elements that may be gone
+  // (waiting lists, remembered tails).
+  Placed* placed_of(const ModelElement& elm) const;
+  // Takes the entry at it out of m_placed into the spare nodes.
+  void spare(std::unordered_map<const ModelElement*, Placed>::iterator it) const;
   // The chain at (x, y) changed: the index takes it as it now stands.
   void reindex_cell(int32_t x, int32_t y) const;
   // What the index holds for the last element of the chain at (x, y), or
@@ -489,6 +504,13 @@ private:
   // knows its place in the list), and the heads of their lists by anchor
   // cell.
   mutable std::vector<std::unordered_map<const ModelElement*, Placed>::node_type> m_graves;
+  // Entries that left the index, kept for the next ones to come: an
+  // element may name its last entry long after it left, and reading it
+  // must then find an entry that names something else or is not indexed,
+  // never freed memory. So no entry is freed while m_epoch stays; a new
+  // epoch (drop_index(), a new map) makes every element's note stale.
+  mutable std::vector<std::unordered_map<const ModelElement*, Placed>::node_type> m_spare;
+  mutable uint64_t m_epoch = 0;
   mutable std::unordered_map<int64_t, Placed*> m_gone_at;
   // By cell, the last element of its chain as last_at() or
   // set_appended() last found it; checked against the index before use.

@@ -4,6 +4,7 @@
 // told of, so that no edit walks the whole document.
 
 #include <algorithm>
+#include <atomic>
 #include <iterator>
 #include <limits>
 #include <set>
@@ -30,6 +31,13 @@ void span_of(int32_t anchor, int32_t extension, int64_t& lo, int64_t& hi)
 // A line of at most this many entries loses an element at once; a longer
 // one marks it gone.
 constexpr size_t SHORT_LINE = 32;
+
+// A number no index has had before: the epoch of an index built anew.
+uint64_t new_epoch()
+{
+  static std::atomic<uint64_t> last{0};
+  return ++last;
+}
 
 // A cell as one key.
 int64_t tail_key(int32_t x, int32_t y)
@@ -95,6 +103,8 @@ void ModelElementCells::drop_index() const
   m_gone_at.clear();
   m_graves.clear();
   m_placed.clear();
+  m_spare.clear();
+  m_epoch = new_epoch();
 }
 
 void ModelElementCells::ensure_index() const
@@ -198,8 +208,10 @@ void ModelElementCells::compact(Line& line) const
       m_gone_at[tail_key(p->anchor.x, p->anchor.y)] = p->gone_next;
     else
       m_gone_at.erase(tail_key(p->anchor.x, p->anchor.y));
-    // Its node goes; the last grave takes its place in the list.
+    // Its node joins the spare ones; the last grave takes its place in
+    // the list.
     const size_t grave = p->grave;
+    m_spare.push_back(std::move(m_graves[grave]));
     if (grave + 1 != m_graves.size()) {
       m_graves[grave] = std::move(m_graves.back());
       m_graves[grave].mapped().grave = grave;
@@ -327,12 +339,27 @@ bool ModelElementCells::remove_from_lines(Placed* p) const
 void ModelElementCells::release(std::unordered_map<const ModelElement*, Placed>::iterator it, bool held) const
 {
   if (!held) {
-    m_placed.erase(it);
+    spare(it);
     return;
   }
   // Extracted, the entry keeps its address for the lines that hold it.
   it->second.grave = m_graves.size();
+  it->second.indexed = false;
   m_graves.push_back(m_placed.extract(it));
+}
+
+void ModelElementCells::spare(std::unordered_map<const ModelElement*, Placed>::iterator it) const
+{
+  it->second.indexed = false;
+  m_spare.push_back(m_placed.extract(it));
+}
+
+ModelElementCells::Placed* ModelElementCells::placed_of(const ModelElement& elm) const
+{
+  if (!m_indexed || elm.m_index_epoch != m_epoch || !elm.m_index_entry)
+    return nullptr;
+  auto* p = static_cast<Placed*>(elm.m_index_entry);
+  return p->indexed && p->elm == &elm ? p : nullptr;
 }
 
 int64_t ModelElementCells::get_covered() const
@@ -353,11 +380,27 @@ CellRange ModelElementCells::get_covered_range() const
 
 void ModelElementCells::index_elm(ModelElement& elm, const CellPos& anchor, int32_t index) const
 {
+  // By the hash, which holds whatever the element's note says: the
+  // insertion below touches the same bucket anyway.
   if (m_placed.contains(&elm))
     unindex(elm);
-  Placed& p = m_placed[&elm];
-  p = {&elm, anchor, index, elm.dh, elm.dv};
-  add_to_lines(&p);
+  Placed* p = nullptr;
+  if (m_spare.empty()) {
+    p = &m_placed[&elm];
+  } else {
+    auto node = std::move(m_spare.back());
+    m_spare.pop_back();
+    node.key() = &elm;
+    p = &m_placed.insert(std::move(node)).position->second;
+  }
+  *p = {{}, &elm, anchor, index, elm.dh, elm.dv};
+  // A stamp of its own: what still waits for the entry's former element
+  // does not stand for this one.
+  p->stamp = ++m_stamps;
+  p->indexed = true;
+  elm.m_index_entry = p;
+  elm.m_index_epoch = m_epoch;
+  add_to_lines(p);
 }
 
 void ModelElementCells::unindex(const ModelElement& elm) const
@@ -410,7 +453,7 @@ void ModelElementCells::unindex_all(const std::vector<const ModelElement*>& elms
       all.erase(it);
   }
   for (const Placed* p : gone)
-    m_placed.erase(p->elm);
+    spare(m_placed.find(p->elm));
 }
 
 void ModelElementCells::reindex_cell(int32_t x, int32_t y) const
@@ -423,7 +466,7 @@ void ModelElementCells::reindex_cell(int32_t x, int32_t y) const
   std::vector<Placed*>& old = m_scratch.old;
   old.clear();
   if (const auto line = m_rows_cover.find(y); line != m_rows_cover.end()) {
-    const Placed probe{nullptr, {x, y}, std::numeric_limits<int32_t>::min(), 0, 0};
+    const Placed probe{{}, nullptr, {x, y}, std::numeric_limits<int32_t>::min(), 0, 0};
     const auto& elms = sorted(line->second);
     for (auto it = std::lower_bound(elms.begin(), elms.end(), &probe, before);
          it != elms.end() && (*it)->anchor == CellPos{x, y}; ++it)
@@ -487,10 +530,10 @@ void ModelElementCells::reindex_cell(int32_t x, int32_t y) const
   here.assign(chain.size(), nullptr);
   bool renumbered = false;
   for (size_t i = 0; i < chain.size(); ++i) {
-    const auto it = m_placed.find(chain[i]);
-    if (it != m_placed.end() && it->second.anchor == CellPos{x, y}) {
-      here[i] = &it->second;
-      renumbered = renumbered || it->second.index != static_cast<int32_t>(i);
+    Placed* p = placed_of(*chain[i]);
+    if (p && p->anchor == CellPos{x, y}) {
+      here[i] = p;
+      renumbered = renumbered || p->index != static_cast<int32_t>(i);
     }
   }
   // What is gone from the cell must leave the lines before those staying
@@ -523,10 +566,10 @@ void ModelElementCells::set_appended(int32_t x, int32_t y, const ModelElement& e
   if (!m_indexed)
     return;
   // It follows the element before it in the chain, which the index knows.
-  const auto prev = elm.m_prev ? m_placed.find(elm.m_prev) : m_placed.end();
+  const Placed* prev = elm.m_prev ? placed_of(*elm.m_prev) : nullptr;
   int32_t index = 0;
-  if (prev != m_placed.end() && prev->second.anchor == CellPos{x, y})
-    index = prev->second.index + 1;
+  if (prev && prev->anchor == CellPos{x, y})
+    index = prev->index + 1;
   else if (const Placed* last = last_placed(x, y))
     index = last->index + 1;
   index_elm(const_cast<ModelElement&>(elm), {x, y}, index);
@@ -539,7 +582,7 @@ const ModelElementCells::Placed* ModelElementCells::last_placed(int32_t x, int32
   const auto line = m_rows_cover.find(y);
   if (line == m_rows_cover.end())
     return nullptr;
-  const Placed probe{nullptr, {x, y}, std::numeric_limits<int32_t>::max(), 0, 0};
+  const Placed probe{{}, nullptr, {x, y}, std::numeric_limits<int32_t>::max(), 0, 0};
   const auto& elms = sorted(line->second);
   for (auto after = std::upper_bound(elms.begin(), elms.end(), &probe, before);
        after != elms.begin() && (*std::prev(after))->anchor == CellPos{x, y}; --after)
@@ -582,10 +625,10 @@ ModelElementCells::ElementPtr ModelElementCells::remove(int32_t x, int32_t y)
 
 void ModelElementCells::respan(const ModelElement& elm)
 {
-  const auto it = m_placed.find(&elm);
-  if (!m_indexed || it == m_placed.end())
+  const Placed* found = placed_of(elm);
+  if (!found)
     return;
-  const Placed p = it->second;
+  const Placed p = *found;
   if (p.dh == elm.dh && p.dv == elm.dv)
     return;
   unindex(elm);
@@ -769,8 +812,8 @@ void ModelElementCells::update_moved_pos()
     return;
   }
   for (const auto& e : m_moved)
-    if (const auto it = m_placed.find(e.get()); it != m_placed.end())
-      e->pos = it->second.anchor;
+    if (const Placed* p = placed_of(*e))
+      e->pos = p->anchor;
   m_moved.clear();
 }
 
@@ -875,10 +918,10 @@ ModelElementCells::ElementPtr ModelElementCells::element_at(const ModelElementEl
 std::optional<ModelElementElmPos> ModelElementCells::find(const ModelElement& elm) const
 {
   ensure_index();
-  const auto it = m_placed.find(&elm);
-  if (it == m_placed.end())
+  const Placed* p = placed_of(elm);
+  if (!p)
     return std::nullopt;
-  return ModelElementElmPos{it->second.anchor.x, it->second.anchor.y, it->second.index};
+  return ModelElementElmPos{p->anchor.x, p->anchor.y, p->index};
 }
 
 CellPos ModelElementCells::get_pos(const ElementPtr& target) const
@@ -886,9 +929,9 @@ CellPos ModelElementCells::get_pos(const ElementPtr& target) const
   if (!target)
     return {-1, -1};
   ensure_index();
-  if (const auto it = m_placed.find(target.get()); it != m_placed.end()) {
-    return it->second.anchor;
-  } else if (!m_placed.contains(target->get_first().get())) {
+  if (const Placed* p = placed_of(*target)) {
+    return p->anchor;
+  } else if (!placed_of(*target->get_first())) {
     // Not in any chain of this map (every stored head is in the index).
     return {-1, -1};
   }

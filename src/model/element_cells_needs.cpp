@@ -60,7 +60,7 @@ void ModelElementCells::join_needs(Line& line, const Placed& p, double need) con
   // for; they go once they outnumber the line's elements.
   if (line.waiting.size() > 2 * (line.elms.size() + line.late.size()) + 16)
     std::erase_if(line.waiting, [this](const Waiting& w) { return !stands(w); });
-  line.waiting.push_back({p.elm, p.stamp});
+  line.waiting.push_back({const_cast<Placed*>(&p), p.stamp});
 }
 
 void ModelElementCells::enter_needs(const Placed& p) const
@@ -82,8 +82,7 @@ void ModelElementCells::await(Placed& p) const
 
 bool ModelElementCells::stands(const Waiting& w) const
 {
-  const auto it = m_placed.find(w.elm);
-  return it != m_placed.end() && it->second.stamp == w.stamp && !it->second.measured;
+  return w.p->indexed && w.p->stamp == w.stamp && !w.p->measured;
 }
 
 void ModelElementCells::measure(Placed& p) const
@@ -108,7 +107,7 @@ void ModelElementCells::settle(Line& line) const
   // waiting lists, so the list can be walked as it stands.
   for (const Waiting& w : line.waiting)
     if (stands(w))
-      measure(m_placed.find(w.elm)->second);
+      measure(*w.p);
   line.waiting.clear();
 }
 
@@ -133,26 +132,23 @@ double ModelElementCells::line_need(CellDir dir, int32_t index, bool fresh) cons
 
 void ModelElementCells::measure_again(const ModelElement& elm) const
 {
-  const auto it = m_placed.find(&elm);
-  if (it != m_placed.end())
-    measure(it->second);
+  if (Placed* p = placed_of(elm))
+    measure(*p);
 }
 
 ModelElementCells::Noted* ModelElementCells::noted_at(const ModelElement& elm) const
 {
-  if (!m_indexed)
-    return nullptr;
-  const auto it = m_placed.find(&elm);
-  return it == m_placed.end() ? nullptr : &it->second.noted;
+  Placed* p = placed_of(elm);
+  return p ? &p->noted : nullptr;
 }
 
 void ModelElementCells::forget_need(const ModelElement& elm) const
 {
-  const auto it = m_placed.find(&elm);
-  if (it == m_placed.end() || !it->second.measured)
+  Placed* p = placed_of(elm);
+  if (!p || !p->measured)
     return;
-  leave_needs(it->second);
-  await(it->second);
+  leave_needs(*p);
+  await(*p);
 }
 
 } // namespace velkaro

@@ -501,6 +501,47 @@ TEST(CoveringIndex, AMeasuredNeedStandsUntilForgotten)
   EXPECT_EQ(cells->line_need(CellDir::v, 5, false), 70);
 }
 
+// An element names its index entry itself, and entries that leave are kept
+// for the next elements: neither the element that left nor the list of
+// what waits to be measured may take the entry's next holder for its own.
+TEST(CoveringIndex, AnEntryLeftBehindServesOnlyItsNextHolder)
+{
+  const auto cells = test::TestCells::create();
+  const auto other = test::TestCells::create();
+  const auto a = sized(40, 20);
+  const auto b = sized(30, 20);
+  const auto d = sized(0, 20);
+  test::store(*cells, a, 3, 3);
+  test::store(*cells, d, 3, 8);
+  test::store(*cells, b, 5, 5);
+  EXPECT_EQ(cells->line_need(CellDir::h, 5, false), 40);
+  // a leaves unmeasured: its column, which d keeps, still lists it as
+  // waiting.
+  ASSERT_EQ(cells->remove(3, 3), a);
+  a->removed_from(*cells);
+  EXPECT_FALSE(cells->find(*a));
+  // The next element takes a's entry, in another column.
+  const auto c = sized(10, 20);
+  test::store(*cells, c, 7, 3);
+  ASSERT_TRUE(cells->find(*c));
+  EXPECT_EQ(*cells->find(*c), (ModelElementElmPos{7, 3, 0}));
+  EXPECT_FALSE(cells->find(*a));
+  EXPECT_EQ(cells->line_need(CellDir::h, 3, false), 10);
+  EXPECT_EQ(cells->line_need(CellDir::h, 7, false), 20);
+  // a in another map: found there only.
+  test::store(*other, a, 3, 3);
+  ASSERT_TRUE(other->find(*a));
+  EXPECT_FALSE(cells->find(*a));
+  EXPECT_FALSE(other->find(*c));
+  test::expect_index_exact(*cells, "after the entry changed hands");
+  test::expect_index_exact(*other, "the other map");
+  // An index built anew knows its elements afresh.
+  cells->updated();
+  ASSERT_TRUE(cells->find(*b));
+  EXPECT_EQ(*cells->find(*b), (ModelElementElmPos{5, 5, 0}));
+  EXPECT_FALSE(cells->find(*a));
+}
+
 // Fault: the first lookup built a covering entry for each of the four
 // million cells of one element: seconds and hundreds of megabytes.
 TEST(LargeDocuments, AHugeElementCostsALookupNoEntryPerCell)
