@@ -552,15 +552,16 @@ private:
   ElementPtr m_next;
   // Cleared by the previous element when it dies.
   ModelElement* m_prev = nullptr;
-  std::optional<ModelElementElmPos> m_parent_pos;
-  std::weak_ptr<ModelElement> m_latest_copy;
-  int32_t m_role = 0;
   // The entry of the covering index that last took the element in, and
   // that index's epoch: the index finds the element's entry here rather
   // than by hashing its address, without a miss on a table of thousands.
   // The index checks both before use (ModelElementCells::placed_of()).
+  // Beside the chain links, which the walks that look entries up read.
   mutable ModelElementIndexEntry* m_index_entry = nullptr;
   mutable uint64_t m_index_epoch = 0;
+  std::optional<ModelElementElmPos> m_parent_pos;
+  std::weak_ptr<ModelElement> m_latest_copy;
+  int32_t m_role = 0;
   sigc::signal<void(const char*)> m_signal_notify;
   // first_(): the head and the element's index, valid in m_first_generation.
   mutable const ModelElement* m_first_memo = nullptr;

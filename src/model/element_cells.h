@@ -352,6 +352,9 @@ private:
     // brings itself in order. Its place in the lines never changes. Next
     // to the anchor: a walk over many elements reads both.
     bool gone = false;
+    // In m_placed under elm: neither gone nor spare. Read with elm
+    // whenever an element looks its entry up (placed_of()).
+    bool indexed = false;
     // The width and height its lines need for it, as last measured; valid
     // while measured, which each indexing and forget_need() clear.
     double need_w = 0.0;
@@ -370,8 +373,6 @@ private:
     size_t grave = 0;
     // See noted_at().
     Noted noted{};
-    // In m_placed under elm: neither gone nor spare.
-    bool indexed = false;
   };
   // One column or row of the index. Its elements in the order of the
   // expanded cells, and its running need: how many of its measured
