@@ -437,8 +437,8 @@ private:
   void release(std::unordered_map<const ModelElement*, Placed>::iterator it, bool held) const;
   // The entry of elm, a live element, while the index holds it; else null.
   // Read from the element, so that the many lookups of a block's edit touch
-  // no hash table; the hash serves only names of elements that may be gone
-  // (waiting lists, remembered tails).
+  // no hash table; the hash serves the insertions and removals, and names
+  // of elements that may be gone (remembered tails, a chain's leavers).
   Placed* placed_of(const ModelElement& elm) const;
   // Takes the entry at it out of m_placed into the spare nodes.
   void spare(std::unordered_map<const ModelElement*, Placed>::iterator it) const;
@@ -473,7 +473,7 @@ private:
   // keeps the lines in step; settle() measures what waits in a line.
   void enter_needs(const Placed& p) const;
   // p joins one line: its need counted when measured, else waiting there.
-  void join_needs(Line& line, const Placed& p, double need) const;
+  void join_needs(Line& line, Placed& p, double need) const;
   void leave_needs(const Placed& p) const;
   void measure(Placed& p) const;
   void settle(Line& line) const;

@@ -393,10 +393,9 @@ void ModelElementCells::index_elm(ModelElement& elm, const CellPos& anchor, int3
     node.key() = &elm;
     p = &m_placed.insert(std::move(node)).position->second;
   }
+  // Unmeasured, it takes a stamp of its own in add_to_lines(): what
+  // still waits for the entry's former element does not stand for it.
   *p = {{}, &elm, anchor, index, elm.dh, elm.dv};
-  // A stamp of its own: what still waits for the entry's former element
-  // does not stand for this one.
-  p->stamp = ++m_stamps;
   p->indexed = true;
   elm.m_index_entry = p;
   elm.m_index_epoch = m_epoch;

@@ -50,7 +50,7 @@ void ModelElementCells::each_line_of(const Placed& p, Each each) const
   walk(m_rows_cover, p.anchor.y, p.dv, p.need_h);
 }
 
-void ModelElementCells::join_needs(Line& line, const Placed& p, double need) const
+void ModelElementCells::join_needs(Line& line, Placed& p, double need) const
 {
   if (p.measured) {
     count_in(line.needs, need);
@@ -60,7 +60,7 @@ void ModelElementCells::join_needs(Line& line, const Placed& p, double need) con
   // for; they go once they outnumber the line's elements.
   if (line.waiting.size() > 2 * (line.elms.size() + line.late.size()) + 16)
     std::erase_if(line.waiting, [this](const Waiting& w) { return !stands(w); });
-  line.waiting.push_back({const_cast<Placed*>(&p), p.stamp});
+  line.waiting.push_back({&p, p.stamp});
 }
 
 void ModelElementCells::enter_needs(const Placed& p) const
