@@ -29,9 +29,15 @@
 // within 100 ms at 2,000 messages.
 //
 // Needs a display for part 2 (run it under xvfb-run). VELKARO_BENCH_KEEP
-// names a folder that keeps the sequence diagrams.
+// names a folder that keeps the sequence diagrams. VELKARO_BLOCK_TEXTS sets
+// part 1's N (2,000 by default, at most 250,000), so that the growth can be
+// followed over smaller and larger blocks; the budget stays the one at
+// 8,000.
 
+#include <algorithm>
+#include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <map>
 #include <memory>
@@ -66,6 +72,9 @@ using bench::median;
 using bench::ms_since;
 using bench::note;
 using bench::runs;
+
+// Part 1's N, the smaller of its two sizes.
+int32_t g_texts = 2000;
 
 // --- 1. Blocks of texts. -----------------------------------------------------
 
@@ -224,7 +233,7 @@ std::string block_pass(Texts& t, const std::string& before)
 // one heap spread each other's elements over more pages.
 void BM_BlockEdits(benchmark::State& state)
 {
-  const int32_t sizes[] = {2000, 8000};
+  const int32_t sizes[] = {g_texts, 4 * g_texts};
   for (auto _ : state) {
     for (const int32_t n : sizes) {
       Texts t = make_texts(n);
@@ -381,8 +390,9 @@ void print_part(const char* title, const char* const* figures, size_t count, int
 void print_table()
 {
   std::printf("\nMedian of each run, in ms; ratio of 4 N to N; goals: ratio at most 4.5, and the budget at 4 N.\n");
-  print_part("1. Blocks of N texts (budget 200 ms at 8,000):", BLOCK_FIGURES, std::size(BLOCK_FIGURES), 2000,
-             8000, 200.0);
+  // The budget holds up to 8,000 texts; past them only the growth counts.
+  print_part("1. Blocks of N texts (budget 200 ms at 8,000):", BLOCK_FIGURES, std::size(BLOCK_FIGURES), g_texts,
+             4 * g_texts, 4 * g_texts <= 8000 ? 200.0 : HUGE_VAL);
   print_part("2. Columns of the sequence diagram of N messages, with a page redraw (budget 100 ms at 2,000):",
              COLUMN_FIGURES, std::size(COLUMN_FIGURES), 500, 2000, 100.0);
 }
@@ -393,6 +403,8 @@ void print_table()
 int main(int argc, char** argv)
 {
   const velkaro::bench::Display display(argc, argv);
+  if (const char* texts = std::getenv("VELKARO_BLOCK_TEXTS"); texts && std::atoi(texts) > 0)
+    velkaro::g_texts = std::min(std::atoi(texts), 250000);
   if (!velkaro::bench::run_benchmarks(argc, argv))
     return 1;
   velkaro::print_table();
