@@ -14,6 +14,7 @@
 #include "ctrl/context.h"
 #include "model/element_cells.h"
 #include "model/expanded_cells.h"
+#include "model/grid.h"
 #include "model/text_measure.h"
 #include "model/workspace.h"
 #include "view/color_map.h"

@@ -12,6 +12,7 @@
 #include "app/main_window.h"
 #include "common/cell_range.h"
 #include "model/grid.h"
+#include "seq/context.h"
 #include "seq/doc/workspace.h"
 #include "support/test_env.h"
 #include "view/exporting_cnavas.h"

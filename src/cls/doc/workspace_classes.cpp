@@ -14,6 +14,7 @@
 #include "cls/route/segment_layouter.h"
 #include "common/c_resource.h"
 #include "common/check.h"
+#include "model/grid.h"
 #include "model/text_element.h"
 #include "model/text_measure.h"
 

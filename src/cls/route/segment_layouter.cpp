@@ -11,6 +11,7 @@
 #include "cls/route/segment.h"
 #include "common/check.h"
 #include "common/parallel_for.h"
+#include "model/grid.h"
 
 namespace velkaro {
 

@@ -9,6 +9,7 @@
 #include <glibmm/ustring.h>
 
 #include "common/i18n.h"
+#include "model/element_cells.h"
 #include "seq/doc/exec_spec.h"
 #include "seq/doc/frag_line.h"
 #include "seq/doc/fragment.h"
