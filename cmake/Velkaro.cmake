@@ -152,6 +152,18 @@ function(velkaro_library folder)
   endif()
 endfunction()
 
+# velkaro_reuse_pch(<target> <headers>...): target reuses the precompiled
+# header that a library built for that set of headers (velkaro_library's
+# PCH); target must be compiled with that library's flags.
+function(velkaro_reuse_pch target)
+  string(MD5 key "${ARGN}")
+  get_property(holder GLOBAL PROPERTY VELKARO_PCH_HOLDER_${key})
+  if(NOT holder)
+    message(FATAL_ERROR "velkaro_reuse_pch(${target}): no library precompiles ${ARGN}")
+  endif()
+  target_precompile_headers(${target} REUSE_FROM ${holder})
+endfunction()
+
 # velkaro_test(<folder> LIBS <targets>... [GTK] [KIT <files>...])
 # Builds tests/<folder>/*.cpp with the shared test main into test_<folder>;
 # CTest runs each GoogleTest suite of it as one test named <folder>/<suite>
