@@ -56,8 +56,10 @@
 // until the graph changes again, so a route costs a look at those. A cell
 // that only stopped being a terminal (a class removed where other classes
 // keep its node) changes a search only where the search tried to enter it
-// below the cost of the route: the route names those cells (bumped), and
-// the others' freeing leaves it found. The log
+// below the cost of the route: the route names those cells (bumped; a few
+// dozen at most, beyond which any terminal it read counts, so that what
+// the routes keep grows with their number alone), and the others' freeing
+// leaves it found. The log
 // keeps the latest LOG_LIMIT changes; a route older than the log is
 // searched again. Before the first search of a graph (a diagram's cells
 // registered as it opens) nothing is kept: no route could read it.

@@ -264,7 +264,8 @@ void ClsRouter::note_bumped(SearchState& state, const Marks& marks, ClsRoute& ro
     next = mark.pred;
     mark.pred = nullptr;
     const int32_t c = mark.dist;
-    if (c >= goal_dist)
+    // Once more than it names are met, every one counts.
+    if (c >= goal_dist || route.bumped_all)
       continue;
     const CellPos& p = t->pos;
     // Off the lines through the ends every link weighs BASE_WEIGHT.
@@ -291,8 +292,14 @@ void ClsRouter::note_bumped(SearchState& state, const Marks& marks, ClsRoute& ro
       if (changes)
         break;
     }
-    if (changes)
-      route.bumped.push_back(t->pos);
+    if (changes && !route.bumped_all) {
+      if (route.bumped.size() < ClsRoute::BUMPED_NAMED) {
+        route.bumped.push_back(t->pos);
+      } else {
+        route.bumped_all = true;
+        route.bumped = {};
+      }
+    }
   }
 }
 
@@ -331,8 +338,7 @@ bool ClsRouter::log_covers(const ClsRoute& route) const
 bool ClsRouter::holds_despite(const ClsRoute& route, const std::vector<Changed>& changed)
 {
   for (const Changed& c : changed)
-    if (route.searched.is_pos_inside(c.cell) &&
-        (!c.freed || std::find(route.bumped.begin(), route.bumped.end(), c.cell) != route.bumped.end()))
+    if (route.searched.is_pos_inside(c.cell) && (!c.freed || route.is_bumped(c.cell)))
       return false;
   return true;
 }
@@ -412,6 +418,8 @@ std::shared_ptr<ClsRoute> ClsRouter::moved_route(const ClsRoute& route, CellDir 
   move(moved->start);
   move(moved->goal);
   for (CellPos& c : moved->cells)
+    move(c);
+  for (CellPos& c : moved->bumped)
     move(c);
   move(moved->searched.start);
   move(moved->searched.end);
