@@ -528,13 +528,22 @@ struct Spaced {
 };
 
 // Places members (in the order they lie in) by the spacing each asks: two
-// side by side, i below k, lie at least the larger of their gaps apart.
-// Two placed-span tables answer "the highest placed below" and "the highest
-// placed below, raised by its own gap" alike.
+// side by side lie at least the upper one's gap apart, or one spacing set
+// for all. A placed-span table answers, upwards, "the highest placed
+// below" and, downwards, "the lowest placed above, lowered by its gap"
+// (placed negated, so that the largest stands for the lowest).
 class SpacedPlacing {
 public:
-  explicit SpacedPlacing(const std::vector<Spaced>& members) : m_members(members), m_plain(spans()), m_raised(spans()) {}
+  explicit SpacedPlacing(const std::vector<Spaced>& members) : m_members(members), m_placed(spans()) {}
 
+  // Every two side by side gap apart, whatever the members ask.
+  void set_uniform(double gap)
+  {
+    m_uniform = true;
+    m_gap = gap;
+  }
+  // Each two side by side the upper one's gap apart.
+  void set_own() { m_uniform = false; }
   // Every member from start as high as those below it ask (at most its
   // upper bound); clamp false: not held by the upper bound (the lowest
   // place the members below leave it).
@@ -547,10 +556,10 @@ public:
   bool fits(const std::vector<double>& x)
   {
     constexpr double slack = 1e-9;
-    clear();
+    m_placed.clear();
     for (size_t j = 0; j < m_members.size(); ++j) {
       const Spaced& m = m_members[j];
-      if (x[j] < m.lo - slack || x[j] > m.hi + slack || x[j] < lowest(m) - slack)
+      if (x[j] < m.lo - slack || x[j] > m.hi + slack || x[j] < lowest(m, 1.0) - slack)
         return false;
       put(m, x[j], 1.0);
     }
@@ -566,41 +575,35 @@ private:
       s.push_back(m.range);
     return s;
   }
-  void clear()
+  double gap_of(const Spaced& m) const { return m_uniform ? m_gap : m.gap; }
+  // Upwards the lowest place those placed below leave m; downwards the
+  // highest those above leave it, negated.
+  double lowest(const Spaced& m, double sign) const
   {
-    m_plain.clear();
-    m_raised.clear();
+    return m_placed.largest(m.range, m.owner) + (sign > 0 ? gap_of(m) : 0.0);
   }
-  // Upwards the lowest place those placed below leave m; downwards (values
-  // placed negated) the highest those above leave it, negated.
-  double lowest(const Spaced& m) const
-  {
-    return std::max(m_plain.largest(m.range, m.owner) + m.gap, m_raised.largest(m.range, m.owner));
-  }
-  void put(const Spaced& m, double x, double sign)
-  {
-    m_plain.put(m.range, sign * x, m.owner);
-    m_raised.put(m.range, sign * x + m.gap, m.owner);
-  }
+  // m placed at v (x, negated downwards).
+  void put(const Spaced& m, double v, double sign) { m_placed.put(m.range, v + (sign > 0 ? 0.0 : gap_of(m)), m.owner); }
   void push(std::vector<double>& x, bool clamp, double sign)
   {
-    clear();
+    m_placed.clear();
     const size_t n = m_members.size();
     for (size_t k = 0; k < n; ++k) {
       const size_t j = sign > 0 ? k : n - 1 - k;
       const Spaced& m = m_members[j];
       // Mirrored downwards: the lower bound stands for the upper one.
-      double v = std::max(sign * x[j], lowest(m));
+      double v = std::max(sign * x[j], lowest(m, sign));
       if (clamp)
         v = std::min(v, sign > 0 ? m.hi : -m.lo);
       x[j] = sign * v;
-      put(m, x[j], sign);
+      put(m, v, sign);
     }
   }
 
   const std::vector<Spaced>& m_members;
-  PlacedSpans m_plain;
-  PlacedSpans m_raised;
+  PlacedSpans m_placed;
+  bool m_uniform = false;
+  double m_gap = 0.0;
 };
 
 // The members of a group in the order they lie in, each with the bounds it
@@ -642,38 +645,56 @@ std::vector<Spaced> spaced_members(const std::vector<ClsRelatedSegments::Segment
   return members;
 }
 
-// Gives each member the largest of want, want / sqrt 2, want / 2, ... (down
-// to floor) that every chain of runs through it has room for: runs each
-// side by side with the next, in order, that many spacings apart between
-// the lower bound of the first and the upper bound of the last. Then the
-// members fit with every two side by side the larger of their spacings
-// apart: each spacing on a chain is at most the chain's room divided by
-// its steps. A member without room for the smallest is given none.
-void give_room(std::vector<Spaced>& members, SpacedPlacing& placing, double want, double floor)
+// Gives each member a spacing that every chain of runs through it has room
+// for: runs each side by side with the next, in order, that many spacings
+// apart between the lower bound of the first and the upper bound of the
+// last. Then the members fit with every two side by side the upper one's
+// spacing apart: each spacing on a chain is at most the chain's room
+// divided by its steps. The spacing is want where every chain through the
+// member has room for it, else 1 (a pixel line of its own) where they have
+// room for that, else the room they leave at least: between the highest
+// lower bound below the member and the lowest upper bound above it, over
+// the most steps of a chain through it.
+void give_room(std::vector<Spaced>& members, SpacedPlacing& placing, double want)
 {
   constexpr double slack = 1e-9;
   const size_t n = members.size();
-  std::vector<double> given(n, -1.0);
-  std::vector<double> lowest(n), highest(n);
-  size_t left = n;
-  for (double g = want; left > 0 && g >= floor; g /= std::sqrt(2.0)) {
-    // The lowest place the chains below each leave it, and the highest the
-    // chains above leave it, all at spacing g.
+  std::vector<double> gap(n, -1.0), lowest(n), highest(n);
+  // At spacing g, from the bounds (or from 0): the lowest place the chains
+  // below each member leave it, and the highest the chains above leave it.
+  const auto chains_at = [&](double g, bool from_bounds) {
+    placing.set_uniform(g);
     for (size_t i = 0; i < n; ++i) {
-      members[i].gap = g;
-      lowest[i] = members[i].lo;
-      highest[i] = members[i].hi;
+      lowest[i] = from_bounds ? members[i].lo : 0.0;
+      highest[i] = from_bounds ? members[i].hi : 0.0;
     }
     placing.push_up(lowest, false);
     placing.push_down(highest, false);
-    for (size_t i = 0; i < n; ++i)
-      if (given[i] < 0 && lowest[i] <= highest[i] + slack) {
-        given[i] = g;
-        --left;
-      }
+  };
+  // g to those without a spacing that have room for it; how many are left.
+  const auto fit_at = [&](double g) {
+    chains_at(g, true);
+    size_t left = 0;
+    for (size_t i = 0; i < n; ++i) {
+      if (gap[i] < 0 && lowest[i] <= highest[i] + slack)
+        gap[i] = g;
+      left += gap[i] < 0 ? 1 : 0;
+    }
+    return left;
+  };
+  if (fit_at(want) > 0 && fit_at(1.0) > 0) {
+    chains_at(0.0, true);
+    const std::vector<double> room_lo = lowest, room_hi = highest;
+    chains_at(1.0, false);
+    for (size_t i = 0; i < n; ++i) {
+      const double steps = lowest[i] - highest[i];
+      if (gap[i] < 0)
+        gap[i] = steps > 0 ? std::clamp((room_hi[i] - room_lo[i]) / steps, 0.0, 1.0) : 1.0;
+    }
   }
   for (size_t i = 0; i < n; ++i)
-    members[i].gap = std::max(given[i], 0.0);
+    members[i].gap = gap[i];
+  placing.set_own();
 }
 
 } // namespace
@@ -684,7 +705,9 @@ void ClsRelatedSegments::keep_apart()
   // The spacing the even spread gives the members, at most MIN_APART; an
   // element without width (a text emptied while it is edited) spreads
   // nothing, and its runs take the line's.
-  const double line_width = get_node_g_r()->get_pos() - get_node_g_l()->get_pos();
+  // The line's size, read without making the fixed nodes at its edges
+  // (a group without free members has none).
+  const double line_width = m_grid->get(cell_dir_inv(m_hv))->get_size(m_orth_pos);
   const double spread = m_spread_width > 0 ? m_spread_width : line_width;
   const double apart = std::min(MIN_APART, spread / (static_cast<double>(n) + 1));
   if (n < 2 || !(apart > 0))
@@ -692,25 +715,24 @@ void ClsRelatedSegments::keep_apart()
   // What each asks where it has room: the spread's spacing, and a pixel
   // line between runs drawn on whole pixels.
   const double want = std::max(apart, DRAWN_APART);
-  std::vector<Spaced> members = spaced_members(m_segments, get_node_g_r()->get_pos(), cell_dir_inv(m_hv), apart);
+  std::vector<Spaced> members = spaced_members(m_segments, line_width, cell_dir_inv(m_hv), apart);
   // Mostly none is too close: the nearest below each is far enough.
-  for (Spaced& m : members)
-    m.gap = want;
   SpacedPlacing placing(members);
+  placing.set_uniform(want);
   std::vector<double> x(n);
   for (size_t i = 0; i < n; ++i)
     x[i] = members[i].at;
   if (placing.fits(x))
     return;
-  give_room(members, placing, want, apart / 1024);
+  give_room(members, placing, want);
   // Pushed up: each member at least its spacing above those below it
   // (within its bound), then each below those above it; and pushed down
   // the same way round. Each keeps every pair apart that its bounds let
   // it keep, moving only members too close; half of each leaves a crowd
-  // about where it was. The spacings fit the bounds (give_room()); should
-  // rounding leave a pair out of order one way round, they are halved
-  // until both ways keep every pair apart.
-  std::vector<double> up(n), down(n);
+  // about where it was. The spacings fit the bounds (give_room()), and
+  // both ways keep them, so the mean does; should rounding leave a pair
+  // too close, they are halved until the mean keeps every pair apart.
+  std::vector<double> up(n), down(n), mid(n);
   bool placed = false;
   for (int halved = 0; !placed && halved < 10; ++halved) {
     for (size_t i = 0; i < n; ++i)
@@ -719,18 +741,18 @@ void ClsRelatedSegments::keep_apart()
     placing.push_down(up, true);
     placing.push_down(down, true);
     placing.push_up(down, true);
-    placed = placing.fits(up) && placing.fits(down);
+    for (size_t i = 0; i < n; ++i)
+      mid[i] = (up[i] + down[i]) / 2;
+    placed = placing.fits(mid);
     if (!placed)
       for (Spaced& m : members)
         m.gap /= 2;
   }
   if (!placed)
     return;
-  for (size_t i = 0; i < n; ++i) {
-    const double at = (up[i] + down[i]) / 2;
-    if (at != members[i].seg->get_pos())
-      members[i].seg->set_pos(at);
-  }
+  for (size_t i = 0; i < n; ++i)
+    if (mid[i] != members[i].seg->get_pos())
+      members[i].seg->set_pos(mid[i]);
 }
 
 // --- route ends -------------------------------------------------------------------
