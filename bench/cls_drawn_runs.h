@@ -24,6 +24,7 @@
 #include "cls/doc/connectors.h"
 #include "cls/doc/workspace.h"
 #include "cls/route/segment.h"
+#include "cls_diagram.h"
 #include "ctrl/context.h"
 #include "model/grid.h"
 #include "view/color_map.h"
@@ -114,14 +115,11 @@ inline std::vector<ClsRunsOnOnePixelLine> cls_runs_on_one_pixel_line(const std::
     for (const auto& s : c->get_segments()) {
       if (s->start == s->end)
         continue;
-      const bool along_row = s->get_hv() == CellDir::h;
-      Point p = ws.grid->get_top_left_point(s->start);
-      p.add(s->start_point);
-      Point q = ws.grid->get_top_left_point(s->end);
-      q.add(s->end_point);
-      const double across = along_row ? p.get_y() : p.get_x();
-      const int a = static_cast<int>(std::ceil(std::min(along_row ? p.get_x() : p.get_y(), along_row ? q.get_x() : q.get_y())));
-      const int b = static_cast<int>(std::floor(std::max(along_row ? p.get_x() : p.get_y(), along_row ? q.get_x() : q.get_y())));
+      const ClsDrawnRun r = cls_drawn_run(ws, *s);
+      const bool along_row = r.along_row;
+      const double across = r.across;
+      const int a = static_cast<int>(std::ceil(r.from));
+      const int b = static_cast<int>(std::floor(r.to));
       if (b - a < 2)
         continue;
       const auto ink_at = [&](int line, int along) { return along_row ? inked(along, line) : inked(line, along); };
