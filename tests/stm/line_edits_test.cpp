@@ -49,19 +49,19 @@ TEST(StmLineEdits, ALineThroughATransitionStretchesOrShortensIt)
   };
   const Case cases[] = {
     {"a column opened between the begin state and the sink", {3, 3}, "<space>o<space>",
-     {"1,1: beginstate transaction(5,0) transaction(0,3)^", "6,1: sinkstate", "8,1: concurrent(0,4)",
+     {"1,1: beginstate transaction(0,3) transaction(5,0)", "6,1: sinkstate", "8,1: concurrent(0,4)",
       "1,4: transaction(4,0)^", "5,4: exit"}},
     {"a column inserted at the sink's", {5, 3}, "<space>O<space>",
-     {"1,1: beginstate transaction(5,0) transaction(0,3)^", "6,1: sinkstate", "8,1: concurrent(0,4)",
+     {"1,1: beginstate transaction(0,3) transaction(5,0)", "6,1: sinkstate", "8,1: concurrent(0,4)",
       "1,4: transaction(3,0)^", "4,4: exit"}},
     {"a row opened under the begin state", {3, 1}, "o",
-     {"1,1: beginstate transaction(4,0) transaction(0,4)^", "5,1: sinkstate", "7,1: concurrent(0,5)",
+     {"1,1: beginstate transaction(4,0) transaction(0,4)", "5,1: sinkstate", "7,1: concurrent(0,5)",
       "1,5: transaction(3,0)^", "4,5: exit"}},
     {"a column deleted under the transition", {3, 0}, "<space>dd<space>",
-     {"1,1: beginstate transaction(3,0) transaction(0,3)^", "4,1: sinkstate", "6,1: concurrent(0,4)",
+     {"1,1: beginstate transaction(0,3) transaction(3,0)", "4,1: sinkstate", "6,1: concurrent(0,4)",
       "1,4: transaction(2,0)^", "3,4: exit"}},
     {"a row deleted under the path", {3, 2}, "dd",
-     {"1,1: beginstate transaction(4,0) transaction(0,2)^", "5,1: sinkstate", "7,1: concurrent(0,3)",
+     {"1,1: beginstate transaction(4,0) transaction(0,2)", "5,1: sinkstate", "7,1: concurrent(0,3)",
       "1,3: transaction(3,0)^", "4,3: exit"}},
   };
   for (const Case& c : cases) {
