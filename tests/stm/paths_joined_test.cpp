@@ -1,6 +1,7 @@
 // Transition paths drawn with the keys stay joined: two transitions that
-// leave one state are two paths, each with its arrow head, and a branch
-// leaving along a path leaves it its head. Each is checked in
+// leave one state are two paths, each with its arrow head; a resized
+// transition takes what goes on from its end along with it, or is refused
+// where a branch leaving along it would be cut loose. Each is checked in
 // the cells, in the saved document, and in the exported picture, where the
 // heads, the paths and the empty cells must and must not be inked.
 
@@ -17,6 +18,7 @@
 #include "stm/stm_modes_for_test.h"
 #include "stm/stm_paths_for_test.h"
 #include "support/test_env.h"
+#include "view/random_scripts_for_test.h"
 
 namespace velkaro::test {
 namespace {
@@ -127,6 +129,79 @@ TEST(StmPaths, ABranchLeavingAlongAPathLeavesItsHead)
   const StmProbe probe = picture(kit);
   EXPECT_GT(head_ink(kit, probe, 5, 1, MovingDir::right), 0.4) << "the path's head";
   EXPECT_GT(head_ink(kit, probe, 3, 4, MovingDir::down), 0.4) << "the branch's head";
+}
+
+// Fault: "R" on the first part of a path that turns moved its end alone:
+// pulled past the turn it ran on into nothing without a head, pulled short
+// of it it left the second part floating, and either was kept as a step.
+TEST(StmPaths, AResizedTransitionTakesWhatGoesOnFromItsEndAlong)
+{
+  VELKARO_REQUIRE_GTK();
+  struct Case {
+    const char* keys;
+    std::vector<std::string> cells;
+    int32_t turn;
+  };
+  const Case cases[] = {
+    {"Rl<Enter>", {"1,1: beginstate transaction(4,0)", "5,1: transaction(0,3)^", "4,4: sinkstate"}, 5},
+    {"Rh<Enter>", {"1,1: beginstate transaction(2,0)", "3,1: transaction(0,3)^", "4,4: sinkstate"}, 3},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.keys);
+    StmKit kit;
+    put_state(*kit.ws, "beginstate", 1, 1);
+    put_state(*kit.ws, "sinkstate", 4, 4);
+    const std::string states = kit.doc();
+    kit.go(1, 1);
+    kit.keys("illl<Enter>");
+    kit.go(4, 1);
+    kit.keys("ajjj<Enter>");
+    ASSERT_EQ(kit.cells(), (std::vector<std::string>{"1,1: beginstate transaction(3,0)", "4,1: transaction(0,3)^",
+                                                      "4,4: sinkstate"}));
+    kit.go(2, 1);
+    kit.keys(c.keys);
+    ASSERT_EQ(kit.mode_name(), "CELL MODE");
+    EXPECT_EQ(kit.cells(), c.cells);
+    EXPECT_EQ(kit.undo_steps(), 3u);
+    EXPECT_TRUE(kit.main_window->alerts.empty());
+    expect_paths_joined(*kit.ws, c.keys);
+    kit.expect_reads_back_alike(c.keys);
+
+    // The turn moved: the second part runs down its new column to a head,
+    // and the old column is blank; the first part stops at the turn.
+    const StmProbe probe = picture(kit);
+    EXPECT_GT(line_ink(kit, probe, {c.turn, 2}, {c.turn, 3}), 0.5);
+    EXPECT_GT(head_ink(kit, probe, c.turn, 4, MovingDir::down), 0.4);
+    EXPECT_LT(head_ink(kit, probe, c.turn, 1, MovingDir::right), 0.1) << "a head at the turn";
+    EXPECT_LT(line_ink(kit, probe, {4, 2}, {4, 3}), 0.1) << "a part left in the old column";
+    EXPECT_LT(line_ink(kit, probe, {c.turn, 1}, {c.turn + 1, 1}), 0.1) << "the first part runs past the turn";
+    expect_every_step_shows_a_change(kit, states);
+  }
+}
+
+// A resize that would leave a branch off the path is refused, and the alert
+// says why; pulled back to the branch, the branch goes on from its end.
+TEST(StmPaths, AResizeThatWouldCutABranchLooseIsRefused)
+{
+  VELKARO_REQUIRE_GTK();
+  StmKit kit;
+  branch(kit);
+  const std::string start = kit.doc();
+  kit.go(2, 1);
+  kit.keys("Rhhh<Enter>");
+  EXPECT_EQ(kit.mode_name(), "CELL MODE");
+  EXPECT_EQ(kit.doc(), start);
+  EXPECT_EQ(kit.undo_steps(), 2u);
+  EXPECT_EQ(kit.main_window->alerts,
+            std::vector<std::string>{"The transition is not resized: the transition leaving it at (3, 1) would be cut loose."});
+  expect_paths_joined(*kit.ws, "after the refused resize");
+
+  kit.go(2, 1);
+  kit.keys("Rhh<Enter>");
+  EXPECT_EQ(kit.cells(), (std::vector<std::string>{"1,1: beginstate transaction(2,0)", "3,1: junction transaction(0,3)^",
+                                                    "5,1: sinkstate"}));
+  EXPECT_EQ(kit.undo_steps(), 3u);
+  expect_paths_joined(*kit.ws, "after the resize to the branch");
 }
 
 } // namespace

@@ -25,6 +25,8 @@
 // (reshape()): a crowded cell of thousands of transitions costs one walk
 // of its chain.
 //
+// A resized transition keeps its path joined (resize_joined()).
+//
 // Made by ModelWorkspace::create<StmWorkspace>().
 //
 // The insertion operations below work through the workspace cursor, which
@@ -93,6 +95,15 @@ public:
   // when the range's start cell holds as many elements as one may
   // (ModelWorkspace::cell_takes_more()).
   bool insert_multi_elm(const std::string& name, const CellRange& range);
+  // resize() of elm keeping its anchor cell, to the extensions from there
+  // to range's far corner, that keeps a transition's path joined: a
+  // transition that goes on from its end (with all that hangs on it) moves
+  // with the end, and a branch leaving along it must still lie on it. The
+  // element in its new shape (elm itself when the extensions are negative
+  // or elm is not stored); null, with nothing changed and get_refusal()
+  // saying why, when a branch would be cut loose or the new shape does not
+  // fit (reshape()).
+  ElementPtr resize_joined(const ElementPtr& elm, const CellRange& range);
 
 private:
   // The shape reshape() gives an element: its anchor cell and extensions.

@@ -1,9 +1,12 @@
 // Rows and columns opened and deleted through a state machine's elements,
-// and the reshaping of many elements at once that they go through.
+// the resize that keeps a transition's path joined, and the reshaping of
+// many elements at once that both go through.
 
 #include <algorithm>
 #include <cstdlib>
+#include <typeinfo>
 #include <unordered_map>
+#include <unordered_set>
 #include <utility>
 
 #include <glibmm/ustring.h>
@@ -16,6 +19,7 @@
 #include "model/element_cells.h"
 #include "stm/doc/composite.h"
 #include "stm/doc/line_elms.h"
+#include "stm/doc/transaction.h"
 #include "stm/doc/workspace.h"
 
 namespace velkaro {
@@ -235,6 +239,57 @@ std::string StmWorkspace::why_line_stays(CellDir dir, int32_t index) const
       return Glib::ustring::compose(h ? _("No column is deleted there: %1.") : _("No row is deleted there: %1."),
                                     cell_full(at));
   return {};
+}
+
+// --- Resize
+
+StmWorkspace::ElementPtr StmWorkspace::resize_joined(const ElementPtr& elm, const CellRange& range)
+{
+  VK_CHECK_VAL(elm != nullptr, nullptr);
+  set_refusal({});
+  const CellPos at = anchor_of(elm);
+  if (!at.get_is_valid())
+    return elm;
+  const int32_t dh = deltah(at, range);
+  const int32_t dv = deltav(at, range);
+  if (dh < 0 || dv < 0 || (dh == elm->dh && dv == elm->dv))
+    return elm;
+  std::vector<Shape> shapes{{elm, at, dh, dv}};
+  if (const auto* tr = dynamic_cast<const StmTransaction*>(elm.get())) {
+    const CellPos end = tr->get_endpos();
+    const CellPos moved = end.delta(StmLineElms::end_of(at, dh, dv));
+    std::unordered_set<const ModelElement*> seen{elm.get()};
+    for (const auto& child : elm->get_children()) {
+      const ModelElement& c = *child;
+      if (!c.stored || typeid(c) != typeid(StmTransaction))
+        continue;
+      const CellPos from = anchor_of(child);
+      if (from != end) {
+        // A branch stays where it leaves the path, which must still be
+        // there.
+        if (!StmLineElms::runs_through(at, dh, dv, from)) {
+          set_refusal(Glib::ustring::compose(_("the transition leaving it at %1 would be cut loose"), from.to_string()));
+          return nullptr;
+        }
+        continue;
+      }
+      if (moved == CellPos{0, 0})
+        continue;
+      // What goes on from the end moves with it, whole.
+      std::vector<ElementPtr> family{child};
+      seen.insert(child.get());
+      for (size_t i = 0; i < family.size(); ++i) {
+        const CellPos p = anchor_of(family[i]);
+        shapes.push_back({family[i], p.add(moved), family[i]->dh, family[i]->dv});
+        for (const auto& below : family[i]->get_children())
+          if (below->stored && seen.insert(below.get()).second)
+            family.push_back(below);
+      }
+    }
+  }
+  if (!reshape(shapes))
+    return nullptr;
+  return elm->get_latest_copy();
 }
 
 } // namespace velkaro
