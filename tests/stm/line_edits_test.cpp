@@ -112,5 +112,38 @@ TEST(StmLineEdits, ALineWhereATransitionEndsIsNotDeleted)
   }
 }
 
+// Fault: "v" over a block, then "i", "a" or "dd", went back to the cell
+// mode having changed nothing, recorded nothing and said nothing: nothing
+// of a state machine moves with a block. The alert says why, and the
+// selection stays.
+TEST(StmLineEdits, BlockKeysSayWhyTheyChangeNothing)
+{
+  VELKARO_REQUIRE_GTK();
+  const std::string why = "a state machine opens and deletes only whole rows and columns (o, O and dd in the cell mode).";
+  struct Case {
+    const char* keys;
+    std::string alert;
+  };
+  const Case cases[] = {
+    {"vlji", "No cells are opened there: " + why},
+    {"vlja", "No cells are opened there: " + why},
+    {"vljdd", "The block is not deleted: " + why},
+    {"<space>vlji", "No cells are opened there: " + why},
+    {"<space>vljdd", "The block is not deleted: " + why},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.keys);
+    StmKit kit;
+    build(*kit.ws);
+    const std::string start = kit.doc();
+    kit.go(2, 2);
+    kit.keys(c.keys);
+    EXPECT_EQ(kit.mode_name(), "SELECT CELL MODE");
+    EXPECT_EQ(kit.doc(), start);
+    EXPECT_EQ(kit.undo_steps(), 0u);
+    EXPECT_EQ(kit.main_window->alerts, std::vector<std::string>{c.alert});
+  }
+}
+
 } // namespace
 } // namespace velkaro::test

@@ -7,7 +7,8 @@
 //
 // Unlike a sequence diagram, nothing new continues into an inserted row or
 // column (the base fill hooks add nothing) and no element is a target of a
-// range cut or range copy.
+// range cut or range copy, so the blocks of the select-cell mode have
+// nothing to move: every block edit is refused (begin_block()).
 //
 // Rows and columns opened or deleted through elements stretch or shrink
 // them along the line's axis, so that a picture keeps what it showed:
@@ -71,6 +72,9 @@ public:
   // column (row), or when a composite that shrinks off index would go to a
   // cell that holds as many elements as one may; else empty.
   std::string why_line_stays(CellDir dir, int32_t index) const override;
+  // Why a block of the select-cell mode is neither opened nor deleted: the
+  // diagram edits whole rows and columns only.
+  std::string begin_block(const BlockEdit& edit) override;
   // The base patch: a record holds the line elements as the operation left
   // them, so its line removal is the base one.
   void patch(const ModelWorkspaceDiff& diff) override;

@@ -241,6 +241,11 @@ std::string StmWorkspace::why_line_stays(CellDir dir, int32_t index) const
   return {};
 }
 
+std::string StmWorkspace::begin_block(const BlockEdit&)
+{
+  return _("a state machine opens and deletes only whole rows and columns (o, O and dd in the cell mode)");
+}
+
 // --- Resize
 
 StmWorkspace::ElementPtr StmWorkspace::resize_joined(const ElementPtr& elm, const CellRange& range)
