@@ -24,7 +24,10 @@
 //     next: a move, "o", "O", "dd" (each undone), "a" and "vl";
 //   - state machine, in and beside one composite over n x n cells (n = 512
 //     and 2,047; 2,047 x 2,047 is the most a document may cover): "o", "O"
-//     and "dd", each undone.
+//     and "dd", each undone;
+//   - state machine, a cell holding a begin state and n - 1 transitions
+//     leaving it, 3 cells long, right or down: the line they all cross
+//     opened ("o", "O") and deleted ("dd") on its axis, each undone.
 // The table gives the median of each figure at n and 4 n with their ratio,
 // and checks the goals: at most 4.5 times as long at 4 n, and within
 // 100 ms at 4 n.
@@ -86,7 +89,7 @@ std::string cell_open(int32_t x, int32_t y)
 
 // --- The documents, written once each in a folder of the run.
 
-enum class Doc { messages, life_lines, separators, connectors, composites, transitions, big_composite };
+enum class Doc { messages, life_lines, separators, connectors, composites, transitions, big_composite, fan_right, fan_down };
 
 struct DocKey {
   Doc doc;
@@ -94,8 +97,8 @@ struct DocKey {
   bool operator<(const DocKey& o) const { return std::pair{doc, n} < std::pair{o.doc, o.n}; }
 };
 
-const char* const DOC_NAMES[] = {"messages", "life-lines", "separators", "connectors",
-                                 "composites", "transitions", "big-composite"};
+const char* const DOC_NAMES[] = {"messages",   "life-lines",    "separators", "connectors", "composites",
+                                 "transitions", "big-composite", "fan-right",  "fan-down"};
 
 // A life head at (x, 0) with its name and life-line cells down to last.
 void write_life_line(std::ostream& out, int32_t x, int32_t last, int32_t crowded, const std::string& extra)
@@ -169,6 +172,14 @@ void write_doc(std::ostream& out, const DocKey& key)
   case Doc::big_composite:
     out << cell_open(0, 0) << "   <composite width=\"" << n << "\" height=\"" << n << "\"/>\n  </cell>\n";
     break;
+  case Doc::fan_right:
+  case Doc::fan_down: {
+    // A begin state at (1, 1) and n - 1 transitions leaving it.
+    const char* const transition =
+      key.doc == Doc::fan_right ? "   <transaction width=\"3\"/>\n" : "   <transaction height=\"3\"/>\n";
+    out << cell_open(1, 1) << "   <beginstate/>\n" << repeated(n - 1, [&](int) { return transition; }) << "  </cell>\n";
+    break;
+  }
   }
   out << XML_CELLS_END << XML_END;
 }
@@ -361,6 +372,34 @@ std::vector<Script> big_composite_scripts(int n)
   return scripts;
 }
 
+// The line the transitions of a fan cross, from (2, 1) or (1, 2): opened
+// after and before the cursor, and deleted, each undone; on the vertical
+// axis (columns) for a fan to the right.
+const std::vector<Script>& fan_scripts(bool down)
+{
+  static const std::vector<Script> right = {
+    {{2, 1},
+     {{nullptr, "<space>"},
+      {"column opened (o)", "o"},
+      {"column opening undone (u)", "u"},
+      {"column opened before (O)", "O"},
+      {"column opening before undone (u)", "u"},
+      {"column removed (dd)", "dd"},
+      {"column removal undone (u)", "u"},
+      {nullptr, "<space>"}}},
+  };
+  static const std::vector<Script> below = {
+    {{1, 2},
+     {{"row opened (o)", "o"},
+      {"row opening undone (u)", "u"},
+      {"row opened above (O)", "O"},
+      {"row opening above undone (u)", "u"},
+      {"row removed (dd)", "dd"},
+      {"row removal undone (u)", "u"}}},
+  };
+  return down ? below : right;
+}
+
 // Column 0 for n, 1 for 4 n.
 int column_of(int n, int small) { return n == small ? 0 : 1; }
 
@@ -407,6 +446,16 @@ void BM_StmBigComposite(benchmark::State& state)
   bm_crowded<StmWorkspace, StmContext, StmCanvas, Doc::big_composite>(state, SIDE_SMALL, big_composite_scripts(n));
 }
 
+void BM_StmFanRight(benchmark::State& state)
+{
+  bm_crowded<StmWorkspace, StmContext, StmCanvas, Doc::fan_right>(state, CELL_BOUND / 4, fan_scripts(false));
+}
+
+void BM_StmFanDown(benchmark::State& state)
+{
+  bm_crowded<StmWorkspace, StmContext, StmCanvas, Doc::fan_down>(state, CELL_BOUND / 4, fan_scripts(true));
+}
+
 void register_benchmarks()
 {
   struct Sizes {
@@ -423,6 +472,8 @@ void register_benchmarks()
     {"BM_StmComposites", BM_StmComposites, CELL_BOUND / 4, CELL_BOUND},
     {"BM_StmTransitions", BM_StmTransitions, CELL_BOUND / 4, CELL_BOUND},
     {"BM_StmBigComposite", BM_StmBigComposite, SIDE_SMALL, SIDE_LARGE},
+    {"BM_StmFanRight", BM_StmFanRight, CELL_BOUND / 4, CELL_BOUND},
+    {"BM_StmFanDown", BM_StmFanDown, CELL_BOUND / 4, CELL_BOUND},
   };
   for (const Sizes& b : all)
     benchmark::RegisterBenchmark(b.name, b.fn)

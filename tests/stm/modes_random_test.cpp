@@ -8,8 +8,10 @@
 // the document again. After every event the covering index, the positions
 // and the grid equal a full recomputation from the cells, every parent
 // link leads to an element of the document that lists its child, no cell
-// holds an empty text but the one a text mode is editing, and neither stack
-// of the history holds a step that changes nothing; after undoing
+// holds an empty text but the one a text mode is editing, neither stack
+// of the history holds a step that changes nothing, every transition path
+// is joined and a row or column opened or deleted moves no element into or
+// out of a composite state (stm_paths_for_test.h); after undoing
 // everything no element is left in process. What a script leaves, and the
 // same once undone and redone, is drawn as its saved file opened again. The
 // scripts reach double clicks that bring up the popup, its items chosen,
@@ -29,6 +31,7 @@
 #include "stm/doc/transaction.h"
 #include "stm/exporting_cnavas.h"
 #include "stm/stm_modes_for_test.h"
+#include "stm/stm_paths_for_test.h"
 #include "support/log_capture.h"
 #include "support/test_env.h"
 #include "view/bars_for_test.h"
@@ -116,8 +119,10 @@ TEST(StmRandomScripts, NothingBreaksAndEveryStepUndoesBackToTheStart)
     const std::string before = kit.doc();
     kit.go(1, 1);
     EmptyStepWatch watch(kit);
+    StmCompositeWatch composites(kit);
     LogCapture log;
     for (int i = 0; i < events; ++i) {
+      composites.note();
       const CtrlATextModeRoot* text_before = text_mode(kit);
       const bool empty_before = text_before && text_before->get_edited_text() &&
                                 text_before->get_edited_text()->get_text().empty();
@@ -147,6 +152,8 @@ TEST(StmRandomScripts, NothingBreaksAndEveryStepUndoesBackToTheStart)
       expect_no_empty_text(kit, script.where());
       kit.expect_reads_back(script.where());
       expect_no_transition_of_no_length(kit, script.where());
+      expect_paths_joined(*kit.ws, script.where());
+      composites.check(script.where());
       watch.check(script.where());
     }
     SCOPED_TRACE(script.where());
