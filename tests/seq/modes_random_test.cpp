@@ -35,24 +35,6 @@ namespace {
 constexpr int kSeeds = 80;
 constexpr int kEventsPerScript = 50;
 
-const RandomAlphabet kSeqAlphabet = {
-  {"MOUSE", "MOUSE",   "MOUSE",  "MOUSE",   "MOUSE",  "MOUSE",  "TYPE",   "TYPE",      "h",         "j",
-   "k",     "l",       "h",      "j",       "k",      "l",      "i",      "a",         "I",         "A",
-   "M",     "tm",      "tt",     "T",       "c",      "r",      "x",      "y",         "p",         "v",
-   "R",     "u",       "<C-r>",  "<Esc>",   "<Esc>",  "<Enter>", "<Enter>", "<space>",  "<C-space>", "w",
-   "b",     "o",       "O",      "dd",      "gg",     "G",      "<Tab>",  "<Del>",     "<BS>",      "e",
-   "0",     "$",       "D",      "P",       "V",      "s",      "q",      "z",         "m",         "n",
-   "<C-c>", "<C-v>",   "<C-x>",  "<Left>",  "<Right>", "<Up>",  "<Down>", "<PageUp>", "<C-e>",     "<C-y>",
-   "<plus>", "<minus>", "<equal>", "1",     "f",      "g",      "H",      "L",         "J",         "K",
-   // Blocks of the select-cell mode, and yanks pasted beside themselves.
-   "vlji", "vjji", "vllljjji", "vjla", "vlja", "vljI", "vlljjI", "vllljjjI", "vljA", "vljdd", "vjjdd", "vlldd",
-   "vlo", "vjO", "<C-space>vjjjjjjli", "<C-space>vjjjjjjjjjjla", "yjp", "ylp", "ykp", "vljyjp", "vlyllp"},
-  {"ab", "x", "Zq", "<eacute>", "<Enter>", "<space>"},
-  10,
-  14,
-  true,
-};
-
 std::shared_ptr<SeqTextElement> at_text(SeqWorkspace& ws, const CellPos& cell);
 
 // A small diagram of every kind.
@@ -114,7 +96,7 @@ TEST(SeqRandomScripts, NothingBreaksAndEveryStepUndoesBackToTheStart)
   std::set<std::string> reached;
   for (int seed = int(seeds.first); seed < int(seeds.end()); ++seed) {
     SeqKit kit;
-    RandomScript script(seed, kit, kSeqAlphabet);
+    RandomScript script(seed, kit, seq_alphabet());
     // Long presses happen now and then between events.
     kit.main_view->long_press_time = 5;
     build_document(*kit.ws);
