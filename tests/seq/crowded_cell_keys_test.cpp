@@ -4,11 +4,14 @@
 // saved and opened again (tests/view/crowded_keys_for_test.h).
 
 #include <algorithm>
+#include <cstdint>
 #include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
 
+#include "model/document_for_test.h"
+#include "model/element.h"
 #include "model/element_cells.h"
 #include "seq/seq_modes_for_test.h"
 #include "support/test_env.h"
@@ -31,6 +34,63 @@ std::vector<std::string> seq_crowded_keys()
   for (const char* script : {"ab<Esc>", "<space>a", "Aj<Enter>", "xjp", "yhp", "vhyhp", "vhy", "ykp", "yp", "xp"})
     keys.push_back(script);
   return keys;
+}
+
+// The links between elements the keys follow, the elements they walk past
+// in chains and families, and the entries that the covering indexes of the
+// document and of the scratch cells look at again or move.
+uint64_t seq_crowd_keys_work(SeqKit& kit)
+{
+  return ModelElement::get_links_followed() + kit.ws->get_elements_visited() +
+         kit.ws->get_cells()->get_index_work() + kit.ws->tmp_cells->get_index_work();
+}
+
+struct SeqCrowdStroke {
+  // The document (by its place in seq_crowded_documents()), the cell,
+  // the keys that lead to the stroke and the stroke.
+  size_t doc;
+  CellPos at;
+  const char* before;
+  const char* keys;
+};
+
+// Faults: a paste on a cell of thousands of elements tested every element
+// it put there against every element of the cell (a copy carrying
+// thousands of life-line cells, texts, separators or message lines), 20
+// to 30 s at the bound; the insertions there walked the cell for each
+// element they stored. Now a paste or an insertion at the bound, refused
+// or not, costs about four times what it costs at a quarter of it (the
+// square would be sixteen), whatever it takes back.
+TEST(SeqCrowdedCellWork, PastesAndInsertionsCostWhatTheCellHolds)
+{
+  VELKARO_REQUIRE_GTK();
+  const std::vector<SeqCrowdStroke> strokes = {
+    {0, {1, 1}, "y", "p"},   {0, {1, 1}, "yk", "p"},  {2, {1, 0}, "y", "p"},   {5, {2, 1}, "yh", "p"},
+    {5, {2, 1}, "y", "p"},   {6, {5, 1}, "yk", "p"},  {6, {5, 1}, "", "i"},    {6, {5, 1}, "", "a"},
+    {6, {5, 1}, "", "I"},    {6, {5, 1}, "", "A"},    {6, {5, 1}, "", "M"},    {6, {5, 1}, "<space>", "a"},
+    {6, {5, 1}, "Aj", "<Enter>"}, {4, {1, 1}, "vhyh", "p"}, {1, {1, 0}, "vhyh", "p"}, {1, {1, 0}, "y", "p"},
+    {1, {1, 0}, "x", "p"},   {10, {5, 0}, "y", "p"},  {10, {5, 0}, "x", "p"},  {7, {6, 1}, "", "i"},
+    {7, {6, 1}, "", "a"},    {7, {6, 1}, "", "I"},    {7, {6, 1}, "", "A"},
+  };
+  constexpr int LARGE = ModelElementCells::MAX_IN_CELL;
+  for (const SeqCrowdStroke& c : strokes) {
+    const auto cost = [&c](int n) {
+      const CrowdedDocument doc = seq_crowded_documents(n).at(c.doc);
+      SCOPED_TRACE(doc.name + ", " + c.before + c.keys + " at " + std::to_string(n));
+      SeqKit kit;
+      std::string error;
+      EXPECT_TRUE(load_text(*kit.ws, doc.text, &error)) << error;
+      kit.go(c.at.x, c.at.y);
+      kit.keys(c.before);
+      const uint64_t start = seq_crowd_keys_work(kit);
+      kit.keys(c.keys);
+      kit.context().change_to_cell_mode();
+      return seq_crowd_keys_work(kit) - start;
+    };
+    const uint64_t small = cost(LARGE / 4);
+    const uint64_t large = cost(LARGE);
+    EXPECT_LT(large, 8 * small + 4096) << c.before << c.keys << ": " << small << " at a quarter, then " << large;
+  }
 }
 
 class SeqCrowdedCellKeys : public ::testing::TestWithParam<size_t> {};

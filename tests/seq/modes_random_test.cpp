@@ -12,6 +12,11 @@
 // kind and its parent), and neither stack of the history holds a step that
 // changes nothing.
 //
+// One seed in ten starts from a document with a cell holding as many
+// elements as a cell may, of a kind a sequence cell holds, the cursor on
+// it (seq_crowded_documents()); the check that the document as saved
+// reads back runs after each of its steps as after any other.
+//
 // A share of the events are blocks of the select-cell mode (a selection
 // stretched from the cursor, then "i", "a", "I", "A", "dd", "o" or "O")
 // and yanks pasted a cell or two away, over what stands there; the suite's
@@ -99,10 +104,19 @@ TEST(SeqRandomScripts, NothingBreaksAndEveryStepUndoesBackToTheStart)
     RandomScript script(seed, kit, seq_alphabet());
     // Long presses happen now and then between events.
     kit.main_view->long_press_time = 5;
-    build_document(*kit.ws);
+    // Some seeds start on a cell at the bound.
+    static const std::vector<CrowdedDocument> crowded = seq_crowded_documents();
+    const CrowdedDocument* start = crowded_start(seed, crowded);
+    if (start) {
+      std::string error;
+      ASSERT_TRUE(load_text(*kit.ws, start->text, &error)) << error;
+      script.note("[" + start->name + "]");
+    } else {
+      build_document(*kit.ws);
+    }
     const std::string before = kit.doc();
     kit.ws->modified = false;
-    kit.go(1, 3);
+    kit.go(start ? start->crowded.x : 1, start ? start->crowded.y : 3);
     bool unmarked = false;
     EmptyStepWatch watch(kit);
     LogCapture log;

@@ -11,6 +11,7 @@
 
 #include <cstdint>
 #include <fstream>
+#include <functional>
 #include <memory>
 #include <sstream>
 #include <string>
@@ -81,10 +82,11 @@ void expect_saved_document_reopens(Kit& kit, const std::string& path, const std:
 
 // Each of keys pressed on doc's crowded cell and beside it (the cells of
 // at), each on the document just opened, after the crowded cell was
-// yanked; then the checks of the header comment.
+// yanked; then after_keys (a kind's popup closed), and the checks of the
+// header comment.
 template <class Kit>
 void expect_crowded_keys_save_readable(Kit& kit, const CrowdedDocument& doc, const std::vector<std::string>& keys,
-                                       const std::vector<CellPos>& at)
+                                       const std::vector<CellPos>& at, const std::function<void()>& after_keys = {})
 {
   TempDir dir;
   const std::string source = dir.file("crowded.xml");
@@ -125,6 +127,8 @@ void expect_crowded_keys_save_readable(Kit& kit, const CrowdedDocument& doc, con
           EXPECT_EQ(kit.redo_steps(), redo) << where << ": refused, yet the steps to redo changed";
         }
       }
+      if (after_keys)
+        after_keys();
       if (kit.mode_name() != "CELL MODE")
         expect_saved_document_reopens(kit, saved, where + " (" + kit.mode_name() + ")");
       kit.context().change_to_cell_mode();
