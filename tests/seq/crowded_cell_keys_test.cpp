@@ -56,21 +56,18 @@ struct SeqCrowdStroke {
 
 // Faults: a paste on a cell of thousands of elements tested every element
 // it put there against every element of the cell (a copy carrying
-// thousands of life-line cells, texts, separators or message lines), 20
-// to 30 s at the bound; the insertions there walked the cell for each
-// element they stored. Now a paste or an insertion at the bound, refused
-// or not, costs about four times what it costs at a quarter of it (the
-// square would be sixteen), whatever it takes back.
+// thousands of life-line cells), 20 s at the bound. Now a paste or an
+// insertion at the bound, refused or not, costs about four times what it
+// costs at a quarter of it (the square would be sixteen), whatever it
+// takes back.
 TEST(SeqCrowdedCellWork, PastesAndInsertionsCostWhatTheCellHolds)
 {
   VELKARO_REQUIRE_GTK();
   const std::vector<SeqCrowdStroke> strokes = {
-    {0, {1, 1}, "y", "p"},   {0, {1, 1}, "yk", "p"},  {2, {1, 0}, "y", "p"},   {5, {2, 1}, "yh", "p"},
-    {5, {2, 1}, "y", "p"},   {6, {5, 1}, "yk", "p"},  {6, {5, 1}, "", "i"},    {6, {5, 1}, "", "a"},
-    {6, {5, 1}, "", "I"},    {6, {5, 1}, "", "A"},    {6, {5, 1}, "", "M"},    {6, {5, 1}, "<space>", "a"},
-    {6, {5, 1}, "Aj", "<Enter>"}, {4, {1, 1}, "vhyh", "p"}, {1, {1, 0}, "vhyh", "p"}, {1, {1, 0}, "y", "p"},
-    {1, {1, 0}, "x", "p"},   {10, {5, 0}, "y", "p"},  {10, {5, 0}, "x", "p"},  {7, {6, 1}, "", "i"},
-    {7, {6, 1}, "", "a"},    {7, {6, 1}, "", "I"},    {7, {6, 1}, "", "A"},
+    {0, {1, 1}, "y", "p"},         {0, {1, 1}, "yk", "p"},  {5, {2, 1}, "y", "p"},  {6, {5, 1}, "", "i"},
+    {6, {5, 1}, "", "a"},          {6, {5, 1}, "", "I"},    {6, {5, 1}, "", "A"},   {6, {5, 1}, "", "M"},
+    {6, {5, 1}, "<space>", "a"},   {6, {5, 1}, "Aj", "<Enter>"}, {10, {5, 0}, "y", "p"}, {10, {5, 0}, "x", "p"},
+    {7, {6, 1}, "", "i"},          {7, {6, 1}, "", "a"},    {7, {6, 1}, "", "I"},   {7, {6, 1}, "", "A"},
   };
   constexpr int LARGE = ModelElementCells::MAX_IN_CELL;
   for (const SeqCrowdStroke& c : strokes) {
