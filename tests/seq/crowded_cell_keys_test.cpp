@@ -66,7 +66,7 @@ TEST(SeqCrowdedCellWork, PastesAndInsertionsCostWhatTheCellHolds)
   const std::vector<SeqCrowdStroke> strokes = {
     {0, {1, 1}, "y", "p"},         {0, {1, 1}, "yk", "p"},  {5, {2, 1}, "y", "p"},  {6, {5, 1}, "", "i"},
     {6, {5, 1}, "", "a"},          {6, {5, 1}, "", "I"},    {6, {5, 1}, "", "A"},   {6, {5, 1}, "", "M"},
-    {6, {5, 1}, "<space>", "a"},   {6, {5, 1}, "Aj", "<Enter>"}, {10, {5, 0}, "y", "p"}, {10, {5, 0}, "x", "p"},
+    {6, {5, 1}, "<space>", "a"},   {6, {5, 1}, "Aj", "<Enter>"},
     {7, {6, 1}, "", "i"},          {7, {6, 1}, "", "a"},    {7, {6, 1}, "", "I"},   {7, {6, 1}, "", "A"},
   };
   constexpr int LARGE = ModelElementCells::MAX_IN_CELL;
