@@ -28,6 +28,7 @@ CtrlContext::CtrlContext(Key, std::shared_ptr<ModelWorkspace> ws, const std::str
   assert(m_ws && "CtrlContext: a workspace is required");
   m_store_changed = m_store->signal_config_changed().connect(sigc::mem_fun(*this, &CtrlContext::relay_config_changed));
   m_ws_updated = m_ws->signal_updated().connect(sigc::mem_fun(*this, &CtrlContext::queue_state_changed));
+  m_ws_step_failed = m_ws->signal_step_failed().connect(sigc::mem_fun(*this, &CtrlContext::show_alert));
   // The store first reads its file while the kind's modes register their
   // keys, inside the kind's constructor: its problems wait for the window.
   // The destructor takes this callback back, so it never outlives the context.
@@ -55,6 +56,8 @@ void CtrlContext::link_back(const std::shared_ptr<CtrlContext>& self)
 
 void CtrlContext::show_alert(const std::string& message)
 {
+  if (!m_ws->get_step_failure().empty())
+    return;
   if (const auto window = get_main_window()) {
     window->show_alert(message);
     return;

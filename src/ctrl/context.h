@@ -409,7 +409,11 @@ public:
   bool get_refresh_pending() const { return m_state_changed_count > 0; }
 
   // Tells the user message in the main window's alert; without a window
-  // yet, a warning, and the alert once a window is set.
+  // yet, a warning, and the alert once a window is set. In a step that
+  // failed for a rule of the document (ModelWorkspace::get_step_failure(),
+  // a cell's bound), nothing: the step is taken back whole, and what the
+  // user is told of it is why it failed, once it has ended
+  // (ModelWorkspace::signal_step_failed()).
   void show_alert(const std::string& message);
 
   // --- Parts.
@@ -470,6 +474,7 @@ private:
   void let_go_of_yanked();
 
   ScopedConnection m_ws_updated;
+  ScopedConnection m_ws_step_failed;
   ScopedConnection m_store_changed;
   // Connected to every key map of the current mode.
   std::vector<ScopedConnection> m_leading_keys_relay;

@@ -15,7 +15,9 @@
 // everything no element is left in process. What a script leaves, and the
 // same once undone and redone, is drawn as its saved file opened again. The
 // scripts reach double clicks that bring up the popup, its items chosen,
-// and text modes left with their text empty.
+// and text modes left with their text empty. One seed in ten starts from a
+// document whose cell (1, 1) holds as many elements as a cell may
+// (stm_crowded_documents()), checked after every step as any other.
 
 #include <string>
 #include <vector>
@@ -42,19 +44,6 @@ namespace {
 
 constexpr int kSeeds = 60;
 constexpr int kEventsPerScript = 50;
-
-const RandomAlphabet kStmAlphabet = {
-  {"MOUSE", "MOUSE", "MOUSE", "TYPE",    "TYPE",    "h",     "j",       "k",      "l",      "h",
-   "j",     "k",     "l",     "i",       "i",       "a",     "a",       "I",      "A",      "tt",
-   "T",     "c",     "r",     "x",       "y",       "p",     "v",       "v",      "R",      "u",
-   "u",     "<C-r>", "<Esc>", "<Esc>",   "<Enter>", "<Enter>", "w",     "b",      "o",      "O",
-   "dd",    "gg",    "G",     "<Tab>",   "<Del>",   "<BS>",  "e",       "0",      "$",      "<C-c>",
-   "<C-v>", "<C-x>", "<Left>", "<Right>", "<Up>",   "<Down>", "<plus>", "<minus>", "s",     "D"},
-  {"ab", "x", "Zq", "<eacute>", "<Enter>", "<space>"},
-  10,
-  10,
-  false,
-};
 
 // What the popup takes while it holds the grab.
 const std::vector<std::string> kMenuKeys = {"j", "j", "k", "l", "h", "<Enter>", "<Enter>", "<Esc>"};
@@ -113,9 +102,18 @@ TEST(StmRandomScripts, NothingBreaksAndEveryStepUndoesBackToTheStart)
   const int events = script_steps(kEventsPerScript);
   for (int seed = int(seeds.first); seed < int(seeds.end()); ++seed) {
     StmKit kit;
-    RandomScript script(seed, kit, kStmAlphabet);
+    RandomScript script(seed, kit, stm_alphabet());
     kit.main_view->long_press_time = 5;
-    build_document(*kit.ws);
+    // Some seeds start on a cell at the bound.
+    static const std::vector<CrowdedDocument> crowded = stm_crowded_documents();
+    const CrowdedDocument* start = crowded_start(seed, crowded);
+    if (start) {
+      std::string error;
+      ASSERT_TRUE(load_text(*kit.ws, start->text, &error)) << error;
+      script.note("[" + start->name + "]");
+    } else {
+      build_document(*kit.ws);
+    }
     const std::string before = kit.doc();
     kit.go(1, 1);
     EmptyStepWatch watch(kit);
