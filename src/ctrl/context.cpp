@@ -191,6 +191,7 @@ void CtrlContext::set_canvas(const std::shared_ptr<CtrlICanvas>& canvas)
   m_mouse_binder.reset();
   if (Gtk::Widget* widget = canvas ? canvas->get_widget() : nullptr) {
     m_key_binder = CtrlKeyBinder::create(*widget, m_now_mode);
+    m_key_press = m_key_binder->signal_press().connect([this] { clear_refusal(); });
     m_mouse_binder = CtrlMouseBinder::create(*widget, m_now_mode);
   }
   signal_notify().emit("canvas");
@@ -213,6 +214,7 @@ void CtrlContext::aim_binders()
 
 void CtrlContext::activate_cmd_ctrl()
 {
+  clear_refusal();
   CtrlAbstractCtrl::active(false);
   if (const auto cmd = m_ports.command_bar ? m_ports.command_bar->get_cmd_ctrl() : nullptr)
     cmd->active(true);
