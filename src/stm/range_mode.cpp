@@ -78,7 +78,7 @@ void StmRangeMode::update_stm_element(CellPos epos)
     return;
   m_told = m_ws->get_refusal();
   const bool transition = std::dynamic_pointer_cast<StmTransaction>(ctx.edit_elm) != nullptr;
-  ctx.show_alert(Glib::ustring::compose(
+  ctx.show_refusal(Glib::ustring::compose(
     transition ? _("The transition is not resized: %1.") : _("The element is not resized: %1."), m_told));
 }
 

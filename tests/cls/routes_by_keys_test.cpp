@@ -464,7 +464,7 @@ TEST(ClsNeighbourConnector, TheConnectModeRefusesAnEndNextToTheStartAndSaysWhy)
       kit.keys(kind + c.moves + "<CR>");
       EXPECT_EQ(kit.ws->get_connectors()->size(), 0u);
       EXPECT_EQ(kit.undo_steps(), 2u) << "one for each class";
-      EXPECT_EQ(kit.main_window->alerts,
+      EXPECT_EQ(kit.command_bar->refusals,
                 std::vector<std::string>{
                     "No connector joins neighbouring cells: its end shapes need a cell between the two."});
       kit.keys("<Esc>");
@@ -475,7 +475,7 @@ TEST(ClsNeighbourConnector, TheConnectModeRefusesAnEndNextToTheStartAndSaysWhy)
   kit.go(1, 1);
   kit.keys("All<CR>");
   EXPECT_EQ(kit.ws->get_connectors()->size(), 1u);
-  EXPECT_TRUE(kit.main_window->alerts.empty());
+  EXPECT_TRUE(kit.command_bar->refusals.empty());
 }
 
 // A document that holds a connector between neighbours reads, keeps it, and

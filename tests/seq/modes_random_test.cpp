@@ -123,14 +123,14 @@ TEST(SeqRandomScripts, NothingBreaksAndEveryStepUndoesBackToTheStart)
     for (int i = 0; i < events && !unmarked; ++i) {
       const bool in_cell_mode = kit.mode_name() == "CELL MODE";
       const size_t steps = kit.undo_steps();
-      const size_t alerts = kit.main_window->alerts.size();
+      const size_t alerts = kit.command_bar->refusals.size();
       const auto cursor = kit.cursor();
       const bool occupied = kit.ws->elm_at({cursor.x, cursor.y + 1}) || kit.ws->elm_at({cursor.x + 1, cursor.y}) ||
                             kit.ws->elm_at({cursor.x, cursor.y - 1}) || kit.ws->elm_at({cursor.x + 2, cursor.y});
       script.event();
       if (in_cell_mode) {
         const std::string what = block_outcome(script.last_keys(), kit.undo_steps() > steps,
-                                               kit.main_window->alerts.size() > alerts, occupied);
+                                               kit.command_bar->refusals.size() > alerts, occupied);
         if (!what.empty())
           reached.insert(what);
       }

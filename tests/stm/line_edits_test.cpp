@@ -74,7 +74,7 @@ TEST(StmLineEdits, ALineThroughATransitionStretchesOrShortensIt)
     EXPECT_EQ(kit.mode_name(), "CELL MODE");
     EXPECT_EQ(kit.cells(), c.cells);
     EXPECT_EQ(kit.undo_steps(), 1u);
-    EXPECT_TRUE(kit.main_window->alerts.empty());
+    EXPECT_TRUE(kit.command_bar->refusals.empty());
     kit.expect_reads_back(c.name);
     expect_every_step_shows_a_change(kit, start);
   }
@@ -108,7 +108,7 @@ TEST(StmLineEdits, ALineWhereATransitionEndsIsNotDeleted)
     kit.keys(c.keys);
     EXPECT_EQ(kit.doc(), start);
     EXPECT_EQ(kit.undo_steps(), 0u);
-    EXPECT_EQ(kit.main_window->alerts, std::vector<std::string>{c.alert});
+    EXPECT_EQ(kit.command_bar->refusals, std::vector<std::string>{c.alert});
   }
 }
 

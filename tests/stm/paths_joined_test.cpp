@@ -192,7 +192,7 @@ TEST(StmPaths, AResizeThatWouldCutABranchLooseIsRefused)
   EXPECT_EQ(kit.mode_name(), "CELL MODE");
   EXPECT_EQ(kit.doc(), start);
   EXPECT_EQ(kit.undo_steps(), 2u);
-  EXPECT_EQ(kit.main_window->alerts,
+  EXPECT_EQ(kit.command_bar->refusals,
             std::vector<std::string>{"The transition is not resized: the transition leaving it at (3, 1) would be cut loose."});
   expect_paths_joined(*kit.ws, "after the refused resize");
 

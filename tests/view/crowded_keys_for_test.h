@@ -6,8 +6,8 @@
 // the document is saved as a user saves it (ModelWorkspace::save()) and
 // opened again in a new workspace of its kind, first in the mode the key
 // left, then back in the cell mode: the reader takes what the editor saved,
-// and reads it back the same. A key the bound refuses says so in the alert
-// and leaves the document and both stacks of the history as they were.
+// and reads it back the same. A key the bound refuses says so in the command
+// bar and leaves the document and both stacks of the history as they were.
 
 #include <cstdint>
 #include <fstream>
@@ -115,15 +115,15 @@ void expect_crowded_keys_save_readable(Kit& kit, const CrowdedDocument& doc, con
         const std::string now = last ? kit.doc() : std::string();
         const size_t undo = kit.undo_steps();
         const size_t redo = kit.redo_steps();
-        const size_t alerts = kit.main_window->alerts.size();
+        const size_t shown = kit.command_bar->refusals.size();
         kit.keys(each[k].to_string());
         kit.pause();
-        for (size_t i = alerts; i < kit.main_window->alerts.size(); ++i) {
-          if (kit.main_window->alerts[i].find(" elements already.") == std::string::npos)
+        for (size_t i = shown; i < kit.command_bar->refusals.size(); ++i) {
+          if (kit.command_bar->refusals[i].find(" elements already.") == std::string::npos)
             continue;
           if (last)
             EXPECT_EQ(first_difference(kit.doc(), now), "") << where << ": refused, yet the document changed";
-          EXPECT_EQ(kit.undo_steps(), undo) << where << ": refused, yet a step to undo (key " << k << " " << each[k].to_string() << ", " << kit.main_window->alerts[i] << ", mode " << kit.mode_name() << ")";
+          EXPECT_EQ(kit.undo_steps(), undo) << where << ": refused, yet a step to undo (key " << k << " " << each[k].to_string() << ", " << kit.command_bar->refusals[i] << ", mode " << kit.mode_name() << ")";
           EXPECT_EQ(kit.redo_steps(), redo) << where << ": refused, yet the steps to redo changed";
         }
       }
