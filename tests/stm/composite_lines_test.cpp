@@ -146,6 +146,7 @@ TEST(StmCompositeLines, ACompositeStretchesAndShrinksWithALineThroughIt)
       EXPECT_EQ(where(*kit.ws, "exit"), c.exit);
       EXPECT_EQ(kit.undo_steps(), 1u);
       EXPECT_TRUE(kit.main_window->alerts.empty());
+      EXPECT_TRUE(kit.command_bar->refusals.empty());
       watch.check(c.name);
       kit.expect_reads_back(c.name);
       expect_frame(kit, c.box, c.stale);
@@ -180,7 +181,7 @@ TEST(StmCompositeLines, TheOnlyRowOrColumnOfACompositeIsNotDeleted)
     kit.keys(c.keys);
     EXPECT_EQ(kit.doc(), start);
     EXPECT_EQ(kit.undo_steps(), 0u);
-    EXPECT_EQ(kit.main_window->alerts, std::vector<std::string>{c.alert});
+    EXPECT_EQ(kit.command_bar->refusals, std::vector<std::string>{c.alert});
   }
 }
 

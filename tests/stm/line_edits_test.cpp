@@ -141,7 +141,7 @@ TEST(StmLineEdits, BlockKeysSayWhyTheyChangeNothing)
     EXPECT_EQ(kit.mode_name(), "SELECT CELL MODE");
     EXPECT_EQ(kit.doc(), start);
     EXPECT_EQ(kit.undo_steps(), 0u);
-    EXPECT_EQ(kit.main_window->alerts, std::vector<std::string>{c.alert});
+    EXPECT_EQ(kit.command_bar->refusals, std::vector<std::string>{c.alert});
   }
 }
 

@@ -164,6 +164,7 @@ TEST(StmPaths, AResizedTransitionTakesWhatGoesOnFromItsEndAlong)
     EXPECT_EQ(kit.cells(), c.cells);
     EXPECT_EQ(kit.undo_steps(), 3u);
     EXPECT_TRUE(kit.main_window->alerts.empty());
+    EXPECT_TRUE(kit.command_bar->refusals.empty());
     expect_paths_joined(*kit.ws, c.keys);
     kit.expect_reads_back_alike(c.keys);
 
