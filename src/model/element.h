@@ -194,8 +194,11 @@ public:
   // Reads the kind's own attributes and text. Base: nothing.
   virtual void read_in_top();
   // Keeps the reader for the read and reads the common attributes, then
-  // read_in_top() and read_val() for the content. False when the reader
-  // failed.
+  // read_in_top() and read_val() for the content, each element inside at
+  // most once of a name (a second stops the reader, naming its line: it
+  // would take the place of the first). A parent reference to a cell
+  // outside the grid ("ph", "pv" other than -1, the element's own column
+  // or row) stops the reader too. False when the reader failed.
   bool read(SerializingReader& reader) override;
   // Runs after the parent reference was resolved. Base: nothing.
   virtual void reconnect();

@@ -177,7 +177,8 @@ public:
   // reader without "element_cells" reads nothing. An element inside
   // "element_cells" other than "cell", and one inside a "cell" whose name
   // bear() does not know, stops the read (SerializingReader::
-  // refuse_element(), which names get_document_kind()). False when the
+  // refuse_element(), which names get_document_kind()); so does a "cell"
+  // without its "h" or "v", or outside the grid. False when the
   // reader failed; what was read before the failure stays in the map. A
   // document (a read not for copy) is then checked for what its kind never
   // draws (check_drawn()).

@@ -53,8 +53,8 @@ bool ModelElementCells::read(SerializingReader& reader)
         reader.refuse_element();
         return false;
       }
-      const auto h = reader.get_attribute_int_checked("h", "");
-      const auto v = h ? reader.get_attribute_int_checked("v", "") : std::nullopt;
+      const auto h = reader.get_attribute_int_required("h");
+      const auto v = h ? reader.get_attribute_int_required("v") : std::nullopt;
       if (!v)
         return false;
       if (!CellPos{*h, *v}.get_is_valid()) {

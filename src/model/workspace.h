@@ -725,11 +725,24 @@ protected:
   private:
     ModelWorkspace& m_ws;
   };
-  // Moves the reader to the first "workspace" element, at or after its
-  // current node; true there. False without an error for an input without
-  // any node (a file that does not exist). False with the reader failed for
-  // a broken document and for one without a workspace, whose message names
-  // its root element instead.
+  // One element the "workspace" element holds, by its name, and how it is
+  // read (false when the reader failed).
+  struct ReadPart {
+    const char* name;
+    std::function<bool()> read;
+  };
+  // Reads the document's "workspace" (skip_to_workspace()) as the kind of
+  // get_cells(): each child by its part, each part at most once; another
+  // element, or a part given twice, stops the reader naming its line. An
+  // input without any node reads nothing.
+  void read_parts(SerializingReader& reader, const std::vector<ReadPart>& parts);
+  // Moves the reader, standing on the start of the input or on its root
+  // element, to the root element, which must be "workspace"; true there.
+  // False without an error for an input without any node (a file that does
+  // not exist). False with the reader failed for a broken document, for
+  // one whose root is another element that holds a workspace (refused as
+  // an element the kind does not hold, on the root's line), and for one
+  // without a workspace, whose message names its root element instead.
   static bool skip_to_workspace(SerializingReader& reader);
   // Moves the complete temporary file over target (a rename in one
   // directory) and flushes the directory. False with error set when the
