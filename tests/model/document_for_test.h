@@ -98,16 +98,11 @@ inline std::vector<std::string> families_of(ModelWorkspace& ws)
   return lines;
 }
 
-// expect_reads_back(), and the document read back is the same document as
-// live: every element has the same kind and its parent at the same place.
-// A text whose parent left the document, or one that its reader attaches
-// elsewhere, is a different document after saving and reopening.
-inline void expect_reads_back_alike(ModelWorkspace& live, ModelWorkspace& fresh, const std::string& text,
-                                    const std::string& where)
+// The families of two documents (families_of()) are the same; where names
+// the step.
+inline void expect_families_alike(const std::vector<std::string>& before, const std::vector<std::string>& after,
+                                  const std::string& where)
 {
-  expect_reads_back(fresh, text, where);
-  const auto before = families_of(live);
-  const auto after = families_of(fresh);
   if (before == after)
     return;
   for (size_t i = 0; i < std::max(before.size(), after.size()); ++i) {
@@ -118,6 +113,17 @@ inline void expect_reads_back_alike(ModelWorkspace& live, ModelWorkspace& fresh,
       return;
     }
   }
+}
+
+// expect_reads_back(), and the document read back is the same document as
+// live: every element has the same kind and its parent at the same place.
+// A text whose parent left the document, or one that its reader attaches
+// elsewhere, is a different document after saving and reopening.
+inline void expect_reads_back_alike(ModelWorkspace& live, ModelWorkspace& fresh, const std::string& text,
+                                    const std::string& where)
+{
+  expect_reads_back(fresh, text, where);
+  expect_families_alike(families_of(live), families_of(fresh), where);
 }
 
 // Loads text as the document of ws through a file; false when it is refused

@@ -139,29 +139,41 @@ void expect_parent_links(ModelWorkspace& ws, const std::string& where)
 {
   using ElementPtr = std::shared_ptr<ModelElement>;
   const auto cells = ws.get_cells();
-  // Each parent's children, gathered once: a life head lists every cell.
-  std::unordered_map<const ModelElement*, std::unordered_set<const ModelElement*>> listed;
+  // Every chain's elements with the cell of the chain, gathered once: a
+  // crowded cell's chain holds thousands, each of whose parent is looked up.
+  std::unordered_multimap<const ModelElement*, CellPos> chained;
+  cells->foreach([&](int32_t x, int32_t y, const ElementPtr& head) {
+    for (ElementPtr e = head; e; e = e->get_next())
+      chained.emplace(e.get(), CellPos{x, y});
+    return true;
+  });
+  // Stored, and held by the chain of the cell the document says it stands at.
   const auto in_document = [&](const ElementPtr& parent) {
     const CellPos at = ws.anchor_of(parent);
-    const ElementPtr chain = at.get_is_valid() ? ws.elm_at(at) : nullptr;
-    return parent->stored && chain && chain->has_elm(*parent);
+    if (!parent->stored || !at.get_is_valid())
+      return false;
+    const auto [from, to] = chained.equal_range(parent.get());
+    return std::any_of(from, to, [&at](const auto& found) { return found.second == at; });
   };
+  // Each parent's children, gathered once: a life head lists every cell.
+  std::unordered_map<const ModelElement*, std::unordered_set<const ModelElement*>> listed;
   cells->foreach([&](int32_t x, int32_t y, const ElementPtr& head) {
     for (ElementPtr e = head; e; e = e->get_next()) {
-      const std::string what = where + ": the " + e->get_type_name() + " at " + CellPos{x, y}.to_string();
+      // Said only on a failure: where holds a whole script.
+      const auto what = [&] { return where + ": the " + e->get_type_name() + " at " + CellPos{x, y}.to_string(); };
       if (const ElementPtr kept = e->ModelElement::get_parent()) {
-        EXPECT_TRUE(in_document(kept)) << what << " has a " << kept->get_type_name()
-                                       << " outside the document as its parent";
+        if (!in_document(kept))
+          ADD_FAILURE() << what() << " has a " << kept->get_type_name() << " outside the document as its parent";
         auto [it, fresh] = listed.try_emplace(kept.get());
         if (fresh)
           for (const auto& child : kept->get_children())
             it->second.insert(child.get());
-        EXPECT_TRUE(it->second.contains(e.get()))
-          << what << " is not among the children of its parent, a " << kept->get_type_name();
+        if (!it->second.contains(e.get()))
+          ADD_FAILURE() << what() << " is not among the children of its parent, a " << kept->get_type_name();
       }
       if (const ElementPtr parent = e->get_parent()) {
-        EXPECT_TRUE(in_document(parent)) << what << " finds a " << parent->get_type_name()
-                                         << " outside the document as its parent";
+        if (!in_document(parent))
+          ADD_FAILURE() << what() << " finds a " << parent->get_type_name() << " outside the document as its parent";
       }
     }
     return true;

@@ -20,6 +20,7 @@
 #include <string>
 #include <string_view>
 #include <typeinfo>
+#include <vector>
 
 #include <gdk/gdk.h>
 
@@ -124,16 +125,29 @@ public:
 
   // The document as saved now reads back through the kind's reader into a
   // new workspace, which saves it the same: nothing the editor makes is
-  // refused. where names the step.
+  // refused. where names the step. A text that read back before is not read
+  // again: a new workspace reads the same text alike (the random scripts
+  // check after every event, and most events leave the document as it was).
   void expect_reads_back(const std::string& where) const
   {
-    test::expect_reads_back(*ModelWorkspace::create<Ws>(), doc(), where);
+    std::string text = doc();
+    if (text == m_read_back.text)
+      return;
+    const auto fresh = ModelWorkspace::create<Ws>();
+    test::expect_reads_back(*fresh, text, where);
+    remember_read_back(std::move(text), *fresh);
   }
   // The same, and the document read back is the editor's document: every
   // element keeps its kind and its parent (expect_reads_back_alike()).
   void expect_reads_back_alike(const std::string& where) const
   {
-    test::expect_reads_back_alike(*ws, *ModelWorkspace::create<Ws>(), doc(), where);
+    std::string text = doc();
+    if (text != m_read_back.text) {
+      const auto fresh = ModelWorkspace::create<Ws>();
+      test::expect_reads_back(*fresh, text, where);
+      remember_read_back(std::move(text), *fresh);
+    }
+    test::expect_families_alike(families_of(*ws), m_read_back.families, where);
   }
 
   std::shared_ptr<Ws> ws;
@@ -141,6 +155,23 @@ public:
   std::shared_ptr<Canvas> canvas;
 
 private:
+  // The last text that read back without a failure, and the families of
+  // the document read from it.
+  struct ReadBack {
+    std::string text;
+    std::vector<std::string> families;
+  };
+  mutable ReadBack m_read_back;
+
+  void remember_read_back(std::string text, ModelWorkspace& fresh) const
+  {
+    if (::testing::Test::HasFailure()) {
+      m_read_back = {};
+      return;
+    }
+    m_read_back = {std::move(text), families_of(fresh)};
+  }
+
   EditorKitOf(const std::shared_ptr<Ws>& ws, const std::shared_ptr<Ctx>& ctx)
     : EditorKitOf(ws, ctx, std::make_shared<Canvas>(*ctx))
   {
