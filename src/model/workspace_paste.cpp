@@ -2,6 +2,7 @@
 // the document.
 
 #include <set>
+#include <unordered_map>
 #include <unordered_set>
 #include <utility>
 #include <vector>
@@ -119,17 +120,42 @@ bool ModelWorkspace::make_room(const ElementPtr& copy, const CellPos& target)
       return false;
     }
   }
+  // Everything that goes is gathered first and taken in one removal, a
+  // walk of each cell it touches: thousands in the way of a paste on a
+  // crowded cell cost what the cell holds, not a walk of it for each. A
+  // root that goes with another one's family (a text with its life head) is
+  // not listed again, nor are its lower neighbours, which are of that
+  // family too; the other roots' lower neighbours go with them, as cut()
+  // takes them.
+  std::vector<ElementPtr> roots;
+  std::vector<bool> lowers_go;
+  std::unordered_set<const ModelElement*> listed;
   for (size_t i = 0; i < blockers.size(); ++i) {
-    // Listed more than once, or taken along with an earlier one: cutting it
-    // again would take its lower siblings, which are not in the way.
     const InWay& g = going[i];
-    if (!blockers[i]->stored || !g.root->stored)
-      continue;
-    if (g.with_lowers)
-      cut(g.root, true);
-    else
-      (void)remove_all(g.root, false);
+    if (blockers[i]->stored && g.root->stored && listed.insert(g.root.get()).second) {
+      roots.push_back(g.root);
+      lowers_go.push_back(g.with_lowers);
+    }
   }
+  // The descendants of the roots, each root left out unless another root
+  // carries it.
+  std::unordered_set<const ModelElement*> carried;
+  std::vector<ElementPtr> family;
+  for (const auto& root : roots) {
+    if (carried.contains(root.get()))
+      continue;
+    collect_descendants(root, family, carried);
+    carried.erase(root.get());
+    family.clear();
+  }
+  const size_t given = roots.size();
+  for (size_t i = 0; i < given; ++i) {
+    if (!lowers_go[i] || carried.contains(roots[i].get()))
+      continue;
+    for (ElementPtr l = roots[i]->get_lower(); l && listed.insert(l.get()).second; l = l->get_lower())
+      roots.push_back(l);
+  }
+  remove_families(roots);
   cursor = target;
   if (could_store(copy))
     return true;
@@ -261,24 +287,47 @@ std::string ModelWorkspace::paste_refusal(const std::vector<ElementPtr>& copies,
   // known to lie inside: a pasted column over a long life line walks each
   // cell once, not the rest of the life line for each.
   std::unordered_set<const ModelElement*> inside_whole;
+  // The first stored element of root's family outside, or null.
+  const auto family_outside = [&](const ElementPtr& root) -> ElementPtr {
+    std::vector<ElementPtr> family{root};
+    for (size_t i = 0; i < family.size(); ++i) {
+      if (!family[i]->stored)
+        continue;
+      if (!inside(*family[i]))
+        return family[i];
+      for (const auto& child : family[i]->get_children())
+        family.push_back(child);
+    }
+    return nullptr;
+  };
+  // Parents whose whole family lies inside, or not: the lower neighbours
+  // of an element are its siblings, so thousands of children of one parent
+  // (the texts of a life head) are known inside with their parent's family,
+  // without a walk of their siblings for each.
+  std::unordered_map<const ModelElement*, bool> parent_inside;
+  const auto siblings_inside = [&](const ElementPtr& parent) {
+    const auto [at, fresh] = parent_inside.try_emplace(parent.get(), false);
+    if (fresh)
+      at->second = !family_outside(parent);
+    return at->second;
+  };
   // The first element outside that going with root takes along, or null.
   const auto outside_with = [&](const ElementPtr& root, bool with_lowers) -> ElementPtr {
+    if (inside_whole.contains(root.get()))
+      return nullptr;
+    if (with_lowers)
+      if (const ElementPtr parent = root->get_parent(); parent && parent->stored && siblings_inside(parent)) {
+        inside_whole.insert(root.get());
+        return nullptr;
+      }
     std::vector<ElementPtr> roots;
     std::unordered_set<const ModelElement*> seen;
     for (ElementPtr r = root; r && !inside_whole.count(r.get()) && seen.insert(r.get()).second;
          r = with_lowers ? r->get_lower() : nullptr)
       roots.push_back(r);
-    for (const auto& r : roots) {
-      std::vector<ElementPtr> family{r};
-      for (size_t i = 0; i < family.size(); ++i) {
-        if (!family[i]->stored)
-          continue;
-        if (!inside(*family[i]))
-          return family[i];
-        for (const auto& child : family[i]->get_children())
-          family.push_back(child);
-      }
-    }
+    for (const auto& r : roots)
+      if (const ElementPtr gone = family_outside(r))
+        return gone;
     for (const auto& r : roots)
       inside_whole.insert(r.get());
     return nullptr;

@@ -12,9 +12,11 @@
 #include <cstdint>
 #include <fstream>
 #include <functional>
+#include <iterator>
 #include <memory>
 #include <sstream>
 #include <string>
+#include <unordered_set>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -68,16 +70,33 @@ inline std::string first_difference(const std::string& a, const std::string& b)
   }
 }
 
+// The saved documents (by their bytes' hash) that the reader took: it reads
+// the same bytes alike each time, so a save that writes what an earlier one
+// wrote (after a key that moved the cursor, or one refused) is not read
+// again.
+using ReadBack = std::unordered_set<size_t>;
+
 // Saves the kit's document to path as the user does and opens it in a new
 // workspace of its kind: the save succeeds and the reader takes the file.
-// where names the step.
+// where names the step; known, when given, the documents read already.
 template <class Kit>
-void expect_saved_document_reopens(Kit& kit, const std::string& path, const std::string& where)
+void expect_saved_document_reopens(Kit& kit, const std::string& path, const std::string& where,
+                                   ReadBack* known = nullptr)
 {
   using Ws = typename decltype(Kit::ws)::element_type;
   ASSERT_TRUE(kit.ws->save(path)) << where << ": the save fails: " << kit.ws->get_last_error();
+  size_t bytes = 0;
+  if (known) {
+    std::ifstream in(path, std::ios::binary);
+    bytes = std::hash<std::string>{}(std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()));
+    if (known->contains(bytes))
+      return;
+  }
   const auto opened = ModelWorkspace::create<Ws>();
-  EXPECT_TRUE(opened->load(path)) << where << ": the saved document is refused: " << opened->get_last_error();
+  const bool read = opened->load(path);
+  EXPECT_TRUE(read) << where << ": the saved document is refused: " << opened->get_last_error();
+  if (read && known)
+    known->insert(bytes);
 }
 
 // Each of keys pressed on doc's crowded cell and beside it (the cells of
@@ -96,6 +115,10 @@ void expect_crowded_keys_save_readable(Kit& kit, const CrowdedDocument& doc, con
   }
   const std::string saved = dir.file("saved.xml");
   LogCapture log;
+  ReadBack known;
+  // The document as opened, which the yank and the moves to the cells
+  // leave as it is: what a refused first key must leave.
+  std::string opened;
   // A long press comes at once in a pause (EditorKit::pause()).
   kit.main_view->long_press_time = 5;
   for (const CellPos& cell : at) {
@@ -106,13 +129,15 @@ void expect_crowded_keys_save_readable(Kit& kit, const CrowdedDocument& doc, con
       kit.keys("y");
       kit.context().change_to_cell_mode();
       kit.go(cell.x, cell.y);
+      if (opened.empty())
+        opened = kit.doc();
       // A key the bound refuses changes nothing: the last key of the
       // script (a paste, an insertion) by the document and the history,
       // the keys before it by the history.
       const auto each = script_keys(key);
       for (size_t k = 0; k < each.size(); ++k) {
         const bool last = k + 1 == each.size();
-        const std::string now = last ? kit.doc() : std::string();
+        const std::string now = !last ? std::string() : k == 0 ? opened : kit.doc();
         const size_t undo = kit.undo_steps();
         const size_t redo = kit.redo_steps();
         const size_t shown = kit.command_bar->refusals.size();
@@ -130,10 +155,10 @@ void expect_crowded_keys_save_readable(Kit& kit, const CrowdedDocument& doc, con
       if (after_keys)
         after_keys();
       if (kit.mode_name() != "CELL MODE")
-        expect_saved_document_reopens(kit, saved, where + " (" + kit.mode_name() + ")");
+        expect_saved_document_reopens(kit, saved, where + " (" + kit.mode_name() + ")", &known);
       kit.context().change_to_cell_mode();
       kit.pause();
-      expect_saved_document_reopens(kit, saved, where + ", back in the cell mode");
+      expect_saved_document_reopens(kit, saved, where + ", back in the cell mode", &known);
       EXPECT_EQ(log.criticals, LogCapture::Lines{}) << where;
       if (::testing::Test::HasFailure())
         return;
