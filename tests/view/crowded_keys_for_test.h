@@ -146,8 +146,9 @@ void expect_crowded_keys_save_readable(Kit& kit, const CrowdedDocument& doc, con
         for (size_t i = shown; i < kit.command_bar->refusals.size(); ++i) {
           if (kit.command_bar->refusals[i].find(" elements already.") == std::string::npos)
             continue;
-          if (last)
+          if (last) {
             EXPECT_EQ(first_difference(kit.doc(), now), "") << where << ": refused, yet the document changed";
+          }
           EXPECT_EQ(kit.undo_steps(), undo) << where << ": refused, yet a step to undo (key " << k << " " << each[k].to_string() << ", " << kit.command_bar->refusals[i] << ", mode " << kit.mode_name() << ")";
           EXPECT_EQ(kit.redo_steps(), redo) << where << ": refused, yet the steps to redo changed";
         }
