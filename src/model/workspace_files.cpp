@@ -184,7 +184,7 @@ void ModelWorkspace::take_document(ModelWorkspace& doc)
   // cells.
   m_marked_cols.clear();
   m_marked_rows.clear();
-  m_fresh = {};
+  m_fresh = FreshElements();
   m_fresh_unique = 0;
   set_cells(doc.m_cells);
   set_diff(nullptr);

@@ -343,7 +343,7 @@ void ModelWorkspace::flush_layout()
   m_marked_rows.clear();
   ++m_fresh_round;
   if (is_tmp) {
-    m_fresh = {};
+    m_fresh = FreshElements();
     m_fresh_unique = 0;
     return;
   }
@@ -358,7 +358,7 @@ void ModelWorkspace::flush_layout()
     update_layout({i < cols.size() ? cols[i] : -1, i < rows.size() ? rows[i] : -1});
   m_flushing = false;
   // Given up rather than cleared: what held thousands would keep its room.
-  m_fresh = {};
+  m_fresh = FreshElements();
   m_fresh_unique = 0;
   ++m_fresh_round;
   m_fresh_lines = {};

@@ -211,6 +211,11 @@ public:
   // How many searches the routers of this process have made, in all its
   // life: what routing costs, for the tests.
   static uint64_t get_searches();
+  // How many nodes' search fields the router keeps, between calls, for the
+  // searches of shortest_routes() on other threads: none, since each call
+  // gives them up when done (what it keeps for the graph's own search lies
+  // in the nodes).
+  size_t get_helper_fields_kept() const;
   // Gives every node the reset search fields: weights BASE_WEIGHT, dist
   // UNREACHED, no pred. No node is visited: the fields of every node read
   // so until a search meets the node.

@@ -4,6 +4,7 @@
 #include <array>
 #include <atomic>
 #include <cmath>
+#include <cstddef>
 #include <unordered_set>
 #include <vector>
 
@@ -267,6 +268,9 @@ void ClsRouter::note_bumped(SearchState& state, const Marks& marks, ClsRoute& ro
   // changing the route.
   const CellPos& start = route.start;
   const CellPos& goal_cell = route.goal;
+  // Named here first: the route keeps a list of their number, no room more.
+  std::array<CellPos, ClsRoute::BUMPED_NAMED> named;
+  size_t count = 0;
   for (ClsRouteNode *t = met, *next = nullptr; t; t = next) {
     NodeMark& mark = marks(*t);
     next = mark.pred;
@@ -301,14 +305,14 @@ void ClsRouter::note_bumped(SearchState& state, const Marks& marks, ClsRoute& ro
         break;
     }
     if (changes && !route.bumped_all) {
-      if (route.bumped.size() < ClsRoute::BUMPED_NAMED) {
-        route.bumped.push_back(t->pos);
-      } else {
+      if (count < named.size())
+        named[count++] = t->pos;
+      else
         route.bumped_all = true;
-        route.bumped = {};
-      }
     }
   }
+  if (!route.bumped_all)
+    route.bumped.assign(named.begin(), named.begin() + static_cast<std::ptrdiff_t>(count));
 }
 
 const std::vector<ClsRouter::Changed>& ClsRouter::changed_since(uint64_t stamp) const
@@ -396,12 +400,21 @@ std::vector<std::shared_ptr<const ClsRoute>> ClsRouter::shortest_routes(const st
   });
   // The helpers' fields of every node would stay beside the graph until
   // the next call: a large diagram opened keeps them through its layout.
+  // Given up, not emptied: an empty vector keeps its room.
   for (const auto& helper : m_helpers)
-    helper->marks = {};
+    helper->marks = std::vector<NodeMark>();
   return routes;
 }
 
 uint64_t ClsRouter::get_searches() { return g_searches.load(std::memory_order_relaxed); }
+
+size_t ClsRouter::get_helper_fields_kept() const
+{
+  size_t kept = 0;
+  for (const auto& helper : m_helpers)
+    kept += helper->marks.capacity();
+  return kept;
+}
 
 std::optional<int32_t> ClsRouter::route_moves_by(const ClsRoute& route, CellDir dir, int32_t index,
                                                  int32_t delta) const

@@ -515,6 +515,16 @@ TEST(ClsRouterSearch, ARouteMovedWithALineKnowsWhereItsBumpedTerminalsLieNow)
   EXPECT_EQ(router->shortest_route({1, 6}, {9, 6}, moved)->cells, fresh->cells);
 }
 
+// A terminal every step cells from (1, 1) on, below end in both axes.
+std::vector<CellPos> terminals_on_grid(int32_t step, int32_t end)
+{
+  std::vector<CellPos> terminals;
+  for (int32_t y = 1; y < end; y += step)
+    for (int32_t x = 1; x < end; x += step)
+      terminals.push_back({x, y});
+  return terminals;
+}
+
 // Many routes asked for at once are searched on several threads, each with
 // search fields of its own: every one is the route one search after the
 // other finds, what it read and the terminals it bumped into included, and
@@ -522,10 +532,7 @@ TEST(ClsRouterSearch, ARouteMovedWithALineKnowsWhereItsBumpedTerminalsLieNow)
 // nodes, whose numbers the next nodes take.
 TEST(ClsRouterSearch, RoutesAskedTogetherAreTheOnesSearchedOneByOne)
 {
-  std::vector<CellPos> terminals;
-  for (int32_t y = 1; y < 32; y += 3)
-    for (int32_t x = 1; x < 32; x += 3)
-      terminals.push_back({x, y});
+  const std::vector<CellPos> terminals = terminals_on_grid(3, 32);
   const auto router = router_on(terminals);
   std::mt19937 rng(7);
   const auto pick = [&rng](size_t n) { return std::uniform_int_distribution<size_t>(0, n - 1)(rng); };
@@ -597,6 +604,23 @@ TEST(ClsRouterSearch, WhatRoutesKeepOfTheirSearchesGrowsWithTheirNumber)
   const size_t few = kept_by_routes(100);
   const size_t many = kept_by_routes(400);
   EXPECT_LT(many, 5 * few + 600) << few << " terminals kept by the routes of 100 classes, " << many << " of 400";
+}
+
+// The searches of routes asked together keep their fields of every node by
+// the node's number, one table a thread: a table as long as the graph,
+// which the call gives up once the routes are found instead of keeping it
+// beside the graph (an emptied vector keeps its room).
+TEST(ClsRouterSearch, RoutesAskedTogetherKeepNoSearchFieldsAfterwards)
+{
+  const std::vector<CellPos> terminals = terminals_on_grid(2, 40);
+  const auto router = router_on(terminals);
+  std::vector<ClsRouter::RouteAsked> asked;
+  for (size_t i = 0; i + 1 < terminals.size(); i += 2)
+    asked.push_back({terminals[i], terminals[terminals.size() - 1 - i], nullptr});
+  const auto routes = router->shortest_routes(asked);
+  ASSERT_EQ(routes.size(), asked.size());
+  EXPECT_FALSE(routes.front()->cells.empty());
+  EXPECT_EQ(router->get_helper_fields_kept(), 0u);
 }
 
 } // namespace
