@@ -116,6 +116,7 @@ TEST(StmRandomScripts, NothingBreaksAndEveryStepUndoesBackToTheStart)
     const std::string before = kit.doc();
     kit.go(1, 1);
     EmptyStepWatch watch(kit);
+    UnchangedDocumentWatch unchanged = unchanged_document_watch(kit);
     LogCapture log;
     for (int i = 0; i < events; ++i) {
       const CtrlATextModeRoot* text_before = text_mode(kit);
@@ -148,6 +149,7 @@ TEST(StmRandomScripts, NothingBreaksAndEveryStepUndoesBackToTheStart)
       kit.expect_reads_back(script.where());
       expect_no_transition_of_no_length(kit, script.where());
       watch.check(script.where());
+      unchanged.check(script.where());
     }
     SCOPED_TRACE(script.where());
     close_popups();

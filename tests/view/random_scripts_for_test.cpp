@@ -135,12 +135,17 @@ EmptyStepWatch::EmptyStepWatch(EditorKit& kit) : m_kit(kit) {}
 void EmptyStepWatch::check(const std::string& where)
 {
   const auto& proc = *m_kit.context().get_action_proc();
-  const auto unchanged = [](const auto& step) { return !step->get_has_changes(); };
   const auto& undo = proc.get_undo_stack();
-  if (std::any_of(undo.begin(), undo.end(), unchanged))
+  if (!undo.empty() && !undo.back()->get_has_changes())
     ADD_FAILURE() << "a step to undo that changes nothing, " << where;
-  if (const auto& redo = proc.get_redo_stack(); redo && std::any_of(redo->begin(), redo->end(), unchanged))
+  if (const auto& redo = proc.get_redo_stack(); redo && !redo->empty() && !redo->back()->get_has_changes())
     ADD_FAILURE() << "a step to redo that changes nothing, " << where;
+}
+
+UnchangedDocumentWatch unchanged_document_watch(EditorKit& kit)
+{
+  CtrlContext& ctx = kit.context();
+  return UnchangedDocumentWatch(*ctx.get_ws(), *ctx.get_action_proc(), [&kit] { return kit.doc(); });
 }
 
 void expect_no_empty_text(EditorKit& kit, const std::string& where)
