@@ -9,6 +9,7 @@
 #include "cls/cls_ctrl_kit_for_test.h"
 #include "cls/doc/cls_ws_for_test.h"
 #include "support/test_env.h"
+#include "view/random_scripts_for_test.h"
 
 namespace velkaro {
 namespace {
@@ -47,26 +48,11 @@ TEST(ClsUnchangedSteps, AYankPastedAgainOntoItselfIsNoStep)
   test::cls_put_class(*kit.ws, 3, 4, "C");
   test::cls_draw(*kit.ws, "association", {1, 1}, {5, 1});
   test::cls_draw(*kit.ws, "generalization", {3, 4}, {1, 1});
-  const std::string start = kit.doc();
   kit.go(0, 0);
   kit.keys("vllllll");
   kit.keys("jjjjy");
   ASSERT_EQ(kit.mode_name(), "CELL MODE");
-  kit.go(0, 10);
-  kit.keys("p");
-  ASSERT_EQ(kit.undo_steps(), 1u);
-  const std::string pasted = kit.doc();
-  ASSERT_NE(pasted, start);
-  test::TempDir dir;
-  ASSERT_TRUE(kit.ws->save(dir.file("pasted.xml")));
-
-  kit.go(0, 10);
-  kit.keys("p");
-  EXPECT_EQ(kit.doc(), pasted);
-  EXPECT_EQ(kit.undo_steps(), 1u);
-  EXPECT_FALSE(kit.ws->modified) << "the document is the one saved";
-  kit.keys("u");
-  EXPECT_EQ(kit.doc(), start) << "the first undo takes the first paste back";
+  test::expect_second_paste_onto_itself_is_no_step(kit, {0, 10});
 }
 
 } // namespace

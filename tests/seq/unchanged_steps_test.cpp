@@ -9,6 +9,7 @@
 #include "seq/seq_modes_for_test.h"
 #include "seq_diagram.h"
 #include "support/test_env.h"
+#include "view/random_scripts_for_test.h"
 
 namespace velkaro {
 namespace {
@@ -59,25 +60,10 @@ TEST(SeqUnchangedSteps, ABlockPastedAgainOntoItselfIsNoStep)
   VELKARO_REQUIRE_GTK();
   SeqKit kit;
   (void)seq_generate_diagram(*kit.ws, 60);
-  const std::string start = kit.doc();
   kit.go(0, 10);
   kit.keys("v" + std::string(18, 'l') + std::string(30, 'j') + "y");
   ASSERT_EQ(kit.mode_name(), "CELL MODE");
-  kit.go(2, 150);
-  kit.keys("p");
-  ASSERT_EQ(kit.undo_steps(), 1u);
-  const std::string pasted = kit.doc();
-  ASSERT_NE(pasted, start);
-  test::TempDir dir;
-  ASSERT_TRUE(kit.ws->save(dir.file("pasted.xml")));
-
-  kit.go(2, 150);
-  kit.keys("p");
-  EXPECT_EQ(kit.doc(), pasted);
-  EXPECT_EQ(kit.undo_steps(), 1u);
-  EXPECT_FALSE(kit.ws->modified) << "the document is the one saved";
-  kit.keys("u");
-  EXPECT_EQ(kit.doc(), start) << "the first undo takes the first paste back";
+  test::expect_second_paste_onto_itself_is_no_step(kit, {2, 150});
 }
 
 } // namespace

@@ -148,6 +148,27 @@ UnchangedDocumentWatch unchanged_document_watch(EditorKit& kit)
   return UnchangedDocumentWatch(*ctx.get_ws(), *ctx.get_action_proc(), [&kit] { return kit.doc(); });
 }
 
+void expect_second_paste_onto_itself_is_no_step(EditorKit& kit, const CellPos& at)
+{
+  const std::string start = kit.doc();
+  kit.go(at.x, at.y);
+  kit.keys("p");
+  ASSERT_EQ(kit.undo_steps(), 1u);
+  const std::string pasted = kit.doc();
+  ASSERT_NE(pasted, start);
+  ModelWorkspace& ws = *kit.context().get_ws();
+  TempDir dir;
+  ASSERT_TRUE(ws.save(dir.file("pasted.xml")));
+
+  kit.go(at.x, at.y);
+  kit.keys("p");
+  EXPECT_EQ(kit.doc(), pasted);
+  EXPECT_EQ(kit.undo_steps(), 1u);
+  EXPECT_FALSE(ws.modified) << "the document is the one saved";
+  kit.keys("u");
+  EXPECT_EQ(kit.doc(), start) << "the first undo takes the first paste back";
+}
+
 void expect_no_empty_text(EditorKit& kit, const std::string& where)
 {
   CtrlContext& ctx = kit.context();

@@ -91,6 +91,13 @@ private:
 // and leaves the modified flag (UnchangedDocumentWatch), from now on.
 UnchangedDocumentWatch unchanged_document_watch(EditorKit& kit);
 
+// What a yank pasted twice onto the same cell at does, kit's document
+// holding no step yet: the first paste is a step; the second leaves the
+// document as the first left it (saved to a file in between), keeps no
+// step and leaves the document unmodified; the next "u" gives the
+// document back as it was before the first.
+void expect_second_paste_onto_itself_is_no_step(EditorKit& kit, const CellPos& at);
+
 // No cell of kit's document holds an empty text element but the one a text
 // mode is editing: an empty text draws nothing, and nothing but editing it
 // reaches it. where names the input.
