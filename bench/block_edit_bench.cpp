@@ -8,8 +8,10 @@
 //     on (no drawing): the
 //     block selected ("v" and the cursor on its last cell) and cut ("x"),
 //     the cut undone ("u") and redone ("C-r"); the block yanked ("y"), then
-//     pasted onto empty cells beside it and over itself ("p"), each paste
-//     undone; "i", "a" and "dd" in the select-cell mode on the one cell
+//     pasted onto empty cells beside it and over itself one row down ("p"),
+//     each paste undone, and onto itself where it stands (a paste that
+//     changes nothing, which no step keeps); "i", "a" and "dd" in the
+//     select-cell mode on the one cell
 //     above the column (the column moves down or up), each undone and
 //     redone.
 //  2. The sequence editor on the generated diagrams of 500 and 2,000
@@ -180,7 +182,7 @@ const char* const BLOCK_FIGURES[] = {
   "paste over the block (p)",   "paste over undone (u)",    "insert above (v i)",
   "insert undone (u)",          "insert redone (C-r)",      "append above (v a)",
   "append undone (u)",          "append redone (C-r)",      "delete above (v dd)",
-  "delete undone (u)",          "delete redone (C-r)",
+  "delete undone (u)",          "delete redone (C-r)",      "paste onto itself (p)",
 };
 
 // Every figure once over t, noted under its size; "" when the keys did
@@ -206,9 +208,15 @@ std::string block_pass(Texts& t, const std::string& before)
   if (!t.ws->elm_at({2, n}))
     return "the paste left empty cells";
   fig(5, "u");
-  t.ctx->set_pos(first);
+  t.ctx->set_pos({first.x, first.y + 1});
   fig(6, "p");
   fig(7, "u");
+  // What the paste leaves is the block as it was.
+  t.ctx->set_pos(first);
+  const size_t kept = t.ctx->get_action_proc()->get_undo_stack().size();
+  fig(17, "p");
+  if (t.ctx->get_action_proc()->get_undo_stack().size() > kept)
+    press(*t.ctx, "u");
   // The one cell above the column, along the columns (the default axis).
   const std::pair<const char*, int> blocks[] = {{"i", 8}, {"a", 11}, {"dd", 14}};
   for (const auto& [keys, at] : blocks) {

@@ -29,8 +29,7 @@ struct DryRunState {
       now_dir(ctx.get_now_dir()),
       ws_cursor(ctx.get_ws()->cursor),
       ws_modified(ctx.get_ws()->modified),
-      ws_is_tmp(ctx.get_ws()->is_tmp),
-      ws_diff(ctx.get_ws()->get_diff())
+      ws_is_tmp(ctx.get_ws()->is_tmp)
   {
   }
 
@@ -42,7 +41,6 @@ struct DryRunState {
   CellPos ws_cursor;
   bool ws_modified;
   bool ws_is_tmp;
-  std::shared_ptr<ModelWorkspaceDiff> ws_diff;
 };
 
 } // namespace
@@ -52,6 +50,10 @@ bool CtrlContext::do_test(const std::function<bool()>& fn)
   if (m_in_test)
     return fn();
   const DryRunState saved(*this);
+  // The record of a running step is closed meanwhile (in temp mode nothing
+  // is written into it anyway) and open again afterwards, whatever the
+  // trial opened.
+  const auto open = m_ws->set_diff(nullptr);
   const auto yank_elms = m_yank_elms;
   const auto yank_pos = m_yank_pos;
   // The scratch cells start as a copy of the document's, made cell by cell
@@ -76,8 +78,7 @@ bool CtrlContext::do_test(const std::function<bool()>& fn)
     m_now_dir = saved.now_dir;
     m_ws->cursor = saved.ws_cursor;
     m_ws->modified = saved.ws_modified;
-    if (m_ws->get_diff() != saved.ws_diff)
-      m_ws->set_diff(saved.ws_diff);
+    m_ws->set_diff(open);
     m_yank_elms = yank_elms;
     m_yank_pos = yank_pos;
   });

@@ -128,6 +128,8 @@ public:
   void set_cells(ModelElementCells& cells);
   // The parent link itself; kinds read it through get_parent().
   void set_parent(const ElementPtr& parent) { relink_parent(parent); }
+  // The element the link names, as a document's parent reference names it.
+  ElementPtr get_parent_link() const { return m_parent.lock(); }
   std::shared_ptr<ModelWorkspace> get_ws() const { return m_ws.lock(); }
   void set_ws(const std::shared_ptr<ModelWorkspace>& ws) { m_ws = ws; }
 
@@ -383,6 +385,11 @@ public:
 
   // Sets the cells and the writer, then vwrite(); true.
   bool write_in_cells(ModelElementCells& cells, SerializingWriter& writer);
+  // What each of elms writes into a document but its anchor cell and its
+  // parent reference, in order: two elements of one own form, standing at
+  // the same place of the same chain and naming the same parent, write the
+  // same document. All through one document in memory.
+  static std::vector<std::string> own_forms(const std::vector<const ModelElement*>& elms);
   // Writes the XML element name with the common attributes role, width,
   // height, pi, ph, pv (no parent reference for a parent that has left the
   // map the element is in), then runs content.

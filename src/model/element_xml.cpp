@@ -2,9 +2,11 @@
 // calling structure for a kind's own content, and the resolution of parent
 // references once a whole cell map has been read.
 
+#include <algorithm>
 #include <cstdlib>
 #include <string>
 #include <unordered_set>
+#include <vector>
 
 #include <glib.h>
 
@@ -61,7 +63,7 @@ void ModelElement::write_base(const std::string& name, const std::function<void(
       writer.write_int_attribute("width", dh);
     if (dv != 0)
       writer.write_int_attribute("height", dv);
-    if (const ElementPtr parent = m_parent.lock())
+    if (const ElementPtr parent = m_parent.lock(); parent && !writer.get_own_forms())
       write_parent_reference(writer, *parent);
     if (content)
       content();
@@ -82,6 +84,32 @@ void ModelElement::write_parent_reference(SerializingWriter& writer, const Model
     writer.write_int_attribute("ph", ref.h);
   if (ref.v != own.v)
     writer.write_int_attribute("pv", ref.v);
+}
+
+std::vector<std::string> ModelElement::own_forms(const std::vector<const ModelElement*>& elms)
+{
+  std::vector<std::string> forms;
+  const auto writer = SerializingWriter::create_memory_for_forms();
+  std::vector<size_t> marks;
+  marks.reserve(elms.size() + 1);
+  if (writer->start_element("forms")) {
+    for (const ModelElement* e : elms) {
+      marks.push_back(writer->get_mark());
+      (void)e->self()->write(*writer);
+    }
+    marks.push_back(writer->get_mark());
+  }
+  (void)writer->finish();
+  const std::string text = writer->get_text();
+  forms.reserve(elms.size());
+  for (size_t i = 0; i + 1 < marks.size(); ++i) {
+    // What comes before the first element (the end of the start tag of
+    // "forms") is none of it.
+    const size_t from = std::min(text.find('<', marks[i]), marks[i + 1]);
+    forms.push_back(text.substr(from, marks[i + 1] - from));
+  }
+  forms.resize(elms.size());
+  return forms;
 }
 
 ModelElementElmPos ModelElement::elm2pos(const ModelElement& elm) const

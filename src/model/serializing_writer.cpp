@@ -85,6 +85,14 @@ std::shared_ptr<SerializingWriter> SerializingWriter::create_memory_for_copy(For
   return writer;
 }
 
+std::shared_ptr<SerializingWriter> SerializingWriter::create_memory_for_forms()
+{
+  std::shared_ptr<SerializingWriter> writer(new SerializingWriter(false));
+  writer->m_own_forms = true;
+  writer->open_memory(Form::compact);
+  return writer;
+}
+
 namespace {
 
 // A memory writer's buffer with the libxml2 writer on it, left by the last

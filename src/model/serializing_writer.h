@@ -54,6 +54,10 @@ public:
   // A writer into memory, for copies: get_for_copy() is true and get_text()
   // gives the document.
   static std::shared_ptr<SerializingWriter> create_memory_for_copy(Form form = Form::as_file);
+  // A compact writer into memory for the own forms of elements
+  // (ModelElement::own_forms()): get_own_forms() is true, and elements
+  // write neither their anchor cell nor their parent reference.
+  static std::shared_ptr<SerializingWriter> create_memory_for_forms();
 
   ~SerializingWriter();
   SerializingWriter(const SerializingWriter&) = delete;
@@ -61,6 +65,7 @@ public:
 
   // True for the memory writer; element writers add their own cell then.
   bool get_for_copy() const { return m_for_copy; }
+  bool get_own_forms() const { return m_own_forms; }
 
   [[nodiscard]] bool start_element(const std::string& name);
   // Closes the innermost open element.
@@ -121,6 +126,7 @@ private:
   void fail(std::string message);
 
   bool m_for_copy;
+  bool m_own_forms = false;
   // The attributes written since the last start_element.
   std::vector<std::string> m_attributes;
   // All of them, once there are more than a few.

@@ -19,12 +19,7 @@
 
 namespace velkaro {
 
-ModelWorkspace::ModelWorkspace(Key key)
-{
-  (void)key;
-  // Connected before anyone else can connect, so it runs first.
-  m_signal_updated.connect([this] { modified = true; });
-}
+ModelWorkspace::ModelWorkspace(Key key) { (void)key; }
 
 ModelWorkspace::~ModelWorkspace() = default;
 
@@ -36,7 +31,7 @@ void ModelWorkspace::init()
   m_changed_chains.clear();
   set_diff(nullptr);
   m_file_path.clear();
-  modified = false;
+  note_saved();
 }
 
 void ModelWorkspace::signal_update()
@@ -49,6 +44,8 @@ void ModelWorkspace::signal_update()
   }
   // Observers see the lines laid out, also in the middle of an operation.
   flush_layout();
+  // No step's owner decides about a change made outside every step.
+  modified = true;
   m_signal_updated.emit();
 }
 
@@ -71,6 +68,9 @@ void ModelWorkspace::end_step(bool changed)
     m_step_changed = true;
   if (--m_step_depth > 0)
     return;
+  // The owner of the outermost step decides about the flag.
+  if (changed && !is_tmp)
+    modified = true;
   const std::string failure = std::exchange(m_step_failure, {});
   if (m_step_changed) {
     m_step_changed = false;
@@ -81,6 +81,29 @@ void ModelWorkspace::end_step(bool changed)
   }
   if (!failure.empty())
     m_signal_step_failed.emit(failure);
+}
+
+void ModelWorkspace::restore_modified(const ModelModifiedMark& mark)
+{
+  if (!is_tmp)
+    modified = mark.saves == m_saves ? mark.modified : true;
+}
+
+bool ModelWorkspace::leaves_as_found(const ModelWorkspaceDiff& diff) const
+{
+  if (diff.get_is_empty() || diff.get_replaces_alike())
+    return true;
+  // A line alone: it moved something when something lies on it or beyond.
+  if ((diff.inserted_line && diff.removed_line) || !diff.get_is_empty_but_lines())
+    return false;
+  const auto& line = diff.inserted_line ? *diff.inserted_line : *diff.removed_line;
+  return !reaches_line(line.dir, line.index);
+}
+
+bool ModelWorkspace::reaches_line(CellDir dir, int32_t index) const
+{
+  const auto cells = get_cells();
+  return cells->get_covered() > 0 && cells->get_covered_range().end.get(dir) >= index;
 }
 
 // --- virtual defaults -------------------------------------------------------
@@ -156,16 +179,34 @@ void ModelWorkspace::set_cells(const std::shared_ptr<ModelElementCells>& cells)
 
 // --- record and file path ---------------------------------------------------
 
-std::shared_ptr<ModelWorkspaceDiff> ModelWorkspace::get_diff() const
+std::shared_ptr<const ModelWorkspaceDiff> ModelWorkspace::get_diff() const { return open_record(); }
+
+std::shared_ptr<ModelWorkspaceDiff> ModelWorkspace::set_diff(std::shared_ptr<ModelWorkspaceDiff> diff)
 {
-  return is_tmp ? nullptr : m_diff;
+  auto before = std::exchange(m_diff, std::move(diff));
+  const auto open = open_record();
+  if (const auto watched = m_watched.lock(); watched != open) {
+    m_watched = open;
+    if (watched)
+      record_closing(*watched);
+    if (open)
+      record_opened(*open);
+  }
+  m_signal_notify.emit("diff");
+  return before;
 }
 
-void ModelWorkspace::set_diff(const std::shared_ptr<ModelWorkspaceDiff>& diff)
+void ModelWorkspace::write_record(const std::function<void(ModelWorkspaceDiff& record)>& write)
 {
-  m_diff = diff;
-  m_signal_notify.emit("diff");
+  if (const auto open = open_record())
+    write(*open);
+  for (const auto& t : m_trials)
+    write(*t);
 }
+
+void ModelWorkspace::record_opened(const ModelWorkspaceDiff& record) { (void)record; }
+
+void ModelWorkspace::record_closing(ModelWorkspaceDiff& record) { (void)record; }
 
 void ModelWorkspace::set_file_path(const std::string& path)
 {

@@ -11,29 +11,37 @@
 // virtual calls made there do not reach the subclass.) Constructors take a
 // Key that only create() can make, so no workspace exists uninitialised.
 //
-// Recording. Only six operations write into the open record: the store of
-// one element (store(), replace() and resize() go through it) and of many
-// at one cell (patch()), the removal of one stored element and of many at
-// one cell (remove(), replace(), remove_all(), cut(), resize() and the
-// removal of a line go through them), and the bare line operations
-// insert_line_() and remove_line_(). Everything else records by calling
-// them. (They also write into the records that the block operations keep to
-// take themselves back.)
+// Recording. The workspace owns the open record: others read it
+// (get_diff()), the controller opens and closes it (set_diff()), and only
+// the workspace writes it. Six operations write into it: the store of one
+// element (store(), replace() and resize() go through it) and of many at
+// one cell (patch()), the removal of one stored element and of many at one
+// cell (remove(), replace(), remove_all(), cut(), resize() and the removal
+// of a line go through them), and the bare line operations insert_line_()
+// and remove_line_(). A kind's operations that change the cells otherwise
+// (the class workspace's chains, lines and connectors) write through
+// write_record(), and what a kind notes when a record opens and closes it
+// notes in record_opened() and record_closing(). Everything else records
+// by calling them. Each write reaches the open record and the records that
+// the block operations keep to take themselves back alike.
 //
-// Notification. signal_updated() is the document's change signal. The
-// workspace connects its own handler first, at construction, so modified is
-// already set when any other observer runs. The bare line operations,
-// add_text(), paste() and patch() emit it through signal_update(), the
-// block operations once when they changed the document; store, remove,
-// replace, cut and resize do not.
+// Notification. signal_updated() is the document's change signal; modified
+// is set before it is emitted, so every observer sees the flag as the
+// change left it. The bare line operations, add_text(), paste() and
+// patch() emit it through signal_update(), the block operations once when
+// they changed the document; store, remove, replace, cut and resize do
+// not.
 //
-// Steps. The controller runs every change of the document as a step of its
-// undo history (an action executed, undone or redone) between begin_step()
-// and end_step(). While a step is open, signal_update() only notes the
-// change; when the outermost step closes having changed the document (its
-// record is not empty, or signal_update() ran), modified is set and
-// signal_updated() is emitted once. So whoever makes a change in a step, it
-// marks the document modified and observers are told once per step.
+// Steps and the modified flag. The controller runs every change of the
+// document as a step of its undo history (an action executed, undone or
+// redone) between begin_step() and end_step(). While a step is open,
+// signal_update() only notes the change, and the flag is left to the
+// step's owner, the undo processor: the outermost step's end_step() sets
+// modified when the processor keeps the step as a change, and a step it
+// takes back as if it had never been made puts the flag back as the step
+// found it (restore_modified()). signal_updated() is emitted once when the
+// outermost step closes, if anything in it changed or announced a change.
+// Outside a step, signal_update() sets modified itself.
 //
 // Temp mode (is_tmp): get_cells() gives the scratch cells tmp_cells, so every
 // lookup and edit works on them; nothing is recorded, signal_updated() is not
@@ -147,6 +155,7 @@
 #include "common/cell_range.h"
 #include "common/directions.h"
 #include "model/iserializable.h"
+#include "model/modified_mark.h"
 
 namespace velkaro {
 
@@ -226,8 +235,8 @@ public:
   sigc::signal<void()>& signal_updated() { return m_signal_updated; }
   // Emitted with "cells", "diff" or "file-path" after the setter ran.
   sigc::signal<void(const char*)>& signal_notify() { return m_signal_notify; }
-  // Emits signal_updated() unless in temp mode; while a step is open, only
-  // notes that the step changed the document.
+  // Emits signal_updated() unless in temp mode, modified set first; while
+  // a step is open, only notes that the step changed the document.
   void signal_update();
 
   // A step failed for a rule of the document (fail_step()): what the user
@@ -246,12 +255,35 @@ public:
 
   // Opens a step (steps nest).
   void begin_step();
-  // Closes the step opened last; changed tells that it left a non-empty
-  // record. When the outermost step closes and it or a step inside it
-  // changed the document or called signal_update(), signal_updated() is
-  // emitted once (which sets modified). Nothing is noted or emitted in
-  // temp mode.
+  // Closes the step opened last; changed tells that its owner keeps it as
+  // a change of the document. When the outermost step closes, changed sets
+  // modified, and if it or a step inside it was kept as a change or called
+  // signal_update(), signal_updated() is emitted once. Nothing is noted,
+  // set or emitted in temp mode.
   void end_step(bool changed);
+
+  // The modified flag as it stands, with the number of times the document
+  // was saved or replaced so far: what the undo processor keeps of a step,
+  // to put the flag back when it takes the step back.
+  ModelModifiedMark get_modified_mark() const { return {modified, m_saves}; }
+  // The document is again as it was at mark: modified as it was then,
+  // unless the document was saved or replaced since (it then differs from
+  // its file). Nothing in temp mode.
+  void restore_modified(const ModelModifiedMark& mark);
+  // Whether the step that diff records, just made, undone or redone,
+  // leaves the document as it found it, so that it is no step: diff
+  // records nothing, or only elements replaced by alike ones
+  // (ModelWorkspaceDiff::get_replaces_alike()), or only a line opened or
+  // removed where nothing lies on it or beyond (reaches_line()), so that
+  // it moved nothing. Costs what the record holds, not what the document
+  // does.
+  bool leaves_as_found(const ModelWorkspaceDiff& diff) const;
+  // Whether something the document holds lies on line index (h: a column,
+  // v: a row) or beyond it, so that opening or removing the line moves it.
+  // Base: an element covers such a cell (a logarithm of the covering
+  // index). A kind whose document names cells besides its elements' (the
+  // class workspace's connector ends) adds those.
+  virtual bool reaches_line(CellDir dir, int32_t index) const;
 
   // --- Virtual operations with the base behaviour.
 
@@ -343,10 +375,11 @@ public:
 
   // --- Open record.
 
-  // The open record; null when none is open or in temp mode.
-  std::shared_ptr<ModelWorkspaceDiff> get_diff() const;
-  // Opens diff as the record (null closes it); notifies "diff".
-  void set_diff(const std::shared_ptr<ModelWorkspaceDiff>& diff);
+  // The open record, to be read; null when none is open or in temp mode.
+  std::shared_ptr<const ModelWorkspaceDiff> get_diff() const;
+  // Opens diff as the record (null closes it); notifies "diff". The record
+  // open before, which the caller may open again afterwards.
+  std::shared_ptr<ModelWorkspaceDiff> set_diff(std::shared_ptr<ModelWorkspaceDiff> diff);
 
   // --- File path.
 
@@ -707,6 +740,18 @@ public:
   const std::string& get_last_error() const { return m_last_error; }
 
 protected:
+  // Hands write the open record (none in temp mode) and the records of the
+  // all_or_nothing() calls in progress, one after the other: the way a
+  // kind records what its own operations change (see "Recording").
+  void write_record(const std::function<void(ModelWorkspaceDiff& record)>& write);
+  // The open record as get_diff() gives it changed (set_diff()):
+  // record_closing() is called with the one open before, then
+  // record_opened() with the new one. A kind that notes in a record what
+  // its operations do not write there (what routing changed besides the
+  // cells) notes it here. Base: nothing.
+  virtual void record_opened(const ModelWorkspaceDiff& record);
+  virtual void record_closing(ModelWorkspaceDiff& record);
+
   // Layout waits for the end of the outermost operation in progress, so
   // that an operation storing or removing many elements lays each line
   // out once: LayoutBatch marks such an operation; the lines whose
@@ -794,9 +839,12 @@ private:
   // of the chain: a cell of thousands of elements that all go costs about
   // what one walk of it does, not a walk for each.
   void remove_many_on(const CellPos& pos, const std::vector<ElementPtr>& gone);
-  // store_at() for each (element, place) at pos, in their order: those with
-  // a place by place, then those appended (place -1); in one walk of the
-  // chain there.
+  // Stores each (element, place) at pos in one walk of the chain there:
+  // those with a place first, then those appended (place -1), in their
+  // order. Each goes to its place when the places ascend, as patch() sorts
+  // them; one whose place is passed already goes right after the one
+  // before it. So it is store_at() for each, one after the other, for
+  // places in ascending order.
   void store_many_at(const CellPos& pos, const std::vector<std::pair<ElementPtr, int32_t>>& entries);
   // Appends to found the stored descendants of elm, each after its own;
   // with seen, only those not in it, which takes them in (elm is put in
@@ -829,6 +877,14 @@ private:
   // step's note of a change is as before op ran. op runs as a step of its
   // own, so a change is announced once, after it. The result is op's.
   bool all_or_nothing(const std::function<bool()>& op);
+  // The open record to write; null when none is open or in temp mode.
+  std::shared_ptr<ModelWorkspaceDiff> open_record() const { return is_tmp ? nullptr : m_diff; }
+  // modified cleared: the document is the one its file holds.
+  void note_saved()
+  {
+    modified = false;
+    ++m_saves;
+  }
   // Writes a store, a removal or a bare line change into the open record
   // and into the records of the all_or_nothing() calls in progress.
   void record_add(const CellPos& pos, const ElementPtr& elm, int32_t index = -1);
@@ -991,6 +1047,10 @@ private:
 
   std::shared_ptr<ModelElementCells> m_cells;
   std::shared_ptr<ModelWorkspaceDiff> m_diff;
+  // The open record that record_opened() was last called with.
+  std::weak_ptr<ModelWorkspaceDiff> m_watched;
+  // How many times the document was saved or replaced.
+  uint64_t m_saves = 0;
   // The records of the all_or_nothing() calls in progress, outermost first.
   std::vector<std::shared_ptr<ModelWorkspaceDiff>> m_trials;
   std::string m_file_path;

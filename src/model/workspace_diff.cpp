@@ -2,7 +2,10 @@
 
 #include <algorithm>
 #include <optional>
+#include <string>
 #include <unordered_map>
+#include <utility>
+#include <vector>
 
 #include "common/check.h"
 #include "model/element.h"
@@ -219,10 +222,90 @@ void ModelWorkspaceDiff::rm_line(CellDir dir, int32_t index)
   removed_line->index = index;
 }
 
-bool ModelWorkspaceDiff::get_is_empty() const
+bool ModelWorkspaceDiff::get_replaces_alike() const { return !get_is_empty() && elements_replaced_alike(); }
+
+bool ModelWorkspaceDiff::elements_replaced_alike() const
 {
   if (inserted_line || removed_line)
     return false;
+  // As many elements added as removed at every cell: most records fail
+  // here, in a walk of their cells.
+  const auto count = [](const std::shared_ptr<Entries>& entries) { return entries ? entries->size() : size_t{0}; };
+  bool same = true;
+  size_t removed = 0;
+  rm->foreach([&](int32_t x, int32_t y, const std::shared_ptr<Entries>& entries) {
+    same = count(entries) == count(add->get(x, y));
+    removed += count(entries);
+    return same;
+  });
+  size_t added = 0;
+  add->foreach([&added](int32_t, int32_t, const std::shared_ptr<Entries>& entries) {
+    added += entries->size();
+    return true;
+  });
+  if (!same || added != removed)
+    return false;
+  // Each added element where the removed one it replaces stood: the same
+  // cell, and the place in the chain that the removed one had when the
+  // action began.
+  std::vector<std::pair<const ModelElement*, const ModelElement*>> pairs;
+  pairs.reserve(removed);
+  std::unordered_map<const ModelElement*, const ModelElement*> replaced_by;
+  replaced_by.reserve(removed);
+  std::vector<std::pair<int32_t, const ModelElement*>> gone;
+  std::vector<std::pair<int32_t, const ModelElement*>> came;
+  rm->foreach([&](int32_t x, int32_t y, const std::shared_ptr<Entries>& entries) {
+    if (entries->empty())
+      return true;
+    gone.clear();
+    came.clear();
+    for (const Entry& e : *entries)
+      gone.emplace_back(e.index, e.elm.get());
+    for (const Entry& e : *add->get(x, y)) {
+      if (!e.elm->stored)
+        return same = false;
+      const ModelElementElmPos at = e.elm->elm2pos(*e.elm);
+      if (at.h != x || at.v != y)
+        return same = false;
+      came.emplace_back(at.index, e.elm.get());
+    }
+    std::sort(gone.begin(), gone.end());
+    std::sort(came.begin(), came.end());
+    for (size_t i = 0; i < gone.size(); ++i) {
+      if (gone[i].first != came[i].first)
+        return same = false;
+      pairs.emplace_back(gone[i].second, came[i].second);
+      replaced_by.emplace(gone[i].second, came[i].second);
+    }
+    return true;
+  });
+  if (!same)
+    return false;
+  // The same parent references, and none left to an element that went.
+  for (const auto& [was, is] : pairs) {
+    if (was->get_is_parent())
+      return false;
+    const ElementPtr parent = was->get_parent_link();
+    const auto by = parent ? replaced_by.find(parent.get()) : replaced_by.end();
+    const ModelElement* expected = by != replaced_by.end() ? by->second : parent.get();
+    if (is->get_parent_link().get() != expected)
+      return false;
+  }
+  std::vector<const ModelElement*> elms;
+  elms.reserve(2 * pairs.size());
+  for (const auto& [was, is] : pairs) {
+    elms.push_back(was);
+    elms.push_back(is);
+  }
+  const std::vector<std::string> forms = ModelElement::own_forms(elms);
+  for (size_t i = 0; i + 1 < forms.size(); i += 2)
+    if (forms[i] != forms[i + 1])
+      return false;
+  return true;
+}
+
+bool ModelWorkspaceDiff::get_is_empty_but_lines() const
+{
   bool empty = true;
   for (const auto* cells : {add.get(), rm.get()})
     cells->foreach([&empty](int32_t, int32_t, const std::shared_ptr<Entries>& entries) {

@@ -6,8 +6,10 @@
 // with the record's reverse, redo with the record itself
 // (ModelWorkspace::patch()).
 //
-// While the record is open on a workspace, the workspace's store, removal
-// and bare line operations write into it; nothing else does. The record is
+// While the record is open on a workspace, only that workspace writes into
+// it: its store, removal and bare line operations, and a kind's own
+// operations through ModelWorkspace::write_record(); others read it
+// (ModelWorkspace::get_diff() hands it out to be read). The record is
 // kept so that undo and redo give exactly the document before and after the
 // action:
 // - An element added and then removed within the action cancels out: its
@@ -103,9 +105,12 @@ public:
   void insert_line(CellDir dir, int32_t index);
   void rm_line(CellDir dir, int32_t index);
 
-  // Nothing is recorded: no element added or removed, no line.
-  // A subclass that records more than the base overrides it.
-  virtual bool get_is_empty() const;
+  // Nothing is recorded: no line, and nothing else
+  // (get_is_empty_but_lines()).
+  bool get_is_empty() const { return !inserted_line && !removed_line && get_is_empty_but_lines(); }
+  // Nothing is recorded but lines: no element added or removed. A
+  // subclass that records more than the base overrides it.
+  virtual bool get_is_empty_but_lines() const;
   // Whether this record and the later ones, made one after the other in
   // this order, leave the document as this one found it: none records a
   // line, and every element they name is first added and last removed (an
@@ -113,6 +118,19 @@ public:
   // is a change even when it comes back). The later records are of this
   // one's class. A subclass that records more than the base overrides it.
   virtual bool get_is_empty_with(const std::vector<const ModelWorkspaceDiff*>& later) const;
+
+  // Whether the record changes the document only by replacing elements
+  // with alike ones, so that the document saves as it did before it (a
+  // paste onto the copies an earlier paste of the same yank left): it
+  // records no line, and each element it records as removed is replaced
+  // by one it records as added that has the same own form
+  // (ModelElement::own_forms()), stands now in the cell and at the place
+  // of its chain that the removed one held, and names the same parent, or
+  // the element that replaced it; and no stored element is left naming a
+  // removed one as its parent. Costs a walk of the record's cells; the
+  // elements are written only when all else holds. False for an empty
+  // record. A subclass that records more than the base overrides it.
+  virtual bool get_replaces_alike() const;
 
   // Every element recorded as added (removed): cells in the order of the
   // cell map, within a cell in recording order.
@@ -135,6 +153,9 @@ public:
   uint64_t get_entries_visited() const { return m_entries_visited; }
 
 protected:
+  // get_replaces_alike() of the elements and lines alone, also true for a
+  // record that names no element and no line.
+  bool elements_replaced_alike() const;
   // A new empty record of the same class. A subclass overrides it.
   virtual std::shared_ptr<ModelWorkspaceDiff> new_instance() const { return create(); }
 

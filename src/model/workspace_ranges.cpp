@@ -151,7 +151,7 @@ bool ModelWorkspace::all_or_nothing(const std::function<bool()>& op)
   // fails: an undo of the failed op recorded into them would leave entries
   // for a change that never was, and an action that records nothing must
   // leave its record empty.
-  const auto open = get_diff();
+  const auto open = open_record();
   const auto open_before = open ? open->duplicate() : nullptr;
   std::vector<std::shared_ptr<ModelWorkspaceDiff>> trials_before;
   for (const auto& t : m_trials)
@@ -159,8 +159,11 @@ bool ModelWorkspace::all_or_nothing(const std::function<bool()>& op)
   const CellPos cursor_before = cursor;
   const bool changed_before = m_step_changed;
   const auto own = new_diff();
+  // A change when op changed the document: outside every other step,
+  // that marks it modified.
+  bool changed = false;
   begin_step();
-  const ScopeGuard end([this] { end_step(false); });
+  const ScopeGuard end([this, &changed] { end_step(changed); });
   const LayoutBatch batch(*this);
   m_trials.push_back(own);
   bool done = false;
@@ -170,8 +173,7 @@ bool ModelWorkspace::all_or_nothing(const std::function<bool()>& op)
     done = op() && m_step_failure.empty();
   }
   if (done) {
-    if (!own->get_is_empty())
-      signal_update();
+    changed = !own->get_is_empty();
     return true;
   }
   {
@@ -197,7 +199,7 @@ bool ModelWorkspace::all_or_nothing(const std::function<bool()>& op)
 
 void ModelWorkspace::record_add(const CellPos& pos, const ElementPtr& elm, int32_t index)
 {
-  if (const auto diff = get_diff())
+  if (const auto diff = open_record())
     diff->add_element(pos, elm, index);
   for (const auto& t : m_trials)
     t->add_element(pos, elm, index);
@@ -205,7 +207,7 @@ void ModelWorkspace::record_add(const CellPos& pos, const ElementPtr& elm, int32
 
 void ModelWorkspace::record_rm(const CellPos& pos, const ElementPtr& elm)
 {
-  if (const auto diff = get_diff())
+  if (const auto diff = open_record())
     diff->rm_element(pos, elm);
   for (const auto& t : m_trials)
     t->rm_element(pos, elm);
@@ -213,7 +215,7 @@ void ModelWorkspace::record_rm(const CellPos& pos, const ElementPtr& elm)
 
 void ModelWorkspace::record_rms(const CellPos& pos, const std::vector<ElementPtr>& elms)
 {
-  if (const auto diff = get_diff())
+  if (const auto diff = open_record())
     diff->rm_elements(pos, elms);
   for (const auto& t : m_trials)
     t->rm_elements(pos, elms);
@@ -227,7 +229,7 @@ void ModelWorkspace::record_line(bool inserted, CellDir dir, int32_t index)
     else
       d.rm_line(dir, index);
   };
-  if (const auto diff = get_diff())
+  if (const auto diff = open_record())
     write(*diff);
   for (const auto& t : m_trials)
     write(*t);

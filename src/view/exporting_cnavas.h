@@ -110,8 +110,9 @@ public:
   using DrawerList = std::vector<std::shared_ptr<ViewDrawer>>;
 
   // How far the ink of a drawing reaches beyond the cells it is drawn in,
-  // in canvas units: half the widest line along a cell's edge and its
-  // antialiased fringe.
+  // in canvas units: half the widest line drawn along a cell's edge,
+  // and the half pixel by which putting it on whole pixels
+  // (ViewDrawerContext::fit_to_pixels) may move its ink.
   static constexpr double EDGE_INK = 2.0;
   // The whole diagram: the cells it draws in, from the first to the last
   // (ModelWorkspace::get_drawn_range()), grown by EDGE_INK on every side,

@@ -421,6 +421,7 @@ void run_random_modes_script(unsigned seed, int steps, VisitedModes& visited, Vi
   const std::string first = kit.doc();
   ClsScriptReach reach;
   test::EmptyStepWatch watch(kit);
+  test::UnchangedDocumentWatch unchanged = test::unchanged_document_watch(kit);
   for (int step = 0; step < steps; ++step) {
     const ClsScriptMoment before(*kit.ws);
     const std::string what = input.input();
@@ -430,6 +431,7 @@ void run_random_modes_script(unsigned seed, int steps, VisitedModes& visited, Vi
     const std::string where = "seed " + std::to_string(seed) + ", step " + std::to_string(step) + " (" + what + ")";
     expect_sound(kit, where);
     watch.check(where);
+    unchanged.check(where);
     if (::testing::Test::HasFailure())
       return;
   }

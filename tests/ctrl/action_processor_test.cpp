@@ -21,6 +21,7 @@
 #include "ctrl/action_handler_for_test.h"
 #include "model/workspace_diff.h"
 #include "model/workspace_for_test.h"
+#include "support/test_env.h"
 
 namespace velkaro {
 namespace {
@@ -160,6 +161,15 @@ const std::vector<ProcScript> PROC_SCRIPTS = {
     {ProcOp::exec, {"+C"}, C2, {"C"}, 1, -1, {}},
     {ProcOp::exec, {"+D"}, C2, {"C", "D"}, 1, -1, {}},
     {ProcOp::close_group, {}, C0, {"C", "D"}, 1, -1, {}}}},
+  // As a mergeable head stays mergeable through an undo and a redo.
+  {"a redo makes a group's step the newest again, and what comes next joins it",
+   {{ProcOp::open_group, {}, C0, {}, 0, -1, {}},
+    {ProcOp::exec, {"+A"}, C1, {"A"}, 1, -1, {}},
+    {ProcOp::undo, {}, C0, {}, 0, 1, C1},
+    {ProcOp::redo, {}, C0, {"A"}, 1, 0, C1},
+    {ProcOp::exec, {"+B"}, C2, {"A", "B"}, 1, -1, {}},
+    {ProcOp::close_group, {}, C0, {"A", "B"}, 1, -1, {}},
+    {ProcOp::undo, {}, C0, {}, 0, 1, C1}}},
   // What a range mode takes back, a cancelled insertion among them, leaves
   // no redo step that would bring it back.
   {"a preview taken back leaves the redo history its step dropped",
@@ -409,7 +419,7 @@ TEST(ActionProcessor, EveryStepThatChangesTheDocumentMarksItModifiedAndTellsOnce
      },
      true, 1},
     // Taken back: the document went and came back, so the observers are
-    // told, but it is not modified.
+    // told, but it is not modified, not even while they are told.
     {"a change reported as nothing done",
      [](ModelWorkspace& ws) {
        ws.move_hv(3, 3);
@@ -469,8 +479,8 @@ TEST(ActionProcessor, EveryStepThatChangesTheDocumentMarksItModifiedAndTellsOnce
       EXPECT_TRUE(ws->modified || !c.changes) << (undo ? "undo" : "redo");
       EXPECT_EQ(updates, 1) << (undo ? "undo" : "redo");
     }
-    EXPECT_TRUE(std::all_of(seen_modified.begin(), seen_modified.end(), [](bool b) { return b; }))
-      << "observers see the flag set";
+    EXPECT_TRUE(std::all_of(seen_modified.begin(), seen_modified.end(), [&c](bool b) { return b == c.changes; }))
+      << "observers see the flag as the step leaves it";
   }
 
   // A dry run on the scratch cells is no change of the document.
@@ -485,13 +495,79 @@ TEST(ActionProcessor, EveryStepThatChangesTheDocumentMarksItModifiedAndTellsOnce
   EXPECT_FALSE(ws->modified);
 }
 
+// A step that leaves the document as it found it is no step, whether it
+// changed nothing, was taken back, or ended as the joined steps of a group
+// that cancel out: the modified flag is as it was before the step began.
+// Only a step that is kept marks the document modified, and a document
+// saved in the middle of a step differs from its file once the step is
+// taken back.
+TEST(ActionProcessor, AStepLeftAsIfNeverMadeLeavesTheModifiedFlagAsItFoundIt)
+{
+  struct Run {
+    std::shared_ptr<TestWorkspace> ws;
+    std::shared_ptr<CtrlActionProcessor> proc;
+    bool exec(const std::vector<std::string>& edits, bool succeed = true)
+    {
+      return proc->execute(CtrlDelegateAction::create(ws, [this, edits, succeed] {
+        apply_edits(*ws, edits);
+        return succeed;
+      }));
+    }
+  };
+  struct Case {
+    const char* name;
+    std::function<void(Run&, const std::function<void()>& save)> steps;
+    bool modified;
+    size_t undo_size;
+  };
+  const std::vector<Case> cases = {
+    {"a step kept", [](Run& r, const auto&) { r.exec({"+B"}); }, true, 1},
+    {"a failed step", [](Run& r, const auto&) { r.exec({"+B"}, false); }, false, 0},
+    {"a store and its removal", [](Run& r, const auto&) { r.exec({"+B", "-B"}); }, false, 0},
+    {"a box replaced by one alike", [](Run& r, const auto&) { r.exec({"-A", "+A"}); }, false, 0},
+    {"a group whose steps cancel out",
+     [](Run& r, const auto&) {
+       const CtrlUndoGroup group(r.proc);
+       r.exec({"+B"});
+       r.exec({"-B"});
+     },
+     false, 0},
+    {"a preview taken back",
+     [](Run& r, const auto&) {
+       CtrlUndoPreview preview(r.proc, true);
+       r.exec({"+B"});
+       preview.take_back();
+     },
+     false, 0},
+    {"a group whose steps cancel out, saved in between",
+     [](Run& r, const std::function<void()>& save) {
+       const CtrlUndoGroup group(r.proc);
+       r.exec({"+B"});
+       save();
+       r.exec({"-B"});
+     },
+     true, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Run r{ModelWorkspace::create<TestWorkspace>(), CtrlActionProcessor::create()};
+    apply_edits(*r.ws, {"+A"});
+    test::TempDir dir;
+    const auto save = [&] { ASSERT_TRUE(r.ws->save(dir.file("saved.xml"))); };
+    save();
+    c.steps(r, save);
+    EXPECT_EQ(r.ws->modified, c.modified);
+    EXPECT_EQ(r.proc->get_undo_stack().size(), c.undo_size);
+  }
+}
+
 TEST(Action, WithDiffClosesTheRecordAndKeepsItWhateverTheResult)
 {
   const auto ws = ModelWorkspace::create<TestWorkspace>();
   for (const bool result : {true, false}) {
     SCOPED_TRACE(result);
     const auto action = CtrlAction::create(ws);
-    std::shared_ptr<ModelWorkspaceDiff> open_while_running;
+    std::shared_ptr<const ModelWorkspaceDiff> open_while_running;
     EXPECT_EQ(action->with_diff([&] {
       open_while_running = ws->get_diff();
       return result;

@@ -1,8 +1,10 @@
 // Seeded random key scripts through the cell modes (with pointer presses,
 // drags and releases among the keys) and through the text modes: whatever
 // they did, nothing breaks, a document that is no longer the one saved is
-// marked modified after every key, and back in the cell mode, undoing every
-// step the history holds gives the document it started with.
+// marked modified after every key, a key that leaves the document as it
+// was keeps no step and leaves the flag (UnchangedDocumentWatch), and back
+// in the cell mode, undoing every step the history holds gives the
+// document it started with.
 // In the cell modes, after every key the refresh of enabled actions (whose
 // dry runs work on scratch cells mirroring the document) leaves the document
 // as it was; in both, after every key and every undo the covering index, the
@@ -22,13 +24,14 @@
 #include "ctrl/mode_scripts_for_test.h"
 #include "ctrl/mode_text_kit.h"
 #include "ctrl/test_kind.h"
+#include "ctrl/unchanged_steps_for_test.h"
 #include "model/structures_for_test.h"
 #include "support/test_env.h"
 
 namespace velkaro::test {
 namespace {
 
-constexpr int kSeeds = 100;
+constexpr unsigned kSeeds = 100;
 constexpr int kKeysPerScript = 40;
 
 // Keys the modes bind and keys nothing binds, alike; "MOUSE" stands for a
@@ -88,7 +91,9 @@ std::string pointer_event(std::mt19937& random, KindKit& kit, std::optional<Poin
 
 TEST(RandomScripts, CellModesUndoBackToTheStart)
 {
-  for (int seed = 0; seed < kSeeds; ++seed) {
+  const SeedRange seeds = seed_range(0, kSeeds);
+  const int keys_per_script = script_steps(kKeysPerScript);
+  for (unsigned seed = seeds.first; seed < seeds.end(); ++seed) {
     std::mt19937 random(seed);
     KindKit kit = cell_kit();
     auto& ctx = *kit.ctx;
@@ -100,7 +105,8 @@ TEST(RandomScripts, CellModesUndoBackToTheStart)
     std::string script;
     std::optional<Point> drag_start;
     bool unmarked = false;
-    for (int i = 0; i < kKeysPerScript && !unmarked; ++i) {
+    UnchangedDocumentWatch unchanged(*kit.ws, *ctx.get_action_proc(), [&kit] { return document_of(*kit.ws); });
+    for (int i = 0; i < keys_per_script && !unmarked; ++i) {
       const std::string& keys = kCellKeys[random() % kCellKeys.size()];
       if (keys == "MOUSE") {
         script += pointer_event(random, kit, drag_start);
@@ -112,6 +118,7 @@ TEST(RandomScripts, CellModesUndoBackToTheStart)
         ASSERT_EQ(document_of(*kit.ws), now) << "seed " << seed << ": " << script;
         expect_structures_and_links(*kit.ws, "seed " + std::to_string(seed) + ": " + script);
       }
+      unchanged.check("seed " + std::to_string(seed) + ": " + script);
       unmarked = !kit.ws->modified && document_of(*kit.ws) != before;
     }
     SCOPED_TRACE("seed " + std::to_string(seed) + ": " + script);
@@ -128,7 +135,9 @@ TEST(RandomScripts, CellModesUndoBackToTheStart)
 TEST(RandomScripts, TextModesUndoBackToTheStart)
 {
   VELKARO_REQUIRE_GTK();
-  for (int seed = 0; seed < kSeeds; ++seed) {
+  const SeedRange seeds = seed_range(0, kSeeds);
+  const int keys_per_script = script_steps(kKeysPerScript);
+  for (unsigned seed = seeds.first; seed < seeds.end(); ++seed) {
     std::mt19937 random(seed);
     TextKit kit;
     kit.put_text(1, 1, "hello world");
@@ -139,7 +148,8 @@ TEST(RandomScripts, TextModesUndoBackToTheStart)
     kit.go(1, 1);
     std::string script;
     bool unmarked = false;
-    for (int i = 0; i < kKeysPerScript && !unmarked; ++i) {
+    UnchangedDocumentWatch unchanged(*kit.ws, *kit.ctx->get_action_proc(), [&kit] { return document_of(*kit.ws); });
+    for (int i = 0; i < keys_per_script && !unmarked; ++i) {
       const std::string& keys = kTextKeys[random() % kTextKeys.size()];
       script += keys + " ";
       if (keys != "TYPE")
@@ -150,6 +160,7 @@ TEST(RandomScripts, TextModesUndoBackToTheStart)
       if (random() % 5 == 0)
         run_main_loop();
       expect_structures_and_links(*kit.ws, "seed " + std::to_string(seed) + ": " + script);
+      unchanged.check("seed " + std::to_string(seed) + ": " + script);
       unmarked = !kit.ws->modified && document_of(*kit.ws) != before;
     }
     SCOPED_TRACE("seed " + std::to_string(seed) + ": " + script);

@@ -322,18 +322,35 @@ TEST(RangeMode, EachPreviewUndoesTheLastAndRecordsTheKindsUpdate)
   EXPECT_TRUE(marks_in_process(kit).empty());
 }
 
+// A change settled over a single cell keeps its step only when the kind
+// calls it minor; one that leaves the document as it was is no step,
+// minor or not.
 TEST(RangeMode, AMinorChangeKeepsItsSingleCellStep)
 {
-  for (const bool minor : {false, true}) {
-    SCOPED_TRACE(minor ? "minor" : "not minor");
+  struct Case {
+    const char* start;
+    bool minor;
+    const char* end;
+    size_t steps;
+  };
+  const Case cases[] = {
+    {"r@1,1+1,0", false, "r@1,1+1,0", 0},
+    {"r@1,1+1,0", true, "r@1,1+0,0", 1},
+    {"r@1,1+0,0", false, "r@1,1+0,0", 0},
+    {"r@1,1+0,0", true, "r@1,1+0,0", 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.start) + (c.minor ? ", minor" : ", not minor"));
     KindKit kit = range_kit();
     auto& ctx = *kit.ctx;
-    put_marks(*kit.ws, {"r@1,1+0,0"});
-    range_mode(kit).minor_change = minor;
+    put_marks(*kit.ws, {c.start});
+    range_mode(kit).minor_change = c.minor;
     ctx.set_pos({1, 1});
-    press_keys(ctx, "clh<Enter>");
-    EXPECT_EQ(marks_of(*kit.ws), (Layout{"r@1,1+0,0"}));
-    EXPECT_EQ(undo_steps(kit), minor ? 1u : 0u);
+    press_keys(ctx, "c");
+    ctx.set_pos({1, 1});
+    press_keys(ctx, "lh<Enter>");
+    EXPECT_EQ(marks_of(*kit.ws), (Layout{c.end}));
+    EXPECT_EQ(undo_steps(kit), c.steps);
   }
 }
 

@@ -23,8 +23,8 @@
 namespace velkaro::test {
 
 
-// The work press (keys pressed) did on ctx's document, the record of a
-// step it made included.
+// The work press (keys pressed) did on ctx's document, the records of a
+// step it made included (a text action keeps none).
 inline uint64_t work_of(CtrlContext& ctx, const std::function<void()>& press)
 {
   const auto& proc = *ctx.get_action_proc();
@@ -33,7 +33,9 @@ inline uint64_t work_of(CtrlContext& ctx, const std::function<void()>& press)
   press();
   uint64_t work = work_so_far(*ctx.get_ws()) - before;
   if (proc.get_undo_stack().size() > steps)
-    work += proc.get_undo_stack().back()->get_diff()->get_entries_visited();
+    for (const CtrlAction* a = proc.get_undo_stack().back().get(); a; a = a->get_next_action().get())
+      if (a->get_diff())
+        work += a->get_diff()->get_entries_visited();
   return work;
 }
 

@@ -368,9 +368,10 @@ std::vector<std::string> lines_not_in(const std::vector<std::string>& a, const s
 // lines: the messages start from the life-line cells they land on, the
 // labels keep to their messages, and every life line stays whole with its
 // head, its cells, its box and its stop. Pasted again on the same place,
-// the paste replaces its own first copy, which lies wholly inside the
-// pasted cells. Undo and redo go back and forth, and the saved document
-// reads back as the same document.
+// the paste would replace its own first copy, which lies wholly inside the
+// pasted cells, by one alike: the document stays as it is, and no step is
+// kept. Undo and redo go back and forth, and the saved document reads back
+// as the same document.
 TEST(SeqPaste, AStretchOfAConversationPastedFurtherDownTheSameLifeLines)
 {
   VELKARO_REQUIRE_GTK();
@@ -397,11 +398,11 @@ TEST(SeqPaste, AStretchOfAConversationPastedFurtherDownTheSameLifeLines)
   const std::string pasted = kit.doc();
 
   kit.keys("p");
-  EXPECT_EQ(kit.undo_steps(), 2u);
+  EXPECT_EQ(kit.undo_steps(), 1u);
   EXPECT_EQ(kit.doc(), pasted);
-  kit.undo(2);
+  kit.undo(1);
   EXPECT_EQ(kit.doc(), before);
-  kit.redo(2);
+  kit.redo(1);
   EXPECT_EQ(kit.doc(), pasted);
   kit.expect_reads_back_alike("pasted twice, undone and redone");
 }

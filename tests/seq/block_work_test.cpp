@@ -1,10 +1,10 @@
 // The sequence editor's edits of large blocks and columns, counted: a
-// column of texts pasted over another, and a column of a generated diagram
+// column of texts pasted over another, a column of a generated diagram
 // removed on the vertical axis (the first life line's, and one just
-// opened). Each edit's work (the elements the workspace looks at, the
-// entries its record looks at, the grid edges it moves) grows with what the
-// edit touches, not with its square, and undo and redo give the documents
-// back.
+// opened), and typing in a text. Each edit's work (the elements the
+// workspace looks at, the entries its records look at, the grid edges it
+// moves) grows with what the edit touches, not with its square, and undo
+// and redo give the documents back.
 
 #include <cstdint>
 #include <map>
@@ -74,6 +74,35 @@ TEST(SeqBlockEdits, APasteOverAColumnOfTextsWorksInATimeOfItsSize)
 {
   VELKARO_REQUIRE_GTK();
   expect_work_grows_at_most(paste_over_texts(100), paste_over_texts(400), 5);
+}
+
+// A typing run in one text of the columns of texts, and its undo: a step
+// whose actions keep no record of the cells (the text actions undo
+// themselves).
+std::map<std::string, uint64_t> typing_in_a_text(int32_t n)
+{
+  SeqKit kit;
+  std::string error;
+  std::string doc = text_columns(n);
+  // A text of a column of its own, whose width only it sets.
+  doc.insert(doc.find("</element_cells>"), "<cell h=\"5\" v=\"" + std::to_string(n / 2) + "\"><seq_text>c</seq_text></cell>");
+  EXPECT_TRUE(load_text(*kit.ws, doc, &error)) << error;
+  kit.go(5, n / 2);
+  // Once first, so that what a document builds at its first edit after a
+  // read (its covering index) is not counted.
+  kit.keys("cAz<Esc><Esc>u");
+  std::map<std::string, uint64_t> work;
+  work["typing run"] = seq_work_of(kit, "cAxy<Esc><Esc>");
+  EXPECT_EQ(kit.mode_name(), "CELL MODE");
+  work["typing undone"] = seq_work_of(kit, "u");
+  return work;
+}
+
+// Typing works in the text it types in, whatever the document around.
+TEST(SeqBlockEdits, TypingInATextWorksInATimeOfItsOwn)
+{
+  VELKARO_REQUIRE_GTK();
+  expect_work_grows_at_most(typing_in_a_text(100), typing_in_a_text(400), 2);
 }
 
 // On the vertical axis of the generated diagram of messages messages: "dd"

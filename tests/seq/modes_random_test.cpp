@@ -119,6 +119,7 @@ TEST(SeqRandomScripts, NothingBreaksAndEveryStepUndoesBackToTheStart)
     kit.go(start ? start->crowded.x : 1, start ? start->crowded.y : 3);
     bool unmarked = false;
     EmptyStepWatch watch(kit);
+    UnchangedDocumentWatch unchanged = unchanged_document_watch(kit);
     LogCapture log;
     for (int i = 0; i < events && !unmarked; ++i) {
       const bool in_cell_mode = kit.mode_name() == "CELL MODE";
@@ -138,6 +139,7 @@ TEST(SeqRandomScripts, NothingBreaksAndEveryStepUndoesBackToTheStart)
       expect_structures_and_links(*kit.ws, script.where());
       kit.expect_reads_back_alike(script.where());
       watch.check(script.where());
+      unchanged.check(script.where());
       unmarked = !kit.ws->modified && kit.doc() != before;
       if (HasFailure())
         break;

@@ -117,6 +117,7 @@ TEST(StmRandomScripts, NothingBreaksAndEveryStepUndoesBackToTheStart)
     const std::string before = kit.doc();
     kit.go(1, 1);
     EmptyStepWatch watch(kit);
+    UnchangedDocumentWatch unchanged = unchanged_document_watch(kit);
     StmCompositeWatch composites(kit);
     LogCapture log;
     for (int i = 0; i < events; ++i) {
@@ -153,6 +154,7 @@ TEST(StmRandomScripts, NothingBreaksAndEveryStepUndoesBackToTheStart)
       expect_paths_joined(*kit.ws, script.where());
       composites.check(script.where());
       watch.check(script.where());
+      unchanged.check(script.where());
     }
     SCOPED_TRACE(script.where());
     close_popups();

@@ -142,12 +142,38 @@ EmptyStepWatch::EmptyStepWatch(EditorKit& kit) : m_kit(kit) {}
 void EmptyStepWatch::check(const std::string& where)
 {
   const auto& proc = *m_kit.context().get_action_proc();
-  const auto unchanged = [](const auto& step) { return !step->get_has_changes(); };
   const auto& undo = proc.get_undo_stack();
-  if (std::any_of(undo.begin(), undo.end(), unchanged))
+  if (!undo.empty() && !undo.back()->get_has_changes())
     ADD_FAILURE() << "a step to undo that changes nothing, " << where;
-  if (const auto& redo = proc.get_redo_stack(); redo && std::any_of(redo->begin(), redo->end(), unchanged))
+  if (const auto& redo = proc.get_redo_stack(); redo && !redo->empty() && !redo->back()->get_has_changes())
     ADD_FAILURE() << "a step to redo that changes nothing, " << where;
+}
+
+UnchangedDocumentWatch unchanged_document_watch(EditorKit& kit)
+{
+  CtrlContext& ctx = kit.context();
+  return UnchangedDocumentWatch(*ctx.get_ws(), *ctx.get_action_proc(), [&kit] { return kit.doc(); });
+}
+
+void expect_second_paste_onto_itself_is_no_step(EditorKit& kit, const CellPos& at)
+{
+  const std::string start = kit.doc();
+  kit.go(at.x, at.y);
+  kit.keys("p");
+  ASSERT_EQ(kit.undo_steps(), 1u);
+  const std::string pasted = kit.doc();
+  ASSERT_NE(pasted, start);
+  ModelWorkspace& ws = *kit.context().get_ws();
+  TempDir dir;
+  ASSERT_TRUE(ws.save(dir.file("pasted.xml")));
+
+  kit.go(at.x, at.y);
+  kit.keys("p");
+  EXPECT_EQ(kit.doc(), pasted);
+  EXPECT_EQ(kit.undo_steps(), 1u);
+  EXPECT_FALSE(ws.modified) << "the document is the one saved";
+  kit.keys("u");
+  EXPECT_EQ(kit.doc(), start) << "the first undo takes the first paste back";
 }
 
 void expect_no_empty_text(EditorKit& kit, const std::string& where)

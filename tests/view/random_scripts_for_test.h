@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "common/rectangle.h"
+#include "ctrl/unchanged_steps_for_test.h"
 #include "model/document_for_test.h"
 #include "view/crowded_keys_for_test.h"
 #include "view/editor_kit_for_test.h"
@@ -69,13 +70,14 @@ private:
   std::string m_last_keys;
 };
 
-// Watches the history after every input, whatever the mode: a step on the
-// undo or the redo stack that holds no change (CtrlAction::get_has_changes():
-// no element added or removed, no line opened or removed, no text changed,
-// taken over all its records) is an input that changed nothing yet left a
-// step, which the next "u" or Ctrl+r would seem to take back or bring back
-// without effect: a failure. (A paste of copies over the very elements they
-// copy replaces them, and is a step.)
+// Watches the history after every input, whatever the mode: the newest
+// step to undo or to redo that holds no change against the document as it
+// stands (CtrlAction::get_has_changes(): no element added or removed but
+// for alike ones, no line that moved anything, no text changed, taken over
+// all its records) is an input that changed nothing yet left a step, which
+// the next "u" or Ctrl+r would seem to take back or bring back without
+// effect: a failure. (Every step is the newest after the input that made
+// it and after its undo; an older one is judged against another document.)
 class EmptyStepWatch {
 public:
   explicit EmptyStepWatch(EditorKit& kit);
@@ -85,6 +87,17 @@ public:
 private:
   EditorKit& m_kit;
 };
+
+// The check that an input leaving kit's document as it was keeps no step
+// and leaves the modified flag (UnchangedDocumentWatch), from now on.
+UnchangedDocumentWatch unchanged_document_watch(EditorKit& kit);
+
+// What a yank pasted twice onto the same cell at does, kit's document
+// holding no step yet: the first paste is a step; the second leaves the
+// document as the first left it (saved to a file in between), keeps no
+// step and leaves the document unmodified; the next "u" gives the
+// document back as it was before the first.
+void expect_second_paste_onto_itself_is_no_step(EditorKit& kit, const CellPos& at);
 
 // No cell of kit's document holds an empty text element but the one a text
 // mode is editing: an empty text draws nothing, and nothing but editing it

@@ -24,11 +24,6 @@ namespace velkaro {
 
 ClsWorkspace::ClsWorkspace(Key key) : ModelWorkspace(key)
 {
-  // The workspace owns the signal: the handler cannot outlive it.
-  signal_notify().connect([this](const char* name) {
-    if (std::string(name) == "diff")
-      on_diff_changed();
-  });
   g_debug("workspace:845: %s", _("workspace is cls!"));
 }
 
@@ -73,9 +68,9 @@ std::shared_ptr<ModelWorkspaceDiff> ClsWorkspace::new_diff()
 
 // --- accessors ---------------------------------------------------------------------
 
-std::shared_ptr<ClsWorkspaceDiff> ClsWorkspace::get_cls_diff() const
+std::shared_ptr<const ClsWorkspaceDiff> ClsWorkspace::get_cls_diff() const
 {
-  return std::dynamic_pointer_cast<ClsWorkspaceDiff>(get_diff());
+  return std::dynamic_pointer_cast<const ClsWorkspaceDiff>(get_diff());
 }
 
 std::shared_ptr<ClsElementCells> ClsWorkspace::get_cls_cells() const
@@ -183,6 +178,16 @@ CellRange ClsWorkspace::get_drawn_range() const
           range.end = {std::max(range.end.x, p.x), std::max(range.end.y, p.y)};
         }
   return range;
+}
+
+bool ClsWorkspace::reaches_line(CellDir dir, int32_t index) const
+{
+  if (ModelWorkspace::reaches_line(dir, index))
+    return true;
+  // An end may lie where no element is (one whose element went).
+  return m_connectors && std::any_of(m_connectors->begin(), m_connectors->end(), [dir, index](const ConnectorPtr& c) {
+           return c->start.get(dir) >= index || c->end.get(dir) >= index;
+         });
 }
 
 std::shared_ptr<const ClsRoute> ClsWorkspace::route_of(ClsAbstractConnectorElement& con)

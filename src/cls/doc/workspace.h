@@ -27,9 +27,11 @@
 // reading the document links them.
 //
 // Undo. The open record is a ClsWorkspaceDiff (new_diff()); operations
-// record into it only when it is one, so undo, redo and loading record
-// nothing. Besides the elements, lines and connectors each operation
-// records, the workspace notes, when a record opens and closes, which
+// record into it, through the base's write_record() like every kind, only
+// when it is one, so undo, redo and loading record nothing. Besides the
+// elements, lines and connectors each operation records, the workspace
+// notes, when a record opens and closes (record_opened(),
+// record_closing()), which
 // connectors, routes, segment positions and terminals the action changed;
 // patch() then gives back exactly the state the record leads to, routes and
 // positions included. Since every connector's state comes from the record
@@ -96,8 +98,8 @@ public:
 
   // --- Accessors.
 
-  // The open record when it is a ClsWorkspaceDiff, else null.
-  std::shared_ptr<ClsWorkspaceDiff> get_cls_diff() const;
+  // The open record when it is a ClsWorkspaceDiff, else null; to be read.
+  std::shared_ptr<const ClsWorkspaceDiff> get_cls_diff() const;
   // The current cells (the scratch cells in temp mode) when they are
   // ClsElementCells, else null.
   std::shared_ptr<ClsElementCells> get_cls_cells() const;
@@ -184,6 +186,8 @@ public:
   // The elements' cells and every cell a fixed connector's route runs
   // through (a route may go round the classes outside them).
   CellRange get_drawn_range() const override;
+  // Also a connector's end.
+  bool reaches_line(CellDir dir, int32_t index) const override;
   // Starts a floating connector of the type name at the element at start,
   // dropping the one there was; false when start holds nothing or the type
   // is unknown.
@@ -369,9 +373,13 @@ private:
   // with_states: also every connector's state (the order and the
   // terminals always).
   Snapshot snapshot(bool with_states = true) const;
-  // The open record changed: closes the watch of the one before, opens one
-  // on the new.
-  void on_diff_changed();
+  // A record opened: the watch of what it changes starts (a class record
+  // only). One closing: what changed since is noted in it.
+  void record_opened(const ModelWorkspaceDiff& record) override;
+  void record_closing(ModelWorkspaceDiff& record) override;
+  // Hands write the open class record and the class records of the block
+  // operations in progress (write_record()).
+  void record_cls(const std::function<void(ClsWorkspaceDiff& record)>& write);
   // Writes into record what changed between start and now: the connectors
   // and terminals as they stand, read in place (no snapshot of them taken).
   void note_changes(ClsWorkspaceDiff& record, const Snapshot& start) const;
@@ -439,7 +447,7 @@ private:
   std::vector<std::pair<ConnectorPtr, ClsConnectorState>> m_spread_by_floating;
   Terminals m_terminals;
   // The record being watched and the state when it opened.
-  std::weak_ptr<ClsWorkspaceDiff> m_watched;
+  // What the record being watched started from.
   std::optional<Snapshot> m_watch_start;
   // paste_to() is clearing its target: it routes and lays out everything
   // afterwards, so rm_class_range() leaves routes and segments alone.

@@ -38,9 +38,10 @@ ModelWorkspace::ElementPtr ClsWorkspace::take_chain(const CellPos& pos)
     return nullptr;
   // Each element of the chain, so that undo and redo can tell a whole chain
   // that left from an element that left it alone.
-  if (const auto d = get_cls_diff())
+  record_cls([&](ClsWorkspaceDiff& d) {
     for (ElementPtr e = head; e; e = e->get_next())
-      d->rm_element(pos, e);
+      d.rm_element(pos, e);
+  });
   (void)cells->remove(pos.x, pos.y);
   for (ElementPtr e = head; e; e = e->get_next())
     e->stored = false;
@@ -56,8 +57,7 @@ bool ClsWorkspace::add_class(const CellPos& pos, const std::shared_ptr<ClsClassE
     return false;
   const std::shared_ptr<ClsClassElement> klass = elem ? elem : ClsClassElement::create();
   put_chain(pos, klass);
-  if (const auto d = get_cls_diff())
-    d->add_element(pos, klass);
+  record_cls([&](ClsWorkspaceDiff& d) { d.add_element(pos, klass); });
   register_terminal(pos);
   relink(pos);
   route_around(pos);
@@ -312,8 +312,7 @@ bool ClsWorkspace::paste_to(const CellPos& pos)
     const CellPos q = CellPos{x, y}.add(offset);
     const ElementPtr copy = yanked->dup();
     put_chain(q, copy);
-    if (const auto d = get_cls_diff())
-      d->add_element(q, copy);
+    record_cls([&](ClsWorkspaceDiff& d) { d.add_element(q, copy); });
     register_terminal(q);
     return true;
   });
@@ -327,8 +326,7 @@ bool ClsWorkspace::paste_to(const CellPos& pos)
     // Its segments, the yanked one's, are none of the layouter's: it is
     // routed below.
     m_connectors->add(d);
-    if (const auto rec = get_cls_diff())
-      rec->add_connector(d);
+    record_cls([&d](ClsWorkspaceDiff& rec) { rec.add_connector(d); });
   }
   m_connectors->update_linked_elem(*cells);
   // (A drawing connector stands last in the layouter: the pasted ones must

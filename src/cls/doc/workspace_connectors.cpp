@@ -34,8 +34,7 @@ bool ClsWorkspace::add_connector(const ConnectorPtr& con)
   VK_CHECK_VAL(con != nullptr, false);
   m_connectors->add(con);
   segments_changed(*con, {});
-  if (const auto d = get_cls_diff())
-    d->add_connector(con);
+  record_cls([&con](ClsWorkspaceDiff& d) { d.add_connector(con); });
   return true;
 }
 
@@ -45,8 +44,7 @@ bool ClsWorkspace::remove_connector_without_layout(const ConnectorPtr& con)
   m_connectors->remove(*con);
   if (!m_layouter_stale)
     m_layouter->remove_all(con->get_segments());
-  if (const auto d = get_cls_diff())
-    d->rm_connector(con);
+  record_cls([&con](ClsWorkspaceDiff& d) { d.rm_connector(con); });
   return true;
 }
 
@@ -63,10 +61,11 @@ void ClsWorkspace::remove_connectors_without_layout(const Members& cons)
         segs.insert(segs.end(), c->get_segments().begin(), c->get_segments().end());
     m_layouter->remove_all(segs);
   }
-  if (const auto d = get_cls_diff())
+  record_cls([&cons](ClsWorkspaceDiff& d) {
     for (const ConnectorPtr& c : cons)
       if (c)
-        d->rm_connector(c);
+        d.rm_connector(c);
+  });
 }
 
 bool ClsWorkspace::remove_connector(const ConnectorPtr& con)
@@ -231,8 +230,8 @@ bool ClsWorkspace::fix_floating_connector()
   m_floating_connector = nullptr;
   m_connectors->add(con);
   const auto spread = std::exchange(m_spread_by_floating, {});
-  if (const auto d = get_cls_diff()) {
-    d->add_connector(con);
+  record_cls([&](ClsWorkspaceDiff& d) {
+    d.add_connector(con);
     // Its neighbours moved when it floated, before the record opened: the
     // record holds where they were before, so that an undo leaves no run
     // spread beside one that is gone.
@@ -242,10 +241,10 @@ bool ClsWorkspace::fix_floating_connector()
       auto now = ClsConnectorState::of(*c);
       if (now == before)
         continue;
-      d->from->connectors.try_emplace(c.get(), ClsWorkspaceDiffSide::Connector{c, before});
-      d->to->connectors.insert_or_assign(c.get(), ClsWorkspaceDiffSide::Connector{c, std::move(now)});
+      d.from->connectors.try_emplace(c.get(), ClsWorkspaceDiffSide::Connector{c, before});
+      d.to->connectors.insert_or_assign(c.get(), ClsWorkspaceDiffSide::Connector{c, std::move(now)});
     }
-  }
+  });
   m_router->rm_terminatable_node(m_floating_end);
   return true;
 }

@@ -1,6 +1,9 @@
 #include "cls/doc/workspace_diff.h"
 
 #include <algorithm>
+#include <string>
+#include <unordered_set>
+#include <vector>
 
 #include "cls/doc/abstract_connector_element.h"
 #include "common/check.h"
@@ -23,9 +26,9 @@ void ClsWorkspaceDiff::rm_connector(const ConnectorPtr& con)
   removed_connectors->add(con);
 }
 
-bool ClsWorkspaceDiff::get_is_empty() const
+bool ClsWorkspaceDiff::get_is_empty_but_lines() const
 {
-  return ModelWorkspaceDiff::get_is_empty() && (!added_connectors || added_connectors->empty()) &&
+  return ModelWorkspaceDiff::get_is_empty_but_lines() && (!added_connectors || added_connectors->empty()) &&
          (!removed_connectors || removed_connectors->empty()) && !to->order;
 }
 
@@ -71,6 +74,46 @@ bool ClsWorkspaceDiff::get_is_empty_with(const std::vector<const ModelWorkspaceD
   if (last_order && (!first_order->order || *first_order->order != *last_order->order))
     return false;
   return std::none_of(in_set.begin(), in_set.end(), [](const auto& c) { return c.second; });
+}
+
+bool ClsWorkspaceDiff::get_replaces_alike() const
+{
+  if (get_is_empty() || !elements_replaced_alike())
+    return false;
+  const size_t added = added_connectors ? added_connectors->size() : 0;
+  const size_t removed = removed_connectors ? removed_connectors->size() : 0;
+  if (added != removed)
+    return false;
+  if (added == 0)
+    return !to->order;
+  if (!from->order || !to->order || from->order->size() != to->order->size())
+    return false;
+  std::unordered_set<const ClsAbstractConnectorElement*> gone;
+  std::unordered_set<const ClsAbstractConnectorElement*> new_ones;
+  for (const ConnectorPtr& c : *removed_connectors)
+    gone.insert(c.get());
+  for (const ConnectorPtr& c : *added_connectors)
+    new_ones.insert(c.get());
+  std::vector<const ModelElement*> pairs;
+  for (size_t i = 0; i < from->order->size(); ++i) {
+    const ConnectorPtr& was = (*from->order)[i];
+    const ConnectorPtr& is = (*to->order)[i];
+    const bool went = gone.count(was.get()) > 0;
+    const bool came = new_ones.count(is.get()) > 0;
+    if (was == is && !went && !came)
+      continue;
+    if (was == is || !went || !came)
+      return false;
+    pairs.push_back(was.get());
+    pairs.push_back(is.get());
+  }
+  if (pairs.size() != 2 * added)
+    return false;
+  const std::vector<std::string> forms = ModelElement::own_forms(pairs);
+  for (size_t i = 0; i + 1 < forms.size(); i += 2)
+    if (forms[i] != forms[i + 1])
+      return false;
+  return true;
 }
 
 std::shared_ptr<ModelWorkspaceDiff> ClsWorkspaceDiff::reverse() const

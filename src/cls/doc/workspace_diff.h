@@ -68,13 +68,18 @@ public:
   void add_connector(const ConnectorPtr& con);
   void rm_connector(const ConnectorPtr& con);
 
-  // Nothing recorded: no element, line or connector, and the set of
+  // Nothing recorded but lines: no element or connector, and the set of
   // connectors unchanged.
-  bool get_is_empty() const override;
+  bool get_is_empty_but_lines() const override;
   // The base test, and every connector the records name is added by one
   // of them and removed by a later one, and the order of the connectors
   // ends as it began.
   bool get_is_empty_with(const std::vector<const ModelWorkspaceDiff*>& later) const override;
+  // The base test for the elements it names, and every connector it
+  // removes replaced by one it adds, of the same own form, where the
+  // removed one stood in the order of the connectors (which is the same
+  // but for them).
+  bool get_replaces_alike() const override;
   // The base reverse, with the connector sets and the sides swapped.
   std::shared_ptr<ModelWorkspaceDiff> reverse() const override;
   void assign(const ModelWorkspaceDiff& other) override;

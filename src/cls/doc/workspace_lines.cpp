@@ -269,8 +269,7 @@ bool ClsWorkspace::insert_line(CellDir dir, int32_t index)
   if (!is_tmp)
     grid->get(dir)->ins(index);
   route_after_line(dir, kept);
-  if (const auto d = get_cls_diff())
-    d->insert_line(dir, index);
+  record_cls([&](ClsWorkspaceDiff& d) { d.insert_line(dir, index); });
   signal_update();
   return true;
 }
@@ -280,7 +279,6 @@ bool ClsWorkspace::remove_line(CellDir dir, int32_t index)
   const ModelTextMeasure::Steady steady;
   if ((dir != CellDir::h && dir != CellDir::v) || index < 0 || index > CellPos::MAX)
     return false;
-  const auto d = get_cls_diff();
   // The terminals on the line go first, so that the routes are judged on
   // the graph they leave.
   std::vector<CellPos> on_line;
@@ -290,10 +288,9 @@ bool ClsWorkspace::remove_line(CellDir dir, int32_t index)
   for (const CellPos& p : on_line)
     unregister_terminal(p);
   LineRoutes kept = line_routes_before(dir, index, -1);
-  m_connectors->remove_line(dir, index, [&d, &kept](const ConnectorPtr& c) {
+  m_connectors->remove_line(dir, index, [this, &kept](const ConnectorPtr& c) {
     kept.removed.insert(kept.removed.end(), c->get_segments().begin(), c->get_segments().end());
-    if (d)
-      d->rm_connector(c);
+    record_cls([&c](ClsWorkspaceDiff& d) { d.rm_connector(c); });
   });
   layouter_changed();
   m_router->remove_line(dir, index, 1);
@@ -303,9 +300,10 @@ bool ClsWorkspace::remove_line(CellDir dir, int32_t index)
   const auto cells = get_cells();
   std::vector<std::pair<CellPos, ElementPtr>> removed;
   cells->remove_line(dir, index, 1, [&](int32_t x, int32_t y, const ElementPtr& head) {
-    if (d)
+    record_cls([&](ClsWorkspaceDiff& d) {
       for (ElementPtr e = head; e; e = e->get_next())
-        d->rm_element({x, y}, e);
+        d.rm_element({x, y}, e);
+    });
     removed.emplace_back(CellPos{x, y}, head);
     return true;
   });
@@ -320,8 +318,7 @@ bool ClsWorkspace::remove_line(CellDir dir, int32_t index)
     layout_lines(pos.x, pos.y);
   }
   route_after_line(dir, kept);
-  if (d)
-    d->rm_line(dir, index);
+  record_cls([&](ClsWorkspaceDiff& d) { d.rm_line(dir, index); });
   signal_update();
   return true;
 }

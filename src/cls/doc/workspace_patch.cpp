@@ -117,20 +117,26 @@ ClsConnectorState ClsWorkspace::Snapshot::state_of(size_t i) const
   return state;
 }
 
-void ClsWorkspace::on_diff_changed()
+void ClsWorkspace::record_opened(const ModelWorkspaceDiff& record)
 {
-  const auto open = get_cls_diff();
-  const auto watched = m_watched.lock();
-  if (watched == open)
-    return;
-  if (watched && m_watch_start)
-    note_changes(*watched, *m_watch_start);
-  m_watched.reset();
   m_watch_start.reset();
-  if (open) {
-    m_watched = open;
+  if (dynamic_cast<const ClsWorkspaceDiff*>(&record))
     m_watch_start = snapshot();
-  }
+}
+
+void ClsWorkspace::record_closing(ModelWorkspaceDiff& record)
+{
+  if (auto* cls = dynamic_cast<ClsWorkspaceDiff*>(&record); cls && m_watch_start)
+    note_changes(*cls, *m_watch_start);
+  m_watch_start.reset();
+}
+
+void ClsWorkspace::record_cls(const std::function<void(ClsWorkspaceDiff& record)>& write)
+{
+  write_record([&write](ModelWorkspaceDiff& record) {
+    if (auto* cls = dynamic_cast<ClsWorkspaceDiff*>(&record))
+      write(*cls);
+  });
 }
 
 void ClsWorkspace::note_changes(ClsWorkspaceDiff& record, const Snapshot& start) const

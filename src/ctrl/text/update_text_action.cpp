@@ -53,7 +53,6 @@ CtrlUpdateTextAction::CtrlUpdateTextAction(std::shared_ptr<ModelWorkspace> ws, C
 
 bool CtrlUpdateTextAction::execute()
 {
-  mark_modified();
   announce();
   return true;
 }
@@ -75,7 +74,6 @@ void CtrlUpdateTextAction::undo()
     ite->set_cursor_index(static_cast<int32_t>(std::min<int64_t>(cursor, std::numeric_limits<int32_t>::max())));
     lay_out(get_ws(), *ite);
   }
-  mark_modified();
   announce();
 }
 
@@ -88,7 +86,6 @@ void CtrlUpdateTextAction::redo()
       lay_out(get_ws(), *ite);
     }
   }
-  mark_modified();
   announce();
   if (const std::shared_ptr<CtrlAction> next = get_next_action())
     next->redo();
@@ -147,15 +144,6 @@ void CtrlUpdateTextAction::announce() const
       return;
     }
   }
-}
-
-void CtrlUpdateTextAction::mark_modified() const
-{
-  // Text edits change no cell, so the workspace's own change signal, which
-  // sets the flag, is not emitted for them.
-  const std::shared_ptr<ModelWorkspace>& ws = get_ws();
-  if (ws && !ws->is_tmp)
-    ws->modified = true;
 }
 
 } // namespace velkaro

@@ -23,9 +23,8 @@
 // change of length), brought into the restored text. Redo puts back the
 // text after and the recorded cursor. Whatever a text holds then is
 // replaced. Execute, undo and redo each emit the editor's update(ite, true)
-// once, naming the text changed last; and each marks the workspace (when
-// the action has one, and it is not working on its scratch cells) modified,
-// since the document's text has changed.
+// once, naming the text changed last; the undo processor marks the
+// workspace modified when it keeps the step (a run that changed a text).
 //
 // Ownership: the processor's stacks own the actions. An action refers to its
 // editor and its texts without owning them (the editor's handler data owns
@@ -61,8 +60,8 @@ public:
   using Entry = std::pair<std::weak_ptr<CtrlITextEditable>, std::shared_ptr<Buf>>;
 
   // An action for te's edited text, which last_text was before the change
-  // and which now holds its new text and cursor. ws is only kept (and marked
-  // modified); it may be null.
+  // and which now holds its new text and cursor. ws is only kept (the
+  // processor marks it modified); it may be null.
   static std::shared_ptr<CtrlUpdateTextAction> create(std::shared_ptr<ModelWorkspace> ws, CtrlTextEditor& te,
                                                       const std::string& last_text);
   CtrlUpdateTextAction(std::shared_ptr<ModelWorkspace> ws, CtrlTextEditor& te, const std::string& last_text);
@@ -87,7 +86,6 @@ public:
 private:
   // Emits the editor's update(ite, true) with the last text still there.
   void announce() const;
-  void mark_modified() const;
   std::vector<Entry>::iterator find(const std::weak_ptr<CtrlITextEditable>& ite);
 
   std::weak_ptr<CtrlTextEditor> m_editor;

@@ -65,16 +65,20 @@ void CtrlAction::append(const std::shared_ptr<CtrlAction>& other)
 bool CtrlAction::get_has_changes() const
 {
   std::vector<const ModelWorkspaceDiff*> records;
+  const CtrlAction* recorder = nullptr;
   for (const CtrlAction* a = this; a; a = a->m_next_action.get()) {
     if (!a->m_diff) {
       if (a->get_has_own_changes())
         return true;
     } else if (!a->m_diff->get_is_empty()) {
       records.push_back(a->m_diff.get());
+      recorder = a;
     }
   }
-  if (records.size() <= 1)
-    return !records.empty();
+  if (records.empty())
+    return false;
+  if (records.size() == 1)
+    return !recorder->m_ws->leaves_as_found(*records.front());
   // Several records may together change nothing: a text stored by one and
   // removed by a later one.
   return !records.front()->get_is_empty_with({records.begin() + 1, records.end()});
@@ -94,8 +98,7 @@ bool CtrlAction::record_changes(const std::function<bool()>& fn)
   if (!m_ws)
     return fn();
   m_diff = m_ws->new_diff();
-  const auto before = m_ws->get_diff();
-  m_ws->set_diff(m_diff);
+  const auto before = m_ws->set_diff(m_diff);
   ScopeGuard close([this, &before] { m_ws->set_diff(before); });
   const bool done = fn();
   return done && m_ws->get_step_failure().empty();

@@ -14,10 +14,13 @@
 // decision alone (CtrlActionProcessor); an action says only how it takes
 // another in (merge()).
 //
-// Changes: get_has_changes() tells whether the step would change anything
-// on undo: its records taken together (an element the step added and
-// removed again is no change) and what the actions without a record say of
-// themselves (get_has_own_changes()).
+// Changes: get_has_changes() tells whether the step, as it stands against
+// the document it was just made, undone or redone in, changes anything:
+// its records taken together (an element the step added and removed again
+// is no change; a lone record is asked of its workspace,
+// ModelWorkspace::leaves_as_found(), so that elements replaced by alike
+// ones and a line beyond everything are none either) and what the actions
+// without a record say of themselves (get_has_own_changes()).
 //
 // Subclasses override execute(), undo(), redo(), merge() and
 // get_has_own_changes(); an override may call the base operation
@@ -31,6 +34,7 @@
 #include <memory>
 
 #include "common/cell_pos.h"
+#include "model/modified_mark.h"
 
 namespace velkaro {
 
@@ -78,7 +82,8 @@ public:
   // The record of the latest execution, or null.
   const std::shared_ptr<ModelWorkspaceDiff>& get_diff() const { return m_diff; }
   // Undoing this action with its chain would change something (see the
-  // header comment).
+  // header comment). Asked right after the step was made, undone or
+  // redone: a record is judged against the document as it stands.
   bool get_has_changes() const;
   // For an action without a record: whether it changed something that it
   // undoes by itself. Base: true (such an action changes nothing when it
@@ -98,6 +103,10 @@ private:
   // CtrlActionProcessor) as the workspace's open record.
   friend class CtrlActionProcessor;
   void open_record();
+
+  // The workspace's modified flag when the processor began the action's
+  // step: what it puts back when it takes the step back.
+  ModelModifiedMark m_modified_before;
 
   std::shared_ptr<ModelWorkspace> m_ws;
   std::shared_ptr<CtrlAction> m_next_action;

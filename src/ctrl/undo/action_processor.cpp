@@ -24,7 +24,9 @@ struct CtrlActionProcessor::Scope {
 
 namespace {
 
-// One step of the action's workspace, closed when it goes out of scope.
+// One step of the action's workspace, closed when it goes out of scope;
+// changed: the step is kept as a change of the document (which marks it
+// modified when it is the outermost step).
 class Step {
 public:
   explicit Step(const CtrlAction& action) : m_ws(action.get_ws())
@@ -56,20 +58,19 @@ bool has_records(const CtrlAction& action)
 }
 
 // Patches back what an action that is not kept recorded (work that failed,
-// or records that cancel out, whose patching back also restores exactly
-// what they do not count, as a kind's routes); true when there was
-// anything. An action without a record changed nothing when it failed. The
-// record of a running step that is open meanwhile takes no part in it.
-bool revert(CtrlAction& action)
+// or records that leave the document as they found it, whose patching back
+// also restores exactly what they do not count, as a kind's routes, and
+// keeps the elements that were there rather than alike ones). An action
+// without a record changed nothing when it failed. The record of a running
+// step that is open meanwhile takes no part in it.
+void revert(CtrlAction& action)
 {
   if (!action.get_diff() || !has_records(action))
-    return false;
+    return;
   const auto& ws = action.get_ws();
-  const auto open = ws->get_diff();
-  ws->set_diff(nullptr);
+  const auto open = ws->set_diff(nullptr);
   ScopeGuard reopen([&ws, &open] { ws->set_diff(open); });
   action.undo();
-  return true;
 }
 
 } // namespace
@@ -102,33 +103,29 @@ bool CtrlActionProcessor::execute(const std::shared_ptr<CtrlAction>& action)
 bool CtrlActionProcessor::execute_step(const std::shared_ptr<CtrlAction>& action)
 {
   prune_scopes();
-  const auto& ws = action->get_ws();
-  const bool was_modified = ws && ws->modified;
+  if (const auto& ws = action->get_ws())
+    action->m_modified_before = ws->get_modified_mark();
+  Step step(*action);
+  m_h.running = action;
+  m_h.recording = action;
   bool done = false;
-  bool reverted = false;
   {
-    Step step(*action);
-    m_h.running = action;
-    m_h.recording = action;
-    {
-      ScopeGuard ended([this] {
-        m_h.running.reset();
-        m_h.recording.reset();
-      });
-      done = action->execute();
-    }
-    const bool changed = action->get_has_changes();
-    if (!done || !changed)
-      reverted = revert(*action);
-    step.changed = changed && !reverted;
-    // Before the step ends, which tells the observers: they see the stacks
-    // as they will stay.
-    note_step(action, done && changed ? land(action) : nullptr);
+    ScopeGuard ended([this] {
+      m_h.running.reset();
+      m_h.recording.reset();
+    });
+    done = action->execute();
   }
-  // The document is as it was: a failure marks it modified no more than it
-  // was.
-  if (reverted)
-    ws->modified = was_modified;
+  const bool changed = action->get_has_changes();
+  if (!done || !changed)
+    revert(*action);
+  const auto landed = done && changed ? land(action) : nullptr;
+  // Only a step kept as a change marks the document modified; one that is
+  // not leaves the flag as it found it.
+  step.changed = landed != nullptr;
+  // Before the step ends, which tells the observers: they see the stacks
+  // as they will stay.
+  note_step(action, landed);
   return done;
 }
 
@@ -140,10 +137,10 @@ bool CtrlActionProcessor::execute_within(const std::shared_ptr<CtrlAction>& acti
   const bool done = action->execute();
   const bool changed = action->get_has_changes();
   if (!done || !changed) {
-    step.changed = changed && !revert(*action);
+    revert(*action);
     return done;
   }
-  step.changed = changed;
+  step.changed = true;
   running->append(action);
   // The running step goes on recording after this one: its later changes
   // must be undone before this one's.
@@ -214,15 +211,16 @@ void CtrlActionProcessor::drop_newest(bool undo_it)
 {
   const auto action = std::move(m_h.undo.back());
   m_h.undo.pop_back();
-  if (undo_it) {
+  {
     Step step(*action);
-    action->undo();
-    step.changed = action->get_has_changes();
-    // Before the step ends: the observers see the stacks as they stay.
+    if (undo_it)
+      action->undo();
+    // As if the step had never been made: the flag too. Before the step
+    // ends: the observers see the stacks and the flag as they stay.
+    if (const auto& ws = action->get_ws())
+      ws->restore_modified(action->m_modified_before);
     if (m_h.dropped_by == action)
       m_h.redo = std::move(m_h.dropped_redo);
-  } else if (m_h.dropped_by == action) {
-    m_h.redo = std::move(m_h.dropped_redo);
   }
   forget_dropped_redo();
   for (const auto& scope : m_h.scopes)

@@ -16,12 +16,14 @@
 // - an action that reports failure leaves both stacks as they were (redo
 //   stays possible after it); when it changed the document meanwhile, its
 //   record is patched back first, so the document is as it was;
-// - an action that reports success but holds no change
-//   (CtrlAction::get_has_changes(): its record empty, or its records taken
-//   together) leaves both stacks as they were too: no step is kept that an
-//   undo would seem to take back without effect. Records that cancel out
-//   (a text stored and removed again) are patched back all the same, so
-//   that what they do not count (a kind's routes) is exactly as before;
+// - an action that reports success but leaves the document as it found
+//   it (CtrlAction::get_has_changes(): its record empty, or its records
+//   taken together, or elements replaced by alike ones, or a line opened
+//   beyond everything; see ModelWorkspace::leaves_as_found()) leaves both
+//   stacks as they were too: no step is kept that an undo would seem to
+//   take back without effect. Its records are patched back all the same,
+//   so that what they do not count (a kind's routes, the elements that
+//   stood there rather than alike ones) is exactly as before;
 // - any other drops the redo history and is pushed on the undo stack with
 //   the cursor cell of that moment, or joins the step on top of it when an
 //   open group says so (below). A step that joining leaves without a
@@ -47,9 +49,17 @@
 // undo() and redo() move the top step between the stacks and put the
 // cursor back on its recorded cell. Neither stack has a depth limit. Every
 // execution, undo and redo is one step of the workspace: when it changed
-// the document (or the workspace announced a change), the workspace is
-// marked modified and its observers are told once, after the stacks have
-// changed. No action has to announce its own changes.
+// the document (or the workspace announced a change), its observers are
+// told once, after the stacks have changed. No action has to announce its
+// own changes.
+//
+// The modified flag. The processor alone sets and restores it around a
+// step: a step kept (pushed, or joined to the step of a group), an undo
+// and a redo mark the document modified; a step that is not kept leaves
+// the flag as it found it; a step taken back as if it had never been made
+// (a group's step whose changes cancel out, a preview taken back) puts
+// back the flag it found when it began, unless the document was saved
+// since (ModelWorkspace::restore_modified()).
 //
 // The redo history is absent until the first undo and again after every
 // kept step; get_redo_stack() tells absent from empty. The history a step

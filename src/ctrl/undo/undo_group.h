@@ -11,7 +11,9 @@
 // erased again) leaves none either.
 //
 // The group reaches its step only while that is the newest of the history:
-// after an undo, what is recorded next begins a new step of the group.
+// after an undo, what is recorded next begins a new step of the group; a
+// redo that brings the step back makes it the newest again, and what is
+// recorded next joins it, as it joins a mergeable step brought back.
 //
 // Ownership: the group refers to the processor without owning it (once the
 // processor is gone, closing does nothing); it lives within the scope of

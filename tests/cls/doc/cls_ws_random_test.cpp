@@ -5,9 +5,11 @@
 // at once. After every step the route graph equals one built afresh from
 // the workspace's registrations, every route that the step made joins its
 // ends without running through a class that was there before the step and
-// is still there, and every coordinate is finite; undo and redo give back
-// exactly the state before and after; undoing every action gives back the
-// first document byte for byte and redoing them all the last; every group
+// is still there, and every coordinate is finite; a record leaves the
+// document as it was exactly when the workspace judges it so (no step
+// keeps it then); undo and redo of the others give back exactly the state
+// before and after; undoing every action gives back the first document
+// byte for byte and redoing them all the last; every group
 // of segments that keeps its last layout is where a layout puts it; the
 // document as saved after every step reads back the same. A failure
 // names its seed and step.
@@ -258,7 +260,12 @@ void run_random_cls_script(unsigned seed, int steps)
     test::expect_reads_back(*test::new_cls_ws(), test::document_of(*ws), where);
     // A later paste keeps what keeps its last layout.
     EXPECT_EQ(test::cls_layouts_out_of_date(*ws), "") << where;
-    if (!d || d->get_is_empty())
+    // A record that leaves the document as it was, which no step keeps,
+    // is one the workspace judges so, and the other way round.
+    if (d)
+      EXPECT_EQ(ws->leaves_as_found(*d), test::document_of(*ws) == before.document)
+          << where << ": a record judged " << (ws->leaves_as_found(*d) ? "no change" : "a change");
+    if (!d || ws->leaves_as_found(*d))
       continue;
     const auto after = test::cls_ws_shot(*ws);
     ws->patch(*d->reverse());

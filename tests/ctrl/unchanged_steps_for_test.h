@@ -1,0 +1,92 @@
+#pragma once
+// The check, input by input, that a step leaving the document as it was is
+// no step: for the random scripts of every kind.
+//
+// After an input whose saved document is the one before it, the undo stack
+// holds no step more than before and the modified flag is as it was. After
+// an input that took the newest steps back as if they had never been made
+// (the undo stack is again one it was before, and the steps it lost are
+// not on the redo stack, where an undo puts them), the document and the
+// flag are those it had with that stack.
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "ctrl/undo/action_processor.h"
+#include "model/workspace.h"
+
+namespace velkaro::test {
+
+class UnchangedDocumentWatch {
+public:
+  // Watches ws and proc, whose saved document doc() gives, from now on.
+  UnchangedDocumentWatch(const ModelWorkspace& ws, const CtrlActionProcessor& proc, std::function<std::string()> doc)
+    : m_ws(ws), m_proc(proc), m_doc(std::move(doc))
+  {
+    note(m_doc());
+  }
+
+  // Checks the input just made; where names it.
+  void check(const std::string& where)
+  {
+    const std::string doc = m_doc();
+    const auto& stack = m_proc.get_undo_stack();
+    if (doc == m_last.doc) {
+      EXPECT_LE(stack.size(), m_stack.size()) << "a step kept that leaves the document as it was, " << where;
+      EXPECT_EQ(m_ws.modified, m_last.modified)
+          << "the modified flag changed by an input that leaves the document as it was, " << where;
+    }
+    const size_t n = stack.size();
+    const bool taken_back = n < m_stack.size() && std::equal(stack.begin(), stack.end(), m_stack.begin()) &&
+                            !undone(m_stack.back());
+    if (taken_back && n < m_at.size() && m_at[n]) {
+      EXPECT_EQ(doc, m_at[n]->doc) << "steps taken back leave another document, " << where;
+      EXPECT_EQ(m_ws.modified, m_at[n]->modified) << "steps taken back leave another modified flag, " << where;
+    }
+    note(doc);
+  }
+
+private:
+  struct Moment {
+    std::string doc;
+    bool modified = false;
+  };
+
+  bool undone(const std::shared_ptr<CtrlAction>& step) const
+  {
+    const auto& redo = m_proc.get_redo_stack();
+    return redo && !redo->empty() && redo->back() == step;
+  }
+
+  void note(std::string doc)
+  {
+    const auto& stack = m_proc.get_undo_stack();
+    // What is known of a shorter stack holds while its steps stay.
+    size_t same = 0;
+    while (same < stack.size() && same < m_stack.size() && stack[same] == m_stack[same])
+      ++same;
+    m_at.resize(std::min(m_at.size(), same + 1));
+    m_at.resize(stack.size() + 1);
+    m_last = {std::move(doc), m_ws.modified};
+    m_at[stack.size()] = m_last;
+    m_stack = stack;
+  }
+
+  const ModelWorkspace& m_ws;
+  const CtrlActionProcessor& m_proc;
+  std::function<std::string()> m_doc;
+  // The stack, document and flag after the last input.
+  CtrlActionProcessor::Stack m_stack;
+  Moment m_last;
+  // For each length n of the undo stack, the document and flag after the
+  // latest input that left it exactly its first n steps.
+  std::vector<std::optional<Moment>> m_at;
+};
+
+} // namespace velkaro::test
