@@ -13,9 +13,10 @@
 // changes nothing.
 //
 // A share of the events are blocks of the select-cell mode (a selection
-// stretched from the cursor, then "i", "a", "I", "A", "dd", "o" or "O")
-// and yanks pasted a cell or two away, over what stands there; the suite's
-// own seeds must reach each outcome of them.
+// stretched from the cursor, then "i", "a", "I", "A", "dd", "o" or "O"),
+// some across the whole width or height of a fragment nested on the
+// separator row of another, and yanks pasted a cell or two away, over
+// what stands there; the suite's own seeds must reach each outcome of them.
 
 #include <set>
 #include <string>
@@ -46,19 +47,36 @@ const RandomAlphabet kSeqAlphabet = {
    "<plus>", "<minus>", "<equal>", "1",     "f",      "g",      "H",      "L",         "J",         "K",
    // Blocks of the select-cell mode, and yanks pasted beside themselves.
    "vlji", "vjji", "vllljjji", "vjla", "vlja", "vljI", "vlljjI", "vllljjjI", "vljA", "vljdd", "vjjdd", "vlldd",
-   "vlo", "vjO", "<C-space>vjjjjjjli", "<C-space>vjjjjjjjjjjla", "yjp", "ylp", "ykp", "vljyjp", "vlyllp"},
+   "vlo", "vjO", "<C-space>vjjjjjjli", "<C-space>vjjjjjjjjjjla", "yjp", "ylp", "ykp", "vljyjp", "vlyllp",
+   // Blocks across the whole width (height) of the nested fragments.
+   "hhhhhhhhvllllllli", "hhhhhhhhvlllllllja", "hhhhhhhhvllllllljdd",
+   "<C-space>kkkkkkkkkkkkkkkkkkkkkkkvjjjjjjjjjjjjjjjjjjjjjji",
+   "<C-space>kkkkkkkkkkkkkkkkkkkkkkkvjjjjjjjjjjjjjjjjjjjjjjla",
+   "<C-space>kkkkkkkkkkkkkkkkkkkkkkkvjjjjjjjjjjjjjjjjjjjjjjdd"},
   {"ab", "x", "Zq", "<eacute>", "<Enter>", "<space>"},
   10,
-  14,
+  23,
   true,
 };
 
 std::shared_ptr<SeqTextElement> at_text(SeqWorkspace& ws, const CellPos& cell);
 
+// Below the rest, a fragment nested on the separator row of another (its
+// top edge on the separator's cells), two life lines crossing both.
+void add_nested_fragments(SeqWorkspace& ws)
+{
+  life_line(ws, 2, 13, 9);
+  life_line(ws, 4, 13, 9);
+  add_fragment(ws, 1, 14, 6, 21);
+  ASSERT_TRUE(ws.insert_separator({1, 17}));
+  add_fragment(ws, 3, 17, 5, 20);
+}
+
 // A small diagram of every kind.
 void build_document(SeqWorkspace& ws)
 {
   add_two_life_lines(ws);
+  add_nested_fragments(ws);
   add_fragment(ws, 0, 9, 6, 12);
   ASSERT_TRUE(ws.insert_separator({0, 11}));
   // Labels of the messages and of the separator, as typing leaves them.
@@ -120,7 +138,8 @@ TEST(SeqRandomScripts, NothingBreaksAndEveryStepUndoesBackToTheStart)
     build_document(*kit.ws);
     const std::string before = kit.doc();
     kit.ws->modified = false;
-    kit.go(1, 3);
+    // Half of the scripts start among the nested fragments.
+    kit.go(1, seed % 2 ? 3 : 16);
     bool unmarked = false;
     EmptyStepWatch watch(kit);
     LogCapture log;
