@@ -206,7 +206,7 @@ void BM_BlockOverTheCell(benchmark::State& state)
   }
 }
 
-BENCHMARK(BM_BlockOverTheCell)->Iterations(3)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BlockOverTheCell)->Iterations(5)->Unit(benchmark::kMillisecond);
 
 void print_table()
 {

@@ -802,6 +802,15 @@ private:
   bool chains_land_free(const CellRange& range, CellDir axis, int32_t n);
   // Moves the chains anchored in range n cells along the axis, whole.
   void move_chains(const CellRange& range, CellDir axis, int32_t n);
+  // What range_cut() takes of range, before it copies or removes anything:
+  // the targets it copies, in their order, and every target taken on the
+  // way (those dropped later too), which go with their descendants when it
+  // removes; yank_pos as range_cut() leaves it.
+  struct RangeTake {
+    std::vector<ElementPtr> taken;
+    std::vector<ElementPtr> going;
+  };
+  RangeTake take_range(CellPos& yank_pos, const CellRange& range, bool slide, CellDir axis);
   // The work of insert_range() and remove_range() inside their guard: the
   // kind's begin_block(), the cut of the closed block, the move, the
   // kind's end_block(). False when refused (get_refusal() says why).

@@ -62,6 +62,24 @@ std::vector<ModelWorkspace::ElementPtr> ModelWorkspace::range_cut(CellPos& yank_
                                                                   bool remove, bool slide,
                                                                   CellDir axis)
 {
+  const RangeTake take = take_range(yank_pos, range, slide, axis);
+  std::vector<const ModelElement*> sources;
+  sources.reserve(take.taken.size());
+  for (const auto& t : take.taken)
+    sources.push_back(t.get());
+  std::vector<ElementPtr> copies = ModelElement::copy_all_families(*get_cells(), sources);
+  for (size_t i = 0; i < copies.size(); ++i)
+    if (slide && !copies[i]->get_parent())
+      copies[i]->set_parent(take.taken[i]->get_parent());
+  // A descendant dropped is still listed; its ancestor took it along.
+  if (remove)
+    remove_families(take.going);
+  return copies;
+}
+
+ModelWorkspace::RangeTake ModelWorkspace::take_range(CellPos& yank_pos, const CellRange& range, bool slide,
+                                                     CellDir axis)
+{
   // The targets in the order they are met.
   std::vector<ElementPtr> met;
   std::vector<CellPos> met_at;
@@ -110,10 +128,10 @@ std::vector<ModelWorkspace::ElementPtr> ModelWorkspace::range_cut(CellPos& yank_
   // the first target above it comes, the last taken element moving into
   // its place. Without comparing every pair: a cell of thousands of texts
   // is taken in a time of their number.
-  std::vector<ElementPtr> taken;
+  RangeTake take;
+  std::vector<ElementPtr>& taken = take.taken;
   std::unordered_map<const ModelElement*, size_t> taken_at;
   std::vector<std::vector<size_t>> dropped_at(met.size());
-  std::vector<ElementPtr> to_remove;
   for (size_t i = 0; i < met.size(); ++i) {
     const ElementPtr& e = met[i];
     const ElementPtr parent = e->get_parent();
@@ -142,20 +160,9 @@ std::vector<ModelWorkspace::ElementPtr> ModelWorkspace::range_cut(CellPos& yank_
     if (parent)
       if (const size_t above = first_of(parent); above < met.size())
         dropped_at[above].push_back(i);
-    if (remove)
-      to_remove.push_back(e);
+    take.going.push_back(e);
   }
-  std::vector<const ModelElement*> sources;
-  sources.reserve(taken.size());
-  for (const auto& t : taken)
-    sources.push_back(t.get());
-  std::vector<ElementPtr> copies = ModelElement::copy_all_families(*get_cells(), sources);
-  for (size_t i = 0; i < copies.size(); ++i)
-    if (slide && !copies[i]->get_parent())
-      copies[i]->set_parent(taken[i]->get_parent());
-  // A descendant dropped above is still listed; its ancestor took it along.
-  remove_families(to_remove);
-  return copies;
+  return take;
 }
 
 bool ModelWorkspace::all_or_nothing(const std::function<bool()>& op)
@@ -503,8 +510,9 @@ bool ModelWorkspace::run_block(const BlockEdit& edit)
     return false;
   }
   if (edit.closed) {
+    // The cut without its copies, which nothing takes.
     CellPos yank{-1, -1};
-    (void)range_cut(yank, *edit.closed, true, true, edit.axis);
+    remove_families(take_range(yank, *edit.closed, true, edit.axis).going);
   }
   if (edit.moved && !move_block(*edit.moved, edit.axis, edit.n))
     return false;
