@@ -16,6 +16,7 @@
 #include "cls/doc/abstract_connector_element.h"
 #include "cls/doc/class_element.h"
 #include "cls/doc/workspace.h"
+#include "cls/route/segment.h"
 #include "cls/route/segment_layouter.h"
 #include "model/element_cells.h"
 #include "model/grid.h"
@@ -212,6 +213,18 @@ std::string ClsRunsTogether::text() const
   return buf;
 }
 
+ClsDrawnRun cls_drawn_run(const ClsWorkspace& ws, const ClsSegment& s)
+{
+  const bool along_row = s.get_hv() == CellDir::h;
+  Point p = ws.grid->get_top_left_point(s.start);
+  p.add(s.start_point);
+  Point q = ws.grid->get_top_left_point(s.end);
+  q.add(s.end_point);
+  const double a = along_row ? p.get_x() : p.get_y();
+  const double b = along_row ? q.get_x() : q.get_y();
+  return {along_row, along_row ? p.get_y() : p.get_x(), std::min(a, b), std::max(a, b)};
+}
+
 std::vector<ClsRunsTogether> cls_runs_drawn_together(ClsWorkspace& ws, double within, double over)
 {
   struct Run {
@@ -224,15 +237,8 @@ std::vector<ClsRunsTogether> cls_runs_drawn_together(ClsWorkspace& ws, double wi
     for (const auto& s : c->get_segments()) {
       if (s->start == s->end)
         continue;
-      const bool along_row = s->get_hv() == CellDir::h;
-      Point p = ws.grid->get_top_left_point(s->start);
-      p.add(s->start_point);
-      Point q = ws.grid->get_top_left_point(s->end);
-      q.add(s->end_point);
-      const double a = along_row ? p.get_x() : p.get_y();
-      const double b = along_row ? q.get_x() : q.get_y();
-      lines[{along_row, s->get_cell_pos_orth()}].push_back(
-          {c.get(), along_row ? p.get_y() : p.get_x(), std::min(a, b), std::max(a, b)});
+      const ClsDrawnRun r = cls_drawn_run(ws, *s);
+      lines[{r.along_row, s->get_cell_pos_orth()}].push_back({c.get(), r.across, r.from, r.to});
     }
   const auto share_an_end = [](const ClsAbstractConnectorElement& x, const ClsAbstractConnectorElement& y) {
     return x.start == y.start || x.start == y.end || x.end == y.start || x.end == y.end;

@@ -37,6 +37,7 @@
 
 namespace velkaro {
 
+class ClsSegment;
 class ClsWorkspace;
 
 enum class ClsPlacement { grid, staggered };
@@ -86,6 +87,17 @@ bool cls_build_diagram(ClsWorkspace& ws, const ClsDiagramPlan& plan);
 // Builds the plan into a new class workspace and saves it at path through
 // the class document's writer; false with the reason in error.
 bool cls_write_diagram(const ClsDiagramPlan& plan, const std::string& path, std::string& error);
+
+// A straight run of a connector as drawn (canvas pixels): along a row of
+// cells or down a column, its coordinate across, and where it begins and
+// ends along the line, the lower first.
+struct ClsDrawnRun {
+  bool along_row = false;
+  double across = 0.0;
+  double from = 0.0;
+  double to = 0.0;
+};
+ClsDrawnRun cls_drawn_run(const ClsWorkspace& ws, const ClsSegment& s);
 
 // Two straight runs of connectors drawn on one another: parallel runs on one
 // line of cells, of two connectors that share no end cell, whose drawn

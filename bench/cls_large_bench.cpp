@@ -6,7 +6,8 @@
 //  1. building each diagram through the workspace's operations;
 //  2. opening each saved diagram in process: load (read, terminals
 //     registered, every connector routed, everything laid out and spread),
-//     with how many pairs of two connectors' runs it draws on one another;
+//     with how many pairs of two connectors' runs it draws on one another
+//     (within half a pixel, and on one pixel line as an export draws);
 //     beside it, on a router of its own, registering the diagram's cells and
 //     routing its connectors alone, to tell routing from spreading;
 //  3. opening each diagram and exporting the whole of it to PNG in process
@@ -29,10 +30,6 @@
 //
 // Needs a display (run it under xvfb-run).
 
-#include <sys/resource.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
@@ -47,6 +44,7 @@
 #include <glib.h>
 
 #include "bench_display.h"
+#include "bench_process.h"
 #include "bench_timing.h"
 #include "cls/context.h"
 #include "cls/doc/connectors.h"
@@ -58,6 +56,7 @@
 #include "cls/exporting_cnavas.h"
 #include "cls_bench_diagrams.h"
 #include "cls_diagram.h"
+#include "cls_drawn_runs.h"
 #include "cls_whole_rect.h"
 #include "cls_keystroke_bench.h"
 
@@ -73,6 +72,8 @@ using bench::cls_figure;
 using bench::cls_key_of;
 using bench::median;
 using bench::ms_since;
+using bench::ProcessRun;
+using bench::run_process;
 using bench::note;
 using bench::runs;
 using bench::skipped_without_display;
@@ -130,6 +131,7 @@ void BM_Open(benchmark::State& state, ClsPlacement placement)
   size_t segments = 0;
   size_t nodes = 0;
   size_t together = 0;
+  size_t on_one_pixel_line = 0;
   for (auto _ : state) {
     const auto start = Clock::now();
     const auto ws = opened(state, path);
@@ -139,11 +141,15 @@ void BM_Open(benchmark::State& state, ClsPlacement placement)
     segments = ws->get_layouter()->size();
     nodes = node_count(*ws->get_router());
     together = cls_runs_drawn_together(*ws).size();
+    on_one_pixel_line = cls_runs_on_one_pixel_line(ClsContext::create(ws), *ws).size();
   }
   state.counters["segments"] = static_cast<double>(segments);
   // Pairs of two connectors' parallel runs drawn within half a pixel of
-  // each other over more than 10 pixels (cls_runs_drawn_together()).
+  // each other over more than 10 pixels (cls_runs_drawn_together()), and
+  // pairs of two connectors' runs drawn on one pixel row or column over
+  // more than 10 pixels (cls_runs_on_one_pixel_line()).
   state.counters["runs_together"] = static_cast<double>(together);
+  state.counters["runs_on_one_pixel_line"] = static_cast<double>(on_one_pixel_line);
   state.counters["nodes"] = static_cast<double>(nodes);
 }
 
@@ -230,61 +236,6 @@ void BM_RowInsertRemove(benchmark::State& state, ClsPlacement placement)
 }
 
 // --- 6. The whole process.
-
-struct ProcessRun {
-  bool ok = false;
-  double ms = 0.0;
-  // Processor time (user and system).
-  double cpu_ms = 0.0;
-  // Peak resident memory in kB, as the program reports it.
-  long max_rss_kb = 0;
-};
-
-ProcessRun run_process(const std::vector<std::string>& args)
-{
-  std::vector<char*> argv;
-  for (const std::string& a : args)
-    argv.push_back(const_cast<char*>(a.c_str()));
-  argv.push_back(nullptr);
-  ProcessRun run;
-  int out[2];
-  if (pipe(out) != 0)
-    return run;
-  const auto start = Clock::now();
-  const pid_t pid = fork();
-  if (pid < 0) {
-    close(out[0]);
-    close(out[1]);
-    return run;
-  }
-  if (pid == 0) {
-    dup2(out[1], STDOUT_FILENO);
-    close(out[0]);
-    close(out[1]);
-    execv(argv[0], argv.data());
-    _exit(127);
-  }
-  close(out[1]);
-  std::string said;
-  char buf[256];
-  for (ssize_t n; (n = read(out[0], buf, sizeof buf)) > 0;)
-    said.append(buf, static_cast<size_t>(n));
-  close(out[0]);
-  int status = 0;
-  rusage usage{};
-  if (wait4(pid, &status, 0, &usage) != pid)
-    return run;
-  run.ms = ms_since(start);
-  // Not ru_maxrss: it counts the pages the fork shared with this process.
-  const size_t at = said.rfind("peak_kb ");
-  if (at == std::string::npos)
-    return run;
-  run.max_rss_kb = std::strtol(said.c_str() + at + 8, nullptr, 10);
-  const auto ms_of = [](const timeval& t) { return static_cast<double>(t.tv_sec) * 1e3 + t.tv_usec / 1e3; };
-  run.cpu_ms = ms_of(usage.ru_utime) + ms_of(usage.ru_stime);
-  run.ok = WIFEXITED(status) && WEXITSTATUS(status) == 0;
-  return run;
-}
 
 // bench_cls_export on the diagram, opening it only or (with_export) also
 // exporting it.

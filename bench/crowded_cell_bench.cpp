@@ -25,7 +25,19 @@
 //     next: a move, "o", "O", "dd" (each undone), "a" and "vl";
 //   - state machine, in and beside one composite over n x n cells (n = 512
 //     and 2,047; 2,047 x 2,047 is the most a document may cover): "o", "O"
-//     and "dd", each undone.
+//     and "dd", each undone;
+//   - state machine, a cell holding a begin state and n - 1 transitions
+//     leaving it, 3 cells long, right or down: the line they all cross
+//     opened ("o", "O") and deleted ("dd") on its axis, each undone;
+//   - sequence, pastes and insertions on a cell at the bound (a section of
+//     its own): "p" after "y" (and "k") on a cell of n life-line cells,
+//     n texts of a life head, n message lines ("yhp"), n separators
+//     ("ykp"), n messages after "vhy" and "h", n life heads sharing a
+//     name ("vhyhp", "yp", "xp"), n / 2 fragments ("yp", "xp"); and "i",
+//     "a", "I", "A", "M", "<space>a" and "Aj<Enter>" on a frame's edge
+//     cell of its frame line and n - 1 separators, "i", "a", "I" and "A"
+//     on a cell of n separator lines, each taken back (at 4 n each paste
+//     or insertion past the bound is refused).
 // The table gives the median of each figure at n and 4 n with their ratio,
 // and checks the goals: at most 4.5 times as long at 4 n, and within
 // 100 ms at 4 n.
@@ -87,7 +99,7 @@ std::string cell_open(int32_t x, int32_t y)
 
 // --- The documents, written once each in a folder of the run.
 
-enum class Doc { messages, life_lines, separators, connectors, composites, transitions, big_composite };
+enum class Doc { messages, life_lines, separators, connectors, composites, transitions, big_composite, fan_right, fan_down };
 
 struct DocKey {
   Doc doc;
@@ -95,8 +107,8 @@ struct DocKey {
   bool operator<(const DocKey& o) const { return std::pair{doc, n} < std::pair{o.doc, o.n}; }
 };
 
-const char* const DOC_NAMES[] = {"messages", "life-lines", "separators", "connectors",
-                                 "composites", "transitions", "big-composite"};
+const char* const DOC_NAMES[] = {"messages",   "life-lines",    "separators", "connectors", "composites",
+                                 "transitions", "big-composite", "fan-right",  "fan-down"};
 
 // A life head at (x, 0) with its name and life-line cells down to last.
 void write_life_line(std::ostream& out, int32_t x, int32_t last, int32_t crowded, const std::string& extra)
@@ -170,6 +182,14 @@ void write_doc(std::ostream& out, const DocKey& key)
   case Doc::big_composite:
     out << cell_open(0, 0) << "   <composite width=\"" << n << "\" height=\"" << n << "\"/>\n  </cell>\n";
     break;
+  case Doc::fan_right:
+  case Doc::fan_down: {
+    // A begin state at (1, 1) and n - 1 transitions leaving it.
+    const char* const transition =
+      key.doc == Doc::fan_right ? "   <transaction width=\"3\"/>\n" : "   <transaction height=\"3\"/>\n";
+    out << cell_open(1, 1) << "   <beginstate/>\n" << repeated(n - 1, [&](int) { return transition; }) << "  </cell>\n";
+    break;
+  }
   }
   out << XML_CELLS_END << XML_END;
 }
@@ -364,8 +384,197 @@ std::vector<Script> big_composite_scripts(int n)
   return scripts;
 }
 
+// The line the transitions of a fan cross, from (2, 1) or (1, 2): opened
+// after and before the cursor, and deleted, each undone; on the vertical
+// axis (columns) for a fan to the right.
+const std::vector<Script>& fan_scripts(bool down)
+{
+  static const std::vector<Script> right = {
+    {{2, 1},
+     {{nullptr, "<space>"},
+      {"column opened (o)", "o"},
+      {"column opening undone (u)", "u"},
+      {"column opened before (O)", "O"},
+      {"column opening before undone (u)", "u"},
+      {"column removed (dd)", "dd"},
+      {"column removal undone (u)", "u"},
+      {nullptr, "<space>"}}},
+  };
+  static const std::vector<Script> below = {
+    {{1, 2},
+     {{"row opened (o)", "o"},
+      {"row opening undone (u)", "u"},
+      {"row opened above (O)", "O"},
+      {"row opening above undone (u)", "u"},
+      {"row removed (dd)", "dd"},
+      {"row removal undone (u)", "u"}}},
+  };
+  return down ? below : right;
+}
+
+// --- Pastes and insertions on a cell at the bound. Documents of their own,
+// each with one cell of n elements of a kind (and what starts that cell);
+// each script ends taking back every step it made, whether its keys were
+// done (at n) or refused (at 4 n).
+
+int column_of_crowd(int n);
+
+enum class Crowd { life_lines, texts, message_lines, separators, messages, life_heads, fragments, separator_lines };
+
+struct CrowdKey {
+  Crowd crowd;
+  int n;
+  bool operator<(const CrowdKey& o) const { return std::pair{crowd, n} < std::pair{o.crowd, o.n}; }
+};
+
+const char* const CROWD_NAMES[] = {"life-line cells", "texts", "message lines", "separators",
+                                   "messages", "life heads", "fragments", "separator lines"};
+
+// A fragment over (5, 0) to (8, 2) whose left edge (5, 1) holds left after
+// its frame line, and whose cell (6, 1) holds inner.
+void write_crowd_fragment(std::ostream& out, const std::string& left, const std::string& inner)
+{
+  out << cell_open(5, 0) << "   <fragment/>\n   <seq_text pi=\"0\">loop x</seq_text>\n  </cell>\n"
+      << cell_open(5, 1) << "   <fragment_line role=\"1\" pi=\"0\" pv=\"0\" is_topleft=\"true\" is_start=\"true\"/>\n"
+      << left << "  </cell>\n";
+  if (!inner.empty())
+    out << cell_open(6, 1) << inner << "  </cell>\n";
+  out << cell_open(8, 0) << "   <fragment_line role=\"1\" pi=\"0\" ph=\"5\" is_start=\"true\"/>\n  </cell>\n"
+      << cell_open(5, 2) << "   <fragment_line role=\"1\" pi=\"0\" pv=\"0\" is_topleft=\"true\" is_end=\"true\"/>\n  </cell>\n";
+}
+
+void write_crowd(std::ostream& out, const CrowdKey& key)
+{
+  const int n = key.n;
+  const auto line = [](const std::string& element) { return [element](int) { return "   " + element + "\n"; }; };
+  out << XML_HEAD;
+  switch (key.crowd) {
+  case Crowd::life_lines:
+    out << cell_open(1, 1) << "   <life_head/>\n   <seq_text pi=\"0\">A</seq_text>\n  </cell>\n" << cell_open(1, 2)
+        << repeated(n, line("<life_line pi=\"0\" pv=\"1\" has_stop=\"false\"/>")) << "  </cell>\n";
+    break;
+  case Crowd::texts:
+    out << cell_open(1, 1) << "   <life_head/>\n" << repeated(n - 1, line("<seq_text pi=\"0\">A</seq_text>"))
+        << "  </cell>\n";
+    break;
+  case Crowd::message_lines:
+    out << cell_open(1, 1) << repeated(n, line("<message role=\"1\"/>")) << "  </cell>\n" << cell_open(2, 1)
+        << repeated(n, [](int i) { return "   <message_line pi=\"" + std::to_string(i) + "\" ph=\"1\" point=\"0\"/>\n"; })
+        << "  </cell>\n";
+    break;
+  case Crowd::separators:
+    write_crowd_fragment(out, repeated(n - 1, line("<separator pi=\"0\"/>")), "");
+    break;
+  case Crowd::messages:
+    out << cell_open(1, 1) << repeated(n, line("<message role=\"1\"/>")) << "  </cell>\n";
+    break;
+  case Crowd::life_heads:
+    out << cell_open(1, 1) << repeated(n - 1, line("<life_head/>")) << "   <seq_text pi=\"0\">A</seq_text>\n  </cell>\n";
+    break;
+  case Crowd::fragments:
+    out << cell_open(5, 1)
+        << repeated(n / 2, [](int i) {
+             return "   <fragment/>\n   <seq_text pi=\"" + std::to_string(2 * i) + "\">loop</seq_text>\n";
+           })
+        << "  </cell>\n";
+    break;
+  case Crowd::separator_lines:
+    write_crowd_fragment(out, "   <separator pi=\"0\"/>\n", repeated(n, line("<separator-line pi=\"1\" ph=\"5\"/>")));
+    break;
+  }
+  out << XML_CELLS_END << XML_END;
+}
+
+const std::string& crowd_document(const CrowdKey& key)
+{
+  static Documents<CrowdKey> documents;
+  std::string name = std::string("crowd-") + CROWD_NAMES[static_cast<int>(key.crowd)] + "-" + std::to_string(key.n) + ".xml";
+  std::replace(name.begin(), name.end(), ' ', '-');
+  return documents.path(key, name, [&key](const std::string& p) {
+    std::ofstream out(p);
+    write_crowd(out, key);
+    if (!out)
+      std::fprintf(stderr, "cannot write %s\n", p.c_str());
+    return static_cast<bool>(out);
+  });
+}
+
+// One timed keystroke of a script, after untimed keys that lead to it.
+struct CrowdStroke {
+  const char* figure;
+  const char* before;
+  const char* keys;
+};
+
+struct CrowdScript {
+  Crowd crowd;
+  CellPos at;
+  std::vector<CrowdStroke> strokes;
+};
+
+const std::vector<CrowdScript>& crowd_scripts()
+{
+  static const std::vector<CrowdScript> scripts = {
+    {Crowd::life_lines, {1, 2}, {{"y", "", "y"}, {"p after y", "y", "p"}, {"p after y, k (ykp)", "yk", "p"}}},
+    {Crowd::texts, {1, 1}, {{"y", "", "y"}, {"p after y", "y", "p"}, {"p after y, k (ykp)", "yk", "p"}}},
+    {Crowd::message_lines, {2, 1}, {{"p after y, h (yhp)", "yh", "p"}, {"p after y", "y", "p"}}},
+    {Crowd::separators,
+     {5, 1},
+     {{"p after y, k (ykp)", "yk", "p"},
+      {"i", "", "i"},
+      {"a", "", "a"},
+      {"I", "", "I"},
+      {"A", "", "A"},
+      {"M", "", "M"},
+      {"<space>a", "<space>", "a"},
+      {"Aj<Enter>", "Aj", "<Enter>"}}},
+    {Crowd::messages, {1, 1}, {{"p after vhy, h (vhyhp)", "vhyh", "p"}}},
+    {Crowd::life_heads, {1, 1}, {{"p after vhy, h (vhyhp)", "vhyh", "p"}, {"p after y (yp)", "y", "p"}, {"p after x (xp)", "x", "p"}}},
+    {Crowd::fragments, {5, 1}, {{"p after y (yp)", "y", "p"}, {"p after x (xp)", "x", "p"}}},
+    {Crowd::separator_lines, {6, 1}, {{"i", "", "i"}, {"a", "", "a"}, {"I", "", "I"}, {"A", "", "A"}}},
+  };
+  return scripts;
+}
+
+void BM_SeqCrowdedPastesAndInsertions(benchmark::State& state)
+{
+  if (skipped_without_display(state))
+    return;
+  const int n = static_cast<int>(state.range(0));
+  const int column = column_of_crowd(n);
+  for (auto _ : state) {
+    for (const CrowdScript& script : crowd_scripts()) {
+      const std::string& path = crowd_document({script.crowd, n});
+      EditorScene<SeqWorkspace, SeqContext, SeqCanvas> s(path);
+      if (!s.loaded) {
+        state.SkipWithError(s.ws->get_last_error().c_str());
+        return;
+      }
+      const std::string out = path + ".saved";
+      const std::string before = saved_text(*s.ws, out);
+      const std::string prefix = std::string("crowded ") + CROWD_NAMES[static_cast<int>(script.crowd)] + ": ";
+      for (const CrowdStroke& stroke : script.strokes) {
+        s.go(script.at);
+        s.keys(stroke.before);
+        note_figure(prefix + stroke.figure, column, s.stroke(stroke.keys));
+        // Back to the document as it was: out of any mode, every step
+        // taken back.
+        s.ctx->change_to_cell_mode();
+        for (int i = 0; i < 64 && s.undo_steps() > 0; ++i)
+          s.keys("u");
+      }
+      if (saved_text(*s.ws, out) != before) {
+        state.SkipWithError("the keys did not give the document back");
+        return;
+      }
+    }
+  }
+}
+
 // Column 0 for n, 1 for 4 n.
 int column_of(int n, int small) { return n == small ? 0 : 1; }
+
+int column_of_crowd(int n) { return column_of(n, CELL_BOUND / 4); }
 
 template <class Ws, class Context, class Canvas, Doc doc>
 void bm_crowded(benchmark::State& state, int small, const std::vector<Script>& scripts)
@@ -410,6 +619,16 @@ void BM_StmBigComposite(benchmark::State& state)
   bm_crowded<StmWorkspace, StmContext, StmCanvas, Doc::big_composite>(state, SIDE_SMALL, big_composite_scripts(n));
 }
 
+void BM_StmFanRight(benchmark::State& state)
+{
+  bm_crowded<StmWorkspace, StmContext, StmCanvas, Doc::fan_right>(state, CELL_BOUND / 4, fan_scripts(false));
+}
+
+void BM_StmFanDown(benchmark::State& state)
+{
+  bm_crowded<StmWorkspace, StmContext, StmCanvas, Doc::fan_down>(state, CELL_BOUND / 4, fan_scripts(true));
+}
+
 void register_benchmarks()
 {
   struct Sizes {
@@ -426,6 +645,9 @@ void register_benchmarks()
     {"BM_StmComposites", BM_StmComposites, CELL_BOUND / 4, CELL_BOUND},
     {"BM_StmTransitions", BM_StmTransitions, CELL_BOUND / 4, CELL_BOUND},
     {"BM_StmBigComposite", BM_StmBigComposite, SIDE_SMALL, SIDE_LARGE},
+    {"BM_StmFanRight", BM_StmFanRight, CELL_BOUND / 4, CELL_BOUND},
+    {"BM_StmFanDown", BM_StmFanDown, CELL_BOUND / 4, CELL_BOUND},
+    {"BM_SeqCrowdedPastesAndInsertions", BM_SeqCrowdedPastesAndInsertions, CELL_BOUND / 4, CELL_BOUND},
   };
   for (const Sizes& b : all)
     benchmark::RegisterBenchmark(b.name, b.fn)

@@ -1,21 +1,27 @@
 // bench_export_stress: exports the 2,000-class and the 2,000-message
 // diagrams many times, several processes at once, and counts the exports
 // that ended in a crash. An export records its bands on the calling thread
-// while the PNG writer's threads compress the bands before it; a fault in
-// what the threads share shows as an abort now and then, so it takes many
-// exports, small bands and the most threads to see one.
+// while the PNG writer's threads compress the bands before it, and opening
+// a document measures its texts on other threads; a fault in what the
+// threads share shows as an abort now and then, so it takes many exports,
+// small bands and the most threads to see one.
 //
 //   bench_export_stress [--exports=N] [--at-once=K] [--band-rows=R]
-//                       [--repeat=M] [--kinds=cls,seq] [--dir=DIR]
+//                       [--repeat=M] [--kinds=cls,seq,clstext] [--classes=C]
+//                       [--dir=DIR]
 //
 // N exports in all (default 1,000), by K processes at a time (default: the
-// machine's cores), each a bench_cls_export or bench_seq_export (taken in
-// turn) that opens its diagram once and exports it M times (default 10) in
-// bands of R rows (default 4). The diagrams are generated into DIR (default:
-// a folder of the run, removed at the end), or taken from there when they
-// are found. At the end, per kind: the processes, the exports done, the
-// processes that a signal ended (and which), and those that failed
-// otherwise. Exits 1 when any process did not end well.
+// machine's cores), each a bench_cls_export or bench_seq_export (the kinds
+// taken in turn) that opens its diagram once and exports it M times
+// (default 10) in bands of R rows (default 4; 0: the exporter's own). The
+// kinds (default cls,seq): cls the 2,000-class diagram, seq the
+// 2,000-message one, clstext C classes (default 1,000) with long names,
+// attributes and operations (texts of every class its own; the sanitizer
+// builds export a smaller one in the time). The diagrams are generated
+// into DIR (default: a folder of the run, removed at the end), or taken
+// from there when they are found. At the end, per kind: the processes, the
+// exports done, the processes that a signal ended (and which), and those
+// that failed otherwise. Exits 1 when any process did not end well.
 //
 // Needs a display (xvfb-run).
 
@@ -50,14 +56,33 @@ namespace {
 constexpr int CLASSES = 2000;
 constexpr int MESSAGES = 2000;
 
+const std::vector<std::string>& known_kinds()
+{
+  static const std::vector<std::string> kinds{"cls", "seq", "clstext"};
+  return kinds;
+}
+
 struct Options {
   int exports = 1000;
   int at_once = static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
   int band_rows = 4;
   int repeat = 10;
   std::vector<std::string> kinds{"cls", "seq"};
+  // The classes of the text-heavy diagram.
+  int classes = 1000;
   std::string dir;
 };
+
+std::vector<std::string> split(const std::string& text, char sep)
+{
+  std::vector<std::string> parts;
+  for (size_t at = 0; at <= text.size();) {
+    const size_t end = std::min(text.find(sep, at), text.size());
+    parts.push_back(text.substr(at, end - at));
+    at = end + 1;
+  }
+  return parts;
+}
 
 bool parse(int argc, char** argv, Options& o)
 {
@@ -77,27 +102,59 @@ bool parse(int argc, char** argv, Options& o)
       o.repeat = std::atoi(v);
     else if (const char* v = value("--dir="))
       o.dir = v;
+    else if (const char* v = value("--classes="))
+      o.classes = std::atoi(v);
     else if (const char* v = value("--kinds=")) {
       o.kinds.clear();
-      for (const std::string& k : {std::string("cls"), std::string("seq")})
-        if (std::strstr(v, k.c_str()))
-          o.kinds.push_back(k);
+      for (const std::string& k : split(v, ',')) {
+        if (std::find(known_kinds().begin(), known_kinds().end(), k) == known_kinds().end())
+          return false;
+        o.kinds.push_back(k);
+      }
     } else
       return false;
   }
-  return o.exports > 0 && o.at_once > 0 && o.band_rows >= 0 && o.repeat > 0 && !o.kinds.empty();
+  return o.exports > 0 && o.at_once > 0 && o.band_rows >= 0 && o.repeat > 0 && o.classes >= 2 &&
+         !o.kinds.empty();
 }
+
+// The plan of classes classes whose texts are long, each its own: a name
+// of about 40 characters, attributes and operations of about 60.
+ClsDiagramPlan text_heavy_plan(int classes)
+{
+  ClsDiagramPlan plan = cls_plan_diagram(classes, ClsPlacement::grid);
+  int n = 0;
+  const auto lengthen = [&n](std::string& text, const char* tail) {
+    text += '_';
+    text += std::to_string(n++);
+    text += tail;
+  };
+  for (ClsPlannedClass& c : plan.classes) {
+    lengthen(c.name, "WithAVeryLongDescriptiveName");
+    for (std::string& a : c.attributes)
+      lengthen(a, " : std::map<std::string, std::vector<Entry>>");
+    for (std::string& op : c.operations)
+      lengthen(op, "(const Request& request, Reply& reply) : bool");
+  }
+  return plan;
+}
+
+// The program that exports a diagram of kind.
+std::string program_of(const std::string& kind) { return kind == "seq" ? "bench_seq_export" : "bench_cls_export"; }
 
 // The diagram of kind in dir, generated unless it is there; "" when it
 // could not be written.
-std::string diagram(const std::string& kind, const std::string& dir)
+std::string diagram(const std::string& kind, const std::string& dir, int classes)
 {
-  const std::string path = dir + "/" + kind + "-2000.xml";
+  std::string path = dir + "/" + kind + "-";
+  path += std::to_string(kind == "clstext" ? classes : 2000) + ".xml";
   if (std::filesystem::exists(path))
     return path;
   std::string error;
-  if (kind == "cls") {
-    if (!cls_write_diagram(cls_plan_diagram(CLASSES, ClsPlacement::grid), path, error)) {
+  if (kind == "cls" || kind == "clstext") {
+    const ClsDiagramPlan plan =
+      kind == "cls" ? cls_plan_diagram(CLASSES, ClsPlacement::grid) : text_heavy_plan(classes);
+    if (!cls_write_diagram(plan, path, error)) {
       std::fprintf(stderr, "cannot write %s: %s\n", path.c_str(), error.c_str());
       return "";
     }
@@ -199,7 +256,8 @@ int main(int argc, char** argv)
   Options o;
   if (!parse(argc, argv, o)) {
     std::fprintf(stderr,
-                 "usage: %s [--exports=N] [--at-once=K] [--band-rows=R] [--repeat=M] [--kinds=cls,seq] [--dir=DIR]\n",
+                 "usage: %s [--exports=N] [--at-once=K] [--band-rows=R] [--repeat=M] [--kinds=cls,seq,clstext] "
+                 "[--classes=C] [--dir=DIR]\n",
                  argv[0]);
     return 2;
   }
@@ -216,7 +274,7 @@ int main(int argc, char** argv)
   const std::filesystem::path self_dir = std::filesystem::path(argv[0]).parent_path();
   std::map<std::string, std::string> diagrams;
   for (const std::string& kind : o.kinds) {
-    diagrams[kind] = diagram(kind, o.dir);
+    diagrams[kind] = diagram(kind, o.dir, o.classes);
     if (diagrams[kind].empty())
       return 1;
   }
@@ -231,7 +289,7 @@ int main(int argc, char** argv)
       const std::string& kind = o.kinds[turn++ % o.kinds.size()];
       const int repeat = std::min(o.repeat, o.exports - started_exports);
       const std::vector<std::string> args = {
-        (self_dir / ("bench_" + kind + "_export")).string(), "--band-rows=" + std::to_string(o.band_rows),
+        (self_dir / program_of(kind)).string(), "--band-rows=" + std::to_string(o.band_rows),
         "--repeat=" + std::to_string(repeat), diagrams[kind],
         o.dir + "/out-" + std::to_string(slot++ % (2 * o.at_once)) + ".png"};
       Child c = start(kind, args);

@@ -18,11 +18,7 @@
 //
 // Needs a display (xvfb-run).
 
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <algorithm>
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -35,6 +31,7 @@
 
 #include <glib.h>
 
+#include "bench_process.h"
 #include "cls_diagram.h"
 #include "export_main.h"
 #include "seq/doc/workspace.h"
@@ -131,45 +128,16 @@ std::vector<Document> documents(const std::string& dir)
   return docs;
 }
 
-struct Run {
-  bool ok = false;
-  double ms = 0;
-  double peak_mb = 0;
-};
-
 // One run of program on in, exporting to out, with option unless empty.
-Run run(const std::string& program, const std::string& option, const std::string& in, const std::string& out)
+bench::ProcessRun run(const std::string& program, const std::string& option, const std::string& in,
+                      const std::string& out)
 {
-  Run r;
-  int fds[2];
-  if (pipe(fds) != 0)
-    return r;
-  const auto start = std::chrono::steady_clock::now();
-  const pid_t pid = fork();
-  if (pid == 0) {
-    dup2(fds[1], STDOUT_FILENO);
-    close(fds[0]);
-    close(fds[1]);
-    if (option.empty())
-      execl(program.c_str(), program.c_str(), in.c_str(), out.c_str(), static_cast<char*>(nullptr));
-    else
-      execl(program.c_str(), program.c_str(), option.c_str(), in.c_str(), out.c_str(), static_cast<char*>(nullptr));
-    _exit(127);
-  }
-  close(fds[1]);
-  std::string said;
-  char buf[256];
-  for (ssize_t n; (n = read(fds[0], buf, sizeof buf)) > 0;)
-    said.append(buf, static_cast<size_t>(n));
-  close(fds[0]);
-  int status = 0;
-  waitpid(pid, &status, 0);
-  r.ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
-  const size_t at = said.rfind("peak_kb ");
-  r.ok = WIFEXITED(status) && WEXITSTATUS(status) == 0 && at != std::string::npos;
-  if (r.ok)
-    r.peak_mb = std::strtol(said.c_str() + at + 8, nullptr, 10) / 1024.0;
-  return r;
+  std::vector<std::string> args = {program};
+  if (!option.empty())
+    args.push_back(option);
+  args.push_back(in);
+  args.push_back(out);
+  return bench::run_process(args);
 }
 
 double median(std::vector<double> v)
@@ -210,10 +178,10 @@ int main(int argc, char** argv)
     std::vector<double> mb;
     bool ok = true;
     for (int i = 0; i < runs && ok; ++i) {
-      const Run r = run(program, d.option, d.path, dir + "/out.png");
+      const bench::ProcessRun r = run(program, d.option, d.path, dir + "/out.png");
       ok = r.ok;
       ms.push_back(r.ms);
-      mb.push_back(r.peak_mb);
+      mb.push_back(static_cast<double>(r.max_rss_kb) / 1024.0);
     }
     all_ok = all_ok && ok;
     if (ok)

@@ -1,6 +1,9 @@
 # Helpers shared by src/, tests/ and bench/.
 
 set(VELKARO_WARNINGS -Wall -Wextra)
+if(VELKARO_WERROR)
+  list(APPEND VELKARO_WARNINGS -Werror)
+endif()
 # typeid(*ptr) of a smart pointer calls its operator*, which clang counts as
 # a side effect; asking a pointed-to object its dynamic type is the intent.
 if(CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
@@ -31,6 +34,62 @@ function(velkaro_unity_apart)
       endif()
     endforeach()
   endforeach()
+endfunction()
+
+# velkaro_unity(<target> <batch>): compiles the target's .cpp files <batch>
+# at a time (0: all) as one translation unit, in the order they were given,
+# but those marked SKIP_UNITY_BUILD_INCLUSION, as CMake's UNITY_BUILD does.
+# Its batch files include the sources by paths relative to themselves,
+# where CMake's name them by absolute path: the files, and so the compiler
+# cache's keys, are the same in every clone on the machine. The batches are
+# made once the calling folder's CMakeLists.txt has run, so that properties
+# set later in it count.
+function(velkaro_unity target batch)
+  cmake_language(EVAL CODE "cmake_language(DEFER CALL velkaro_unity_batches [[${target}]] ${batch})")
+endfunction()
+
+function(velkaro_unity_batches target batch)
+  get_target_property(sources ${target} SOURCES)
+  get_target_property(source_dir ${target} SOURCE_DIR)
+  set(dir "${CMAKE_CURRENT_BINARY_DIR}/unity/${target}")
+  set(batched)
+  foreach(f ${sources})
+    if(f MATCHES "^\\$<" OR NOT f MATCHES "\\.cpp$")
+      continue()
+    endif()
+    get_source_file_property(apart ${f} SKIP_UNITY_BUILD_INCLUSION)
+    get_source_file_property(header ${f} HEADER_FILE_ONLY)
+    if(NOT apart AND NOT header)
+      get_filename_component(f ${f} ABSOLUTE BASE_DIR ${source_dir})
+      list(APPEND batched ${f})
+    endif()
+  endforeach()
+  list(LENGTH batched count)
+  if(count EQUAL 0)
+    return()
+  endif()
+  if(batch LESS_EQUAL 0)
+    set(batch ${count})
+  endif()
+  set(files)
+  set(index 0)
+  while(batched)
+    set(content "// Made by velkaro_unity() (cmake/Velkaro.cmake): files of ${target}.\n")
+    foreach(i RANGE 1 ${batch})
+      if(NOT batched)
+        break()
+      endif()
+      list(POP_FRONT batched f)
+      file(RELATIVE_PATH rel ${dir} ${f})
+      string(APPEND content "#include \"${rel}\"\n")
+      set_source_files_properties(${f} PROPERTIES HEADER_FILE_ONLY ON)
+    endforeach()
+    # Written only when it changed, so a configure rebuilds nothing.
+    file(CONFIGURE OUTPUT "${dir}/batch_${index}.cpp" CONTENT "${content}" @ONLY)
+    list(APPEND files "${dir}/batch_${index}.cpp")
+    math(EXPR index "${index} + 1")
+  endwhile()
+  target_sources(${target} PRIVATE ${files})
 endfunction()
 
 # velkaro_library(<folder> [NAME <name>] DEPS <targets>...
@@ -67,8 +126,7 @@ function(velkaro_library folder)
   endif()
   add_library(velkaro_${name} STATIC ${sources})
   if(VELKARO_UNITY_LIBS)
-    set_target_properties(velkaro_${name} PROPERTIES
-      UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE ${VELKARO_UNITY_LIBS_BATCH})
+    velkaro_unity(velkaro_${name} ${VELKARO_UNITY_LIBS_BATCH})
     # g++ takes a .cpp included into the batch's file for a header, where a
     # class holding a member of a file-local type would be a fault.
     if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
@@ -92,6 +150,18 @@ function(velkaro_library folder)
       set_property(GLOBAL PROPERTY VELKARO_PCH_HOLDER_${key} velkaro_${name})
     endif()
   endif()
+endfunction()
+
+# velkaro_reuse_pch(<target> <headers>...): target reuses the precompiled
+# header that a library built for that set of headers (velkaro_library's
+# PCH); target must be compiled with that library's flags.
+function(velkaro_reuse_pch target)
+  string(MD5 key "${ARGN}")
+  get_property(holder GLOBAL PROPERTY VELKARO_PCH_HOLDER_${key})
+  if(NOT holder)
+    message(FATAL_ERROR "velkaro_reuse_pch(${target}): no library precompiles ${ARGN}")
+  endif()
+  target_precompile_headers(${target} REUSE_FROM ${holder})
 endfunction()
 
 # velkaro_test(<folder> LIBS <targets>... [GTK] [KIT <files>...])
@@ -133,8 +203,7 @@ function(velkaro_test folder)
   set(target test_${name})
   add_executable(${target} ${sources})
   if(VELKARO_UNITY_TESTS)
-    set_target_properties(${target} PROPERTIES
-      UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE ${VELKARO_UNITY_TESTS_BATCH})
+    velkaro_unity(${target} ${VELKARO_UNITY_TESTS_BATCH})
   endif()
   target_include_directories(${target} PRIVATE ${PROJECT_SOURCE_DIR}/tests ${PROJECT_SOURCE_DIR}/src)
   target_compile_options(${target} PRIVATE ${VELKARO_WARNINGS})

@@ -9,14 +9,17 @@
 # anew whenever the executable is newer than the saved list, so a new test
 # file or case needs no registration.
 
-# The suites that run longest (seconds each, where most take well under
-# one). CTest starts them first, so that the short ones fill the other
-# cores around them instead of one of them running alone at the end. A
-# build that has run the suite before has CTest's own measured costs.
+# The suites that run longest (more than about 15 seconds each on two cores
+# under the sanitizers, where most take well under one). CTest starts them
+# first, so that the short ones fill the other cores around them instead of
+# one of them running alone at the end. A build that has run the suite
+# before has CTest's own measured costs.
 set(VELKARO_LONG_SUITES
   model/ModelWorkspaceUndoScript seq/GeneratedDiagrams seq/doc/SeqWorkspaceUndoScript
   cls/route/ClsRouterSearch seq/SeqRandomScripts stm/StmRandomScripts
-  cls/doc/ClsWorkspaceRandom ctrl/RandomScripts)
+  cls/doc/ClsWorkspaceRandom ctrl/RandomScripts cls/ClsModesRandom app/MainWindowCommandLine
+  seq/AlikeMessagesInOneCell seq/doc/SeqVocabulary cls/doc/ClsWorkspaceKeptWork model/ModelElement
+  app/MainWindowTest)
 
 # velkaro_add_test_suites(FOLDER <folder> EXECUTABLE <path> WORKING_DIRECTORY <dir>
 #                         LIST_FILE <path> TIMEOUT <seconds> CMAKE <path of cmake>

@@ -289,12 +289,14 @@ void MainWindow::report(const std::string& message)
                                                      false);
   // Messages name files, and a long path has few places to break at between
   // words: it may break anywhere, so that the dialog stays narrower than
-  // the screen and the cause after the path stays in sight.
+  // the screen and the cause after the path stays in sight. The text can be
+  // selected and copied, a path to open by hand above all.
   for (Gtk::Widget* child : dialog->get_message_area()->get_children()) {
     if (auto* label = dynamic_cast<Gtk::Label*>(child)) {
       label->set_line_wrap(true);
       label->set_line_wrap_mode(Pango::WRAP_WORD_CHAR);
       label->set_max_width_chars(MESSAGE_WIDTH_CHARS);
+      label->set_selectable(true);
     }
   }
   m_dialogs.show_message(std::move(dialog));

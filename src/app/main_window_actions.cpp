@@ -325,8 +325,11 @@ void MainWindow::show_help()
 
 void MainWindow::show_manual_page(const std::string& path)
 {
+  // The user is told what to do, in their words; why the opener failed
+  // (its exit status, a program it found missing) goes to the log.
   const auto report_failure = [this, path](const std::string& reason) {
-    report(Glib::ustring::compose(_("The manual could not be opened: %1.\nIts page is %2"), reason, path));
+    g_message("The manual %s was not shown: %s", path.c_str(), reason.c_str());
+    report(Glib::ustring::compose(_("No program could show the manual.\nOpen this page in a web browser:\n%1"), path));
   };
   std::string reason;
   // The watch's report is tied to the window: it is dropped when the

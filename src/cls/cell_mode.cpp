@@ -192,8 +192,8 @@ bool ClsCellMode::paste() { return paste_at(get_ctrl(), *get_cls_ws()); }
 bool ClsCellMode::paste_at(CtrlContext& ctx, ClsWorkspace& ws)
 {
   if (!ws.pastes_within_bound(ctx.get_now_cell())) {
-    ctx.show_alert(Glib::ustring::compose(_("Nothing is pasted there: more than %1 connectors would end at one class."),
-                                          ClsConnectors::MAX_AT_CELL));
+    ctx.show_refusal(Glib::ustring::compose(
+      _("Nothing is pasted there: more than %1 connectors would end at one class."), ClsConnectors::MAX_AT_CELL));
     return false;
   }
   return ws.paste_to(ctx.get_now_cell());

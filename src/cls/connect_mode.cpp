@@ -122,13 +122,13 @@ bool ClsConnectMode::fix()
   const auto& ws = get_cls_ws();
   if (const auto f = ws->get_floating_connector();
       f && ClsWorkspace::are_neighbours(f->start, ctx.get_now_cell()) && ws->elm_at(ctx.get_now_cell())) {
-    ctx.show_alert(_("No connector joins neighbouring cells: its end shapes need a cell between the two."));
+    ctx.show_refusal(_("No connector joins neighbouring cells: its end shapes need a cell between the two."));
     return false;
   }
   if (const auto f = ws->get_floating_connector();
       f && ws->elm_at(ctx.get_now_cell()) && (!ws->takes_connector(f->start) || !ws->takes_connector(ctx.get_now_cell()))) {
-    ctx.show_alert(Glib::ustring::compose(_("No connector is made: %1 connectors end at one of its classes already."),
-                                          ClsConnectors::MAX_AT_CELL));
+    ctx.show_refusal(Glib::ustring::compose(_("No connector is made: %1 connectors end at one of its classes already."),
+                                            ClsConnectors::MAX_AT_CELL));
     return false;
   }
   if (!cls_record(*this, *ws, ClsFixFloatingConnector{}))

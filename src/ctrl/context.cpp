@@ -28,6 +28,7 @@ CtrlContext::CtrlContext(Key, std::shared_ptr<ModelWorkspace> ws, const std::str
   assert(m_ws && "CtrlContext: a workspace is required");
   m_store_changed = m_store->signal_config_changed().connect(sigc::mem_fun(*this, &CtrlContext::relay_config_changed));
   m_ws_updated = m_ws->signal_updated().connect(sigc::mem_fun(*this, &CtrlContext::queue_state_changed));
+  m_ws_step_failed = m_ws->signal_step_failed().connect(sigc::mem_fun(*this, &CtrlContext::show_refusal));
   // The store first reads its file while the kind's modes register their
   // keys, inside the kind's constructor: its problems wait for the window.
   // The destructor takes this callback back, so it never outlives the context.
@@ -55,6 +56,8 @@ void CtrlContext::link_back(const std::shared_ptr<CtrlContext>& self)
 
 void CtrlContext::show_alert(const std::string& message)
 {
+  if (!m_ws->get_step_failure().empty())
+    return;
   if (const auto window = get_main_window()) {
     window->show_alert(message);
     return;
@@ -191,6 +194,7 @@ void CtrlContext::set_canvas(const std::shared_ptr<CtrlICanvas>& canvas)
   m_mouse_binder.reset();
   if (Gtk::Widget* widget = canvas ? canvas->get_widget() : nullptr) {
     m_key_binder = CtrlKeyBinder::create(*widget, m_now_mode);
+    m_key_press = m_key_binder->signal_press().connect([this] { clear_refusal(); });
     m_mouse_binder = CtrlMouseBinder::create(*widget, m_now_mode);
   }
   signal_notify().emit("canvas");
@@ -213,6 +217,7 @@ void CtrlContext::aim_binders()
 
 void CtrlContext::activate_cmd_ctrl()
 {
+  clear_refusal();
   CtrlAbstractCtrl::active(false);
   if (const auto cmd = m_ports.command_bar ? m_ports.command_bar->get_cmd_ctrl() : nullptr)
     cmd->active(true);

@@ -33,6 +33,8 @@
 //   key maps (its own or an included handler's) holds them ("" when none
 //   are pending any more). See CtrlIActionHandler::get_pending_keys().
 // - signal_update_mode() (mode): a mode switch has entered the mode.
+// - signal_update_refusal() (message): the refusal the command bar shows
+//   changed (show_refusal(); "" when it ends).
 // - signal_notify() (name): "now-mode", "now-dir", "canvas" or "is-active"
 //   after it was set.
 // - signal_update_actionable_name_sig() (names): the names of the actions
@@ -351,9 +353,9 @@ public:
   // buffer holds fresh copies, so a second paste elsewhere repeats it.
   // What stands in the way of the copies goes only when it lies wholly
   // inside the cells they cover together (ModelWorkspace::paste_refusal());
-  // otherwise nothing is pasted, the buffer stays as it was, the alert says
-  // why and the result is false. False also when the buffer was never
-  // filled.
+  // otherwise nothing is pasted, the buffer stays as it was, the command
+  // bar says why (show_refusal()) and the result is false. False also when
+  // the buffer was never filled.
   bool paste();
   // The buffer holds at least one copy.
   bool get_has_yanked() const { return m_yank_elms && !m_yank_elms->empty(); }
@@ -408,9 +410,29 @@ public:
   // (a timer of queue_state_changed() is still waiting).
   bool get_refresh_pending() const { return m_state_changed_count > 0; }
 
-  // Tells the user message in the main window's alert; without a window
-  // yet, a warning, and the alert once a window is set.
+  // Tells the user message in the main window's alert (a dialog); without
+  // a window yet, a warning, and the alert once a window is set. For what
+  // the user must see whatever they do next: a file that could not be read
+  // or written, a broken configuration file. In a step that failed for a
+  // rule of the document (ModelWorkspace::get_step_failure(), a cell's
+  // bound), nothing: the step is taken back whole, and the command bar says
+  // why it failed once it has ended (ModelWorkspace::signal_step_failed()
+  // goes to show_refusal()).
   void show_alert(const std::string& message);
+
+  // --- Refusals of editing keys (context_services.cpp).
+
+  // Says why an editing key changed nothing (an insertion, a block edit, a
+  // paste the document refused): the command bar shows message in place of
+  // the mode's name until the next key pressed on the canvas, the command
+  // line opening or the document being replaced, so that it needs no key
+  // to dismiss and the next key does its own work. A newer refusal takes
+  // the place of an older one. During a dry run nothing is shown.
+  void show_refusal(const std::string& message);
+  // The refusal the command bar shows; "" when it shows none.
+  const std::string& get_refusal() const { return m_refusal; }
+  // The command bar stops showing the refusal, if it shows one.
+  void clear_refusal();
 
   // --- Parts.
 
@@ -426,6 +448,7 @@ public:
   SignalConfigChanged& signal_config_changed() { return m_signal_config_changed; }
   sigc::signal<void(const std::string&)>& signal_update_leading_keys() { return m_signal_update_leading_keys; }
   sigc::signal<void(const ModePtr&)>& signal_update_mode() { return m_signal_update_mode; }
+  sigc::signal<void(const std::string&)>& signal_update_refusal() { return m_signal_update_refusal; }
 
 private:
   void link_back(const std::shared_ptr<CtrlContext>& self);
@@ -457,6 +480,8 @@ private:
   std::vector<std::string> m_pending_alerts;
   std::shared_ptr<CtrlKeyBinder> m_key_binder;
   std::shared_ptr<CtrlMouseBinder> m_mouse_binder;
+  // A key pressed on the canvas ends the refusal shown.
+  ScopedConnection m_key_press;
 
   CellDir m_now_dir = CellDir::h;
   CellPos m_now_cell{0, 0};
@@ -470,6 +495,7 @@ private:
   void let_go_of_yanked();
 
   ScopedConnection m_ws_updated;
+  ScopedConnection m_ws_step_failed;
   ScopedConnection m_store_changed;
   // Connected to every key map of the current mode.
   std::vector<ScopedConnection> m_leading_keys_relay;
@@ -478,6 +504,9 @@ private:
   SignalConfigChanged m_signal_config_changed;
   sigc::signal<void(const std::string&)> m_signal_update_leading_keys;
   sigc::signal<void(const ModePtr&)> m_signal_update_mode;
+  // What the command bar shows for show_refusal().
+  std::string m_refusal;
+  sigc::signal<void(const std::string&)> m_signal_update_refusal;
 };
 
 } // namespace velkaro

@@ -71,7 +71,7 @@ bool CtrlContext::paste()
     if (copy && !pastes_itself(*copy))
       placed.push_back(copy);
   if (const std::string why = m_ws->paste_refusal(placed, *m_yank_pos, now); !why.empty()) {
-    show_alert(Glib::ustring::compose(_("Nothing is pasted: %1."), why));
+    show_refusal(Glib::ustring::compose(_("Nothing is pasted: %1."), why));
     return false;
   }
   std::vector<ElementPtr> fresh;

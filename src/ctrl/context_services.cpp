@@ -112,6 +112,8 @@ bool CtrlContext::new_context(const std::optional<std::string>& path)
   edit_elm.reset();
   m_ws->take_document(*doc);
   m_action_proc->reset();
+  // Why a key did nothing in the document before says nothing of this one.
+  clear_refusal();
   update_view();
   // A document opened or made new is seen from its start, whatever part of
   // the one before was in sight.
@@ -123,6 +125,22 @@ bool CtrlContext::new_context(const std::optional<std::string>& path)
   if (const auto window = get_main_window())
     window->document_replaced();
   return true;
+}
+
+void CtrlContext::show_refusal(const std::string& message)
+{
+  if (m_in_test)
+    return;
+  m_refusal = message;
+  m_signal_update_refusal.emit(m_refusal);
+}
+
+void CtrlContext::clear_refusal()
+{
+  if (m_refusal.empty())
+    return;
+  m_refusal.clear();
+  m_signal_update_refusal.emit(m_refusal);
 }
 
 void CtrlContext::update_view()

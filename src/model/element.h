@@ -168,6 +168,14 @@ public:
   virtual std::vector<ElementPtr> obstacles();
   // True when obstacles() is empty.
   virtual bool can_store();
+  // Whether other, tested at the same cell as this element, meets the same
+  // obstacles in a document that did not change between the two tests:
+  // its test reads nothing of other but what this element's reads of it
+  // alike. A copy's test meets each alike copy it carries once per cell
+  // (could_store(), get_obstacles()), so a copy carrying thousands of
+  // alike elements into a cell of thousands walks that cell once, not
+  // once for each. Base: false.
+  virtual bool get_tests_alike(const ModelElement& other) const;
   virtual void set_in_process(bool b) { in_process = b; }
   // Places the element's content in box (pixels, relative to the top-left
   // corner of the element's anchor cell). Base: nothing.
@@ -186,8 +194,11 @@ public:
   // Reads the kind's own attributes and text. Base: nothing.
   virtual void read_in_top();
   // Keeps the reader for the read and reads the common attributes, then
-  // read_in_top() and read_val() for the content. False when the reader
-  // failed.
+  // read_in_top() and read_val() for the content, each element inside at
+  // most once of a name (a second stops the reader, naming its line: it
+  // would take the place of the first). A parent reference to a cell
+  // outside the grid ("ph", "pv" other than -1, the element's own column
+  // or row) stops the reader too. False when the reader failed.
   bool read(SerializingReader& reader) override;
   // Runs after the parent reference was resolved. Base: nothing.
   virtual void reconnect();
@@ -455,6 +466,12 @@ protected:
   }
 
 private:
+  // The elements of a copy's test already tested, by cell: what an alike
+  // one would meet there is not looked for again.
+  class TestedCells;
+  bool could_store_in(ModelWorkspace& ws, const CellPos& pos, TestedCells& tested);
+  void get_obstacles_in(ModelWorkspace& ws, const CellPos& pos, TestedCells& tested,
+                        std::vector<ElementPtr>& found);
   // "pi", "ph", "pv" naming parent from this element's cell; nothing when
   // the element is in its map and the parent is not.
   void write_parent_reference(SerializingWriter& writer, const ModelElement& parent) const;

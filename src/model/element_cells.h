@@ -141,8 +141,16 @@ public:
   // there, and every key on such a cell answers within a tenth of a second.
   static constexpr int32_t MAX_IN_CELL = 4096;
   // The cell (x, y) holds MAX_IN_CELL elements that its kind counts: it
-  // takes no more of them. A walk of its chain.
+  // takes no more of them (counted_at()).
   bool get_is_full(int32_t x, int32_t y) const;
+  // How many elements of the chain at (x, y) its kind counts toward
+  // MAX_IN_CELL. A walk of the chain the first time a cell is asked about;
+  // then kept as set_appended() adds to the chain, until set(), remove() or
+  // a line operation changes the cell: a cell taking thousands of elements
+  // one after the other is walked once, not once for each.
+  int32_t counted_at(int32_t x, int32_t y) const;
+  // Whether elm counts toward MAX_IN_CELL in a map of this kind.
+  bool counts(const ModelElement& elm) const { return counts_in_cell(elm); }
   // The cells elm covers, its extension included.
   static int64_t cells_of(const ModelElement& elm)
   {
@@ -169,7 +177,8 @@ public:
   // reader without "element_cells" reads nothing. An element inside
   // "element_cells" other than "cell", and one inside a "cell" whose name
   // bear() does not know, stops the read (SerializingReader::
-  // refuse_element(), which names get_document_kind()). False when the
+  // refuse_element(), which names get_document_kind()); so does a "cell"
+  // without its "h" or "v", or outside the grid. False when the
   // reader failed; what was read before the failure stays in the map. A
   // document (a read not for copy) is then checked for what its kind never
   // draws (check_drawn()).
@@ -513,6 +522,9 @@ private:
   mutable std::vector<std::unordered_map<const ModelElement*, Placed>::node_type> m_spare;
   mutable uint64_t m_epoch = 0;
   mutable std::unordered_map<int64_t, Placed*> m_gone_at;
+  // By cell, counted_at() as last found; dropped with the index and when
+  // the cell's chain is set again.
+  mutable std::unordered_map<int64_t, int32_t> m_counted;
   // By cell, the last element of its chain as last_at() or
   // set_appended() last found it; checked against the index before use.
   mutable std::unordered_map<int64_t, const ModelElement*> m_tails;

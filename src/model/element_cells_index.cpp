@@ -95,6 +95,7 @@ void ModelElementCells::clear()
 
 void ModelElementCells::drop_index() const
 {
+  m_counted.clear();
   m_tails.clear();
   m_indexed = false;
   m_covered = 0;
@@ -457,6 +458,7 @@ void ModelElementCells::unindex_all(const std::vector<const ModelElement*>& elms
 
 void ModelElementCells::reindex_cell(int32_t x, int32_t y) const
 {
+  m_counted.erase(tail_key(x, y));
   if (!m_indexed)
     return;
   // The lists are kept between calls: a column of thousands of cells
@@ -562,6 +564,8 @@ void ModelElementCells::set_appended(int32_t x, int32_t y, const ModelElement& e
     const Known known(m_known);
     updated();
   }
+  if (const auto counted = m_counted.find(tail_key(x, y)); counted != m_counted.end())
+    counted->second += counts_in_cell(elm) ? 1 : 0;
   if (!m_indexed)
     return;
   // It follows the element before it in the chain, which the index knows.
@@ -721,6 +725,7 @@ void ModelElementCells::line_op(CellDir dir, int32_t index, int32_t count,
   }
   touch_all();
   ensure_index();
+  m_counted.clear();
   // The lines move and the anchors shift: nothing gone may stay behind.
   compact_all_gone();
   const bool removing = count < 0;

@@ -53,8 +53,8 @@ bool ModelElementCells::read(SerializingReader& reader)
         reader.refuse_element();
         return false;
       }
-      const auto h = reader.get_attribute_int_checked("h", "");
-      const auto v = h ? reader.get_attribute_int_checked("v", "") : std::nullopt;
+      const auto h = reader.get_attribute_int_required("h");
+      const auto v = h ? reader.get_attribute_int_required("v") : std::nullopt;
       if (!v)
         return false;
       if (!CellPos{*h, *v}.get_is_valid()) {
@@ -173,13 +173,20 @@ void ModelElementCells::break_rings(const std::vector<ElementPtr>& elms,
   }
 }
 
-bool ModelElementCells::get_is_full(int32_t x, int32_t y) const
+bool ModelElementCells::get_is_full(int32_t x, int32_t y) const { return counted_at(x, y) >= MAX_IN_CELL; }
+
+int32_t ModelElementCells::counted_at(int32_t x, int32_t y) const
 {
+  // Asked first: a mirror fills the cell from its source here.
   const ElementPtr head = get(x, y);
+  const int64_t key = (int64_t{y} << 32) | static_cast<uint32_t>(x);
+  if (const auto known = m_counted.find(key); known != m_counted.end())
+    return known->second;
   int32_t count = 0;
-  for (const ModelElement* e = head.get(); e && count < MAX_IN_CELL; e = e->m_next.get())
+  for (const ModelElement* e = head.get(); e; e = e->m_next.get())
     count += counts_in_cell(*e) ? 1 : 0;
-  return count >= MAX_IN_CELL;
+  m_counted[key] = count;
+  return count;
 }
 
 bool ModelElementCells::within_cell_bound(SerializingReader& reader, const ModelElement& elm, int32_t h,

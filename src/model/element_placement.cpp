@@ -2,6 +2,10 @@
 // carries, may be stored at a cell of a workspace, and what stands in its
 // way; and the box an element is laid out in.
 
+#include <cstdint>
+#include <unordered_map>
+#include <vector>
+
 #include "common/cell_range.h"
 #include "model/element.h"
 #include "model/element_cells.h"
@@ -39,18 +43,48 @@ bool ModelElement::can_store()
   return obstacles().empty();
 }
 
+bool ModelElement::get_tests_alike(const ModelElement&) const
+{
+  return false;
+}
+
+class ModelElement::TestedCells {
+public:
+  // Whether an element alike to elm was tested at cell before; notes elm
+  // there when not.
+  bool met_alike(const ModelElement& elm, const CellPos& cell)
+  {
+    auto& here = m_by_cell[(int64_t{cell.y} << 32) | static_cast<uint32_t>(cell.x)];
+    for (const ModelElement* e : here)
+      if (e->get_tests_alike(elm))
+        return true;
+    here.push_back(&elm);
+    return false;
+  }
+
+private:
+  std::unordered_map<int64_t, std::vector<const ModelElement*>> m_by_cell;
+};
+
 bool ModelElement::could_store(ModelWorkspace& ws, const CellPos& pos_arg)
+{
+  TestedCells tested;
+  return could_store_in(ws, pos_arg, tested);
+}
+
+bool ModelElement::could_store_in(ModelWorkspace& ws, const CellPos& pos_arg, TestedCells& tested)
 {
   // A copy: callers pass the workspace cursor, which the walk moves.
   const CellPos at = pos_arg;
   set_ws(ws.shared_from_this());
   set_cells(*ws.get_cells());
   wpos = at;
-  if (!can_store())
+  // An alike element passed there already (or the test would have ended).
+  if (!tested.met_alike(*this, at) && !can_store())
     return false;
   const CellPos offset = at.substract(origpos);
   for (const auto& sub : subs)
-    if (!sub->could_store(ws, sub->origpos.add(offset)))
+    if (!sub->could_store_in(ws, sub->origpos.add(offset), tested))
       return false;
   return true;
 }
@@ -58,19 +92,27 @@ bool ModelElement::could_store(ModelWorkspace& ws, const CellPos& pos_arg)
 std::vector<ModelElement::ElementPtr> ModelElement::get_obstacles(ModelWorkspace& ws,
                                                                   const CellPos& pos_arg)
 {
+  TestedCells tested;
+  std::vector<ElementPtr> found;
+  get_obstacles_in(ws, pos_arg, tested, found);
+  return found;
+}
+
+void ModelElement::get_obstacles_in(ModelWorkspace& ws, const CellPos& pos_arg, TestedCells& tested,
+                                    std::vector<ElementPtr>& found)
+{
   const CellPos at = pos_arg;
   set_ws(ws.shared_from_this());
   set_cells(*ws.get_cells());
   wpos = at;
-  std::vector<ElementPtr> found;
   const CellPos offset = at.substract(origpos);
-  for (const auto& sub : subs) {
-    const auto in_way = sub->get_obstacles(ws, sub->origpos.add(offset));
-    found.insert(found.end(), in_way.begin(), in_way.end());
-  }
+  for (const auto& sub : subs)
+    sub->get_obstacles_in(ws, sub->origpos.add(offset), tested, found);
+  // What an alike element met there is listed already.
+  if (tested.met_alike(*this, at))
+    return;
   const auto own = obstacles();
   found.insert(found.end(), own.begin(), own.end());
-  return found;
 }
 
 ModelElement::ElementPtr ModelElement::get_c_elm() const

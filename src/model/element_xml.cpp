@@ -159,8 +159,8 @@ bool ModelElement::read_common(SerializingReader& reader)
   if (!read_extension(reader))
     return false;
   if (reader.get_for_copy()) {
-    const auto h = reader.get_attribute_int_checked("h", "");
-    const auto v = h ? reader.get_attribute_int_checked("v", "") : std::nullopt;
+    const auto h = reader.get_attribute_int_required("h");
+    const auto v = h ? reader.get_attribute_int_required("v") : std::nullopt;
     if (!v)
       return false;
     origpos = pos = {*h, *v};
@@ -175,14 +175,24 @@ bool ModelElement::read_common(SerializingReader& reader)
   if (reader.get_attribute("pi")) {
     const auto ph = reader.get_attribute_int_checked("ph", "-1");
     const auto pv = ph ? reader.get_attribute_int_checked("pv", "-1") : std::nullopt;
-    const auto pi = pv ? reader.get_attribute_int_checked("pi", "") : std::nullopt;
+    const auto pi = pv ? reader.get_attribute_int_required("pi") : std::nullopt;
     if (!pi)
       return false;
+    // -1 stands for the element's own column or row, which a reference to
+    // its own cell leaves out.
+    const auto on_grid = [](int32_t c) { return c == -1 || CellPos::in_range(c); };
+    if (!on_grid(*ph) || !on_grid(*pv)) {
+      reader.fail_here(text_join({"<", reader.get_name(), "> names a parent in the cell ",
+                                  CellPos{*ph, *pv}.to_string(), ", outside the grid"}));
+      return false;
+    }
     m_parent_pos = ModelElementElmPos{*ph, *pv, *pi};
   }
   read_in_top();
+  const int depth = reader.get_depth();
+  SerializingReader::OnceEach children(reader.get_name());
   (void)reader.foreach_subtree([&] {
-    if (reader.get_is_start_element())
+    if (reader.get_is_start_element() && (reader.get_depth() != depth + 1 || children.take(reader)))
       read_val(reader.get_name());
     return !reader.has_error();
   });

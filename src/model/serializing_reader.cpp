@@ -547,8 +547,6 @@ std::optional<int32_t> SerializingReader::get_attribute_int_checked(std::string_
 {
   std::string held;
   const std::optional<std::string_view> text = find_attribute(name, held);
-  if (!text && absent_text.empty())
-    return 0;
   const WholeNumber number = parse_whole_number(text ? *text : absent_text);
   if (!number.whole)
     fail_here(text_join({"\"", name, "\" of <", get_name(), "> is \"", excerpt_for_message(text.value_or("")),
@@ -556,6 +554,16 @@ std::optional<int32_t> SerializingReader::get_attribute_int_checked(std::string_
   else if (!number.value)
     fail_here(text_join({"\"", name, "\" of <", get_name(), "> does not fit in 32 bits"}));
   return number.value;
+}
+
+std::optional<int32_t> SerializingReader::get_attribute_int_required(std::string_view name)
+{
+  std::string held;
+  if (!find_attribute(name, held)) {
+    fail_here(text_join({"<", excerpt_for_message(get_name()), "> has no \"", name, "\""}));
+    return std::nullopt;
+  }
+  return get_attribute_int_checked(name, "0");
 }
 
 std::string SerializingReader::get_text()
@@ -594,7 +602,23 @@ void SerializingReader::fail(std::string message)
 
 void SerializingReader::refuse_element()
 {
-  fail_here(text_join({"<", excerpt_for_message(get_name()), "> is not an element of ", m_kind}));
+  refuse_element_at(get_line(), get_name());
+}
+
+void SerializingReader::refuse_element_at(long line, std::string_view name)
+{
+  fail_at(line, text_join({"<", excerpt_for_message(name), "> is not an element of ", m_kind}));
+}
+
+bool SerializingReader::OnceEach::take(SerializingReader& reader)
+{
+  std::string name = reader.get_name();
+  if (std::find(m_taken.begin(), m_taken.end(), name) != m_taken.end()) {
+    reader.fail_here(text_join({"<", excerpt_for_message(name), "> is given twice in <", m_parent, ">"}));
+    return false;
+  }
+  m_taken.push_back(std::move(name));
+  return true;
 }
 
 void SerializingReader::fail_document(const std::string& message)

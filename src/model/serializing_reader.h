@@ -48,6 +48,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include <libxml/xmlreader.h>
 #include <libxml/xmlversion.h>
@@ -121,13 +122,17 @@ public:
   // parse_int_prefix() of the attribute; a missing attribute reads as "".
   int32_t get_attribute_int(std::string_view name, int32_t min, int32_t max) const;
   // parse_whole_number() of the attribute; a missing attribute reads as
-  // absent_text, a whole number the caller gives ("" stands for 0). A value
-  // that is not a whole number or does not fit in 32 bits stops the reader
-  // with an error naming the attribute, the element and the line
-  // ("line 3: \"h\" of <cell> is \"1e3\", not a whole number in digits"),
-  // and gives nothing.
+  // absent_text, a whole number the caller gives. A value that is not a
+  // whole number or does not fit in 32 bits stops the reader with an error
+  // naming the attribute, the element and the line ("line 3: \"h\" of
+  // <cell> is \"1e3\", not a whole number in digits"), and gives nothing.
   std::optional<int32_t> get_attribute_int_checked(std::string_view name,
                                                    std::string_view absent_text);
+  // The same for an attribute the element must have: a missing one stops
+  // the reader too ("line 3: <cell> has no \"v\""). A document never
+  // leaves out what its writer always writes; read as some number, it
+  // would be saved as one nobody wrote.
+  std::optional<int32_t> get_attribute_int_required(std::string_view name);
   // For a text node its text; for a start element the text content of the
   // element ("" when it has none); "" for anything else.
   std::string get_text();
@@ -146,6 +151,15 @@ public:
   // diagram". A reader of a kind never steps over an element it does not
   // know: what it does not read, the next save would lose.
   void refuse_element();
+  // The same for the element called name that began on line.
+  void refuse_element_at(long line, std::string_view name);
+
+  // The children of one element that holds at most one of each name:
+  // take() notes the current start element, and a second one of a name
+  // stops the reader ("line 7: <start> is given twice in <connector>"):
+  // read, it would take the place of the first, or be read into what the
+  // first made.
+  class OnceEach;
 
   // While one lives, the errors libxml2 raises outside the reader's own
   // handler go to the reader all along, instead of being sent there anew
@@ -207,6 +221,20 @@ private:
   CPtr<xmlTextReader, xmlFreeTextReader> m_reader;
   // How many ErrorHolds live for the reader.
   int m_errors_held = 0;
+};
+
+class SerializingReader::OnceEach {
+public:
+  // parent: the name of the element whose children are noted.
+  explicit OnceEach(std::string parent) : m_parent(std::move(parent)) {}
+  // False, with reader stopped, when the element the reader stands on is
+  // the second of its name.
+  bool take(SerializingReader& reader);
+
+private:
+  std::string m_parent;
+  // The names taken; an element has a few kinds of child.
+  std::vector<std::string> m_taken;
 };
 
 class SerializingReader::ErrorHold {

@@ -6,8 +6,12 @@
 #include <mutex>
 #include <optional>
 #include <system_error>
+#include <thread>
+#include <utility>
 
 #include <pango/pangocairo.h>
+#include <pangomm/context.h>
+#include <pangomm/layout.h>
 
 #include "common/c_resource.h"
 #include "model/text_measure.h"
@@ -53,6 +57,21 @@ struct ContextSettings {
     s.font_map_resolution = pango_cairo_font_map_get_resolution(map);
     s.font_type = pango_cairo_font_map_get_font_type(map);
     return s;
+  }
+
+  bool same_as(const ContextSettings& o) const
+  {
+    const auto same_matrix = [](const PangoMatrix& a, const PangoMatrix& b) {
+      return a.xx == b.xx && a.xy == b.xy && a.yx == b.yx && a.yy == b.yy && a.x0 == b.x0 && a.y0 == b.y0;
+    };
+    return (font && o.font ? pango_font_description_equal(font.get(), o.font.get()) : !font && !o.font) &&
+           language == o.language && base_dir == o.base_dir && base_gravity == o.base_gravity &&
+           gravity_hint == o.gravity_hint && round_glyph_positions == o.round_glyph_positions &&
+           (matrix && o.matrix ? same_matrix(*matrix, *o.matrix) : !matrix && !o.matrix) &&
+           (font_options && o.font_options ? cairo_font_options_equal(font_options.get(), o.font_options.get())
+                                           : !font_options && !o.font_options) &&
+           context_resolution == o.context_resolution && font_map_resolution == o.font_map_resolution &&
+           font_type == o.font_type;
   }
 };
 
@@ -103,17 +122,37 @@ struct Chunk {
   std::vector<PangoRectangle> inks;
 };
 
+// A layout of the shared context's settings, on a context of its own.
+std::unique_ptr<WorkerLayout> loaded_layout(const ContextSettings& settings)
+{
+  auto layout = std::make_unique<WorkerLayout>(settings);
+  // Loads the fonts a plain string of the settings needs.
+  if (layout->get_is_ready())
+    (void)layout->measure("A");
+  return layout;
+}
+
 } // namespace
 
 // What the batch and its workers share; the workers reach nothing else.
 struct ModelTextMeasureBatch::Shared {
   std::mutex mutex;
   std::condition_variable ready;
+  // finish() waits here for the workers to leave.
+  std::condition_variable left;
   std::deque<std::unique_ptr<Chunk>> todo;
   std::vector<std::unique_ptr<Chunk>> done;
+  // No more chunks come.
   bool closed = false;
-  // Written before the first worker starts, only read afterwards.
-  ContextSettings settings;
+  // finish() no longer waits for workers: none may join.
+  bool finished = false;
+  // The workers it is handed to, those that joined, those still at it.
+  size_t workers = 0;
+  size_t joined = 0;
+  size_t active = 0;
+  // The number the pool gave the settings the workers measure with:
+  // written before it is handed to any worker, only read afterwards.
+  uint64_t settings_number = 0;
 
   std::unique_ptr<Chunk> take()
   {
@@ -126,13 +165,42 @@ struct ModelTextMeasureBatch::Shared {
     return chunk;
   }
 
-  void work()
+  // True when the calling worker may work on it (then it must leave()).
+  bool join()
+  {
+    const std::lock_guard lock(mutex);
+    if (finished || joined >= workers)
+      return false;
+    ++joined;
+    ++active;
+    return true;
+  }
+
+  void leave()
+  {
+    {
+      const std::lock_guard lock(mutex);
+      --active;
+    }
+    left.notify_all();
+  }
+
+  // Lets no worker join any more and waits until none is at it; first,
+  // with wait_for_all, until every worker it was handed to has joined and
+  // left (the queue is then empty, but for a chunk a failed worker left).
+  void end_work(bool wait_for_all)
+  {
+    std::unique_lock lock(mutex);
+    if (wait_for_all)
+      left.wait(lock, [this] { return joined == workers && active == 0; });
+    finished = true;
+    left.wait(lock, [this] { return active == 0; });
+  }
+
+  void work(WorkerLayout& layout)
   {
     std::unique_ptr<Chunk> chunk;
     try {
-      WorkerLayout layout(settings);
-      if (!layout.get_is_ready())
-        return;
       while ((chunk = take())) {
         chunk->inks.reserve(chunk->texts.size());
         for (const std::string& text : chunk->texts)
@@ -145,17 +213,149 @@ struct ModelTextMeasureBatch::Shared {
       if (chunk) {
         chunk->inks.clear();
         std::lock_guard lock(mutex);
-        todo.push_back(std::move(chunk));
+        todo.push_front(std::move(chunk));
       }
     }
   }
 };
+
+namespace {
+
+// The measuring threads, started as batches want them and never ended:
+// each keeps its thread's font map, with the fonts it loaded, for the life
+// of the process. Never destroyed either: threads waiting on it at exit
+// find it there.
+class MeasurePool {
+public:
+  using Shared = ModelTextMeasureBatch::Shared;
+
+  static MeasurePool& get()
+  {
+    static MeasurePool* pool = new MeasurePool();
+    return *pool;
+  }
+
+  // Makes up to count threads measure with settings, each having loaded
+  // its fonts for them, one after the other, before this returns; the
+  // number of threads that can measure with them, and the number the
+  // settings got.
+  std::pair<size_t, uint64_t> ready(size_t count, ContextSettings settings)
+  {
+    std::unique_lock hold(m_lock);
+    if (!m_settings || !m_settings->same_as(settings)) {
+      m_settings = std::make_shared<const ContextSettings>(std::move(settings));
+      ++m_settings_number;
+      m_loaded = 0;
+      m_usable = 0;
+    }
+    while (m_threads < count) {
+      try {
+        std::thread([this] { serve(); }).detach();
+      } catch (const std::system_error&) {
+        break; // no more threads: those there do the work
+      }
+      ++m_threads;
+    }
+    m_wake.notify_all();
+    m_loaded_all.wait(hold, [this] { return m_loaded == m_threads; });
+    return {m_usable, m_settings_number};
+  }
+
+  // Hands job to the threads; each joins it unless it is full or finished.
+  void offer(const std::shared_ptr<Shared>& job)
+  {
+    {
+      const std::lock_guard hold(m_lock);
+      m_job = job;
+      ++m_generation;
+    }
+    m_wake.notify_all();
+  }
+
+  size_t get_threads()
+  {
+    const std::lock_guard hold(m_lock);
+    return m_threads;
+  }
+
+  // job's batch is finished: a thread that has not looked yet finds none.
+  void withdraw(const std::shared_ptr<Shared>& job)
+  {
+    const std::lock_guard hold(m_lock);
+    if (m_job == job)
+      m_job = nullptr;
+  }
+
+private:
+  void serve()
+  {
+    std::unique_ptr<WorkerLayout> layout;
+    uint64_t layout_number = 0;
+    uint64_t seen = 0;
+    for (;;) {
+      std::shared_ptr<Shared> job;
+      std::shared_ptr<const ContextSettings> settings;
+      uint64_t number = 0;
+      {
+        std::unique_lock hold(m_lock);
+        m_wake.wait(hold, [&] { return m_generation != seen || m_settings_number != layout_number; });
+        seen = m_generation;
+        job = m_job;
+        settings = m_settings;
+        number = m_settings_number;
+      }
+      if (number != layout_number) {
+        {
+          // One thread loads fonts at a time, while the main thread waits.
+          const std::lock_guard loading(m_loading);
+          try {
+            layout = loaded_layout(*settings);
+          } catch (...) {
+            layout.reset();
+          }
+        }
+        layout_number = number;
+        {
+          const std::lock_guard hold(m_lock);
+          if (number == m_settings_number) {
+            ++m_loaded;
+            if (layout && layout->get_is_ready())
+              ++m_usable;
+          }
+        }
+        m_loaded_all.notify_all();
+      }
+      if (job && layout && layout->get_is_ready() && job->settings_number == layout_number && job->join()) {
+        job->work(*layout);
+        job->leave();
+      }
+    }
+  }
+
+  std::mutex m_lock;
+  std::condition_variable m_wake;
+  std::condition_variable m_loaded_all;
+  std::mutex m_loading;
+  size_t m_threads = 0;
+  // Threads whose fonts are loaded for the latest settings, and those of
+  // them that can measure with them.
+  size_t m_loaded = 0;
+  size_t m_usable = 0;
+  std::shared_ptr<const ContextSettings> m_settings;
+  uint64_t m_settings_number = 0;
+  std::shared_ptr<Shared> m_job;
+  uint64_t m_generation = 0;
+};
+
+} // namespace
 
 size_t ModelTextMeasureBatch::default_workers()
 {
   const size_t processors = std::thread::hardware_concurrency();
   return std::min(processors > 1 ? processors - 1 : 0, MAX_WORKERS);
 }
+
+size_t ModelTextMeasureBatch::get_threads_started() { return MeasurePool::get().get_threads(); }
 
 ModelTextMeasureBatch::ModelTextMeasureBatch() : ModelTextMeasureBatch(default_workers(), CHUNK) {}
 
@@ -209,7 +409,7 @@ void ModelTextMeasureBatch::hand_over()
     std::lock_guard lock(m_shared->mutex);
     m_shared->todo.push_back(std::move(chunk));
   }
-  if (m_threads.empty() && m_workers > 0)
+  if (m_workers > 0)
     start_workers();
   else
     m_shared->ready.notify_one();
@@ -217,17 +417,28 @@ void ModelTextMeasureBatch::hand_over()
 
 void ModelTextMeasureBatch::start_workers()
 {
-  m_shared->settings = ContextSettings::of(ModelTextMeasure::get_context()->gobj());
-  try {
-    while (m_threads.size() < m_workers)
-      // The worker holds the shared part alive, never the batch.
-      m_threads.emplace_back([shared = m_shared] { shared->work(); });
-  } catch (const std::system_error&) {
-    // Fewer workers, or none: finish() measures what they leave.
-  }
-  m_started = m_threads.size();
+  const Glib::RefPtr<Pango::Context> context = ModelTextMeasure::get_context();
+  // The shared context's fonts are loaded first, here, before any worker
+  // loads its own.
+  const Glib::RefPtr<Pango::Layout> first = Pango::Layout::create(context);
+  first->set_text("A");
+  (void)first->get_pixel_ink_extents();
+  const auto [threads, number] = MeasurePool::get().ready(m_workers, ContextSettings::of(context->gobj()));
+  m_started = std::min(threads, m_workers);
+  m_shared->settings_number = number;
+  m_shared->workers = m_started;
+  if (m_started > 0)
+    MeasurePool::get().offer(m_shared);
   // No more are tried, even when none started.
-  m_workers = m_started;
+  m_workers = 0;
+}
+
+void ModelTextMeasureBatch::measure_left()
+{
+  // Measured here, on the shared context (which takes the claims over).
+  while (const auto chunk = m_shared->take())
+    for (const std::string& text : chunk->texts)
+      (void)ModelTextMeasure::get_pixel_ink_extents(text);
 }
 
 void ModelTextMeasureBatch::finish(bool help)
@@ -243,17 +454,10 @@ void ModelTextMeasureBatch::finish(bool help)
     shared.closed = true;
   }
   shared.ready.notify_all();
-  // Measured here, on the shared context (which takes the claims over).
-  const auto measure_left = [&shared] {
-    while (const auto chunk = shared.take())
-      for (const std::string& text : chunk->texts)
-        (void)ModelTextMeasure::get_pixel_ink_extents(text);
-  };
-  if (help || m_threads.empty())
+  if (help || m_started == 0)
     measure_left();
-  for (std::thread& t : m_threads)
-    t.join();
-  m_threads.clear();
+  shared.end_work(!help);
+  MeasurePool::get().withdraw(m_shared);
   // What a worker that gave up left behind.
   measure_left();
   for (const auto& chunk : shared.done) {

@@ -8,9 +8,9 @@
 // claimed (ModelTextMeasure::claim()) and queued, in chunks, for the
 // workers, which start with the first full chunk and measure while the
 // reader goes on. finish() hands the last chunk over, measures on the
-// calling thread whatever no worker has taken, joins the workers and keeps
-// their measurements in ModelTextMeasure. Nothing is laid out with a
-// batch's measurements before its finish().
+// calling thread whatever no worker has taken, waits until the workers have
+// left the batch and keeps their measurements in ModelTextMeasure. Nothing
+// is laid out with a batch's measurements before its finish().
 //
 // Each worker measures on a context of its own, made from its own thread's
 // PangoCairo font map and given every setting of the shared context (font
@@ -18,20 +18,34 @@
 // font options, resolutions), so that its measurements are those the
 // shared context would give; a worker never touches a Pango object of
 // another thread. Measurements are kept only while the shared context
-// keeps the serial it had when the batch opened. When no thread can be
-// started, everything is measured by finish() on the calling thread.
+// keeps the serial it had when the batch opened.
+//
+// The workers are the process's, not a batch's: threads started by the
+// first batch that wants them, serving every later one, never ended. Fonts
+// are not a thread's alone: every thread's font map gets the same cairo
+// font faces, and cairo (1.16) changes its list of the faces of a font
+// file unguarded when it makes or frees one. A worker's font map that died
+// with its thread (or later, on a thread of Pango's own that still held
+// it) could free a face while the main thread made one for its layouts
+// (the strings finish() measures, the first band of an export), corrupting
+// that list. So a worker's font map lives as long as the process; the main
+// thread loads its own fonts first, so that it holds every face a worker
+// takes; and a worker loads its fonts for a set of settings while the main
+// thread waits (the first batch, or one whose settings changed), one worker
+// after the other.
+// When no thread can be started, everything is measured by finish() on the
+// calling thread.
 //
 // Main thread only, like ModelTextMeasure: one batch is open at a time; a
 // batch made while another is open does nothing, and its texts go to the
-// open one. The destructor finishes a batch that was not finished, so the
-// workers are always joined before it is gone.
+// open one. The destructor finishes a batch that was not finished, so no
+// worker is still at a batch that is gone.
 
 #include <cstddef>
 #include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
-#include <thread>
 #include <vector>
 
 #include <pangomm/rectangle.h>
@@ -70,16 +84,21 @@ public:
   void finish(bool help = true);
 
   // What finish() found: the strings measured by workers, and the number of
-  // workers that started.
+  // workers the batch was handed to.
   size_t get_measured_by_workers() const { return m_by_workers; }
   size_t get_workers_started() const { return m_started; }
+  // The measuring threads this process has started so far.
+  static size_t get_threads_started();
+
+  // The part of a batch its workers share (the source's own).
+  struct Shared;
 
 private:
-  struct Shared;
 
   std::optional<Pango::Rectangle> add(std::string_view text);
   void hand_over();
   void start_workers();
+  void measure_left();
 
   bool m_open = false;
   bool m_finished = false;
@@ -91,7 +110,6 @@ private:
   // The chunk being filled: strings claimed in ModelTextMeasure.
   std::vector<std::string> m_filling;
   std::shared_ptr<Shared> m_shared;
-  std::vector<std::thread> m_threads;
 };
 
 } // namespace velkaro

@@ -3,6 +3,9 @@
 
 #include "model/workspace.h"
 
+#include <string>
+#include <utility>
+
 #include <gio/gio.h>
 
 #include "common/c_resource.h"
@@ -51,7 +54,14 @@ void ModelWorkspace::signal_update()
 
 void ModelWorkspace::begin_step()
 {
-  ++m_step_depth;
+  if (m_step_depth++ == 0)
+    m_step_failure.clear();
+}
+
+void ModelWorkspace::fail_step(const std::string& message)
+{
+  if (!is_tmp && m_step_depth > 0 && m_step_failure.empty())
+    m_step_failure = message;
 }
 
 void ModelWorkspace::end_step(bool changed)
@@ -59,13 +69,18 @@ void ModelWorkspace::end_step(bool changed)
   VK_CHECK(m_step_depth > 0);
   if (changed && !is_tmp)
     m_step_changed = true;
-  if (--m_step_depth > 0 || !m_step_changed)
+  if (--m_step_depth > 0)
     return;
-  m_step_changed = false;
-  if (!is_tmp) {
-    flush_layout();
-    m_signal_updated.emit();
+  const std::string failure = std::exchange(m_step_failure, {});
+  if (m_step_changed) {
+    m_step_changed = false;
+    if (!is_tmp) {
+      flush_layout();
+      m_signal_updated.emit();
+    }
   }
+  if (!failure.empty())
+    m_signal_step_failed.emit(failure);
 }
 
 // --- virtual defaults -------------------------------------------------------

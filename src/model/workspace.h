@@ -236,6 +236,20 @@ public:
   // notes that the step changed the document.
   void signal_update();
 
+  // A step failed for a rule of the document (fail_step()): what the user
+  // is told of it. Emitted once, after the step, when the outermost step
+  // closes.
+  sigc::signal<void(const std::string&)>& signal_step_failed() { return m_signal_step_failed; }
+  // While a step is open: why it failed (fail_step()), in the words the
+  // user is told; "" while it has not. Such a step's work has failed,
+  // whatever it answers (CtrlAction takes its record back), and the step
+  // is told of nothing else.
+  const std::string& get_step_failure() const { return m_step_failure; }
+  // The open step fails, for message unless it failed already. Outside a
+  // step and in temp mode (a dry run, whose answer the refusal is),
+  // nothing.
+  void fail_step(const std::string& message);
+
   // Opens a step (steps nest).
   void begin_step();
   // Closes the step opened last; changed tells that it left a non-empty
@@ -375,7 +389,11 @@ public:
   // changed) when elm is in a chain already, heads a stored chain, or would
   // cover a cell outside the grid; refused as quietly as a place that does
   // not fit (false, nothing changed) when the document would cover more
-  // cells than it may (covers_within()).
+  // cells than it may (covers_within()), and when the cell holds as many
+  // elements of those its kind counts as a cell may (counted ones; also
+  // for every other store, replace and paste, and in temp mode): the
+  // refusal (get_refusal()) then says so and the open step fails
+  // (fail_step()).
   bool store(const ElementPtr& elm);
   // Puts newe where olde was: newe takes olde's role, olde is removed, and
   // newe is appended to what remains of the chain at olde's anchor cell.
@@ -390,8 +408,20 @@ public:
   CellPos remove(const ElementPtr& elm);
   // Removes elm's stored descendants and, unless keep, elm itself. The
   // result is elm's former (keep: current) anchor cell; nothing for a null
-  // elm.
+  // elm. Unless keep, what can no longer stand in a cell it left
+  // (stranded_at()) goes too, with its descendants; and so does
+  // remove_families() (a removal never leaves what the reader refuses,
+  // while keep, which puts copies back, leaves that to the caller).
   std::optional<CellPos> remove_all(const ElementPtr& elm, bool keep);
+  // What can no longer stand in the chain at pos as it is now, because
+  // something it needs has left the cell or never came (the reader would
+  // refuse the document), and why, in the user's words ("the life head at
+  // (1, 0) would have no name"). Base: nothing.
+  struct Stranded {
+    std::vector<ElementPtr> elms;
+    std::string why;
+  };
+  virtual Stranded stranded_at(const CellPos& pos) const;
   // remove_all() of each of elms (nulls skipped), at once: every one with
   // its stored descendants, each element once, the elements of one cell in
   // one walk of its chain. Removing a family per element would walk a cell
@@ -530,7 +560,10 @@ public:
   // parent (null without one) with its family. A kind whose element may
   // go only with a larger whole names that whole.
   virtual InWay what_goes(const ElementPtr& elm) const;
-  // Pastes copy with its subs so that copy lands on target. Whatever stands
+  // Pastes copy with its subs so that copy lands on target. A paste that
+  // leaves a cell it stored in with what cannot stand there
+  // (stranded_at()) fails the open step (fail_step(): "Nothing is pasted:
+  // ..."). Whatever stands
   // in the way goes first, as what_goes() says. With consume the copy
   // itself goes into the document and copy becomes null. Without it, the
   // document gets a copy of it and copy is replaced by a fresh copy whose
@@ -706,11 +739,24 @@ protected:
   private:
     ModelWorkspace& m_ws;
   };
-  // Moves the reader to the first "workspace" element, at or after its
-  // current node; true there. False without an error for an input without
-  // any node (a file that does not exist). False with the reader failed for
-  // a broken document and for one without a workspace, whose message names
-  // its root element instead.
+  // One element the "workspace" element holds, by its name, and how it is
+  // read (false when the reader failed).
+  struct ReadPart {
+    const char* name;
+    std::function<bool()> read;
+  };
+  // Reads the document's "workspace" (skip_to_workspace()) as the kind of
+  // get_cells(): each child by its part, each part at most once; another
+  // element, or a part given twice, stops the reader naming its line. An
+  // input without any node reads nothing.
+  void read_parts(SerializingReader& reader, const std::vector<ReadPart>& parts);
+  // Moves the reader, standing on the start of the input or on its root
+  // element, to the root element, which must be "workspace"; true there.
+  // False without an error for an input without any node (a file that does
+  // not exist). False with the reader failed for a broken document, for
+  // one whose root is another element that holds a workspace (refused as
+  // an element the kind does not hold, on the root's line), and for one
+  // without a workspace, whose message names its root element instead.
   static bool skip_to_workspace(SerializingReader& reader);
   // Moves the complete temporary file over target (a rename in one
   // directory) and flushes the directory. False with error set when the
@@ -729,11 +775,22 @@ private:
   bool holds(const CellPos& pos, const ModelElement& elm) const;
   // Why store() refuses elm at the cursor, or nullptr: a cell outside the
   // grid, an element linked to another, one in the chain at the cursor, one
-  // heading a stored chain.
-  const char* refuse_store(const ModelElement& elm) const;
+  // heading a stored chain, or a cell holding as many counted elements as
+  // a cell may (CELL_FULL, which refuse_full() notes). Every store, replace
+  // and paste of every kind passes here, and so does every edit that puts
+  // an element into a cell: nothing makes a cell hold more than its
+  // reader takes. leaving, when given, goes from the chain at the cursor
+  // before elm comes.
+  const char* refuse_store(const ModelElement& elm, const ModelElement* leaving = nullptr);
   // The same, told whether the chain at the cursor holds elm (store_many_at()
   // walks it once for all its elements).
-  const char* refuse_store(const ModelElement& elm, bool in_chain) const;
+  const char* refuse_store(const ModelElement& elm, bool in_chain, const ModelElement* leaving = nullptr);
+  // The refusal of a full cell: no fault of the caller's (it is told to the
+  // user, not logged).
+  static const char* const CELL_FULL;
+  // A store at cell was refused for its bound: the refusal says so and the
+  // open step fails with "Nothing is inserted: ..." (fail_step()).
+  void refuse_full(const CellPos& cell);
   // store() with elm linked in before element number index of the chain
   // (index -1: appended).
   bool store_at(const ElementPtr& elm, int32_t index);
@@ -759,6 +816,8 @@ private:
   // Appends to found the stored descendants of elm, each after its own;
   // with seen, only those not in it, which takes them in (elm is put in
   // it too).
+  // remove_families() of what stranded_at() names in cells.
+  void take_stranded(const std::vector<CellPos>& cells);
   void collect_descendants(const ElementPtr& elm, std::vector<ElementPtr>& found);
   void collect_descendants(const ElementPtr& elm, std::vector<ElementPtr>& found,
                            std::unordered_set<const ModelElement*>& seen);
@@ -998,6 +1057,8 @@ private:
   std::function<std::shared_ptr<ModelWorkspace>()> m_make_empty;
   sigc::signal<void()> m_signal_updated;
   sigc::signal<void(const char*)> m_signal_notify;
+  sigc::signal<void(const std::string&)> m_signal_step_failed;
+  std::string m_step_failure;
   int m_step_depth = 0;
   bool m_step_changed = false;
 };

@@ -23,16 +23,18 @@ namespace velkaro {
 
 // --- store ------------------------------------------------------------------
 
-const char* ModelWorkspace::refuse_store(const ModelElement& elm) const
+const char* const ModelWorkspace::CELL_FULL = "the cell holds as many elements as a cell may";
+
+const char* ModelWorkspace::refuse_store(const ModelElement& elm, const ModelElement* leaving)
 {
   // An element with none before it or behind it is in the chain at the
   // cursor only as its head (or as the head of a chain holding that head):
   // no walk of a long chain is needed to tell.
   const ElementPtr head = get_c_elm();
-  return refuse_store(elm, head && (head.get() == &elm || elm.has_elm(*head)));
+  return refuse_store(elm, head && (head.get() == &elm || elm.has_elm(*head)), leaving);
 }
 
-const char* ModelWorkspace::refuse_store(const ModelElement& elm, bool in_chain) const
+const char* ModelWorkspace::refuse_store(const ModelElement& elm, bool in_chain, const ModelElement* leaving)
 {
   if (!cursor.get_is_valid() || !CellPos::in_range(int64_t{cursor.x} + elm.dh) ||
       !CellPos::in_range(int64_t{cursor.y} + elm.dv))
@@ -46,7 +48,25 @@ const char* ModelWorkspace::refuse_store(const ModelElement& elm, bool in_chain)
     return "it is in the chain at that cell already";
   if (elm.stored && elm.pos.get_is_valid() && elm_at(elm.pos).get() == &elm)
     return "it heads a stored chain";
+  // The reader refuses a cell holding more: no edit of any kind saves
+  // such a document. Undo and redo never meet the bound, as they bring
+  // back what was there.
+  const auto cells = get_cells();
+  if (cells->counts(elm)) {
+    const int32_t staying = cells->counted_at(cursor.x, cursor.y) - (leaving && cells->counts(*leaving) ? 1 : 0);
+    if (staying >= ModelElementCells::MAX_IN_CELL) {
+      refuse_full(cursor);
+      return CELL_FULL;
+    }
+  }
   return nullptr;
+}
+
+void ModelWorkspace::refuse_full(const CellPos& cell)
+{
+  set_refusal(Glib::ustring::compose(_("the cell %1 holds %2 elements already"), cell.to_string(),
+                                     ModelElementCells::MAX_IN_CELL));
+  fail_step(Glib::ustring::compose(_("Nothing is inserted: %1."), get_refusal()));
 }
 
 bool ModelWorkspace::store(const ElementPtr& elm)
@@ -67,8 +87,9 @@ bool ModelWorkspace::store_at(const ElementPtr& elm, int32_t index)
 {
   VK_CHECK_VAL(elm != nullptr, false);
   if (const char* why = refuse_store(*elm)) {
-    g_critical("ModelWorkspace::store: a %s cannot be stored at %s: %s", elm->get_type_name(),
-               cursor.to_string().c_str(), why);
+    if (why != CELL_FULL)
+      g_critical("ModelWorkspace::store: a %s cannot be stored at %s: %s", elm->get_type_name(),
+                 cursor.to_string().c_str(), why);
     return false;
   }
   record_add(cursor, elm, index);
@@ -225,14 +246,24 @@ void ModelWorkspace::store_many_at(const CellPos& pos, const std::vector<std::pa
       there.insert(e.get());
     });
   m_elements_visited += existing.size();
-  // What store_at() refuses, looked up in the chain walked once.
+  // What store_at() refuses, looked up in the chain walked once; the
+  // cell's count goes up with each one taken.
   std::vector<std::pair<ElementPtr, int32_t>> fresh;
+  const auto cells_now = get_cells();
+  int32_t counted = cells_now->counted_at(pos.x, pos.y);
   for (const auto& [elm, index] : entries) {
-    if (const char* why = refuse_store(*elm, there.contains(elm.get()))) {
-      g_critical("ModelWorkspace::store: a %s cannot be stored at %s: %s", elm->get_type_name(),
-                 cursor.to_string().c_str(), why);
+    const char* why = refuse_store(*elm, there.contains(elm.get()));
+    if (!why && cells_now->counts(*elm) && counted >= ModelElementCells::MAX_IN_CELL) {
+      refuse_full(pos);
+      why = CELL_FULL;
+    }
+    if (why) {
+      if (why != CELL_FULL)
+        g_critical("ModelWorkspace::store: a %s cannot be stored at %s: %s", elm->get_type_name(),
+                   cursor.to_string().c_str(), why);
       continue;
     }
+    counted += cells_now->counts(*elm) ? 1 : 0;
     there.insert(elm.get());
     fresh.emplace_back(elm, index);
   }
@@ -278,9 +309,10 @@ void ModelWorkspace::replace(const ElementPtr& olde, const ElementPtr& newe)
   const CellPos pos = anchor_of(olde);
   cursor = pos;
   // Refused before anything changes, so that the old element is not lost.
-  if (const char* why = refuse_store(*newe)) {
-    g_critical("ModelWorkspace::replace: a %s cannot take the place of a %s at %s: %s",
-               newe->get_type_name(), olde->get_type_name(), pos.to_string().c_str(), why);
+  if (const char* why = refuse_store(*newe, olde.get())) {
+    if (why != CELL_FULL)
+      g_critical("ModelWorkspace::replace: a %s cannot take the place of a %s at %s: %s",
+                 newe->get_type_name(), olde->get_type_name(), pos.to_string().c_str(), why);
     return;
   }
   const LayoutBatch batch(*this);
@@ -296,9 +328,10 @@ void ModelWorkspace::replace_in_place(const ElementPtr& olde, const ElementPtr& 
   VK_CHECK(newe != nullptr);
   const CellPos pos = anchor_of(olde);
   cursor = pos;
-  if (const char* why = refuse_store(*newe)) {
-    g_critical("ModelWorkspace::replace_in_place: a %s cannot take the place of a %s at %s: %s",
-               newe->get_type_name(), olde->get_type_name(), pos.to_string().c_str(), why);
+  if (const char* why = refuse_store(*newe, olde.get())) {
+    if (why != CELL_FULL)
+      g_critical("ModelWorkspace::replace_in_place: a %s cannot take the place of a %s at %s: %s",
+                 newe->get_type_name(), olde->get_type_name(), pos.to_string().c_str(), why);
     return;
   }
   const LayoutBatch batch(*this);
@@ -343,7 +376,29 @@ std::optional<CellPos> ModelWorkspace::remove_all(const ElementPtr& elm, bool ke
     remove_many_on(at, by_cell.elms[{at.x, at.y}]);
   if (keep)
     return anchor_of(elm);
-  return remove(elm);
+  const CellPos at = remove(elm);
+  by_cell.cells.push_back(at);
+  take_stranded(by_cell.cells);
+  return at;
+}
+
+ModelWorkspace::Stranded ModelWorkspace::stranded_at(const CellPos&) const
+{
+  return {};
+}
+
+void ModelWorkspace::take_stranded(const std::vector<CellPos>& cells)
+{
+  std::vector<ElementPtr> going;
+  for (const CellPos& at : cells) {
+    if (!at.get_is_valid())
+      continue;
+    Stranded left = stranded_at(at);
+    going.insert(going.end(), left.elms.begin(), left.elms.end());
+  }
+  // Which takes what their going strands in turn.
+  if (!going.empty())
+    remove_families(going);
 }
 
 void ModelWorkspace::remove_families(const std::vector<ElementPtr>& elms)
@@ -367,6 +422,7 @@ void ModelWorkspace::remove_families(const std::vector<ElementPtr>& elms)
   for (const CellPos& at : by_cell.cells)
     if (at.get_is_valid())
       remove_many_on(at, by_cell.elms[{at.x, at.y}]);
+  take_stranded(by_cell.cells);
 }
 
 std::vector<ModelWorkspace::ElementPtr> ModelWorkspace::take_families(const std::vector<ElementPtr>& elms)

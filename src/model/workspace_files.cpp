@@ -37,20 +37,30 @@ bool ModelWorkspace::read(SerializingReader& reader)
   // The texts read are measured meanwhile on other threads, before the
   // layout needs them.
   ModelTextMeasureBatch measuring;
-  reader.set_kind(get_cells()->get_document_kind());
-  if (skip_to_workspace(reader)) {
-    (void)reader.foreach_subtree([&] {
-      if (!reader.get_is_start_element())
-        return true;
-      if (reader.get_name() == "element_cells")
-        return get_cells()->read(reader);
-      reader.refuse_element();
-      return false;
-    });
-  }
+  read_parts(reader, {{"element_cells", [&] { return get_cells()->read(reader); }}});
   measuring.finish();
   update_layout_all();
   return !reader.has_error();
+}
+
+void ModelWorkspace::read_parts(SerializingReader& reader, const std::vector<ReadPart>& parts)
+{
+  reader.set_kind(get_cells()->get_document_kind());
+  if (!skip_to_workspace(reader))
+    return;
+  // A second one would be read over what the first brought, past the
+  // checks each read makes of what it holds.
+  SerializingReader::OnceEach once("workspace");
+  (void)reader.foreach_subtree([&] {
+    if (!reader.get_is_start_element())
+      return true;
+    const std::string name = reader.get_name();
+    for (const ReadPart& part : parts)
+      if (name == part.name)
+        return once.take(reader) && part.read();
+    reader.refuse_element();
+    return false;
+  });
 }
 
 bool ModelWorkspace::skip_to_workspace(SerializingReader& reader)
@@ -61,13 +71,21 @@ bool ModelWorkspace::skip_to_workspace(SerializingReader& reader)
   // document.
   if (!on_a_node && !reader.next())
     return false;
-  if (reader.skip_to_element("workspace"))
+  if (reader.get_is_start_element() && reader.get_name() == "workspace" && reader.get_depth() == 0)
     return true;
+  // The workspace is the root: what holds it, and whatever stands beside
+  // it, the next save would drop.
+  const long root_line = reader.get_line();
+  const std::string root = reader.get_root_name();
+  if (reader.skip_to_element("workspace")) {
+    reader.refuse_element_at(root_line, root);
+    return false;
+  }
   // Any other document must hold a workspace, or the next save would
   // replace a file that is not ours by an empty document.
   if (!reader.has_error())
-    reader.fail_document("the file is not a Velkaro document (its root element is <" +
-                         reader.get_root_name() + ">, not <workspace>)");
+    reader.fail_document("the file is not a Velkaro document (its root element is <" + root +
+                         ">, not <workspace>)");
   return false;
 }
 

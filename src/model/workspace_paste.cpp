@@ -4,6 +4,7 @@
 #include <set>
 #include <unordered_set>
 #include <utility>
+#include <vector>
 
 #include <glib.h>
 #include <glibmm/ustring.h>
@@ -43,6 +44,25 @@ void add_cover(const ModelElement& copy, const CellPos& delta, std::set<std::pai
       cover.insert({x + i * copy.get_exthdir(), y + j * copy.get_extvdir()});
   for (const auto& sub : copy.subs)
     add_cover(*sub, delta, cover);
+}
+
+// The anchor cells of copy and of the copies it carries, moved by delta,
+// each once.
+std::vector<CellPos> cells_of_copy(const ModelElement& copy, const CellPos& delta)
+{
+  std::vector<CellPos> cells;
+  std::set<std::pair<int32_t, int32_t>> seen;
+  std::vector<const ModelElement*> pending{&copy};
+  while (!pending.empty()) {
+    const ModelElement* c = pending.back();
+    pending.pop_back();
+    const CellPos at = c->origpos.add(delta);
+    if (seen.insert({at.x, at.y}).second)
+      cells.push_back(at);
+    for (const auto& sub : c->subs)
+      pending.push_back(sub.get());
+  }
+  return cells;
 }
 
 } // namespace
@@ -131,12 +151,18 @@ bool ModelWorkspace::paste(ElementPtr& copy, const CellPos& target, bool consume
   }
   if (!make_room(copy, target))
     return false;
+  const std::vector<CellPos> cells = cells_of_copy(*copy, delta);
   if (consume) {
     (void)store_copy(copy, delta);
     copy = nullptr;
   } else {
     paste_keeping(copy, delta);
   }
+  for (const CellPos& at : cells)
+    if (const Stranded left = stranded_at(at); !left.elms.empty()) {
+      fail_step(Glib::ustring::compose(_("Nothing is pasted: %1."), left.why));
+      break;
+    }
   // A block's elements stay in process until the whole block has moved
   // (move_block() clears them).
   if (!m_keep_in_way)

@@ -186,7 +186,8 @@ bool ModelWorkspace::all_or_nothing(const std::function<bool()>& op)
   bool done = false;
   {
     const ScopeGuard pop([this] { m_trials.pop_back(); });
-    done = op();
+    // A store the bound of its cell refused fails the whole operation.
+    done = op() && m_step_failure.empty();
   }
   if (done) {
     if (!own->get_is_empty())

@@ -23,7 +23,7 @@
 // row, and typing starts at the line's end or start. Where nothing is
 // inserted and no other mode takes the key over, the workspace's refusal
 // says why (a tip line or a bottom edge takes no text; "M" starts a message
-// only on an empty cell; what stands in the way), and the context's alert
+// only on an empty cell; what stands in the way), and the command bar
 // shows it (CtrlCellMode::insert_saying_why()).
 //
 // Copy ("y") and cut ("x") take the life line, or on a life-line cell with

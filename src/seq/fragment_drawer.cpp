@@ -14,6 +14,20 @@ namespace velkaro {
 
 using namespace seq_geom;
 
+SeqFragmentDrawer::Pass SeqFragmentDrawer::text_pass(const ModelElement& elm, const SeqTextElement& text)
+{
+  const auto parent = text.get_parent();
+  if (std::dynamic_pointer_cast<SeqMsgLine>(parent))
+    return Pass::none;
+  if (std::dynamic_pointer_cast<SeqFragment>(parent))
+    return Pass::fragment;
+  if (std::dynamic_pointer_cast<SeqSeparator>(parent))
+    return Pass::separator;
+  if (std::dynamic_pointer_cast<SeqFragLine>(parent) || elm.has<SeqFragLine>(ANY_ROLE))
+    return Pass::frame_line;
+  return elm.has<SeqSeparator>(ANY_ROLE) ? Pass::separator : Pass::fragment;
+}
+
 void SeqFragmentDrawer::draw()
 {
   each_target<SeqFragment>(get_clip_region(), [this] { draw_frag(); });
@@ -22,7 +36,7 @@ void SeqFragmentDrawer::draw()
     m_sp = std::dynamic_pointer_cast<SeqSeparator>(now_elm);
     m_v_fl = now_elm->seek<SeqFragLine>(1);
     draw_separator();
-    draw_text_elm(Point(0, 0));
+    draw_text_of(Pass::separator);
   });
   m_h_fl.reset();
   m_v_fl.reset();
@@ -34,12 +48,22 @@ void SeqFragmentDrawer::visit_frag_line()
   m_h_fl = now_elm->seek<SeqFragLine>(0);
   m_v_fl = now_elm->seek<SeqFragLine>(1);
   draw_frag_line(m_h_fl != nullptr, m_v_fl != nullptr);
-  // The text of a message line crossing the frame is the message drawer's
-  // to draw, above the line; drawn here too it would show twice.
+  draw_text_of(Pass::frame_line);
+}
+
+void SeqFragmentDrawer::draw_text_of(Pass pass)
+{
+  // Once a cell, at the first element of the pass's kind there.
+  const ModelElement* first = nullptr;
+  switch (pass) {
+  case Pass::fragment: first = now_elm->seek<SeqFragment>(ANY_ROLE).get(); break;
+  case Pass::frame_line: first = now_elm->seek<SeqFragLine>(ANY_ROLE).get(); break;
+  case Pass::separator: first = now_elm->seek<SeqSeparator>(ANY_ROLE).get(); break;
+  case Pass::none: return;
+  }
   const auto text = now_elm->seek<SeqTextElement>(ANY_ROLE);
-  if (text && std::dynamic_pointer_cast<SeqMsgLine>(text->get_parent()))
-    return;
-  draw_text_elm(Point(0, 0));
+  if (first == now_elm.get() && text && text_pass(*now_elm, *text) == pass)
+    draw_text_elm(Point(0, 0));
 }
 
 void SeqFragmentDrawer::draw_frag()
@@ -56,7 +80,7 @@ void SeqFragmentDrawer::draw_frag()
   cr->line_to(right - LABEL_CUT, bottom);
   cr->close_path();
   cr->stroke();
-  draw_text_elm(Point(0, 0));
+  draw_text_of(Pass::fragment);
 }
 
 void SeqFragmentDrawer::draw_frag_line(bool h, bool v)
@@ -106,8 +130,12 @@ void SeqFragmentDrawer::draw_separator()
 {
   const auto& cr = get_cr();
   const double sy = now_rect.y + SEP_DOWN;
-  // It meets the frame's right side in the middle of the right column.
-  const double e = m_v_fl && !m_v_fl->is_topleft ? now_rect.get_xmid() : now_rect.get_right();
+  // It meets its frame's right side in the middle of the right column; the
+  // right side of a fragment nested in the operand is no end of it.
+  const auto own = m_sp ? m_sp->get_fl() : nullptr;
+  const bool at_right_side =
+      m_v_fl && !m_v_fl->is_topleft && (!own || m_v_fl->get_fm() == own->get_fm());
+  const double e = at_right_side ? now_rect.get_xmid() : now_rect.get_right();
   set_dash(cr, SEP_ON, SEP_OFF, offset());
   segment(cr, now_rect.x, sy, e, sy);
   cr->stroke();

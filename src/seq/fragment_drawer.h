@@ -15,8 +15,10 @@
 
 namespace velkaro {
 
+class ModelElement;
 class SeqFragLine;
 class SeqSeparator;
+class SeqTextElement;
 
 class SeqFragmentDrawer : public ViewWsDrawer {
 public:
@@ -35,8 +37,15 @@ public:
   double offset() const;
 
 private:
+  // The passes of draw(), in their order; none: another drawer's.
+  enum class Pass { fragment, frame_line, separator, none };
+
+  // The pass that draws text, the first text of the chain elm stands in.
+  static Pass text_pass(const ModelElement& elm, const SeqTextElement& text);
   // The frame-line pass's visit of one cell.
   void visit_frag_line();
+  // The first text of the visited cell, when pass draws it.
+  void draw_text_of(Pass pass);
 
   std::shared_ptr<SeqFragLine> m_h_fl;
   std::shared_ptr<SeqFragLine> m_v_fl;

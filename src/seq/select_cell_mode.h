@@ -5,8 +5,8 @@
 //   "insert-fragment" I "Insert a fragment" (recorded for undo): a fragment
 //   framing the selection (at least 3 by 3 cells, and only where nothing in
 //   its frame's cells is in the way), then the cell mode. A refused
-//   fragment records nothing, the mode stays and the context's alert says
-//   why.
+//   fragment records nothing, the mode stays and the command bar says why
+//   (CtrlContext::show_refusal()).
 //
 // Ownership: as every mode; it keeps the context's SeqWorkspace.
 

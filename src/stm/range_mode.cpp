@@ -3,10 +3,13 @@
 #include <string_view>
 
 #include <glib.h>
+#include <glibmm/ustring.h>
 
 #include "common/cell_range.h"
+#include "common/i18n.h"
 #include "stm/context.h"
 #include "stm/doc/line_elms.h"
+#include "stm/doc/transaction.h"
 #include "stm/doc/workspace.h"
 
 namespace velkaro {
@@ -20,7 +23,7 @@ constexpr std::string_view STRETCHED[] = {"StmComposite", "StmTransaction", "Stm
 
 StmRangeMode::StmRangeMode(StmContext& ctrl) : CtrlRangeMode(ctrl), m_ws(ctrl.get_stm_ws()) {}
 
-void StmRangeMode::on_enter_for(const std::string&) {}
+void StmRangeMode::on_enter_for(const std::string&) { m_told.clear(); }
 
 bool StmRangeMode::get_keeps_point_insertion() const
 {
@@ -71,7 +74,12 @@ void StmRangeMode::update_stm_element(CellPos epos)
   if (from == to && std::dynamic_pointer_cast<StmLineElms>(ctx.edit_elm))
     return;
   // Not kept: the next preview puts the stored element back first.
-  (void)m_ws->resize(ctx.edit_elm, CellRange{from, to}, {-1, -1});
+  if (m_ws->resize_joined(ctx.edit_elm, CellRange{from, to}) || ctx.get_in_test() || m_ws->get_refusal() == m_told)
+    return;
+  m_told = m_ws->get_refusal();
+  const bool transition = std::dynamic_pointer_cast<StmTransaction>(ctx.edit_elm) != nullptr;
+  ctx.show_refusal(Glib::ustring::compose(
+    transition ? _("The transition is not resized: %1.") : _("The element is not resized: %1."), m_told));
 }
 
 } // namespace velkaro

@@ -24,7 +24,11 @@
 // back before it stretches again. A line element keeps a length: with the
 // cursor on its anchor cell the preview leaves it as it was, so settling
 // there changes nothing and records nothing (as the insertion of a line
-// settled where it started stores nothing).
+// settled where it started stores nothing). A transition stretched so keeps
+// its path joined (StmWorkspace::resize_joined()): what goes on from its end
+// moves with the end; a stretch that would cut a branch loose is refused,
+// the preview keeps the transition as it was, and the window's alert says
+// why, once for each reason in a visit of the mode.
 //
 // Ownership: as every mode; it keeps the context's StmWorkspace.
 
@@ -43,7 +47,7 @@ public:
   explicit StmRangeMode(StmContext& ctrl);
 
   void update_element(CellPos epos) override;
-  // Nothing to adjust on entering.
+  // Forgets the refusal told in the previous visit.
   void on_enter_for(const std::string& type_name) override;
   // A transition or a concurrency line of no length is no element.
   bool get_keeps_point_insertion() const override;
@@ -52,6 +56,8 @@ private:
   void update_stm_element(CellPos epos);
 
   std::shared_ptr<StmWorkspace> m_ws;
+  // The refusal of a stretch told last in this visit.
+  std::string m_told;
 };
 
 } // namespace velkaro

@@ -46,7 +46,7 @@ bool StmSelectCellMode::insert_compo()
     tell_refusal(_("No composite state is made there"));
   else if (range && !m_ws->covers_within((std::abs(int64_t{range->end.x} - range->start.x) + 1) *
                                          (std::abs(int64_t{range->end.y} - range->start.y) + 1)))
-    get_ctrl().show_alert(Glib::ustring::compose(
+    get_ctrl().show_refusal(Glib::ustring::compose(
       _("No composite state is made there: the diagram would cover more than %1 cells."),
       ModelElementCells::MAX_COVER));
   m_ws->clear_in_process();

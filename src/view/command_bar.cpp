@@ -75,7 +75,9 @@ void ViewCommandBar::draw_command_line(CtrlCmdCtrl& cmd)
 void ViewCommandBar::draw_mode_and_keys(CtrlCmdCtrl& cmd)
 {
   ViewTextDrawer mode(m_dc);
-  mode.add_layout(cmd.get_mode_layout(), -1, nullptr);
+  // A refusal stands where the mode's name stands, until the next key.
+  const bool refused = !cmd.get_refusal_layout()->get_text().empty();
+  mode.add_layout(refused ? cmd.get_refusal_layout() : cmd.get_mode_layout(), -1, nullptr);
   mode.draw();
 
   ViewTextDrawer keys(m_dc);

@@ -3,13 +3,15 @@
 // owns the window's command-line controller (CtrlCmdCtrl) and draws, on an
 // opaque black background in the dark palette's text colour:
 // - while the command line is off, the current mode's name at the left
-//   edge and the pending leading keys ending at the right edge (a text
-//   wider than the bar starts left of its left edge and is cut there);
+//   edge (in its place, while the context shows one, why the last editing
+//   key changed nothing: CtrlContext::show_refusal()) and the pending
+//   leading keys ending at the right edge (a text wider than the bar starts
+//   left of its left edge and is cut there);
 // - while it is on, the prompt ":" at the left edge, the command text right
 //   after it and the text cursor (a bar 2 wide).
 // It handles no input itself: the command line's key binder and text
 // editor work on this widget, and the command line queues a redraw whenever
-// the mode, the leading keys or the command text change.
+// the mode, the refusal, the leading keys or the command text change.
 //
 // At least 20 by 20 pixels; it takes the window's width, not extra height.
 //

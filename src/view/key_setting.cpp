@@ -6,6 +6,7 @@
 
 #include <glibmm/markup.h>
 #include <gtk/gtk.h>
+#include <gtkmm/window.h>
 
 #include "common/i18n.h"
 #include "ctrl/context.h"
@@ -34,7 +35,28 @@ ViewKeySetting::ViewKeySetting(const std::shared_ptr<CtrlContext>& ctrl, std::fu
 
 ViewKeySetting::~ViewKeySetting() = default;
 
-void ViewKeySetting::show_list() { set_visible_child("list"); }
+void ViewKeySetting::show_list()
+{
+  const bool from_editor = holds_focus(m_editor);
+  set_visible_child("list");
+  // The stack hands the focus the editor's page held to the list, which
+  // gives it to the button of its row it had, if that is still there: an
+  // edit rebuilds its row, and the focus would stay on the hidden page,
+  // where the list's keys never come.
+  if (from_editor && !holds_focus(m_scrolled)) {
+    if (ViewKeyRow* row = m_editor.get_row())
+      row->grab_focus();
+    else
+      m_list_box.child_focus(Gtk::DIR_TAB_FORWARD);
+  }
+}
+
+bool ViewKeySetting::holds_focus(const Gtk::Widget& w)
+{
+  const auto* window = dynamic_cast<const Gtk::Window*>(w.get_toplevel());
+  const Gtk::Widget* focus = window ? window->get_focus() : nullptr;
+  return focus && (focus == &w || focus->is_ancestor(const_cast<Gtk::Widget&>(w)));
+}
 
 void ViewKeySetting::show_key_editor(ViewKeyRow& row, const std::string& type, const std::optional<std::string>& key)
 {

@@ -135,6 +135,8 @@ public:
 
   const std::vector<std::string>& get_keys() const { return m_keys; }
   const WrapperPtr& get_action() const { return m_action; }
+  // The row whose action is edited; null before the editor is first opened.
+  ViewKeyRow* get_row() const { return m_row; }
   // The page "add"'s widgets, null before it is first built.
   Gtk::Button* get_type_button() const { return m_type_button; }
   Gtk::Button* get_ok_button() const { return m_ok_button; }
@@ -151,6 +153,8 @@ private:
   void move_focus(GtkDirectionType dir);
 
   ViewKeySetting& m_ks;
+  // A row of the list, which lives as long as the view.
+  ViewKeyRow* m_row = nullptr;
   WrapperPtr m_action;
   std::string m_type;
   std::optional<std::string> m_key;
@@ -179,7 +183,9 @@ public:
   // The context, or null once it is gone.
   std::shared_ptr<CtrlContext> get_ctrl() const { return m_ctrl.lock(); }
 
-  // Shows the page "list".
+  // Shows the page "list". Coming back from the editor, the focus goes to
+  // the edited row (it has its new keys), so that the list's keys, Esc
+  // among them, work at once.
   void show_list();
   // Opens the editor on row's action (ViewKeyEditor::set_editor), then
   // shows the page "editor".
@@ -201,6 +207,8 @@ public:
   std::vector<ViewKeyRow*> get_rows();
 
 private:
+  // Whether the window's focus widget is w or inside it.
+  static bool holds_focus(const Gtk::Widget& w);
   void init_lb(CtrlContext& ctrl);
   void update_header(Gtk::ListBoxRow* row, Gtk::ListBoxRow* before);
   bool on_key(GdkEventKey* event);

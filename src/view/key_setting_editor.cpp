@@ -18,6 +18,7 @@ ViewKeyEditor::ViewKeyEditor(ViewKeySetting& ks) : m_ks(ks)
 
 void ViewKeyEditor::set_editor(ViewKeyRow& row, const std::string& type, const std::optional<std::string>& key)
 {
+  m_row = &row;
   m_action = row.get_action();
   m_type = type;
   m_key = key;

@@ -7,6 +7,7 @@
 
 #include "common/app_id.h"
 #include "seq/context.h"
+#include "view/widgets_for_test.h"
 
 namespace velkaro::test {
 
@@ -61,6 +62,12 @@ void pump()
 {
   while (gtk_events_pending())
     gtk_main_iteration_do(FALSE);
+}
+
+void type_keys(Gtk::Window& window, const std::string& keys)
+{
+  for (const char c : keys)
+    press(window, gdk_unicode_to_keyval(static_cast<guint32>(c)));
 }
 
 void MainWindowFixture::SetUp()

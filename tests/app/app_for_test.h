@@ -56,6 +56,10 @@ Glib::RefPtr<Gtk::Application> test_application();
 // Runs the main-loop work that is pending.
 void pump();
 
+// Each character of keys pressed on window as its key, as the display sends
+// it (widgets_for_test.h: press()).
+void type_keys(Gtk::Window& window, const std::string& keys);
+
 // The fixture of the main window's tests: the application (null without a
 // display), the fake dialogs and a temporary folder. A fixture that adds
 // its own SetUp() calls this one first and returns while app is null.

@@ -22,13 +22,6 @@
 namespace velkaro::test {
 namespace {
 
-// Each key of keys in window, a character a key.
-void type_keys(MainWindow& window, const std::string& keys)
-{
-  for (const char c : keys)
-    press(window, gdk_unicode_to_keyval(static_cast<guint>(c)));
-}
-
 // ":" then line, then Return.
 void run_command(MainWindow& window, const std::string& line)
 {

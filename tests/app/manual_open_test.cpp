@@ -1,6 +1,7 @@
 // Opening the manual in the desktop's browser: when no program shows the
 // page, whether the opener cannot be started or finds nothing to show it
-// with, the window says so in a message that gives the page's path.
+// with, the window says so in the user's words and gives the page's path to
+// open by hand; why the opener failed goes to the log.
 
 #include <signal.h>
 #include <sys/stat.h>
@@ -20,6 +21,7 @@
 #include "app/main_window.h"
 #include "app/manual.h"
 #include "ctrl/gdk_events_for_test.h"
+#include "support/log_capture.h"
 #include "support/test_env.h"
 
 namespace velkaro::test {
@@ -95,6 +97,20 @@ protected:
     return in >> pid && pid > 0 && kill(pid, 0) != 0 && errno == ESRCH;
   }
 
+  // What the window says when no program shows the page.
+  std::string told() const
+  {
+    return "No program could show the manual.\nOpen this page in a web browser:\n" + page.string();
+  }
+  // Whether one of the lines names what.
+  static bool logged(const LogCapture& log, const std::string& what)
+  {
+    for (const auto& line : log.messages)
+      if (line.find(what) != std::string::npos)
+        return true;
+    return false;
+  }
+
   // A path with a space, which the address escapes and the message does not.
   const fs::path page = dir.path() / "the manual" / "en.html";
   const fs::path bin = dir.path() / "bin";
@@ -105,10 +121,10 @@ TEST_F(ManualOpening, AnOpenerThatCannotBeStartedIsShownWithThePagesPath)
 {
   VELKARO_REQUIRE_GTK();
   const OpenerPathOnly path(bin);
+  const LogCapture log(G_LOG_LEVEL_MESSAGE);
   window->show_manual_page(page.string());
-  ASSERT_EQ(dialogs.messages.size(), 1u);
-  EXPECT_NE(dialogs.messages[0].find(page.string()), std::string::npos) << dialogs.messages[0];
-  EXPECT_NE(dialogs.messages[0].find(MANUAL_OPENER), std::string::npos) << dialogs.messages[0];
+  EXPECT_EQ(dialogs.messages, std::vector<std::string>{told()});
+  EXPECT_TRUE(logged(log, std::string("\"") + MANUAL_OPENER + "\" could not be started"));
 }
 
 TEST_F(ManualOpening, AnOpenerThatFindsNoBrowserIsShownWithThePagesPath)
@@ -117,12 +133,13 @@ TEST_F(ManualOpening, AnOpenerThatFindsNoBrowserIsShownWithThePagesPath)
   // As xdg-open ends where no browser is installed.
   write_fake_opener(bin, 3);
   const OpenerPathOnly path(bin);
+  const LogCapture log(G_LOG_LEVEL_MESSAGE);
   window->show_manual_page(page.string());
   ASSERT_TRUE(wait_until([&] { return !dialogs.messages.empty(); }, "the message"));
   EXPECT_EQ(opened(), manual_uri(page.string()));
-  ASSERT_EQ(dialogs.messages.size(), 1u);
-  EXPECT_NE(dialogs.messages[0].find(page.string()), std::string::npos) << dialogs.messages[0];
-  EXPECT_NE(dialogs.messages[0].find("3"), std::string::npos) << dialogs.messages[0];
+  // The opener's status is no word of the user's: the log keeps it.
+  EXPECT_EQ(dialogs.messages, std::vector<std::string>{told()});
+  EXPECT_TRUE(logged(log, "exited with code 3"));
 }
 
 TEST_F(ManualOpening, AnOpenerThatShowsThePageSaysNothing)
@@ -172,6 +189,7 @@ TEST_F(ManualOpening, AnOpenerThatReportsAMissingProgramIsShownWithThePagesPath)
     fs::remove(bin / "pid");
     write_fake_opener(bin, 0, c.report);
     const OpenerPathOnly path(bin);
+    const LogCapture log(G_LOG_LEVEL_MESSAGE);
     window->show_manual_page(page.string());
     if (c.missing.empty()) {
       ASSERT_TRUE(wait_until([&] { return opened() == manual_uri(page.string()) && opener_reaped(); },
@@ -181,10 +199,8 @@ TEST_F(ManualOpening, AnOpenerThatReportsAMissingProgramIsShownWithThePagesPath)
       continue;
     }
     ASSERT_TRUE(wait_until([&] { return !dialogs.messages.empty(); }, "the message"));
-    ASSERT_EQ(dialogs.messages.size(), 1u);
-    EXPECT_NE(dialogs.messages[0].find(page.string()), std::string::npos) << dialogs.messages[0];
-    EXPECT_NE(dialogs.messages[0].find("\"" + c.missing + "\", which is not installed"), std::string::npos)
-      << dialogs.messages[0];
+    EXPECT_EQ(dialogs.messages, std::vector<std::string>{told()});
+    EXPECT_TRUE(logged(log, "\"" + c.missing + "\", which is not installed"));
   }
 }
 

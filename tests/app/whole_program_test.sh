@@ -6,9 +6,15 @@
 # working directory. Screenshots go into the temporary folder, which is kept
 # when a step fails.
 #
-# Usage: whole_program_test.sh VELKARO WM_CLOSE
-#   VELKARO   the executable
-#   WM_CLOSE  the helper that sends WM_DELETE_WINDOW to a window
+# Usage: whole_program_test.sh VELKARO WM_CLOSE BAR_PICTURE CLIPBOARD_TEXT
+#   VELKARO         the executable
+#   WM_CLOSE        the helper that sends WM_DELETE_WINDOW to a window
+#   BAR_PICTURE     the helper that draws the command bar saying a text
+#   CLIPBOARD_TEXT  the helper that prints the clipboard's text
+# What the program says is read as a user reads it: the command bar of a
+# screenshot is compared with the bar drawn saying the expected words, and
+# a message dialog's text is copied to the clipboard with the keys a user
+# copies it with.
 # With VELKARO_KEEP_TEMP=1 the temporary folder is kept after a pass too.
 # With VELKARO_EDITOR_SCREENSHOT=<file>, the screenshot of the editor with
 # its small diagram is copied there (scripts/doc-images uses it).
@@ -16,6 +22,8 @@ set -euo pipefail
 
 exe=$(realpath "$1")
 wm_close=$(realpath "$2")
+bar_picture=$(realpath "$3")
+clipboard_text=$(realpath "$4")
 # The program is started as a user starts it: through scripts/run, from the
 # folder of the user's files, with this build's executable.
 run_script=$(realpath "$(dirname "$0")/../../scripts/run")
@@ -26,8 +34,13 @@ done
 tmp=$(mktemp -d "${TMPDIR:-/tmp}/velkaro-whole-XXXXXX")
 shots=$tmp/shots
 work=$tmp/work
-mkdir -p "$shots" "$work/sub" "$tmp/home" "$tmp/config" "$tmp/elsewhere" "$tmp/run"
+mkdir -p "$shots" "$work/sub" "$tmp/home" "$tmp/config" "$tmp/elsewhere" "$tmp/run" "$tmp/bin" "$tmp/tool-config"
 chmod 700 "$tmp/run"
+# The desktop's opener as it ends where no program can show a page (no
+# browser is installed): the program runs this one, found first on PATH,
+# so that no run opens a browser of the machine.
+printf '#!/bin/sh\necho "xdg-open: no method available for opening '"'"'$1'"'"'" >&2\nexit 3\n' >"$tmp/bin/xdg-open"
+chmod +x "$tmp/bin/xdg-open"
 xvfb_pid=""
 app_pid=""
 step="start"
@@ -89,7 +102,8 @@ start_app() {
     cd "$work"
     # No session bus: every run is a program of its own, never a second
     # window of another instance.
-    exec env -u DBUS_SESSION_BUS_ADDRESS XDG_RUNTIME_DIR="$tmp/run" HOME="$tmp/home" XDG_CONFIG_HOME="$tmp/config" \
+    exec env -u DBUS_SESSION_BUS_ADDRESS PATH="$tmp/bin:$PATH" XDG_RUNTIME_DIR="$tmp/run" HOME="$tmp/home" \
+      XDG_CONFIG_HOME="$tmp/config" \
       XDG_DATA_HOME="$tmp/home/data" XDG_CACHE_HOME="$tmp/home/cache" \
       G_MESSAGES_DEBUG=all NO_AT_BRIDGE=1 GDK_BACKEND=x11 GSETTINGS_BACKEND=memory LANG=C.UTF-8 \
       ASAN_OPTIONS="${ASAN_OPTIONS:-detect_leaks=0}" VELKARO_RUN_PROGRAM="$exe" bash "$run_script" "$@" \
@@ -197,6 +211,48 @@ expect_exit() {
 }
 
 close_main() { "$wm_close" "$main_wid"; }
+
+# The helpers run as the program does (its display, language and settings).
+helper() {
+  env -u DBUS_SESSION_BUS_ADDRESS XDG_RUNTIME_DIR="$tmp/run" HOME="$tmp/home" XDG_CONFIG_HOME="$tmp/tool-config" \
+    NO_AT_BRIDGE=1 GDK_BACKEND=x11 GSETTINGS_BACKEND=memory LANG=C.UTF-8 \
+    ASAN_OPTIONS="${ASAN_OPTIONS:-detect_leaks=0}" "$@"
+}
+
+# Whether the command bar of the main window shows the picture $1 (made by
+# bar_picture_of): the bottom rows of a screenshot (named $2), as high as
+# the picture, hold the same pixels.
+bar_is() {
+  local picture=$1 name=$2 size
+  size=$(identify -format '%wx%h' "$picture")
+  shot "$name" "$main_wid"
+  convert "$shots/$name.png" -gravity South -crop "$size+0+0" +repage "$shots/$name-bar.png"
+  [ "$(compare -metric AE "$shots/$name-bar.png" "$picture" null: 2>&1)" = "0" ]
+}
+# The command bar of the main window's width saying $1 ("": the mode's name
+# alone), drawn into the picture $2.
+bar_picture_of() {
+  local width
+  width=$(xdotool getwindowgeometry "$main_wid" | awk '/Geometry:/ { split($2, g, "x"); print g[1] }')
+  helper "$bar_picture" "$width" "$1" "$2" || fail "the command bar could not be drawn"
+}
+# Waits until the command bar says $1 ("": shows the mode's name); $2 names
+# the screenshots.
+expect_bar() {
+  bar_picture_of "$1" "$shots/$2-expected.png"
+  wait_until "the command bar to say \"$1\"" bar_is "$shots/$2-expected.png" "$2"
+}
+
+clipboard_is() { [ "$(helper "$clipboard_text" 2>/dev/null)" = "$1" ]; }
+
+# Whether the main view shows the diagram (dark) rather than the key setting
+# (light): a pixel in the middle of the window; $1 names the screenshot.
+diagram_shown() {
+  shot "$1" "$main_wid"
+  local grey
+  grey=$(convert "$shots/$1.png" -crop 1x1+450+300 -colorspace Gray -format '%[fx:int(255*p{0,0})]' info:)
+  ((grey < 64))
+}
 
 # The row of the first pixel of the tool bar's tint (a green) in the top-left
 # corner of a window screenshot.
@@ -452,6 +508,50 @@ step=":r a document of deeply nested boxes"
 rm -f "$tmp/config/velkaro/velkaro_seq.conf"
 start_app
 expect_title "VelkaroSEQ"
+
+step="a refused key is said in the command bar, with no dialog"
+# A life line in column 0; M on its second cell refuses: a new message
+# starts only on an empty cell.
+keys i j M
+expect_bar "Nothing is inserted: a new message starts only on an empty cell." refused
+window_count_is 1 || fail "a dialog came up for a refused key"
+step="the next key takes the refusal away"
+keys k
+expect_bar "" refusal-gone
+
+step="F1 where no program can show the manual"
+keys F1
+focus_dialog >/dev/null
+shot manual-not-shown
+# The focus on the message's text selects it all; Ctrl+c copies it.
+keys shift+Tab ctrl+c
+manual_page=$(realpath "$(dirname "$exe")/manual/en.html")
+told=$'No program could show the manual.\nOpen this page in a web browser:\n'"$manual_page"
+wait_until "the message's text on the clipboard (it is \"$(helper "$clipboard_text" 2>/dev/null)\")" \
+  clipboard_is "$told"
+keys Escape
+wait_until "the message dialog to close" window_count_is 1
+focus_main
+
+step="the key setting, a key added, then Esc back to the diagram"
+command_line "set"
+wait_until "the key setting" eval '! diagram_shown key-setting'
+# The third button of the list: the editor of a key to add, where F8 is
+# typed and OK (which then has the focus) pressed.
+keys l l l Return F8 Return
+sleep 1
+shot key-added "$main_wid"
+keys Escape
+wait_until "the diagram" diagram_shown key-setting-left
+# The keys are the diagram's again: a second life line, saved.
+keys l l i
+command_line "w keys.xml"
+expect_title "VelkaroSEQ - keys.xml"
+wait_until "keys.xml" test -s "$work/keys.xml"
+[ "$(grep -c '<life_head' "$work/keys.xml")" -eq 2 ] || fail "keys.xml does not hold two life lines"
+grep -q 'F8' "$tmp/config/velkaro/velkaro_seq.conf" || fail "the added key F8 was not stored"
+
+step=":r deep.xml, drawn"
 command_line "r deep.xml"
 expect_title "VelkaroSEQ - deep.xml"
 # Drawn again after a move, with the program still there.

@@ -217,7 +217,7 @@ TEST(ClsCellMode, AtMostTheBoundOfConnectorsEndAtAClass)
   // A connector from C to A.
   kit.go(1, 5);
   kit.keys("Akkkk<CR>");
-  EXPECT_EQ(kit.main_window->alerts,
+  EXPECT_EQ(kit.command_bar->refusals,
             std::vector<std::string>{"No connector is made: 4096 connectors end at one of its classes already."});
   kit.keys("<Esc>");
   // B yanked with its connectors and pasted on an empty cell: they would
@@ -226,7 +226,8 @@ TEST(ClsCellMode, AtMostTheBoundOfConnectorsEndAtAClass)
   kit.keys("y");
   kit.go(9, 9);
   kit.keys("p");
-  EXPECT_EQ(kit.main_window->alerts.back(), "Nothing is pasted there: more than 4096 connectors would end at one class.");
+  EXPECT_EQ(kit.command_bar->refusals.back(),
+            "Nothing is pasted there: more than 4096 connectors would end at one class.");
   EXPECT_EQ(test::document_of(*kit.ws), full);
   EXPECT_EQ(kit.undo_steps(), 0u);
 }

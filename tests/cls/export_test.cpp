@@ -30,6 +30,7 @@
 #include "cls/doc/cls_ws_for_test.h"
 #include "cls/exporting_cnavas.h"
 #include "cls_diagram.h"
+#include "cls_drawn_runs.h"
 #include "cls_whole_rect.h"
 #include "model/text_element.h"
 #include "support/test_env.h"
@@ -266,6 +267,21 @@ TEST(ClsGeneratedDiagrams, ConnectorsGoRoundTheClassesAndParallelRunsLieApart)
       EXPECT_EQ(cls_runs_on_top_of_each_other(*d.kit.ws), "");
     }
   }
+}
+
+// Drawn as an export draws them (lines on whole pixels), no two
+// connectors' runs share a pixel row or column over more than 10 pixels in
+// the 100-class grid: where a line has room, its runs lie at least 2 pixels
+// apart. They were kept half a pixel apart: 36 pairs lay on one pixel line,
+// and 15 runs of one row were drawn as one black band 9 pixels tall.
+TEST(ClsGeneratedDiagrams, RunsOfTwoConnectorsAreNotDrawnOnOnePixelLine)
+{
+  VELKARO_REQUIRE_GTK();
+  ClsOpened d(100, ClsPlacement::grid);
+  std::string together;
+  for (const ClsRunsOnOnePixelLine& r : cls_runs_on_one_pixel_line(d.kit.ctx, *d.kit.ws))
+    together += r.text() + "\n";
+  EXPECT_EQ(together, "");
 }
 
 TEST(ClsGeneratedDiagrams, TheExportDrawsEveryConnectorsEndShapes)

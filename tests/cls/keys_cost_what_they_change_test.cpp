@@ -62,7 +62,9 @@ std::string rows_of_classes(int rows)
   std::string connectors;
   for (int j = 0; j < rows; ++j)
     for (int i = 0; i < 4; ++i) {
-      cells += class_cell(4 * i + 1, 4 * j + 1, "C" + std::to_string(j) + "_" + std::to_string(i));
+      // Appended to the literal: g++ 12 at -O2 and above warns falsely
+      // (-Wstringop-overflow) about the copy that puts a literal before a string.
+      cells += class_cell(4 * i + 1, 4 * j + 1, std::string("C").append(std::to_string(j)) + "_" + std::to_string(i));
       if (i > 0)
         connectors += connector("association", 4 * i - 3, 4 * j + 1, 4 * i + 1, 4 * j + 1);
     }

@@ -10,6 +10,7 @@
 #include <initializer_list>
 #include <memory>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -463,7 +464,7 @@ TEST(ClsNeighbourConnector, TheConnectModeRefusesAnEndNextToTheStartAndSaysWhy)
       kit.keys(kind + c.moves + "<CR>");
       EXPECT_EQ(kit.ws->get_connectors()->size(), 0u);
       EXPECT_EQ(kit.undo_steps(), 2u) << "one for each class";
-      EXPECT_EQ(kit.main_window->alerts,
+      EXPECT_EQ(kit.command_bar->refusals,
                 std::vector<std::string>{
                     "No connector joins neighbouring cells: its end shapes need a cell between the two."});
       kit.keys("<Esc>");
@@ -474,7 +475,7 @@ TEST(ClsNeighbourConnector, TheConnectModeRefusesAnEndNextToTheStartAndSaysWhy)
   kit.go(1, 1);
   kit.keys("All<CR>");
   EXPECT_EQ(kit.ws->get_connectors()->size(), 1u);
-  EXPECT_TRUE(kit.main_window->alerts.empty());
+  EXPECT_TRUE(kit.command_bar->refusals.empty());
 }
 
 // A document that holds a connector between neighbours reads, keeps it, and
@@ -590,6 +591,39 @@ TEST(ClsDrawnAsSaved, EditsAreDrawnAsTheirSavedDocument)
     kit.keys("aback<Esc>");
     expect_picture_reopens(kit, "typed again");
   }
+}
+
+// A row opened above a connector moves its route with the row; a class
+// removed afterwards where the moved route went round it lets it run
+// straight through the cell, as the saved document opens: S (1, 5) and
+// G (9, 5) with P (5, 5) between them, E (5, 13) and F (13, 5) keeping P's
+// route node when P goes, and a connector from P to S along the row, which
+// makes the one from S to G related to P's. The moved route named P where
+// it stood before the row, and kept going round the empty cell.
+TEST(ClsRoutesByKeys, AClassRemovedAfterARowOpenedFreesTheRoutesThatWentRoundIt)
+{
+  VELKARO_REQUIRE_GTK();
+  ClsKit kit;
+  std::string cells;
+  for (const auto& [x, y, name] : {std::tuple{1, 5, "S"}, {9, 5, "G"}, {5, 5, "P"}, {5, 13, "E"}, {13, 5, "F"}})
+    cells += "<cell h=\"" + std::to_string(x) + "\" v=\"" + std::to_string(y) + "\"><class><name>" + name +
+             "</name></class></cell>";
+  const std::string document =
+    "<workspace><element_cells>" + cells + "</element_cells><connector_set>" +
+    R"(<connector type="association"><start h="1" v="5"/><end h="9" v="5"/></connector>)" +
+    R"(<connector type="association"><start h="5" v="5"/><end h="1" v="5"/></connector>)" +
+    "</connector_set></workspace>";
+  std::string error;
+  ASSERT_TRUE(test::load_text(*kit.ws, document, &error)) << error;
+  const auto con = kit.ws->get_connectors()->get_members().front();
+  ASSERT_GT(con->get_segments().size(), 1u) << "round P";
+  keys_at(kit, {{{0, 0}, "O"}, {{5, 6}, "x"}});
+  ASSERT_EQ(kit.ws->elm_at({5, 6}), nullptr);
+  ASSERT_EQ(kit.ws->get_connectors()->size(), 1u);
+  EXPECT_EQ(con->get_segments().size(), 1u) << "straight through where P was";
+  const auto opened = test::new_cls_ws();
+  ASSERT_TRUE(test::load_text(*opened, test::document_of(*kit.ws), &error)) << error;
+  EXPECT_EQ(opened->get_connectors()->get_members().front()->get_segments().size(), 1u);
 }
 
 } // namespace

@@ -38,8 +38,9 @@ TEST(ParallelFor, EveryPieceOnceOnTheWorkersAskedFor)
     EXPECT_LE(threads.size(), workers);
     EXPECT_LT(*numbers.rbegin(), workers);
     EXPECT_TRUE(worker_0_here) << "worker 0 is the calling thread";
-    if (workers == 1)
+    if (workers == 1) {
       EXPECT_EQ(threads, std::set<std::thread::id>{caller});
+    }
   }
   // Nothing to do: no call.
   parallel_for(0, 4, [](size_t, size_t) { ADD_FAILURE() << "called"; });

@@ -42,7 +42,10 @@ Layout text_column(int32_t n, int32_t x = 0, int32_t shift = 0)
 {
   Layout column;
   for (int32_t y = 1; y <= n; ++y)
-    column.push_back("t" + std::to_string(y) + "@" + std::to_string(x) + "," + std::to_string(y + shift));
+    // Appended to the literal: g++ 12 at -O2 and above warns falsely
+    // (-Wstringop-overflow) about the copy that puts a literal before a string.
+    column.push_back(std::string("t").append(std::to_string(y)) + "@" + std::to_string(x) + "," +
+                     std::to_string(y + shift));
   return column;
 }
 
@@ -84,7 +87,8 @@ std::map<std::string, uint64_t> block_edits(int32_t n)
   work["paste over the block"] = keys_work(kit, "p");
   Layout doubled;
   for (int32_t y = 1; y <= n; ++y)
-    doubled.push_back("t" + std::to_string(y) + "+t" + std::to_string(y) + "@0," + std::to_string(y));
+    doubled.push_back(std::string("t").append(std::to_string(y)) + "+t" + std::to_string(y) + "@0," +
+                      std::to_string(y)); // appended: as in text_column()
   EXPECT_EQ(layout_of(*kit.ws), doubled) << size;
   work["paste over undone"] = keys_work(kit, "u");
   EXPECT_EQ(layout_of(*kit.ws), start) << size;

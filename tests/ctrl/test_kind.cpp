@@ -261,6 +261,10 @@ void TestDoubles::attach_to(CtrlContext& ctx) const
   ctx.set_main_view(main_view);
   ctx.set_command_bar(command_bar);
   ctx.set_context_menu(context_menu);
+  ctx.signal_update_refusal().connect([bar = std::weak_ptr<TestCommandBar>(command_bar)](const std::string& message) {
+    if (const auto b = bar.lock(); b && !message.empty())
+      b->refusals.push_back(message);
+  });
 }
 
 KindKit::KindKit(const KindContext::MakeModes& make_modes, const std::string& exename)

@@ -155,6 +155,10 @@ public:
   std::shared_ptr<CtrlAbstractCtrl> get_cmd_ctrl() override { return cmd; }
 
   std::shared_ptr<TestCmdCtrl> cmd;
+  // Every refusal the context it is attached to showed, in order
+  // (CtrlContext::show_refusal(); the window's bar shows each until the
+  // next key).
+  std::vector<std::string> refusals;
 };
 
 class TestContextMenu : public CtrlIContextMenu {
@@ -270,7 +274,8 @@ public:
 // The view doubles a kit gives its context, all writing into one log.
 struct TestDoubles {
   TestDoubles();
-  // Attaches the doubles to ctx as the main window does (no canvas).
+  // Attaches the doubles to ctx as the main window does (no canvas); the
+  // command bar notes the refusals ctx shows.
   void attach_to(CtrlContext& ctx) const;
 
   std::shared_ptr<Log> log = std::make_shared<Log>();

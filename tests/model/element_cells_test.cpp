@@ -220,7 +220,7 @@ TEST(ModelElementCells, ReadingTheCellLayer)
   const auto reader = test::read_document(*cells, R"(<?xml version="1.0" encoding="UTF-8"?>
 <workspace>
  <element_cells>
-  <cell><test/></cell>
+  <cell h="0" v="0"><test/></cell>
   <cell h="2" v="2"><test/><sub/></cell>
   <cell h="9" v="9"><other/></cell>
   <cell h="2" v="2"><test role="4"/></cell>
@@ -251,6 +251,20 @@ TEST(ModelElementCells, ReadingTheCellLayer)
       &wrapped_ok);
   EXPECT_FALSE(wrapped_ok);
   EXPECT_EQ(wrapped_reader->get_error(), "line 3: <wrapper> is not an element of a diagram");
+
+  // A cell gives both its column and its row: read as 0, a missing one
+  // would move the cell's elements.
+  for (const auto& [cell, error] : {std::pair{"<cell v=\"2\">", "line 3: <cell> has no \"h\""},
+                                    std::pair{"<cell h=\"1\">", "line 3: <cell> has no \"v\""},
+                                    std::pair{"<cell>", "line 3: <cell> has no \"h\""}}) {
+    const auto without = TestCells::create();
+    bool without_ok = true;
+    const auto without_reader = test::read_document(
+        *without, std::string("<workspace>\n<element_cells>\n") + cell + "<test/></cell>\n</element_cells>\n</workspace>\n",
+        &without_ok);
+    EXPECT_FALSE(without_ok) << cell;
+    EXPECT_EQ(without_reader->get_error(), error);
+  }
 
   // Without "element_cells" nothing is read, and the read succeeds.
   const auto none = TestCells::create();

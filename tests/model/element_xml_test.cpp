@@ -287,9 +287,21 @@ TEST(ElementXml, HostileDocumentsNeitherCrashNorHangNorGrow)
         R"(<cell h="1" v="2"><text pi="0" pv="3">b</text></cell>)",
         R"(<cell h="1" v="3"><text pi="0" pv="1">c</text></cell>)"},
        true, "would make a cycle of parents", 3},
-      {"parent cell far off the map (no parent, no warning)",
+      // -1 stands for the element's own column or row; another cell off
+      // the grid names no element, and the next save would drop the
+      // reference.
+      {"parent cell far off the map",
        {R"(<cell h="1" v="1"><text pi="0" ph="-70000" pv="2147483647">a</text></cell>)"},
-       true, "", 1},
+       false, "line 4: <text> names a parent in the cell (-70000, 2147483647), outside the grid", 0},
+      {"parent cell left of the grid",
+       {R"(<cell h="1" v="1">)", "<text>a</text>", R"(<text pi="0" ph="-2" pv="1">b</text>)", "</cell>"},
+       false, "line 6: <text> names a parent in the cell (-2, 1), outside the grid", 1},
+      {"parent cell below the grid",
+       {R"(<cell h="1" v="1">)", "<text>a</text>", R"(<text pi="0" pv="65536">b</text>)", "</cell>"},
+       false, "line 6: <text> names a parent in the cell (-1, 65536), outside the grid", 1},
+      {"parent in the own cell, named",
+       {R"(<cell h="1" v="1">)", "<text>a</text>", R"(<text pi="0" ph="-1" pv="-1">b</text>)", "</cell>"},
+       true, "", 2},
       {"parent index beyond 32 bits",
        {R"(<cell h="1" v="1">)", R"(<text pi="99999999999">a</text>)", "</cell>"},
        false, "line 5:", 0},

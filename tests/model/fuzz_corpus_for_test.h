@@ -10,6 +10,7 @@
 #include <fstream>
 #include <functional>
 #include <iterator>
+#include <map>
 #include <memory>
 #include <sstream>
 #include <string>
@@ -54,6 +55,35 @@ inline void expect_fuzz_corpus_sound(const std::filesystem::path& dir,
     }
   }
   EXPECT_GE(seeds, 2);
+}
+
+// What opening each kept input of dir in a new workspace that make gives
+// comes to, by file name: "" when it opens, else why it is refused (the
+// words after "Cannot open <path>: "). Every input is named, so that an
+// input added to the corpus comes with its outcome, and a reader that
+// would come to refuse a document it opened, or to open one it refused,
+// shows here.
+inline void expect_corpus_outcomes(const std::filesystem::path& dir,
+                                   const std::function<std::shared_ptr<ModelWorkspace>()>& make,
+                                   const std::map<std::string, std::string>& outcomes)
+{
+  std::map<std::string, std::string> found;
+  for (const auto& entry : std::filesystem::directory_iterator(dir)) {
+    if (!entry.is_regular_file())
+      continue;
+    LogCapture quiet(static_cast<GLogLevelFlags>(G_LOG_LEVEL_WARNING | G_LOG_LEVEL_CRITICAL | G_LOG_LEVEL_MESSAGE));
+    const auto ws = make();
+    const std::string path = entry.path().string();
+    std::string why;
+    if (!ws->load(path)) {
+      why = ws->get_last_error();
+      const std::string start = "Cannot open " + path + ": ";
+      if (why.starts_with(start))
+        why.erase(0, start.size());
+    }
+    found[entry.path().filename().string()] = why;
+  }
+  EXPECT_EQ(found, outcomes);
 }
 
 // Every seed kept for the readers of the other kinds (fuzz/corpus/

@@ -182,6 +182,36 @@ TEST(ModelTextMeasureBatch, OnlyTheFirstOpenBatchQueues)
   EXPECT_FALSE(ModelTextMeasure::get_is_measured("nobody's"));
 }
 
+// The measuring threads are the process's: a batch after another starts
+// none, so that the fonts each worker loaded stay loaded. cairo keeps the
+// faces of a font file for every thread's font map in one list, unguarded;
+// a worker's font map freed when its thread ended changed that list while
+// the main thread made faces for its own layouts.
+TEST(ModelTextMeasureBatch, LaterBatchesStartNoThreads)
+{
+  const auto open_batch = [](int round) {
+    SCOPED_TRACE(round);
+    ModelTextMeasure::forget();
+    ModelTextMeasureBatch batch(2, 4);
+    for (int i = 0; i < 64; ++i) {
+      std::string text = "round ";
+      text += std::to_string(round);
+      text += " text ";
+      text += std::to_string(i);
+      ModelTextMeasureBatch::expect(text);
+    }
+    batch.finish(false);
+    EXPECT_EQ(batch.get_workers_started(), 2u);
+    EXPECT_EQ(batch.get_measured_by_workers(), 64u);
+  };
+  open_batch(0);
+  const size_t started = ModelTextMeasureBatch::get_threads_started();
+  EXPECT_GE(started, 2u);
+  for (int round = 1; round < 4; ++round)
+    open_batch(round);
+  EXPECT_EQ(ModelTextMeasureBatch::get_threads_started(), started);
+}
+
 // Measurements taken while the shared context changed are not kept: the
 // next use measures again on the context as it is.
 TEST(ModelTextMeasureBatch, MeasurementsOfAChangedContextAreDropped)

@@ -166,8 +166,10 @@ TEST(ModelWorkspaceDiff, ARemovalLooksAtLittleOfWhatTheRecordHolds)
     const auto ws = ModelWorkspace::create<TestWorkspace>();
     // A chain of n boxes at (1, 1), stored together by a patch.
     const auto build = ModelWorkspaceDiff::create();
+    // Names appended to the literal: g++ 12 at -O2 and above warns falsely
+    // (-Wstringop-overflow) about the copy that puts a literal before a string.
     for (int32_t i = 0; i < n; ++i)
-      build->add_element({1, 1}, Box::create("c" + std::to_string(i)));
+      build->add_element({1, 1}, Box::create(std::string("c").append(std::to_string(i))));
     ws->patch(*build);
     const std::string before = document_of(*ws);
     std::vector<std::shared_ptr<ModelElement>> fresh;
@@ -175,7 +177,7 @@ TEST(ModelWorkspaceDiff, ARemovalLooksAtLittleOfWhatTheRecordHolds)
       // New boxes along a row, then removed again in the order they came:
       // each removal cancels its own store.
       for (int32_t i = 0; i < n; ++i) {
-        fresh.push_back(Box::create("n" + std::to_string(i)));
+        fresh.push_back(Box::create(std::string("n").append(std::to_string(i))));
         put(*ws, fresh.back(), 3 + i, 5);
       }
       for (const auto& e : fresh)

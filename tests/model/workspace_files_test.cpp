@@ -733,6 +733,19 @@ TEST(ModelWorkspaceFiles, ARefusedFileIsRefusedForWhatItReallyIs)
        head + "<workspace>\n <element_cells>\n  <cell h=\"70000\" v=\"1\"><text>a</text></cell>\n"
               " </element_cells>\n</workspace>\n",
        "line 4: the cell (70000, 1) lies outside the grid"},
+      // A workspace held by another element, or beside another, is no
+      // document of ours as a whole: the rest would be gone at the next
+      // save.
+      {"a workspace inside another root",
+       head + "<diagram>\n <workspace>\n  <element_cells/>\n </workspace>\n <notes>\n  <workspace/>\n </notes>\n</diagram>\n",
+       "line 2: <diagram> is not an element of a diagram"},
+      {"two cell layers",
+       head + "<workspace>\n <element_cells/>\n <element_cells>\n  <cell h=\"1\" v=\"1\"><text>a</text></cell>\n"
+              " </element_cells>\n</workspace>\n",
+       "line 4: <element_cells> is given twice in <workspace>"},
+      {"a cell without its row",
+       head + "<workspace>\n <element_cells>\n  <cell h=\"1\"><text>a</text></cell>\n </element_cells>\n</workspace>\n",
+       "line 4: <cell> has no \"v\""},
   };
   TempDir dir;
   for (const auto& c : cases) {

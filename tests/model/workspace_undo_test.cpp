@@ -104,7 +104,9 @@ private:
   void store_new_text()
   {
     auto t = ModelTextElement::create();
-    t->set_text("t" + std::to_string(m_count++));
+    // Appended to the literal: g++ 12 at -O2 and above warns falsely
+    // (-Wstringop-overflow) about the copy that puts a literal before a string.
+    t->set_text(std::string("t").append(std::to_string(m_count++)));
     if (pick(2) == 0)
       t->set_parent(any_stored());
     m_made.push_back(t);

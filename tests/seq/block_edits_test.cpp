@@ -60,7 +60,7 @@ void yank_and_paste(SeqKit& kit, const CellPos& from, int columns, int rows, con
 }
 
 // yank_and_paste(), refused: the document as it was, no step recorded, and
-// alert the window's latest message.
+// alert ("" for none) as the command bar's latest refusal.
 void expect_paste_refused(SeqKit& kit, const CellPos& from, int columns, int rows, const CellPos& to,
                           const std::string& alert)
 {
@@ -68,7 +68,7 @@ void expect_paste_refused(SeqKit& kit, const CellPos& from, int columns, int row
   yank_and_paste(kit, from, columns, rows, to);
   EXPECT_EQ(kit.doc(), before);
   EXPECT_EQ(kit.undo_steps(), 0u);
-  EXPECT_EQ(kit.main_window->alerts.empty() ? "" : kit.main_window->alerts.back(), alert);
+  EXPECT_EQ(kit.command_bar->refusals.empty() ? "" : kit.command_bar->refusals.back(), alert);
 }
 
 struct RefusedBlock {
@@ -113,8 +113,8 @@ TEST(SeqBlocks, ABlockThatWouldTearAnElementApartChangesNothingAndSaysWhy)
     EXPECT_EQ(kit.doc(), before);
     EXPECT_EQ(kit.undo_steps(), 0u);
     EXPECT_FALSE(kit.ws->modified);
-    ASSERT_FALSE(kit.main_window->alerts.empty());
-    EXPECT_EQ(kit.main_window->alerts.back(), c.alert);
+    ASSERT_FALSE(kit.command_bar->refusals.empty());
+    EXPECT_EQ(kit.command_bar->refusals.back(), c.alert);
     EXPECT_EQ(log.criticals, LogCapture::Lines{});
   }
 }
@@ -208,8 +208,8 @@ TEST(SeqBlocks, TheRandomScriptsBlockOverAMessageIsRefused)
   kit.keys("i");
   EXPECT_EQ(kit.mode_name(), "SELECT CELL MODE");
   EXPECT_EQ(kit.doc(), before);
-  ASSERT_FALSE(kit.main_window->alerts.empty());
-  EXPECT_EQ(kit.main_window->alerts.back(),
+  ASSERT_FALSE(kit.command_bar->refusals.empty());
+  EXPECT_EQ(kit.command_bar->refusals.back(),
             "No cells are opened there: the message at (1, 3) reaches outside the block's columns.");
   kit.expect_reads_back_alike("tm vljjjli");
 }
@@ -330,6 +330,7 @@ TEST(SeqBlocks, ABlockAcrossNestedFragmentsDoesWhatTheLineEditsDo)
     kit.keys(select_keys(c.columns, c.rows));
     kit.keys(c.key);
     EXPECT_EQ(kit.mode_name(), "CELL MODE");
+    EXPECT_EQ(kit.command_bar->refusals, std::vector<std::string>{});
     EXPECT_EQ(kit.main_window->alerts, std::vector<std::string>{});
     EXPECT_EQ(kit.undo_steps(), 1u);
     EXPECT_EQ(kit.doc(), by_lines);
@@ -357,6 +358,7 @@ TEST(SeqBlocks, ABlockOverNestedFragmentsBesideATextMovesItsColumnsOnly)
     kit.keys(select_keys(6, 1));
     kit.keys(key);
     EXPECT_EQ(kit.mode_name(), "CELL MODE");
+    EXPECT_EQ(kit.command_bar->refusals, std::vector<std::string>{});
     EXPECT_EQ(kit.main_window->alerts, std::vector<std::string>{});
     const int32_t top = key == "dd" ? 3 : 5;
     EXPECT_TRUE(at<SeqFragment>(*kit.ws, 3, top));
@@ -370,7 +372,7 @@ TEST(SeqBlocks, ABlockOverNestedFragmentsBesideATextMovesItsColumnsOnly)
 
 // A paste removes what stands in its way only when all that goes with it
 // lies inside the cells the paste covers; otherwise nothing is pasted, no
-// step is recorded and the alert says why.
+// step is recorded and the command bar says why.
 TEST(SeqPaste, WhatStandsInTheWayGoesOnlyWhenItLiesInsideThePastedCells)
 {
   VELKARO_REQUIRE_GTK();
@@ -389,8 +391,8 @@ TEST(SeqPaste, WhatStandsInTheWayGoesOnlyWhenItLiesInsideThePastedCells)
   kit.keys("p");
   EXPECT_EQ(kit.doc(), before);
   EXPECT_EQ(kit.undo_steps(), 0u);
-  ASSERT_FALSE(kit.main_window->alerts.empty());
-  EXPECT_EQ(kit.main_window->alerts.back(),
+  ASSERT_FALSE(kit.command_bar->refusals.empty());
+  EXPECT_EQ(kit.command_bar->refusals.back(),
             "Nothing is pasted: the life-line cell at (1, 4) is in the way, and it goes only with the life line at "
             "(1, 1), outside the pasted cells.");
   // Over a free text, which lies inside the pasted cell: replaced.
@@ -696,7 +698,7 @@ TEST(SeqPaste, RowsOfTheLargeDiagramPastedFurtherDownTheSameLifeLines)
     const int32_t last = c.to + c.rows - 1;
     yank_and_paste(kit, {0, 41}, Cols::ALT_RIGHT + 1, c.rows, {Cols::life_line(1), c.to});
     ASSERT_EQ(kit.undo_steps(), 1u);
-    EXPECT_TRUE(kit.main_window->alerts.empty()) << kit.main_window->alerts.back();
+    EXPECT_TRUE(kit.command_bar->refusals.empty()) << kit.command_bar->refusals.back();
     auto now = census(*kit.ws);
     for (const char* kind : {"SeqLifeHead", "SeqLifeLine", "SeqExecSpec", "SeqFragment", "SeqFragLine",
                              "SeqSeparator", "SeqSepLine"})

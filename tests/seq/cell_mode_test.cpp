@@ -332,15 +332,15 @@ struct RefusalCase {
   CellPos at;
   bool vertical;
   const char* keys;
-  // The alert's message; "" for none (the key was handed on to another
-  // mode, which is then current).
-  const char* alert;
+  // What the command bar says; "" for nothing (the key was handed on to
+  // another mode, which is then current).
+  const char* refusal;
   const char* mode;
 };
 
-// Insertions that find nothing to insert say why in the window's alert,
-// change nothing and record no step; a key another mode takes over says
-// nothing. Before, each of these refusals was silent.
+// Insertions that find nothing to insert say why in the command bar, with
+// no dialog, change nothing and record no step; a key another mode takes
+// over says nothing. The next key takes the refusal away.
 TEST(SeqCellMode, ARefusedInsertionSaysWhy)
 {
   VELKARO_REQUIRE_GTK();
@@ -384,11 +384,14 @@ TEST(SeqCellMode, ARefusedInsertionSaysWhy)
     const std::string before = kit.doc();
     kit.keys(c.keys);
     EXPECT_EQ(kit.mode_name(), c.mode);
-    EXPECT_EQ(kit.main_window->alerts.empty() ? "" : kit.main_window->alerts.back(), c.alert);
-    if (*c.alert) {
-      EXPECT_EQ(kit.main_window->alerts.size(), 1u);
+    EXPECT_EQ(kit.ctx->get_refusal(), c.refusal);
+    EXPECT_TRUE(kit.main_window->alerts.empty()) << "no dialog";
+    if (*c.refusal) {
+      EXPECT_EQ(kit.command_bar->refusals.size(), 1u);
       EXPECT_EQ(kit.doc(), before);
       EXPECT_EQ(kit.undo_steps(), 0u);
+      kit.keys("<Right>");
+      EXPECT_EQ(kit.ctx->get_refusal(), "") << "the next key takes it away";
     }
   }
   // A double click inserts, else appends: when neither goes, it says why
@@ -397,7 +400,7 @@ TEST(SeqCellMode, ARefusedInsertionSaysWhy)
   one_message(*kit.ws);
   kit.double_press({3, 1});
   EXPECT_EQ(kit.mode_name(), CELL);
-  EXPECT_EQ(kit.main_window->alerts,
+  EXPECT_EQ(kit.command_bar->refusals,
             std::vector<std::string>{"Nothing is inserted: no text goes on the tip of the message at (0, 1)."});
 }
 

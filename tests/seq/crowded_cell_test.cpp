@@ -129,8 +129,9 @@ TEST(CrowdedCells, KeysOnACrowdedCellWalkItAFewTimes)
       const uint64_t start = crowd_work(kit);
       kit.keys(c.keys);
       const uint64_t spent = crowd_work(kit) - start;
-      if (*c.undo)
+      if (*c.undo) {
         EXPECT_NE(document_of(*kit.ws), before) << "the keys changed nothing";
+      }
       kit.keys(c.undo);
       EXPECT_EQ(document_of(*kit.ws), before);
       return spent;

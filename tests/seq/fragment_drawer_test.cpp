@@ -152,5 +152,85 @@ TEST_F(Fragments, OnlyTextAloneInItsCellIsFreeText)
   EXPECT_EQ(test::inked(dc->surface, {0, 0, all.width, all.height}), test::inked(dc->surface, own));
 }
 
+// A fragment nested on a separator row: an outer fragment over (1, 1) ..
+// (6, 8) with a separator in row 4, its guard "[else]" on its first cell;
+// an inner fragment "loop [3x]" over (3, 4) .. (5, 7), whose top edge lies
+// on the separator's row; life lines A and B crossing both frames. Below,
+// a fragment over (1, 10) .. (6, 13) whose separator in row 11 carries the
+// same two texts on cells it shares with nothing, where each is drawn once.
+struct NestedOnASeparator : ::testing::Test {
+  void SetUp() override
+  {
+    VELKARO_REQUIRE_GTK();
+    auto& ws = *k.ws;
+    test::named_life_line(ws, 2, 0, 9, "A");
+    test::named_life_line(ws, 4, 0, 9, "B");
+    test::fragment(ws, 1, 1, 6, 8, "alt");
+    test::separator(ws, 1, 4, 6, "[else]", 1);
+    test::fragment(ws, 3, 4, 5, 7, "loop [3x]");
+    test::fragment(ws, 1, 10, 6, 13, "alt");
+    test::separator(ws, 1, 11, 6, "[else]", 2);
+    test::put(ws, SeqTextElement::create_with_text(test::at<SeqSepLine>(ws, 3, 11), "loop [3x]"), 3, 11);
+    k.finish();
+    image = k.export_png(k.up_to(8, 14), dir, "nested-on-a-separator.png");
+  }
+
+  Rectangle cell(int32_t x, int32_t y) const { return k.cell(x, y); }
+  // The ink of the text stored at (x, y), over its box below the rows of
+  // the frame's top side and the separator's dashes, which cross the top
+  // of the box.
+  double text_ink(int32_t x, int32_t y) const
+  {
+    Rectangle r = test::at<SeqTextElement>(*k.ws, x, y)->get_rect();
+    r.x += cell(x, y).x;
+    r.y += cell(x, y).y + SEP_DOWN + 2;
+    r.height -= SEP_DOWN + 2;
+    return test::ink_sum(image, r);
+  }
+
+  test::SeqDrawKit k;
+  test::TempDir dir;
+  Cairo::RefPtr<Cairo::ImageSurface> image;
+};
+
+TEST_F(NestedOnASeparator, TheDocumentIsOneTheReaderTakes)
+{
+  std::string error;
+  const auto back = test::new_ws();
+  EXPECT_TRUE(test::load_text(*back, test::saved_text(*k.ws), &error)) << error;
+}
+
+TEST_F(NestedOnASeparator, TheSeparatorIsDashedAcrossTheWholeFrameToItsOwnRightSide)
+{
+  const Rectangle r1 = cell(1, 4);
+  const double y = r1.y + SEP_DOWN;
+  const Stretch dashes = Stretch::dashes(r1.x, 2, 4);
+  // Through the cells the inner fragment's top edge shares, its label box
+  // and its top-right corner included, on to the outer frame's right side;
+  // the pixels of the life lines and of the inner frame's strokes across
+  // the row are not judged.
+  EXPECT_EQ(check_run(image, false, y, r1.x + 1.5, cell(2, 4).get_xmid() - 2, dashes), "");
+  EXPECT_EQ(check_run(image, false, y, cell(2, 4).get_xmid() + 2, cell(3, 4).x - 1.5, dashes), "");
+  EXPECT_EQ(check_run(image, false, y, cell(3, 4).x + 1.5, cell(3, 4).get_right() - 1.5, dashes), "");
+  EXPECT_EQ(check_run(image, false, y, cell(3, 4).get_right() + 1.5, cell(4, 4).get_xmid() - 2, dashes), "");
+  EXPECT_EQ(check_run(image, false, y, cell(4, 4).get_xmid() + 2, cell(5, 4).get_xmid() - 2, dashes), "");
+  EXPECT_EQ(check_run(image, false, y, cell(5, 4).get_xmid() + 2, cell(6, 4).get_xmid() - 0.5, dashes), "");
+  // It ends on the outer frame's right side.
+  EXPECT_EQ(check_run(image, false, y, cell(6, 4).get_xmid() + 1.5, cell(6, 4).get_right(),
+                      Stretch{Stretch::blank}),
+            "");
+}
+
+TEST_F(NestedOnASeparator, EachTextOnTheSeparatorRowIsDrawnOnce)
+{
+  const double else_once = text_ink(2, 11);
+  const double loop_once = text_ink(3, 11);
+  ASSERT_GT(else_once, 10);
+  ASSERT_GT(loop_once, 10);
+  // Drawn twice, the edges of the glyphs grow darker: a fifth more ink.
+  EXPECT_NEAR(text_ink(1, 4) / else_once, 1.0, 0.03);
+  EXPECT_NEAR(text_ink(3, 4) / loop_once, 1.0, 0.03);
+}
+
 } // namespace
 } // namespace velkaro::test

@@ -12,6 +12,11 @@
 // kind and its parent), and neither stack of the history holds a step that
 // changes nothing.
 //
+// One seed in ten starts from a document with a cell holding as many
+// elements as a cell may, of a kind a sequence cell holds, the cursor on
+// it (seq_crowded_documents()); the check that the document as saved
+// reads back runs after each of its steps as after any other.
+//
 // A share of the events are blocks of the select-cell mode (a selection
 // stretched from the cursor, then "i", "a", "I", "A", "dd", "o" or "O"),
 // some across the whole width or height of a fragment nested on the
@@ -36,28 +41,22 @@ namespace {
 constexpr int kSeeds = 80;
 constexpr int kEventsPerScript = 50;
 
-const RandomAlphabet kSeqAlphabet = {
-  {"MOUSE", "MOUSE",   "MOUSE",  "MOUSE",   "MOUSE",  "MOUSE",  "TYPE",   "TYPE",      "h",         "j",
-   "k",     "l",       "h",      "j",       "k",      "l",      "i",      "a",         "I",         "A",
-   "M",     "tm",      "tt",     "T",       "c",      "r",      "x",      "y",         "p",         "v",
-   "R",     "u",       "<C-r>",  "<Esc>",   "<Esc>",  "<Enter>", "<Enter>", "<space>",  "<C-space>", "w",
-   "b",     "o",       "O",      "dd",      "gg",     "G",      "<Tab>",  "<Del>",     "<BS>",      "e",
-   "0",     "$",       "D",      "P",       "V",      "s",      "q",      "z",         "m",         "n",
-   "<C-c>", "<C-v>",   "<C-x>",  "<Left>",  "<Right>", "<Up>",  "<Down>", "<PageUp>", "<C-e>",     "<C-y>",
-   "<plus>", "<minus>", "<equal>", "1",     "f",      "g",      "H",      "L",         "J",         "K",
-   // Blocks of the select-cell mode, and yanks pasted beside themselves.
-   "vlji", "vjji", "vllljjji", "vjla", "vlja", "vljI", "vlljjI", "vllljjjI", "vljA", "vljdd", "vjjdd", "vlldd",
-   "vlo", "vjO", "<C-space>vjjjjjjli", "<C-space>vjjjjjjjjjjla", "yjp", "ylp", "ykp", "vljyjp", "vlyllp",
-   // Blocks across the whole width (height) of the nested fragments.
-   "hhhhhhhhvllllllli", "hhhhhhhhvlllllllja", "hhhhhhhhvllllllljdd",
-   "<C-space>kkkkkkkkkkkkkkkkkkkkkkkvjjjjjjjjjjjjjjjjjjjjjji",
-   "<C-space>kkkkkkkkkkkkkkkkkkkkkkkvjjjjjjjjjjjjjjjjjjjjjjla",
-   "<C-space>kkkkkkkkkkkkkkkkkkkkkkkvjjjjjjjjjjjjjjjjjjjjjjdd"},
-  {"ab", "x", "Zq", "<eacute>", "<Enter>", "<space>"},
-  10,
-  23,
-  true,
-};
+// The editor's alphabet, with blocks across the whole width (height) of
+// the nested fragments below the rest, and pointer events down to them.
+const RandomAlphabet& nested_alphabet()
+{
+  static const RandomAlphabet alphabet = [] {
+    RandomAlphabet a = seq_alphabet();
+    for (const char* key : {"hhhhhhhhvllllllli", "hhhhhhhhvlllllllja", "hhhhhhhhvllllllljdd",
+                            "<C-space>kkkkkkkkkkkkkkkkkkkkkkkvjjjjjjjjjjjjjjjjjjjjjji",
+                            "<C-space>kkkkkkkkkkkkkkkkkkkkkkkvjjjjjjjjjjjjjjjjjjjjjjla",
+                            "<C-space>kkkkkkkkkkkkkkkkkkkkkkkvjjjjjjjjjjjjjjjjjjjjjjdd"})
+      a.keys.emplace_back(key);
+    a.rows = 23;
+    return a;
+  }();
+  return alphabet;
+}
 
 std::shared_ptr<SeqTextElement> at_text(SeqWorkspace& ws, const CellPos& cell);
 
@@ -132,28 +131,40 @@ TEST(SeqRandomScripts, NothingBreaksAndEveryStepUndoesBackToTheStart)
   std::set<std::string> reached;
   for (int seed = int(seeds.first); seed < int(seeds.end()); ++seed) {
     SeqKit kit;
-    RandomScript script(seed, kit, kSeqAlphabet);
+    RandomScript script(seed, kit, nested_alphabet());
     // Long presses happen now and then between events.
     kit.main_view->long_press_time = 5;
-    build_document(*kit.ws);
+    // Some seeds start on a cell at the bound.
+    static const std::vector<CrowdedDocument> crowded = seq_crowded_documents();
+    const CrowdedDocument* start = crowded_start(seed, crowded);
+    if (start) {
+      std::string error;
+      ASSERT_TRUE(load_text(*kit.ws, start->text, &error)) << error;
+      script.note("[" + start->name + "]");
+    } else {
+      build_document(*kit.ws);
+    }
     const std::string before = kit.doc();
     kit.ws->modified = false;
-    // Half of the scripts start among the nested fragments.
-    kit.go(1, seed % 2 ? 3 : 16);
+    // Half of the other scripts start among the nested fragments.
+    if (start)
+      kit.go(start->crowded.x, start->crowded.y);
+    else
+      kit.go(1, seed % 2 ? 3 : 16);
     bool unmarked = false;
     EmptyStepWatch watch(kit);
     LogCapture log;
     for (int i = 0; i < events && !unmarked; ++i) {
       const bool in_cell_mode = kit.mode_name() == "CELL MODE";
       const size_t steps = kit.undo_steps();
-      const size_t alerts = kit.main_window->alerts.size();
+      const size_t alerts = kit.command_bar->refusals.size();
       const auto cursor = kit.cursor();
       const bool occupied = kit.ws->elm_at({cursor.x, cursor.y + 1}) || kit.ws->elm_at({cursor.x + 1, cursor.y}) ||
                             kit.ws->elm_at({cursor.x, cursor.y - 1}) || kit.ws->elm_at({cursor.x + 2, cursor.y});
       script.event();
       if (in_cell_mode) {
         const std::string what = block_outcome(script.last_keys(), kit.undo_steps() > steps,
-                                               kit.main_window->alerts.size() > alerts, occupied);
+                                               kit.command_bar->refusals.size() > alerts, occupied);
         if (!what.empty())
           reached.insert(what);
       }

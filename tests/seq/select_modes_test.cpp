@@ -239,8 +239,8 @@ TEST(SeqSelectCellMode, IInsertsAFragmentOverASelectionOfThreeByThree)
   EXPECT_EQ(kit.mode_name(), "SELECT CELL MODE");
   EXPECT_EQ(kit.doc(), before);
   EXPECT_EQ(kit.undo_steps(), 0u);
-  ASSERT_FALSE(kit.main_window->alerts.empty());
-  EXPECT_EQ(kit.main_window->alerts.back(),
+  ASSERT_FALSE(kit.command_bar->refusals.empty());
+  EXPECT_EQ(kit.command_bar->refusals.back(),
             "No fragment is made there: a fragment needs at least three columns and three rows.");
   kit.keys("ljI");
   EXPECT_EQ(kit.mode_name(), "CELL MODE");
@@ -271,8 +271,8 @@ TEST(SeqSelectCellMode, AFragmentIsRefusedWhereItsLabelWouldShareTheCellOfAFreeT
   EXPECT_FALSE(at<SeqFragment>(*kit.ws, 0, 0));
   EXPECT_EQ(kit.doc(), with_text);
   EXPECT_EQ(kit.undo_steps(), steps);
-  ASSERT_FALSE(kit.main_window->alerts.empty());
-  EXPECT_EQ(kit.main_window->alerts.back(), "No fragment is made there: the text \"note\" at (0, 0) is in the way.");
+  ASSERT_FALSE(kit.command_bar->refusals.empty());
+  EXPECT_EQ(kit.command_bar->refusals.back(), "No fragment is made there: the text \"note\" at (0, 0) is in the way.");
   // One cell on, the same range fits and reads back.
   kit.keys("<Esc>");
   kit.go(1, 0);
@@ -332,8 +332,8 @@ TEST(SeqSelectCellMode, ABlockThatCannotPlaceALifeHeadChangesNothing)
   EXPECT_EQ(kit.mode_name(), "SELECT CELL MODE");
   EXPECT_EQ(kit.doc(), before);
   EXPECT_EQ(kit.undo_steps(), 0u);
-  ASSERT_FALSE(kit.main_window->alerts.empty());
-  EXPECT_EQ(kit.main_window->alerts.back(),
+  ASSERT_FALSE(kit.command_bar->refusals.empty());
+  EXPECT_EQ(kit.command_bar->refusals.back(),
             "No cells are opened there: the life line at (5, 1) reaches outside the block's rows.");
 
   kit.keys("jjjjji");

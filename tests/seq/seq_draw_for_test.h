@@ -103,6 +103,18 @@ inline double hline(const DrawImage& image, double x, double y) { return SeqProb
 // The number of pixels in the rectangle that are not white.
 inline int inked(const DrawImage& image, const Rectangle& r) { return SeqProbe{image}.inked(r); }
 
+// The ink summed over the pixels of r: a text drawn twice over itself
+// shows more of it than the same text drawn once, its glyphs' edges darker.
+inline double ink_sum(const DrawImage& image, const Rectangle& r)
+{
+  const SeqProbe probe{image};
+  double sum = 0;
+  for (int y = static_cast<int>(std::floor(r.y)); y < static_cast<int>(std::ceil(r.get_bottom())); ++y)
+    for (int x = static_cast<int>(std::floor(r.x)); x < static_cast<int>(std::ceil(r.get_right())); ++x)
+      sum += probe.ink(x + 0.5, y + 0.5);
+  return sum;
+}
+
 // The width of ink across a line running down at canvas x (or across at
 // canvas y): the ink summed over the five pixels around it.
 inline double width_v(const DrawImage& image, double x, double y) { return SeqProbe{image}.width_v(x, y); }

@@ -11,10 +11,13 @@
 #include <vector>
 
 #include "common/cell_range.h"
+#include "model/element_cells.h"
 #include "seq/context.h"
 #include "seq/doc/seq_for_test.h"
 #include "seq/doc/workspace.h"
 #include "view/editor_kit_for_test.h"
+#include "view/crowded_keys_for_test.h"
+#include "view/random_scripts_for_test.h"
 
 namespace velkaro::test {
 
@@ -24,6 +27,19 @@ struct SeqKit : EditorKitOf<SeqWorkspace, SeqContext> {
   // The document as a cell dump.
   std::vector<std::string> cells() const { return dump(*ws); }
 };
+
+// What the sequence editor's random scripts draw from: every key its modes
+// bind and keys nothing binds, typing, pointer events, blocks of the
+// select-cell mode and yanks pasted beside themselves.
+const RandomAlphabet& seq_alphabet();
+
+// Documents each with one cell of n elements of a kind a sequence cell
+// holds (and what starts that cell), as a file may hold them: life-line
+// cells, life heads sharing their name, texts of a life head, messages on
+// a life line, messages with their kinds, message lines, separators,
+// separator lines, separator texts, frame lines and fragments. At
+// ModelElementCells::MAX_IN_CELL, the fullest cells a document may hold.
+std::vector<CrowdedDocument> seq_crowded_documents(int n = ModelElementCells::MAX_IN_CELL);
 
 // A message built by the workspace from (x, y) over range (as the range mode
 // draws one), not in process; null when refused.

@@ -484,7 +484,7 @@ TEST(StmEditor, ACompositeOverMoreCellsThanADocumentHoldsIsRefusedWithAMessage)
   EXPECT_EQ(kit.mode_name(), "SELECT CELL MODE");
   EXPECT_TRUE(kit.cells().empty());
   EXPECT_EQ(kit.undo_steps(), 0u);
-  EXPECT_EQ(kit.main_window->alerts,
+  EXPECT_EQ(kit.command_bar->refusals,
             std::vector<std::string>{"No composite state is made there: the diagram would cover more than 4194304 cells."});
   // A smaller one is made and reads back.
   kit.keys("<Esc>");

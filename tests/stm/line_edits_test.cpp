@@ -49,19 +49,19 @@ TEST(StmLineEdits, ALineThroughATransitionStretchesOrShortensIt)
   };
   const Case cases[] = {
     {"a column opened between the begin state and the sink", {3, 3}, "<space>o<space>",
-     {"1,1: beginstate transaction(5,0) transaction(0,3)^", "6,1: sinkstate", "8,1: concurrent(0,4)",
+     {"1,1: beginstate transaction(0,3) transaction(5,0)", "6,1: sinkstate", "8,1: concurrent(0,4)",
       "1,4: transaction(4,0)^", "5,4: exit"}},
     {"a column inserted at the sink's", {5, 3}, "<space>O<space>",
-     {"1,1: beginstate transaction(5,0) transaction(0,3)^", "6,1: sinkstate", "8,1: concurrent(0,4)",
+     {"1,1: beginstate transaction(0,3) transaction(5,0)", "6,1: sinkstate", "8,1: concurrent(0,4)",
       "1,4: transaction(3,0)^", "4,4: exit"}},
     {"a row opened under the begin state", {3, 1}, "o",
-     {"1,1: beginstate transaction(4,0) transaction(0,4)^", "5,1: sinkstate", "7,1: concurrent(0,5)",
+     {"1,1: beginstate transaction(4,0) transaction(0,4)", "5,1: sinkstate", "7,1: concurrent(0,5)",
       "1,5: transaction(3,0)^", "4,5: exit"}},
     {"a column deleted under the transition", {3, 0}, "<space>dd<space>",
-     {"1,1: beginstate transaction(3,0) transaction(0,3)^", "4,1: sinkstate", "6,1: concurrent(0,4)",
+     {"1,1: beginstate transaction(0,3) transaction(3,0)", "4,1: sinkstate", "6,1: concurrent(0,4)",
       "1,4: transaction(2,0)^", "3,4: exit"}},
     {"a row deleted under the path", {3, 2}, "dd",
-     {"1,1: beginstate transaction(4,0) transaction(0,2)^", "5,1: sinkstate", "7,1: concurrent(0,3)",
+     {"1,1: beginstate transaction(4,0) transaction(0,2)", "5,1: sinkstate", "7,1: concurrent(0,3)",
       "1,3: transaction(3,0)^", "4,3: exit"}},
   };
   for (const Case& c : cases) {
@@ -74,7 +74,7 @@ TEST(StmLineEdits, ALineThroughATransitionStretchesOrShortensIt)
     EXPECT_EQ(kit.mode_name(), "CELL MODE");
     EXPECT_EQ(kit.cells(), c.cells);
     EXPECT_EQ(kit.undo_steps(), 1u);
-    EXPECT_TRUE(kit.main_window->alerts.empty());
+    EXPECT_TRUE(kit.command_bar->refusals.empty());
     kit.expect_reads_back(c.name);
     expect_every_step_shows_a_change(kit, start);
   }
@@ -108,7 +108,40 @@ TEST(StmLineEdits, ALineWhereATransitionEndsIsNotDeleted)
     kit.keys(c.keys);
     EXPECT_EQ(kit.doc(), start);
     EXPECT_EQ(kit.undo_steps(), 0u);
-    EXPECT_EQ(kit.main_window->alerts, std::vector<std::string>{c.alert});
+    EXPECT_EQ(kit.command_bar->refusals, std::vector<std::string>{c.alert});
+  }
+}
+
+// Fault: "v" over a block, then "i", "a" or "dd", went back to the cell
+// mode having changed nothing, recorded nothing and said nothing: nothing
+// of a state machine moves with a block. The alert says why, and the
+// selection stays.
+TEST(StmLineEdits, BlockKeysSayWhyTheyChangeNothing)
+{
+  VELKARO_REQUIRE_GTK();
+  const std::string why = "a state machine opens and deletes only whole rows and columns (o, O and dd in the cell mode).";
+  struct Case {
+    const char* keys;
+    std::string alert;
+  };
+  const Case cases[] = {
+    {"vlji", "No cells are opened there: " + why},
+    {"vlja", "No cells are opened there: " + why},
+    {"vljdd", "The block is not deleted: " + why},
+    {"<space>vlji", "No cells are opened there: " + why},
+    {"<space>vljdd", "The block is not deleted: " + why},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.keys);
+    StmKit kit;
+    build(*kit.ws);
+    const std::string start = kit.doc();
+    kit.go(2, 2);
+    kit.keys(c.keys);
+    EXPECT_EQ(kit.mode_name(), "SELECT CELL MODE");
+    EXPECT_EQ(kit.doc(), start);
+    EXPECT_EQ(kit.undo_steps(), 0u);
+    EXPECT_EQ(kit.command_bar->refusals, std::vector<std::string>{c.alert});
   }
 }
 

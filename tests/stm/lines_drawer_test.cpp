@@ -191,16 +191,22 @@ TEST(StmLinesDrawer, TransitionsBetweenTheSameCellsDrawTheLinesThatChangeThePict
 {
   VELKARO_REQUIRE_GTK();
   const Rectangle rect{0, 0, 150, 90};
-  // Each the parent of the one before: all go on but the last, or none of
-  // them a parent: all end.
+  // All but the last go on from their end, each with a transition down
+  // from (3, 1), or none goes on: all end.
   for (const bool chained : {false, true}) {
     const auto load = [chained](StmDrawKit& k, int n) {
       std::string text = R"(<?xml version="1.0"?><workspace><element_cells><cell h="1" v="1">)";
       for (int i = 0; i < n; ++i)
-        text += chained && i ? R"(<transaction width="2" pi=")" + std::to_string(i - 1) + R"("/>)"
-                             : R"(<transaction width="2"/>)";
+        text += R"(<transaction width="2"/>)";
+      text += "</cell>";
+      if (chained && n > 1) {
+        text += R"(<cell h="3" v="1">)";
+        for (int i = 0; i + 1 < n; ++i)
+          text += R"(<transaction height="1" pi=")" + std::to_string(i) + R"(" ph="1" pv="1"/>)";
+        text += "</cell>";
+      }
       std::string error;
-      ASSERT_TRUE(load_text(*k.ws, text + "</cell></element_cells></workspace>", &error)) << error;
+      ASSERT_TRUE(load_text(*k.ws, text + "</element_cells></workspace>", &error)) << error;
     };
     for (const int n : {1000, 4000}) {
       const std::string what = std::to_string(n) + (chained ? " chained" : "");
@@ -208,13 +214,16 @@ TEST(StmLinesDrawer, TransitionsBetweenTheSameCellsDrawTheLinesThatChangeThePict
       load(all, n);
       const auto drawer = std::make_shared<CountingLines>();
       const auto image = all.draw({drawer}, rect);
-      EXPECT_EQ(drawer->drawn, ViewWsDrawer::SATURATING_DRAWS + (chained ? 1 : 0)) << what;
+      // The lines that go on, the one that ends and the lines down from
+      // them, each kind saturating apart.
+      EXPECT_EQ(drawer->drawn, ViewWsDrawer::SATURATING_DRAWS * (chained ? 2 : 1) + (chained ? 1 : 0)) << what;
       // The lines that go on: one drawn n - 1 times over, then the one that
-      // ends; or the one that ends drawn n times over.
+      // ends, then one line down drawn n - 1 times over; or the one that
+      // ends drawn n times over.
       StmDrawKit one;
       load(one, chained ? 2 : 1);
-      const auto expected =
-        one.draw({std::make_shared<CountingLines>(chained ? std::vector<int>{n - 1, 1} : std::vector<int>{n})}, rect);
+      const auto expected = one.draw(
+        {std::make_shared<CountingLines>(chained ? std::vector<int>{n - 1, 1, n - 1} : std::vector<int>{n})}, rect);
       EXPECT_EQ(image_differences(image, expected), "") << what;
     }
   }

@@ -114,12 +114,12 @@ TEST(StmLongChains, ACellHoldsAtMostTheBound)
   const std::string full = document_of(*kit.ws);
   kit.go(1, 1);
   kit.keys("vljI");
-  EXPECT_EQ(kit.main_window->alerts,
+  EXPECT_EQ(kit.command_bar->refusals,
             std::vector<std::string>{"No composite state is made there: the cell (1, 1) holds 4096 elements already."});
   kit.keys("<Esc>");
   kit.go(1, 1);
   kit.keys("a");
-  EXPECT_EQ(kit.main_window->alerts.back(), "Nothing is inserted: the cell (1, 1) holds 4096 elements already.");
+  EXPECT_EQ(kit.command_bar->refusals.back(), "Nothing is inserted: the cell (1, 1) holds 4096 elements already.");
   kit.keys("<Esc>");
   EXPECT_EQ(document_of(*kit.ws), full);
   EXPECT_EQ(kit.undo_steps(), 0u);
@@ -146,8 +146,8 @@ TEST(StmLongChains, ThePopupStartsNoTransitionInAFullCell)
   menu->select_item(*item);
   menu_keys(*menu, "<Enter>");
   settle();
-  ASSERT_FALSE(kit.main_window->alerts.empty());
-  EXPECT_EQ(kit.main_window->alerts.back(), "Nothing is inserted: the cell (3, 1) holds 4096 elements already.");
+  ASSERT_FALSE(kit.command_bar->refusals.empty());
+  EXPECT_EQ(kit.command_bar->refusals.back(), "Nothing is inserted: the cell (3, 1) holds 4096 elements already.");
   EXPECT_EQ(document_of(*kit.ws), full);
   EXPECT_EQ(kit.undo_steps(), 0u);
 }

@@ -8,12 +8,16 @@
 // the document again. After every event the covering index, the positions
 // and the grid equal a full recomputation from the cells, every parent
 // link leads to an element of the document that lists its child, no cell
-// holds an empty text but the one a text mode is editing, and neither stack
-// of the history holds a step that changes nothing; after undoing
+// holds an empty text but the one a text mode is editing, neither stack
+// of the history holds a step that changes nothing, every transition path
+// is joined and a row or column opened or deleted moves no element into or
+// out of a composite state (stm_paths_for_test.h); after undoing
 // everything no element is left in process. What a script leaves, and the
 // same once undone and redone, is drawn as its saved file opened again. The
 // scripts reach double clicks that bring up the popup, its items chosen,
-// and text modes left with their text empty.
+// and text modes left with their text empty. One seed in ten starts from a
+// document whose cell (1, 1) holds as many elements as a cell may
+// (stm_crowded_documents()), checked after every step as any other.
 
 #include <string>
 #include <vector>
@@ -29,6 +33,7 @@
 #include "stm/doc/transaction.h"
 #include "stm/exporting_cnavas.h"
 #include "stm/stm_modes_for_test.h"
+#include "stm/stm_paths_for_test.h"
 #include "support/log_capture.h"
 #include "support/test_env.h"
 #include "view/bars_for_test.h"
@@ -39,19 +44,6 @@ namespace {
 
 constexpr int kSeeds = 60;
 constexpr int kEventsPerScript = 50;
-
-const RandomAlphabet kStmAlphabet = {
-  {"MOUSE", "MOUSE", "MOUSE", "TYPE",    "TYPE",    "h",     "j",       "k",      "l",      "h",
-   "j",     "k",     "l",     "i",       "i",       "a",     "a",       "I",      "A",      "tt",
-   "T",     "c",     "r",     "x",       "y",       "p",     "v",       "v",      "R",      "u",
-   "u",     "<C-r>", "<Esc>", "<Esc>",   "<Enter>", "<Enter>", "w",     "b",      "o",      "O",
-   "dd",    "gg",    "G",     "<Tab>",   "<Del>",   "<BS>",  "e",       "0",      "$",      "<C-c>",
-   "<C-v>", "<C-x>", "<Left>", "<Right>", "<Up>",   "<Down>", "<plus>", "<minus>", "s",     "D"},
-  {"ab", "x", "Zq", "<eacute>", "<Enter>", "<space>"},
-  10,
-  10,
-  false,
-};
 
 // What the popup takes while it holds the grab.
 const std::vector<std::string> kMenuKeys = {"j", "j", "k", "l", "h", "<Enter>", "<Enter>", "<Esc>"};
@@ -110,14 +102,25 @@ TEST(StmRandomScripts, NothingBreaksAndEveryStepUndoesBackToTheStart)
   const int events = script_steps(kEventsPerScript);
   for (int seed = int(seeds.first); seed < int(seeds.end()); ++seed) {
     StmKit kit;
-    RandomScript script(seed, kit, kStmAlphabet);
+    RandomScript script(seed, kit, stm_alphabet());
     kit.main_view->long_press_time = 5;
-    build_document(*kit.ws);
+    // Some seeds start on a cell at the bound.
+    static const std::vector<CrowdedDocument> crowded = stm_crowded_documents();
+    const CrowdedDocument* start = crowded_start(seed, crowded);
+    if (start) {
+      std::string error;
+      ASSERT_TRUE(load_text(*kit.ws, start->text, &error)) << error;
+      script.note("[" + start->name + "]");
+    } else {
+      build_document(*kit.ws);
+    }
     const std::string before = kit.doc();
     kit.go(1, 1);
     EmptyStepWatch watch(kit);
+    StmCompositeWatch composites(kit);
     LogCapture log;
     for (int i = 0; i < events; ++i) {
+      composites.note();
       const CtrlATextModeRoot* text_before = text_mode(kit);
       const bool empty_before = text_before && text_before->get_edited_text() &&
                                 text_before->get_edited_text()->get_text().empty();
@@ -147,6 +150,8 @@ TEST(StmRandomScripts, NothingBreaksAndEveryStepUndoesBackToTheStart)
       expect_no_empty_text(kit, script.where());
       kit.expect_reads_back(script.where());
       expect_no_transition_of_no_length(kit, script.where());
+      expect_paths_joined(*kit.ws, script.where());
+      composites.check(script.where());
       watch.check(script.where());
     }
     SCOPED_TRACE(script.where());

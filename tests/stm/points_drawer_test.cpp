@@ -91,7 +91,12 @@ const std::vector<FigureCase>& stm_figure_cases()
   return cases;
 }
 
-std::string stm_off_text(const StmOff& o) { return "(" + std::to_string(o.dx) + ", " + std::to_string(o.dy) + ")"; }
+// Appended to the literal: g++ 12 at -O2 and above warns falsely
+// (-Wstringop-overflow) about the copy that puts a literal before a string.
+std::string stm_off_text(const StmOff& o)
+{
+  return std::string("(").append(std::to_string(o.dx)) + ", " + std::to_string(o.dy) + ")";
+}
 
 // Checks the figure of c about (cx, cy).
 void expect_figure(const StmProbe& probe, const FigureCase& c, double cx, double cy, const std::string& how)

@@ -1,6 +1,7 @@
 #include "stm/stm_draw_for_test.h"
 
 #include "stm/doc/elms.h"
+#include "stm/exporting_cnavas.h"
 
 namespace velkaro::test {
 
@@ -27,6 +28,15 @@ void StmDrawKit::finish()
 {
   ws->clear_in_process();
   ws->update_layout_all();
+}
+
+StmProbe exported(const std::shared_ptr<CtrlContext>& ctx, const Rectangle& rect)
+{
+  TempDir dir;
+  const std::string path = dir.file("exported.png");
+  const auto exporter = ViewExportingCnavas::create<StmExportingCnavas>(ctx, rect);
+  EXPECT_TRUE(exporter->export_png(path)) << exporter->get_last_error();
+  return StmProbe{Cairo::ImageSurface::create_from_png(path), rect.x, rect.y};
 }
 
 } // namespace velkaro::test

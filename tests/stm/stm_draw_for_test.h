@@ -51,4 +51,8 @@ struct StmDrawKit {
 // canvas coordinates of an image drawn from origin: ink is 1 for black.
 using StmProbe = InkProbe<grey_ink>;
 
+// The picture of ctx's document over rect (canvas units), exported as the
+// editor exports it (StmExportingCnavas) to a PNG file and read back.
+StmProbe exported(const std::shared_ptr<CtrlContext>& ctx, const Rectangle& rect);
+
 } // namespace velkaro::test

@@ -1,6 +1,8 @@
 #include "stm/stm_modes_for_test.h"
 
 #include <functional>
+#include <string>
+#include <vector>
 
 #include <gtk/gtk.h>
 #include <gtkmm/menuitem.h>
@@ -11,6 +13,38 @@
 #include "view/widgets_for_test.h"
 
 namespace velkaro::test {
+
+const RandomAlphabet& stm_alphabet()
+{
+  static const RandomAlphabet alphabet = {
+    {"MOUSE", "MOUSE", "MOUSE", "TYPE",    "TYPE",    "h",     "j",       "k",      "l",      "h",
+     "j",     "k",     "l",     "i",       "i",       "a",     "a",       "I",      "A",      "tt",
+     "T",     "c",     "r",     "x",       "y",       "p",     "v",       "v",      "R",      "u",
+     "u",     "<C-r>", "<Esc>", "<Esc>",   "<Enter>", "<Enter>", "w",     "b",      "o",      "O",
+     "dd",    "gg",    "G",     "<Tab>",   "<Del>",   "<BS>",  "e",       "0",      "$",      "<C-c>",
+     "<C-v>", "<C-x>", "<Left>", "<Right>", "<Up>",   "<Down>", "<plus>", "<minus>", "s",     "D"},
+    {"ab", "x", "Zq", "<eacute>", "<Enter>", "<space>"},
+    10,
+    10,
+    false,
+  };
+  return alphabet;
+}
+
+std::vector<CrowdedDocument> stm_crowded_documents(int n)
+{
+  const auto nested = [n](const std::string& element, const std::string& name) {
+    std::string cells = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<workspace><element_cells>\n<cell h=\"1\" v=\"1\">";
+    cells += "<" + element + ">t</" + name + ">\n";
+    for (int i = 0; i < n - 1; ++i)
+      cells += "<" + element + " pi=\"" + std::to_string(i) + "\">t</" + name + ">\n";
+    return cells + "</cell></element_cells></workspace>\n";
+  };
+  return {
+    {"nested composites", nested("composite width=\"1\" height=\"1\"", "composite"), {1, 1}},
+    {"transitions each the parent of the next", nested("transaction width=\"1\"", "transaction"), {1, 1}},
+  };
+}
 
 namespace {
 

@@ -14,7 +14,10 @@
 #include "stm/doc/stm_doc_for_test.h"
 #include "stm/doc/workspace.h"
 #include "stm/vk_menu.h"
+#include "model/element_cells.h"
+#include "view/crowded_keys_for_test.h"
 #include "view/editor_kit_for_test.h"
+#include "view/random_scripts_for_test.h"
 #include "view/widgets_for_test.h"
 
 namespace velkaro::test {
@@ -36,6 +39,16 @@ struct StmKit : EditorKitOf<StmWorkspace, StmContext, StmCanvas> {
 
   PopupTurn turn;
 };
+
+// What the state-machine editor's random scripts draw from: the keys its
+// modes bind and keys nothing binds, typing and pointer events.
+const RandomAlphabet& stm_alphabet();
+
+// Documents each with one cell (1, 1) of n elements, as a file may hold
+// them: composites each nested in the one before, transitions each the
+// parent of the next. At ModelElementCells::MAX_IN_CELL, the fullest
+// cells a document may hold.
+std::vector<CrowdedDocument> stm_crowded_documents(int n = ModelElementCells::MAX_IN_CELL);
 
 // The insert popup that is up, or null.
 VKMenu* shown_popup();

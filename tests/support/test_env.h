@@ -24,6 +24,13 @@ bool running_in_ci();
 // The resident memory of this process, in bytes.
 long resident_bytes();
 
+// The folder of the sources the tests were built from, for the tests that
+// read files kept there (the fuzz corpus, the manual). Compiled into one
+// small file alone: a path in every test's compilation would make each
+// clone's compilations differ for the compiler cache.
+const char* source_dir();
+#define VELKARO_SOURCE_DIR (::velkaro::test::source_dir())
+
 // The seeds a random-script test runs: first and count as the test gives
 // them, unless the environment says otherwise. VELKARO_SEEDS="1000:400"
 // runs the 400 seeds from 1000, for a long run by hand over new seeds;

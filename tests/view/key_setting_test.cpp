@@ -357,6 +357,48 @@ TEST(ViewKeySetting, ListKeysMoveTheFocusAndEscLeaves)
   EXPECT_EQ(stage.left, 1);
 }
 
+// Every way back from the editor page to the list leaves the focus in the
+// edited row: the page the focus was on is hidden, and a row rebuilt by the
+// edit holds no button to take it back. So the list's keys work at once,
+// and Esc leaves the key setting.
+TEST(ViewKeySetting, BackFromTheEditorTheEditedRowHasTheFocusAndEscLeaves)
+{
+  VELKARO_REQUIRE_GTK();
+  struct Case {
+    const char* way;
+    // Keys after "z" was captured ("OK" has the focus).
+    std::function<void(SettingStage&)> back;
+    std::vector<std::string> keys_after;
+  };
+  const std::vector<Case> cases{
+    {"OK", [](SettingStage& s) { s.press_return(); }, {"y", "z"}},
+    {"Cancel", [](SettingStage& s) {
+       s.press(GDK_KEY_l);
+       s.press_return();
+     }, {"y"}},
+    {"Esc from OK", [](SettingStage& s) { s.press(GDK_KEY_Escape); }, {"y"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.way);
+    SettingStage stage;
+    auto& r = stage.row("KIND CELL MODE", "copy");
+    r.get_add_button()->grab_focus();
+    stage.press_return();
+    ASSERT_TRUE(stage.ks->get_is_editor_active());
+    stage.press(GDK_KEY_z);
+    c.back(stage);
+    stage.frame();
+    EXPECT_FALSE(stage.ks->get_is_editor_active());
+    EXPECT_EQ(r.get_action()->get_assigned(), c.keys_after);
+    const Gtk::Widget* focus = stage.window.get_focus();
+    EXPECT_TRUE(focus && (focus == &r || focus->is_ancestor(r))) << "the edited row has the focus";
+    stage.press(GDK_KEY_Escape);
+    EXPECT_EQ(stage.left, 1) << "Esc on the list leaves the key setting";
+    // The configuration folder serves every case.
+    r.get_action()->restore();
+  }
+}
+
 // Two modes including their own instances of one handler class give one
 // "Common : " group, and a key added there reaches the other instance too.
 TEST(ViewKeySetting, KeyAddedInTheCommonGroupReachesEveryInstance)

@@ -49,6 +49,13 @@ void RandomScript::pause_now_and_then()
   m_kit.pause();
 }
 
+const CrowdedDocument* crowded_start(int seed, const std::vector<CrowdedDocument>& docs)
+{
+  if (docs.empty() || seed % CROWDED_SEED_EVERY != CROWDED_SEED_EVERY - 1)
+    return nullptr;
+  return &docs[static_cast<size_t>(seed / CROWDED_SEED_EVERY) % docs.size()];
+}
+
 std::string RandomScript::where() const { return "seed " + std::to_string(m_seed) + ": " + m_text; }
 
 namespace {

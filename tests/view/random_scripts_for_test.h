@@ -16,6 +16,7 @@
 
 #include "common/rectangle.h"
 #include "model/document_for_test.h"
+#include "view/crowded_keys_for_test.h"
 #include "view/editor_kit_for_test.h"
 #include "view/exporting_cnavas.h"
 
@@ -89,6 +90,13 @@ private:
 // mode is editing: an empty text draws nothing, and nothing but editing it
 // reaches it. where names the input.
 void expect_no_empty_text(EditorKit& kit, const std::string& where);
+
+// One seed in CROWDED_SEED_EVERY starts its script from a document with a
+// cell at the bound (ModelElementCells::MAX_IN_CELL), the cursor on that
+// cell: the one of docs, the kind's crowded documents, that seed draws;
+// null for the other seeds.
+constexpr int CROWDED_SEED_EVERY = 10;
+const CrowdedDocument* crowded_start(int seed, const std::vector<CrowdedDocument>& docs);
 
 // Checks the document after a step; where names the step.
 using DocumentCheck = std::function<void(const std::string& where)>;

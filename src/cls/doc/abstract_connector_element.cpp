@@ -38,10 +38,11 @@ constexpr ConnectorKindRow connector_kinds[] = {
     {"generalization", make_connector_of_kind<ClsGeneralizationConnectorElement>},
 };
 
-// A connector end lies in the grid or, at -1, nowhere on that axis.
-bool connector_coordinate_ok(int32_t c)
+// A connector end lies in the grid, or nowhere: (-1, -1), as an end that
+// is not given reads.
+bool connector_end_ok(const CellPos& pos)
 {
-  return -1 <= c && c <= CellPos::MAX;
+  return pos.get_is_valid() || pos == CellPos{-1, -1};
 }
 
 } // namespace
@@ -257,11 +258,11 @@ bool ClsAbstractConnectorElement::write(SerializingWriter& writer)
 bool ClsAbstractConnectorElement::read_term(SerializingReader& reader, CellPos& pos,
                                             ModelTextElement& label)
 {
-  const auto h = reader.get_attribute_int_checked("h", "0");
-  const auto v = h ? reader.get_attribute_int_checked("v", "0") : std::nullopt;
+  const auto h = reader.get_attribute_int_required("h");
+  const auto v = h ? reader.get_attribute_int_required("v") : std::nullopt;
   if (!v)
     return false;
-  if (!connector_coordinate_ok(*h) || !connector_coordinate_ok(*v)) {
+  if (!connector_end_ok({*h, *v})) {
     reader.fail_here(text_join({"<", reader.get_name(), "> of a connector lies at ",
                                 CellPos{*h, *v}.to_string(), ", outside the grid"}));
     return false;
@@ -280,16 +281,19 @@ bool ClsAbstractConnectorElement::read(SerializingReader& reader)
 {
   if (!reader.skip_to_element("connector"))
     return !reader.has_error();
+  SerializingReader::OnceEach ends("connector");
   (void)reader.foreach_subtree([&] {
     if (!reader.get_is_start_element())
       return true;
     const std::string name = reader.get_name();
-    if (name == "start")
-      return read_term(reader, start, *start_multiplicity);
-    if (name == "end")
-      return read_term(reader, end, *end_multiplicity);
-    reader.refuse_element();
-    return false;
+    if (name != "start" && name != "end") {
+      reader.refuse_element();
+      return false;
+    }
+    if (!ends.take(reader))
+      return false;
+    return name == "start" ? read_term(reader, start, *start_multiplicity)
+                           : read_term(reader, end, *end_multiplicity);
   });
   return !reader.has_error();
 }

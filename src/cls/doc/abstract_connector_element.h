@@ -27,9 +27,10 @@
 // Document form: "connector" with "type" (the kind's type name) and the
 // children "start" and "end", each with "h" and "v" and, when the label is
 // not empty, "multiplicity"; no other attribute, in files and copies alike.
-// Reading takes "h" and "v" as leading decimal integers (no digits read as
-// 0) and refuses, naming the line, a value outside -1..65535 (-1: an end
-// nowhere) and a label larger than a text may be.
+// Reading takes "h" and "v" as whole numbers, both required, and refuses,
+// naming the line, an end outside the grid (but for (-1, -1), an end
+// nowhere, as a connector without that child reads), a second "start" or
+// "end", and a label larger than a text may be.
 
 #include <memory>
 #include <string>

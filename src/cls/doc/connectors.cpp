@@ -1,13 +1,13 @@
 #include "cls/doc/connectors.h"
 
 #include <algorithm>
+#include <string>
 #include <unordered_map>
 #include <unordered_set>
 
-#include <glib.h>
-
 #include "cls/doc/abstract_connector_element.h"
 #include "common/check.h"
+#include "common/text_join.h"
 #include "model/element_cells.h"
 #include "model/serializing_reader.h"
 #include "model/serializing_writer.h"
@@ -176,6 +176,29 @@ bool ClsConnectors::count_in(std::unordered_map<int64_t, int32_t>& counts, const
   return within;
 }
 
+ClsConnectors::ConnectorPtr ClsConnectors::make_read(SerializingReader& reader)
+{
+  // A connector of a type not known would be lost by the next save: one
+  // typo would cost a drawn connector.
+  const auto type = reader.get_attribute("type");
+  if (!type) {
+    reader.fail_here("<connector> has no \"type\"");
+    return nullptr;
+  }
+  if (ConnectorPtr con = ClsAbstractConnectorElement::make(*type))
+    return con;
+  // "association, ... or generalization"
+  const auto& names = ClsAbstractConnectorElement::type_names();
+  std::string kinds;
+  for (size_t i = 0; i < names.size(); ++i) {
+    kinds.append(i == 0 ? "" : i + 1 == names.size() ? " or " : ", ");
+    kinds.append(names[i]);
+  }
+  reader.fail_here(text_join({"<connector> has the type \"", excerpt_for_message(*type),
+                              "\"; a connector is of the type ", kinds}));
+  return nullptr;
+}
+
 bool ClsConnectors::read(SerializingReader& reader)
 {
   if (!reader.skip_to_element("connector_set"))
@@ -189,16 +212,10 @@ bool ClsConnectors::read(SerializingReader& reader)
       reader.refuse_element();
       return false;
     }
-    const auto type = reader.get_attribute("type");
-    ConnectorPtr con = type ? ClsAbstractConnectorElement::make(*type) : nullptr;
-    if (!con) {
-      g_warning("connectors: a connector of the type \"%s\" is skipped",
-                type ? type->c_str() : "(none)");
-      // Skipped with what it holds.
-      (void)reader.foreach_subtree([] { return true; });
-      return !reader.has_error();
-    }
     const long line = reader.get_line();
+    ConnectorPtr con = make_read(reader);
+    if (!con)
+      return false;
     if (!con->read(reader))
       return false;
     if (!reader.get_for_copy() && !count_in(ends, con->start, con->end)) {

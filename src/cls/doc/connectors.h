@@ -15,11 +15,11 @@
 // that would pass it.
 //
 // Document form: "connector_set" holding one "connector" per member, in
-// order. Reading appends the connectors of the next "connector_set": every
-// "connector" inside it, at any depth, of one of the five type names; one
-// without a type or with another is skipped with what it holds, with a
-// warning. The connectors
-// read have no grid, links or route: the workspace sets them up.
+// order. Reading appends the connectors of the next "connector_set", each
+// of one of the five type names; another element, a connector without a
+// type or of another type stops the reader, naming the line and what it
+// found: the next save would lose it. The connectors read have no grid,
+// links or route: the workspace sets them up.
 //
 // Ownership: the set holds its members (std::shared_ptr).
 
@@ -116,6 +116,10 @@ public:
   bool read(SerializingReader& reader) override;
 
 private:
+  // A new connector of the type the "connector" the reader stands on
+  // names; null, with the reader stopped, for a type missing or unknown.
+  static ConnectorPtr make_read(SerializingReader& reader);
+
   Members m_members;
 };
 

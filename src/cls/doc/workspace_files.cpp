@@ -29,19 +29,8 @@ bool ClsWorkspace::read(SerializingReader& reader)
   {
     // The texts read are measured meanwhile on other threads.
     ModelTextMeasureBatch measuring;
-    reader.set_kind(get_cells()->get_document_kind());
-    if (skip_to_workspace(reader)) {
-      (void)reader.foreach_subtree([&] {
-        if (!reader.get_is_start_element())
-          return true;
-        if (reader.get_name() == "element_cells")
-          return get_cells()->read(reader);
-        if (reader.get_name() == "connector_set")
-          return m_connectors->read(reader);
-        reader.refuse_element();
-        return false;
-      });
-    }
+    read_parts(reader, {{"element_cells", [&] { return get_cells()->read(reader); }},
+                        {"connector_set", [&] { return m_connectors->read(reader); }}});
     measuring.finish();
   }
   if (reader.has_error())

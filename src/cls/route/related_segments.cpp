@@ -514,38 +514,116 @@ private:
 
 uint64_t ClsRelatedSegments::get_spacing_steps() { return g_spacing_steps.load(std::memory_order_relaxed); }
 
-void ClsRelatedSegments::keep_apart()
+namespace {
+
+// A member of keep_apart(): where it lies, the bounds it is kept within and
+// the spacing it asks of the runs of other connectors beside it.
+struct Spaced {
+  ClsSegment* seg;
+  const void* owner;
+  CellRangeIndex range;
+  double at;
+  double lo, hi;
+  double gap = 0.0;
+};
+
+// Places members (in the order they lie in) by the spacing each asks: two
+// side by side lie at least the upper one's gap apart, or one spacing set
+// for all. A placed-span table answers, upwards, "the highest placed
+// below" and, downwards, "the lowest placed above, lowered by its gap"
+// (placed negated, so that the largest stands for the lowest).
+class SpacedPlacing {
+public:
+  explicit SpacedPlacing(const std::vector<Spaced>& members) : m_members(members), m_placed(spans()) {}
+
+  // Every two side by side gap apart, whatever the members ask.
+  void set_uniform(double gap)
+  {
+    m_uniform = true;
+    m_gap = gap;
+  }
+  // Each two side by side the upper one's gap apart.
+  void set_own() { m_uniform = false; }
+  // Every member from start as high as those below it ask (at most its
+  // upper bound); clamp false: not held by the upper bound (the lowest
+  // place the members below leave it).
+  void push_up(std::vector<double>& x, bool clamp) { push(x, clamp, 1.0); }
+  // Every member from start as low as those above it ask (at least its
+  // lower bound; not held by it unless clamp).
+  void push_down(std::vector<double>& x, bool clamp) { push(x, clamp, -1.0); }
+  // x keeps each member within its bounds and every two side by side their
+  // spacing apart.
+  bool fits(const std::vector<double>& x)
+  {
+    constexpr double slack = 1e-9;
+    m_placed.clear();
+    for (size_t j = 0; j < m_members.size(); ++j) {
+      const Spaced& m = m_members[j];
+      if (x[j] < m.lo - slack || x[j] > m.hi + slack || x[j] < lowest(m, 1.0) - slack)
+        return false;
+      put(m, x[j], 1.0);
+    }
+    return true;
+  }
+
+private:
+  std::vector<CellRangeIndex> spans() const
+  {
+    std::vector<CellRangeIndex> s;
+    s.reserve(m_members.size());
+    for (const Spaced& m : m_members)
+      s.push_back(m.range);
+    return s;
+  }
+  double gap_of(const Spaced& m) const { return m_uniform ? m_gap : m.gap; }
+  // Upwards the lowest place those placed below leave m; downwards the
+  // highest those above leave it, negated.
+  double lowest(const Spaced& m, double sign) const
+  {
+    return m_placed.largest(m.range, m.owner) + (sign > 0 ? gap_of(m) : 0.0);
+  }
+  // m placed at v (x, negated downwards).
+  void put(const Spaced& m, double v, double sign) { m_placed.put(m.range, v + (sign > 0 ? 0.0 : gap_of(m)), m.owner); }
+  void push(std::vector<double>& x, bool clamp, double sign)
+  {
+    m_placed.clear();
+    const size_t n = m_members.size();
+    for (size_t k = 0; k < n; ++k) {
+      const size_t j = sign > 0 ? k : n - 1 - k;
+      const Spaced& m = m_members[j];
+      // Mirrored downwards: the lower bound stands for the upper one.
+      double v = std::max(sign * x[j], lowest(m, sign));
+      if (clamp)
+        v = std::min(v, sign > 0 ? m.hi : -m.lo);
+      x[j] = sign * v;
+      put(m, v, sign);
+    }
+  }
+
+  const std::vector<Spaced>& m_members;
+  PlacedSpans m_placed;
+  bool m_uniform = false;
+  double m_gap = 0.0;
+};
+
+// The members of a group in the order they lie in, each with the bounds it
+// is kept within: the line (0 .. line) and the sides across of the elements
+// it is attached to (where the sides of its two elements leave no room
+// together, within either; where its elements have no width, as a text
+// emptied while it is edited, within the line alone), unless the springs
+// put it beyond them already: it is not moved further out. Of two at one
+// place (pressed onto one bound), the one with its room lower goes lower,
+// then the sorted order.
+std::vector<Spaced> spaced_members(const std::vector<ClsRelatedSegments::SegmentPtr>& segments, double line,
+                                   CellDir across, double apart)
 {
-  const size_t n = m_segments.size();
-  // The spacing the even spread gives the members, at most MIN_APART; an
-  // element without width (a text emptied while it is edited) spreads
-  // nothing, and its runs take the line's.
-  const double line_width = get_node_g_r()->get_pos() - get_node_g_l()->get_pos();
-  const double spread = m_spread_width > 0 ? m_spread_width : line_width;
-  const double apart = std::min(MIN_APART, spread / (static_cast<double>(n) + 1));
-  if (n < 2 || !(apart > 0))
-    return;
-  struct Member {
-    ClsSegment* seg;
-    const ModelElement* owner;
-    CellRangeIndex range;
-    double at; // where it lies
-    double lo, hi;
-  };
-  const double line = get_node_g_r()->get_pos();
-  const CellDir across = cell_dir_inv(m_hv);
-  std::vector<Member> members;
-  members.reserve(n);
-  for (const SegmentPtr& m : m_segments) {
-    Member k{m.get(), m->connector.lock().get(), m->get_range(), m->get_pos(), 0.0, line};
-    // Within the line and the sides of its elements (where the sides of
-    // its two elements leave no room together, within either; where its
-    // elements have no width, as a text emptied while it is edited, within
-    // the line alone), unless the springs put it beyond them already: it
-    // is not moved further out.
+  std::vector<Spaced> members;
+  members.reserve(segments.size());
+  for (const auto& m : segments) {
+    Spaced k{m.get(), m->connector.lock().get(), m->get_range(), m->get_pos(), 0.0, line};
     constexpr double far = std::numeric_limits<double>::infinity();
     double lo = -far, hi = far, either_lo = far, either_hi = -far;
-    m->foreach_linked_elem([&](const ElementPtr& e) {
+    m->foreach_linked_elem([&](const ClsRelatedSegments::ElementPtr& e) {
       const Rectangle r = ClsElementRects::of(*e);
       lo = std::max(lo, r.get_start(across));
       hi = std::min(hi, r.get_end(across));
@@ -561,88 +639,120 @@ void ClsRelatedSegments::keep_apart()
     k.hi = std::max(std::min(k.hi, hi), k.at);
     members.push_back(k);
   }
-  // In the order they lie in: a member keeps its side of every other. Of
-  // two at one place (pressed onto one bound), the one with its room lower
-  // goes lower, then the sorted order.
-  std::stable_sort(members.begin(), members.end(), [](const Member& a, const Member& b) {
+  std::stable_sort(members.begin(), members.end(), [](const Spaced& a, const Spaced& b) {
     return a.at != b.at ? a.at < b.at : a.lo + a.hi < b.lo + b.hi;
   });
-  // Two runs of other connectors over common cells are side by side: each
-  // pass asks, for each member, the nearest of those side by side with it
-  // that the pass has placed (in the order above, or its reverse).
-  std::vector<CellRangeIndex> spans;
-  spans.reserve(n);
-  for (const Member& m : members)
-    spans.push_back(m.range);
-  PlacedSpans placed_spans(spans);
-  // Mostly none is too close: the nearest below each is far enough.
-  bool crowded = false;
-  for (size_t j = 0; j < n && !crowded; ++j) {
-    crowded = members[j].at - placed_spans.largest(members[j].range, members[j].owner) < apart;
-    placed_spans.put(members[j].range, members[j].at, members[j].owner);
-  }
-  if (!crowded)
-    return;
-  // Pushed up: each member at least gap above those below it (within its
-  // bound), then each at least gap below those above it; and pushed down
-  // the same way round. Each keeps every pair apart that its bounds let it
-  // keep, moving only members too close; half of each leaves a crowd about
-  // where it was. Where the bounds leave no room for the full spacing (runs
-  // pressed between the sides of narrow texts), one of the two ways round
-  // ends with a pair out of order, and half of each could put two runs on
-  // one another: the spacing is then halved until both ways keep every
-  // pair apart, so that each pair stays apart, if closer. (Members placed
-  // as they lie are in order already, so a small enough spacing always
-  // fits.)
-  std::vector<double> up(n), down(n);
-  const auto fits = [&](const std::vector<double>& x, double gap) {
-    constexpr double slack = 1e-9;
-    placed_spans.clear();
-    for (size_t j = 0; j < n; ++j) {
-      if (x[j] < members[j].lo - slack || x[j] > members[j].hi + slack)
-        return false;
-      if (x[j] - placed_spans.largest(members[j].range, members[j].owner) < gap - slack)
-        return false;
-      placed_spans.put(members[j].range, x[j], members[j].owner);
+  return members;
+}
+
+// Gives each member a spacing that every chain of runs through it has room
+// for: runs each side by side with the next, in order, that many spacings
+// apart between the lower bound of the first and the upper bound of the
+// last. Then the members fit with every two side by side the upper one's
+// spacing apart: each spacing on a chain is at most the chain's room
+// divided by its steps. The spacing is want where every chain through the
+// member has room for it, else 1 (a pixel line of its own) where they have
+// room for that, else the room they leave at least: between the highest
+// lower bound below the member and the lowest upper bound above it, over
+// the most steps of a chain through it.
+void give_room(std::vector<Spaced>& members, SpacedPlacing& placing, double want)
+{
+  constexpr double slack = 1e-9;
+  const size_t n = members.size();
+  std::vector<double> gap(n, -1.0), lowest(n), highest(n);
+  // At spacing g, from the bounds (or from 0): the lowest place the chains
+  // below each member leave it, and the highest the chains above leave it.
+  const auto chains_at = [&](double g, bool from_bounds) {
+    placing.set_uniform(g);
+    for (size_t i = 0; i < n; ++i) {
+      lowest[i] = from_bounds ? members[i].lo : 0.0;
+      highest[i] = from_bounds ? members[i].hi : 0.0;
     }
-    return true;
+    placing.push_up(lowest, false);
+    placing.push_down(highest, false);
   };
+  // g to those without a spacing that have room for it; how many are left.
+  const auto fit_at = [&](double g) {
+    chains_at(g, true);
+    size_t left = 0;
+    for (size_t i = 0; i < n; ++i) {
+      if (gap[i] < 0 && lowest[i] <= highest[i] + slack)
+        gap[i] = g;
+      left += gap[i] < 0 ? 1 : 0;
+    }
+    return left;
+  };
+  if (fit_at(want) > 0 && fit_at(1.0) > 0) {
+    chains_at(0.0, true);
+    const std::vector<double> room_lo = lowest, room_hi = highest;
+    chains_at(1.0, false);
+    for (size_t i = 0; i < n; ++i) {
+      const double steps = lowest[i] - highest[i];
+      if (gap[i] < 0)
+        gap[i] = steps > 0 ? std::clamp((room_hi[i] - room_lo[i]) / steps, 0.0, 1.0) : 1.0;
+    }
+  }
+  for (size_t i = 0; i < n; ++i)
+    members[i].gap = gap[i];
+  placing.set_own();
+}
+
+} // namespace
+
+void ClsRelatedSegments::keep_apart()
+{
+  const size_t n = m_segments.size();
+  // The spacing the even spread gives the members, at most MIN_APART; an
+  // element without width (a text emptied while it is edited) spreads
+  // nothing, and its runs take the line's.
+  // The line's size, read without making the fixed nodes at its edges
+  // (a group without free members has none).
+  const double line_width = m_grid->get(cell_dir_inv(m_hv))->get_size(m_orth_pos);
+  const double spread = m_spread_width > 0 ? m_spread_width : line_width;
+  const double apart = std::min(MIN_APART, spread / (static_cast<double>(n) + 1));
+  if (n < 2 || !(apart > 0))
+    return;
+  // What each asks where it has room: the spread's spacing, and a pixel
+  // line between runs drawn on whole pixels.
+  const double want = std::max(apart, DRAWN_APART);
+  std::vector<Spaced> members = spaced_members(m_segments, line_width, cell_dir_inv(m_hv), apart);
+  // Mostly none is too close: the nearest below each is far enough.
+  SpacedPlacing placing(members);
+  placing.set_uniform(want);
+  std::vector<double> x(n);
+  for (size_t i = 0; i < n; ++i)
+    x[i] = members[i].at;
+  if (placing.fits(x))
+    return;
+  give_room(members, placing, want);
+  // Pushed up: each member at least its spacing above those below it
+  // (within its bound), then each below those above it; and pushed down
+  // the same way round. Each keeps every pair apart that its bounds let
+  // it keep, moving only members too close; half of each leaves a crowd
+  // about where it was. The spacings fit the bounds (give_room()), and
+  // both ways keep them, so the mean does; should rounding leave a pair
+  // too close, they are halved until the mean keeps every pair apart.
+  std::vector<double> up(n), down(n), mid(n);
   bool placed = false;
-  for (double gap = apart; !placed && gap > apart / 1024; gap /= 2) {
+  for (int halved = 0; !placed && halved < 10; ++halved) {
     for (size_t i = 0; i < n; ++i)
       up[i] = down[i] = members[i].at;
-    // Lowest first, each above the highest of those below it.
-    const auto push_up = [&](std::vector<double>& x) {
-      placed_spans.clear();
-      for (size_t j = 0; j < n; ++j) {
-        x[j] = std::max(x[j], placed_spans.largest(members[j].range, members[j].owner) + gap);
-        x[j] = std::min(x[j], members[j].hi);
-        placed_spans.put(members[j].range, x[j], members[j].owner);
-      }
-    };
-    // Highest first, each below the lowest of those above it (placed
-    // negated, so that the largest stands for the lowest).
-    const auto push_down = [&](std::vector<double>& x) {
-      placed_spans.clear();
-      for (size_t j = n; j-- > 0;) {
-        x[j] = std::min(x[j], -placed_spans.largest(members[j].range, members[j].owner) - gap);
-        x[j] = std::max(x[j], members[j].lo);
-        placed_spans.put(members[j].range, -x[j], members[j].owner);
-      }
-    };
-    push_up(up);
-    push_down(up);
-    push_down(down);
-    push_up(down);
-    placed = fits(up, gap) && fits(down, gap);
+    placing.push_up(up, true);
+    placing.push_down(up, true);
+    placing.push_down(down, true);
+    placing.push_up(down, true);
+    for (size_t i = 0; i < n; ++i)
+      mid[i] = (up[i] + down[i]) / 2;
+    placed = placing.fits(mid);
+    if (!placed)
+      for (Spaced& m : members)
+        m.gap /= 2;
   }
   if (!placed)
     return;
-  for (size_t i = 0; i < n; ++i) {
-    const double at = (up[i] + down[i]) / 2;
-    if (at != members[i].seg->get_pos())
-      members[i].seg->set_pos(at);
-  }
+  for (size_t i = 0; i < n; ++i)
+    if (mid[i] != members[i].seg->get_pos())
+      members[i].seg->set_pos(mid[i]);
 }
 
 // --- route ends -------------------------------------------------------------------

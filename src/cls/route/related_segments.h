@@ -62,6 +62,10 @@ public:
   static constexpr double VELOCITY_FACTOR = 0.3;
   // The widest spacing keep_apart() asks of two connectors' runs, pixels.
   static constexpr double MIN_APART = 4.0;
+  // The spacing keep_apart() gives two connectors' runs at least where they
+  // have room for it: drawn on whole pixels, a pixel line lies between
+  // them.
+  static constexpr double DRAWN_APART = 2.0;
 
   // The group of target grown over seg_set (in its order; target need not
   // belong to it).
@@ -103,13 +107,18 @@ public:
   // energy from the positions its neighbours have now, then is clamped.
   void sim();
   // After sim(): the runs of two connectors over common cells lie at least
-  // the even spread's spacing apart (MIN_APART at most), each kept within
-  // the line and the sides of the elements it is attached to (unless the
-  // springs put it beyond them): the springs and their clamps can press
-  // such runs onto one another, one drawn on the other. The members keep
-  // the order they lie in; those too close are pushed apart, the crowd
-  // about where it was (the mean of pushing it up and pushing it down);
-  // runs far enough apart do not move.
+  // the even spread's spacing apart (MIN_APART at most), and DRAWN_APART
+  // where they have room for it, each kept within the line and the sides
+  // of the elements it is attached to (unless the springs put it beyond
+  // them): the springs and their clamps can press such runs onto one
+  // another, one drawn on the other, and the even spread over a long line
+  // gives its members a spacing of their number, not of the runs side by
+  // side at a place. Room is asked of each chain of runs side by side, in
+  // order: where the runs of a chain are too many for the spacing, they
+  // take what its room gives them, and the runs elsewhere on the line keep
+  // theirs. The members keep the order they lie in; those too close are
+  // pushed apart, the crowd about where it was (the mean of pushing it up
+  // and pushing it down); runs far enough apart do not move.
   void keep_apart();
   // Ends of routes onto element edges (or the middle of their cells), terms
   // laid out there, then the setbacks applied.

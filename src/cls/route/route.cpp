@@ -1,5 +1,7 @@
 #include "cls/route/route.h"
 
+#include <algorithm>
+
 #include "cls/route/segment.h"
 
 namespace velkaro {
@@ -13,6 +15,11 @@ bool route_cells_in_line(const CellPos& a, const CellPos& b, const CellPos& c)
 }
 
 } // namespace
+
+bool ClsRoute::is_bumped(const CellPos& cell) const
+{
+  return bumped_all || std::find(bumped.begin(), bumped.end(), cell) != bumped.end();
+}
 
 bool ClsRoute::is_cut_as(const std::vector<std::shared_ptr<ClsSegment>>& segments) const
 {

@@ -39,8 +39,18 @@ public:
   // The terminals (other than the goal) through which the search would
   // have reached a node more cheaply than it did, or one it never took
   // out, had they been no terminals: freed, they could change what it
-  // finds.
+  // finds. A search names BUMPED_NAMED of them at most: one that found
+  // more, or met too many terminals to weigh them all, names none and sets
+  // bumped_all, and any terminal among what it read then counts as one of
+  // them. (A route across a large diagram meets most of the classes its
+  // search reads: naming them all, the routes of a diagram kept about the
+  // square of its classes.)
+  static constexpr size_t BUMPED_NAMED = 8;
   std::vector<CellPos> bumped;
+  bool bumped_all = false;
+  // Whether a terminal freed at cell (which what the search read holds)
+  // could change what it finds.
+  bool is_bumped(const CellPos& cell) const;
 
   // The route cut into maximal straight runs, in order: consecutive segments
   // share their joint cell, each names its neighbours (prev, next). Empty for

@@ -56,8 +56,10 @@
 // until the graph changes again, so a route costs a look at those. A cell
 // that only stopped being a terminal (a class removed where other classes
 // keep its node) changes a search only where the search tried to enter it
-// below the cost of the route: the route names those cells (bumped), and
-// the others' freeing leaves it found. The log
+// below the cost of the route: the route names those cells (bumped; a few
+// dozen at most, beyond which any terminal it read counts, so that what
+// the routes keep grows with their number alone), and the others' freeing
+// leaves it found. The log
 // keeps the latest LOG_LIMIT changes; a route older than the log is
 // searched again. Before the first search of a graph (a diagram's cells
 // registered as it opens) nothing is kept: no route could read it.
@@ -86,6 +88,7 @@
 #include <utility>
 #include <vector>
 
+#include "cls/route/route.h"
 #include "cls/route/route_node.h"
 #include "common/cell_pos.h"
 #include "common/directions.h"
@@ -352,8 +355,9 @@ private:
   using NodeMark = ClsSearchMark;
   // What one search writes, kept from search to search with its room: the
   // search fields of the nodes (in the nodes themselves for the router's
-  // own search, by their numbers for the others), the queue, and the ends
-  // with the weights along their lines. Searches on different states may
+  // own search, by their numbers for the others, those only for the length
+  // of one shortest_routes()), the queue, and the ends with the weights
+  // along their lines. Searches on different states may
   // run at once as long as at most one keeps its fields in the nodes and
   // none other runs beside that one; the graph only is shared, and read.
   struct SearchState {
@@ -391,11 +395,14 @@ private:
   // fields) puts them.
   template <class Marks>
   void run_search(SearchState& state, const Marks& marks, ClsRouteNode* s, ClsRouteNode* g, ClsRoute& route) const;
+  // The terminals a search weighs at most (note_bumped()): one that meets
+  // more counts every terminal it read as bumped.
+  static constexpr size_t TERMINALS_WEIGHED = 2 * ClsRoute::BUMPED_NAMED;
   // route.bumped from the terminals the search on state met: met and the
   // chain of their predecessor fields, each with the cheapest cost it was
   // met at as its distance; the goal's cost given (UNREACHED when the
   // search did not reach it). Gives the terminals their null predecessor
-  // back.
+  // back. Names none when route.bumped_all is set already.
   template <class Marks>
   void note_bumped(SearchState& state, const Marks& marks, ClsRoute& route, int32_t goal_dist, ClsRouteNode* met) const;
   // The states of the searches: that of new_shortest_route() (and of what

@@ -157,6 +157,8 @@ void ClsRouter::run_search(SearchState& state, const Marks& marks, ClsRouteNode*
   marks(*s) = {search, 0, nullptr};
   push(s, 0);
   ClsRouteNode* bumped = nullptr;
+  // Terminals met, weighed at the end while they are few (note_bumped()).
+  size_t met = 0;
   bool reached = false;
   // The rectangle read: every node expanded lies in it already (the start,
   // or a node an expanded one links to), and each of its links widens it on
@@ -199,10 +201,15 @@ void ClsRouter::run_search(SearchState& state, const Marks& marks, ClsRouteNode*
         NodeMark& mark = marks(*m);
         if (m->is_terminal && m != g) {
           // Never entered: its cost is the cheapest it was met at, and its
-          // predecessor field chains the terminals met (note_bumped()).
-          if (mark.search != search) {
-            mark = {search, c, bumped};
-            bumped = m;
+          // predecessor field chains the terminals met (note_bumped()), as
+          // long as they are few; beyond, each is only counted.
+          if (met > TERMINALS_WEIGHED) {
+            // Every terminal counts as bumped (note_bumped()).
+          } else if (mark.search != search) {
+            if (met++ < TERMINALS_WEIGHED) {
+              mark = {search, c, bumped};
+              bumped = m;
+            }
           } else if (c < mark.dist) {
             mark.dist = c;
           }
@@ -240,6 +247,7 @@ void ClsRouter::run_search(SearchState& state, const Marks& marks, ClsRouteNode*
   }
   searched = {{left, top}, {right, bottom}};
   trace_pred(state, route, goal);
+  route.bumped_all = met > TERMINALS_WEIGHED;
   note_bumped(state, marks, route, reached ? marks(*g).dist : UNREACHED, bumped);
 }
 
@@ -264,7 +272,8 @@ void ClsRouter::note_bumped(SearchState& state, const Marks& marks, ClsRoute& ro
     next = mark.pred;
     mark.pred = nullptr;
     const int32_t c = mark.dist;
-    if (c >= goal_dist)
+    // Once more than it names are met, every one counts.
+    if (c >= goal_dist || route.bumped_all)
       continue;
     const CellPos& p = t->pos;
     // Off the lines through the ends every link weighs BASE_WEIGHT.
@@ -291,8 +300,14 @@ void ClsRouter::note_bumped(SearchState& state, const Marks& marks, ClsRoute& ro
       if (changes)
         break;
     }
-    if (changes)
-      route.bumped.push_back(t->pos);
+    if (changes && !route.bumped_all) {
+      if (route.bumped.size() < ClsRoute::BUMPED_NAMED) {
+        route.bumped.push_back(t->pos);
+      } else {
+        route.bumped_all = true;
+        route.bumped = {};
+      }
+    }
   }
 }
 
@@ -331,8 +346,7 @@ bool ClsRouter::log_covers(const ClsRoute& route) const
 bool ClsRouter::holds_despite(const ClsRoute& route, const std::vector<Changed>& changed)
 {
   for (const Changed& c : changed)
-    if (route.searched.is_pos_inside(c.cell) &&
-        (!c.freed || std::find(route.bumped.begin(), route.bumped.end(), c.cell) != route.bumped.end()))
+    if (route.searched.is_pos_inside(c.cell) && (!c.freed || route.is_bumped(c.cell)))
       return false;
   return true;
 }
@@ -380,6 +394,10 @@ std::vector<std::shared_ptr<const ClsRoute>> ClsRouter::shortest_routes(const st
     }
     routes[i] = search_route(*m_helpers[worker], a.start, a.goal);
   });
+  // The helpers' fields of every node would stay beside the graph until
+  // the next call: a large diagram opened keeps them through its layout.
+  for (const auto& helper : m_helpers)
+    helper->marks = {};
   return routes;
 }
 
@@ -412,6 +430,8 @@ std::shared_ptr<ClsRoute> ClsRouter::moved_route(const ClsRoute& route, CellDir 
   move(moved->start);
   move(moved->goal);
   for (CellPos& c : moved->cells)
+    move(c);
+  for (CellPos& c : moved->bumped)
     move(c);
   move(moved->searched.start);
   move(moved->searched.end);

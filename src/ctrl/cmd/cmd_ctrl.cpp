@@ -65,6 +65,7 @@ CtrlCmdCtrl::CtrlCmdCtrl(Gtk::Widget& widget, const std::shared_ptr<CtrlContext>
 {
   m_mode_layout = new_pango_layout();
   m_leading_keys_layout = new_pango_layout();
+  m_refusal_layout = new_pango_layout();
   connect_context(*ctrl);
   m_prompt_layout = new_pango_layout();
   m_prompt_layout->set_text(":");
@@ -94,6 +95,9 @@ void CtrlCmdCtrl::connect_context(CtrlContext& ctx)
     update_mode(mode);
   m_connections.emplace_back(
     ctx.signal_update_leading_keys().connect([this](const std::string& keys) { update_leading_keys_cb(keys); }));
+  m_connections.emplace_back(
+    ctx.signal_update_refusal().connect([this](const std::string& message) { update_refusal(message); }));
+  update_refusal(ctx.get_refusal());
 }
 
 void CtrlCmdCtrl::register_actions()
@@ -161,6 +165,12 @@ void CtrlCmdCtrl::update_mode(const CtrlContext::ModePtr& mode)
 void CtrlCmdCtrl::update_leading_keys_cb(const std::string& keys)
 {
   m_leading_keys_layout->set_text(keys);
+  queue_draw();
+}
+
+void CtrlCmdCtrl::update_refusal(const std::string& message)
+{
+  m_refusal_layout->set_text(message);
   queue_draw();
 }
 

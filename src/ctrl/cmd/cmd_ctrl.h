@@ -1,7 +1,9 @@
 #pragma once
 // CtrlCmdCtrl: the controller of the command bar, the one-line strip at the
 // bottom of a window. While it is off the bar shows the current mode's name
-// (get_mode_layout()) at the left and the pending leading keys
+// (get_mode_layout()) at the left, or in its place why the last editing key
+// changed nothing (get_refusal_layout(), while the context shows a refusal:
+// CtrlContext::show_refusal()), and the pending leading keys
 // (get_leading_keys_layout()) at the right. When the context hands it the
 // keyboard (CtrlContext::activate_cmd_ctrl) it becomes an ex-style command
 // line: the bar shows the prompt (get_prompt_layout(), ":") followed by the
@@ -44,7 +46,8 @@
 // text, to be mended.
 //
 // Redraws: the widget is queued for a redraw whenever the mode name, the
-// leading keys or the command text change, and when the line is switched on.
+// refusal, the leading keys or the command text change, and when the line
+// is switched on.
 //
 // Ownership: the command bar owns the command line (by std::shared_ptr; the
 // key binder and the text editor's handlers link to it weakly) and the widget
@@ -181,6 +184,8 @@ public:
 
   // The current mode's display name.
   const Glib::RefPtr<Pango::Layout>& get_mode_layout() const { return m_mode_layout; }
+  // The refusal the context shows ("" when none).
+  const Glib::RefPtr<Pango::Layout>& get_refusal_layout() const { return m_refusal_layout; }
   // The context's pending leading keys ("" when none).
   const Glib::RefPtr<Pango::Layout>& get_leading_keys_layout() const { return m_leading_keys_layout; }
   // The prompt, ":".
@@ -194,6 +199,8 @@ public:
   void update_mode(const CtrlContext::ModePtr& mode);
   // The leading-keys layout takes keys; the widget is redrawn.
   void update_leading_keys_cb(const std::string& keys);
+  // The refusal layout takes message; the widget is redrawn.
+  void update_refusal(const std::string& message);
   // Activates the window's action "export-png" with file_path; false when
   // there is no window or it has no such action.
   bool export_png(const std::string& file_path);
@@ -250,6 +257,7 @@ private:
   Glib::RefPtr<Pango::Context> m_pango_context;
   Glib::RefPtr<Pango::Layout> m_mode_layout;
   Glib::RefPtr<Pango::Layout> m_leading_keys_layout;
+  Glib::RefPtr<Pango::Layout> m_refusal_layout;
   Glib::RefPtr<Pango::Layout> m_prompt_layout;
 
   // Observed; null once the widget is destroyed.

@@ -62,7 +62,10 @@ bool CtrlKeyDispatcher::dispatch(GdkEventKey& event, bool press)
   const std::shared_ptr<CtrlIKeyHandler> handler = get_handler();
   if (m_closed || !handler)
     return false;
-  return press ? handler->key_press(event) : handler->key_release(event);
+  if (!press)
+    return handler->key_release(event);
+  m_signal_press.emit();
+  return handler->key_press(event);
 }
 
 void CtrlKeyDispatcher::handle_waiting()

@@ -38,11 +38,17 @@
 //   after a bounded number of main-loop iterations.
 // Key releases are handed on at once, without draining, unless a press is
 // being handled; then they wait in line with the presses.
+//
+// signal_press() is emitted for each press just before the handler gets it
+// (after the drain, in the order the presses are handled), so that an owner
+// can end what lasts until the next key.
 
 #include <deque>
 #include <memory>
 
 #include <gdk/gdk.h>
+
+#include <sigc++/signal.h>
 
 #include "common/c_resource.h"
 #include "ctrl/keys/ikey_handler.h"
@@ -70,6 +76,8 @@ public:
   bool key_press(GdkEventKey& event);
   // A key release: the handler's key_release, false without a handler.
   bool key_release(GdkEventKey& event);
+  // A press is about to reach the handler.
+  sigc::signal<void()>& signal_press() { return m_signal_press; }
 
   // No event is handed on any more and the waiting ones are dropped; for a
   // binder whose widget is gone.
@@ -103,6 +111,7 @@ private:
   bool m_busy = false;
   bool m_closed = false;
   std::deque<Waiting> m_waiting;
+  sigc::signal<void()> m_signal_press;
 };
 
 class CtrlKeyBinder : public CtrlKeyDispatcher {

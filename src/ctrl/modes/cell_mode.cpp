@@ -77,7 +77,7 @@ bool CtrlCellMode::insert_saying_why(const std::function<bool()>& insertion)
   // A key handed on to another mode (a text mode, the range or select
   // mode) was no refusal.
   if (!done && ctx.get_now_mode().get() == this && !ws->get_refusal().empty())
-    ctx.show_alert(Glib::ustring::compose(_("Nothing is inserted: %1."), ws->get_refusal()));
+    ctx.show_refusal(Glib::ustring::compose(_("Nothing is inserted: %1."), ws->get_refusal()));
   return done;
 }
 

@@ -90,9 +90,9 @@ public:
   // did something, with the workspace's refusal cleared first. When it did
   // nothing while this mode stays current (the key was not handed on to a
   // text, range or select mode) and the workspace kept why
-  // (ModelWorkspace::get_refusal()), the context's alert says "Nothing is
-  // inserted: why.". The insertion's result. (insert_text() keeps why on
-  // a cell that holds an element.)
+  // (ModelWorkspace::get_refusal()), the command bar says "Nothing is
+  // inserted: why." (CtrlContext::show_refusal()). The insertion's result.
+  // (insert_text() keeps why on a cell that holds an element.)
   bool insert_saying_why(const std::function<bool()>& insertion);
   // When the chain at the cursor cell holds a text element, switches to the
   // in-cell text mode, handing it the cursor request (kind, to_end); true.

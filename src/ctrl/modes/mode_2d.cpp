@@ -131,8 +131,7 @@ bool Ctrl2DMode::remove_line(CellDir dir, int32_t index)
   auto& ctx = get_ctrl();
   const auto& ws = get_ws();
   if (const std::string why = ws->why_line_stays(dir, index); !why.empty()) {
-    if (!ctx.get_in_test())
-      ctx.show_alert(why);
+    ctx.show_refusal(why);
     return false;
   }
   return ws->remove_line(dir, index);

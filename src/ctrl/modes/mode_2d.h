@@ -30,7 +30,7 @@
 // a refused insertion or removal (a line outside the grid, or one that would
 // push an element off it) records nothing. A removal the workspace refuses
 // with a reason (ModelWorkspace::why_line_stays(): it would cut an element
-// loose) shows the reason in the window's alert.
+// loose) shows the reason in the command bar (CtrlContext::show_refusal()).
 
 #include <cstdint>
 #include <memory>

@@ -92,6 +92,7 @@ void CtrlRangeMode::on_enter()
     }
   }
   ctx.edit_elm->set_in_process(true);
+  m_shown = ctx.get_now_cell();
   ctx.update_view();
 }
 
@@ -158,7 +159,16 @@ void CtrlRangeMode::preview()
   m_preview->take_back();
   if (ctx.get_epos().get_is_valid())
     ctx.edit_elm->set_in_process(true);
-  with_diff([this, epos] { update_element(epos); });
+  if (!with_diff([this, epos] { update_element(epos); }) && m_shown.get_is_valid() &&
+      m_shown != ctx.get_now_cell()) {
+    // Refused whole (the alert says why): the extent shown before, which
+    // stood, is drawn again from where the element was.
+    ctx.set_pos(m_shown);
+    CtrlASelectCellMode::update_range();
+    on_update_range();
+    with_diff([this, epos] { update_element(epos); });
+  }
+  m_shown = ctx.get_now_cell();
   if (!ctx.edit_elm) {
     // The kind dropped the element: leaving takes its preview back too.
     ctx.change_to_cell_mode();

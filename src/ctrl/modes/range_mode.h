@@ -141,7 +141,9 @@ public:
 protected:
   // Takes back the previous preview and records one for the current range
   // (a kind that changes what the range means without a cursor move calls
-  // it itself).
+  // it itself). One that a rule of the document refuses (a store past the
+  // bound of a cell, which the alert tells) gives way to the preview shown
+  // before, the cursor back where it was.
   void preview();
 
 private:
@@ -149,6 +151,8 @@ private:
 
   // The edit's step while the mode is current.
   std::unique_ptr<CtrlUndoPreview> m_preview;
+  // The cursor cell of the preview that stands.
+  CellPos m_shown{-1, -1};
   bool m_long_pressed = false;
   bool m_released = false;
   ScopedConnection m_long_press;

@@ -98,7 +98,7 @@ bool CtrlSelectCellMode::remove_range()
 void CtrlSelectCellMode::tell_refusal(const std::string& what)
 {
   const std::string& why = get_ws()->get_refusal();
-  get_ctrl().show_alert(why.empty() ? what + "." : std::string(Glib::ustring::compose("%1: %2.", what, why)));
+  get_ctrl().show_refusal(why.empty() ? what + "." : std::string(Glib::ustring::compose("%1: %2.", what, why)));
 }
 
 void CtrlSelectCellMode::cancel()

@@ -14,7 +14,7 @@
 //   "range-append" a the same just after it, "range-delete" dd removes the
 //   block and closes the gap (both along the context's now dir). A block
 //   the workspace refuses changes nothing, records no step and keeps the
-//   mode, and the context's alert says why (ModelWorkspace::get_refusal()).
+//   mode, and the command bar says why (ModelWorkspace::get_refusal()).
 // Each of these ends in the default mode, which drops the selection, so
 // each reads the selection first. It also replaces "cancel" (the cursor
 // goes back to the anchor, then the default mode) and "undo" and "redo"
@@ -56,8 +56,8 @@ public:
   void cancel();
 
 protected:
-  // Shows "what: why." in the context's alert, why being the workspace's
-  // latest refusal ("what." without one).
+  // Shows "what: why." in the command bar (CtrlContext::show_refusal()),
+  // why being the workspace's latest refusal ("what." without one).
   void tell_refusal(const std::string& what);
 
 private:

@@ -97,7 +97,8 @@ bool CtrlAction::record_changes(const std::function<bool()>& fn)
   const auto before = m_ws->get_diff();
   m_ws->set_diff(m_diff);
   ScopeGuard close([this, &before] { m_ws->set_diff(before); });
-  return fn();
+  const bool done = fn();
+  return done && m_ws->get_step_failure().empty();
 }
 
 void CtrlAction::open_record()

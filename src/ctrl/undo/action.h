@@ -67,7 +67,9 @@ public:
   // Opens a new record on the workspace, runs fn, closes the record again
   // (restoring the record that was open before, normally none) and returns
   // fn's result. The record stays the action's record (get_diff()), whatever
-  // fn returned. Without a workspace fn runs and nothing is recorded.
+  // fn returned. Without a workspace fn runs and nothing is recorded. Work
+  // in a step that failed for a rule of the document
+  // (ModelWorkspace::get_step_failure()) failed, whatever fn returned.
   bool with_diff(const std::function<bool()>& fn);
 
   const std::shared_ptr<ModelWorkspace>& get_ws() const { return m_ws; }

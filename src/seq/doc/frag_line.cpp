@@ -1,6 +1,7 @@
 #include "seq/doc/frag_line.h"
 
 #include <string>
+#include <typeinfo>
 
 #include "common/check.h"
 #include "common/text_join.h"
@@ -31,6 +32,11 @@ std::shared_ptr<SeqFragment> SeqFragLine::get_fm() const
 std::vector<ModelElement::ElementPtr> SeqFragLine::obstacles()
 {
   return seq_pattern_obstacles(SeqShareKind::frag_line, *this);
+}
+
+bool SeqFragLine::get_tests_alike(const ModelElement& other) const
+{
+  return typeid(other) == typeid(*this) && other.get_role() == get_role();
 }
 
 ModelElement::ElementPtr SeqFragLine::get_upper() const

@@ -43,6 +43,8 @@ public:
   // separators and separator lines, for a horizontal one, life lines and
   // execution specifications.
   std::vector<ElementPtr> obstacles() override;
+  // Alike: an element of its exact kind and role, whose test reads nothing else of it.
+  bool get_tests_alike(const ModelElement& other) const override;
   bool get_is_cuttable() const override { return false; }
   // The nearest sibling before it; the fragment when there is none.
   ElementPtr get_upper() const override;

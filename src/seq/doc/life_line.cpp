@@ -115,6 +115,11 @@ std::vector<ModelElement::ElementPtr> SeqLifeLine::obstacles()
   return seq_pattern_obstacles(SeqShareKind::life_line, *this);
 }
 
+bool SeqLifeLine::get_tests_alike(const ModelElement& other) const
+{
+  return typeid(other) == typeid(*this);
+}
+
 void SeqLifeLine::write_in_top()
 {
   if (SerializingWriter* writer = get_writer())

@@ -58,6 +58,8 @@ public:
   // Everything in its cell is in the way except message lines, separators,
   // separator lines and horizontal frame lines.
   std::vector<ElementPtr> obstacles() override;
+  // Alike: an element of its exact kind, whose test reads nothing else of it.
+  bool get_tests_alike(const ModelElement& other) const override;
   void write_in_top() override;
   void read_in_top() override;
   // The rectangle of its level-0 execution specification (or nothing),

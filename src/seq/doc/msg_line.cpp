@@ -88,7 +88,7 @@ void SeqMsgLine::read_in_top()
     point = ANY_ROLE;
     return;
   }
-  if (const auto value = reader->get_attribute_int_checked("point", ""))
+  if (const auto value = reader->get_attribute_int_required("point"))
     point = *value;
 }
 

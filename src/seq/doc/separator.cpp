@@ -1,5 +1,7 @@
 #include "seq/doc/separator.h"
 
+#include <typeinfo>
+
 #include "common/check.h"
 #include "seq/doc/frag_line.h"
 #include "seq/doc/share_rules.h"
@@ -28,6 +30,11 @@ std::shared_ptr<SeqTextElement> SeqSeparator::get_text_elm() const
 std::vector<ModelElement::ElementPtr> SeqSeparator::obstacles()
 {
   return seq_pattern_obstacles(SeqShareKind::separator, *this);
+}
+
+bool SeqSeparator::get_tests_alike(const ModelElement& other) const
+{
+  return typeid(other) == typeid(*this);
 }
 
 } // namespace velkaro

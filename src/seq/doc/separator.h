@@ -35,6 +35,8 @@ public:
   // In the way: everything in the chain except elements in process,
   // vertical frame lines, life lines and execution specifications.
   std::vector<ElementPtr> obstacles() override;
+  // Alike: an element of its exact kind, whose test reads nothing else of it.
+  bool get_tests_alike(const ModelElement& other) const override;
 
 protected:
   bool is_own_type(const ModelElement& other) const override

@@ -1,5 +1,7 @@
 #include "seq/doc/text_element.h"
 
+#include <typeinfo>
+
 #include "model/serializing_reader.h"
 #include "model/serializing_writer.h"
 #include "model/workspace.h"
@@ -93,6 +95,11 @@ std::vector<ModelElement::ElementPtr> SeqTextElement::obstacles()
   }
   seq_chain_obstacles(SeqShareKind::text, *this, head, found);
   return found;
+}
+
+bool SeqTextElement::get_tests_alike(const ModelElement& other) const
+{
+  return typeid(other) == typeid(*this);
 }
 
 void SeqTextElement::vwrite()

@@ -47,6 +47,8 @@ public:
   // message lines that are not a tip and frame lines of a top or left edge;
   // nothing is when the chain holds a separator or separator line.
   std::vector<ElementPtr> obstacles() override;
+  // Alike: an element of its exact kind, whose test reads nothing else of it.
+  bool get_tests_alike(const ModelElement& other) const override;
   void vwrite() override;
   // The text content only, refused as a plain text's is when it is more
   // than a text may hold.

@@ -101,6 +101,11 @@ public:
   // line (its head's family): a paste never cuts a life line short or in
   // two. Anything else as the base.
   InWay what_goes(const ElementPtr& elm) const override;
+  // The life heads of the chain at pos when it holds no text: a life
+  // head's name is the first text of its cell, which every head there
+  // shows, so the heads that lost it go with it, and a paste that would
+  // leave one without it is refused.
+  Stranded stranded_at(const CellPos& pos) const override;
   // The line continuation rules, by the exact type of felm, storing at the
   // cursor without a placement test: a life line, the cells of an
   // execution-execution specification run below its first cell and vertical frame

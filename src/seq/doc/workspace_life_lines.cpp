@@ -29,6 +29,22 @@ int32_t sign(int32_t v)
 
 // --- life lines ---------------------------------------------------------------
 
+SeqWorkspace::Stranded SeqWorkspace::stranded_at(const CellPos& pos) const
+{
+  const ElementPtr head = elm_at(pos);
+  Stranded left;
+  bool named = false;
+  for (ElementPtr e = head; e && !named; e = e->get_next()) {
+    if (dynamic_cast<const SeqLifeHead*>(e.get()))
+      left.elms.push_back(e);
+    named = dynamic_cast<const SeqTextElement*>(e.get()) != nullptr;
+  }
+  if (named || left.elms.empty())
+    return {};
+  left.why = Glib::ustring::compose(_("%1 would have no name"), describe(left.elms.front()));
+  return left;
+}
+
 bool SeqWorkspace::add_lifeline(const CellPos& pos, const CellRange* range)
 {
   set_refusal({});

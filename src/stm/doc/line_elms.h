@@ -6,7 +6,9 @@
 // - its axis (get_dir()) is v when it spans fewer columns than rows
 //   (|dh| < |dv|), else h, so a one-cell line is horizontal;
 // - its end cell (get_endpos()) is the anchor cell moved by dv (v) or dh
-//   (h) along that axis, the other coordinate held at the anchor.
+//   (h) along that axis, the other coordinate held at the anchor;
+// - its path is the cells from the anchor cell to the end cell along its
+//   axis.
 //
 // Nothing is ever in a line's way: lines may be stored over and under any
 // other element.
@@ -22,6 +24,15 @@ public:
   CellPos get_endpos() const override;
 
   CellDir get_dir() const;
+  // cell lies on its path past its anchor cell: where it runs through or
+  // ends, not where it starts.
+  bool get_runs_through(const CellPos& cell) const;
+
+  // The same for a line anchored at anchor with the extensions (dh, dv),
+  // stored or not.
+  static CellDir dir_of(int32_t dh, int32_t dv);
+  static CellPos end_of(const CellPos& anchor, int32_t dh, int32_t dv);
+  static bool runs_through(const CellPos& anchor, int32_t dh, int32_t dv, const CellPos& cell);
 
 protected:
   StmLineElms() = default;

@@ -1,5 +1,7 @@
 #include "stm/doc/transaction.h"
 
+#include <typeinfo>
+
 #include "model/exp_stack.h"
 #include "model/workspace.h"
 #include "stm/doc/point_elms.h"
@@ -8,8 +10,16 @@ namespace velkaro {
 
 void StmTransaction::pick_parent(ModelWorkspace& ws, const ElementPtr& /*head*/)
 {
-  const auto stack = ws.get_c_exp();
-  set_parent(stack ? stack->seek<StmTransaction>(ANY_ROLE) : nullptr);
+  ElementPtr parent;
+  if (const auto stack = ws.get_c_exp()) {
+    for (const auto& tr : stack->extract<StmTransaction>(ANY_ROLE)) {
+      if (tr->get_runs_through(ws.cursor)) {
+        parent = tr;
+        break;
+      }
+    }
+  }
+  set_parent(parent);
 }
 
 bool StmTransaction::get_is_start() const
@@ -19,7 +29,13 @@ bool StmTransaction::get_is_start() const
 
 bool StmTransaction::get_is_end() const
 {
-  return a_child_of<StmTransaction>(ANY_ROLE) == nullptr;
+  const CellPos end = get_endpos();
+  for (const auto& child : get_children()) {
+    const ModelElement& c = *child;
+    if (typeid(c) == typeid(StmTransaction) && c.pos == end)
+      return false;
+  }
+  return true;
 }
 
 MovingDir StmTransaction::get_mdir() const

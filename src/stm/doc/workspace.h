@@ -7,14 +7,26 @@
 //
 // Unlike a sequence diagram, nothing new continues into an inserted row or
 // column (the base fill hooks add nothing) and no element is a target of a
-// range cut or range copy. A line element (a transition or a concurrency
-// line) that a whole row or column is opened or removed through is
-// stretched or shortened with it along its axis, so that it still joins
-// what it joined; a removal of the line its end lies on (where it meets a
-// state, the next transition of its path or a concurrency line) would cut
-// it loose, and is refused (why_line_stays()). Line elements running left
-// or up from their anchor (only a hand-written file holds them) are left
-// as they are.
+// range cut or range copy, so the blocks of the select-cell mode have
+// nothing to move: every block edit is refused (begin_block()).
+//
+// Rows and columns opened or deleted through elements stretch or shrink
+// them along the line's axis, so that a picture keeps what it showed:
+// - a line element (a transition or a concurrency line) along the axis
+//   that runs over the line still joins what it joined; a removal of the
+//   line its end lies on (where it meets a state, the next transition of
+//   its path or a concurrency line) would cut it loose, and is refused
+//   (why_line_stays()). Line elements running left or up from their anchor
+//   (only a hand-written file holds them) are left as they are;
+// - a composite state whose rows (columns) the line is opened between, or
+//   one of which is deleted, takes one more or one less, whichever way its
+//   extensions run, so that what lay inside it stays inside and what lay
+//   outside stays outside; deleting its only row (column) is refused.
+// All the elements a line change reshapes are reshaped at once
+// (reshape()): a crowded cell of thousands of transitions costs one walk
+// of its chain.
+//
+// A resized transition keeps its path joined (resize_joined()).
 //
 // Made by ModelWorkspace::create<StmWorkspace>().
 //
@@ -23,6 +35,7 @@
 // undo and redo restore the document exactly. A position or range outside
 // the grid and a name StmElms::make() does not know change nothing.
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -45,15 +58,23 @@ public:
   // False for every element.
   bool range_cut_target(const ModelElement& elm, bool slide, CellDir axis) override;
   // The base insertion; then every line element along dir that started
-  // before index and reached index is one cell longer (see the header
-  // comment). False, with nothing changed, when the base refuses.
+  // before index and reached index, and every composite with lines of dir
+  // on both sides of index, is one cell longer (see the header comment).
+  // False, with nothing changed, when the base refuses or the diagram would
+  // cover more cells than it may.
   bool insert_line(CellDir dir, int32_t index) override;
-  // Refused while why_line_stays() says why; else the base removal, then
-  // every line element along dir that ran over index is one cell shorter.
+  // Refused while why_line_stays() says why; else every line element along
+  // dir that runs over index and every composite over index is one cell
+  // shorter, then the base removal.
   bool remove_line(CellDir dir, int32_t index) override;
   // "No column (row) is deleted there: ..." when a line element along dir
-  // that is anchored off index ends on it; else empty.
+  // that is anchored off index ends on it, when a composite has no other
+  // column (row), or when a composite that shrinks off index would go to a
+  // cell that holds as many elements as one may; else empty.
   std::string why_line_stays(CellDir dir, int32_t index) const override;
+  // Why a block of the select-cell mode is neither opened nor deleted: the
+  // diagram edits whole rows and columns only.
+  std::string begin_block(const BlockEdit& edit) override;
   // The base patch: a record holds the line elements as the operation left
   // them, so its line removal is the base one.
   void patch(const ModelWorkspaceDiff& diff) override;
@@ -78,15 +99,43 @@ public:
   // when the range's start cell holds as many elements as one may
   // (ModelWorkspace::cell_takes_more()).
   bool insert_multi_elm(const std::string& name, const CellRange& range);
+  // resize() of elm keeping its anchor cell, to the extensions from there
+  // to range's far corner, that keeps a transition's path joined: a
+  // transition that goes on from its end (with all that hangs on it) moves
+  // with the end, and a branch leaving along it must still lie on it. The
+  // element in its new shape (elm itself when the extensions are negative
+  // or elm is not stored); null, with nothing changed and get_refusal()
+  // saying why, when a branch would be cut loose or the new shape does not
+  // fit (reshape()).
+  ElementPtr resize_joined(const ElementPtr& elm, const CellRange& range);
 
 private:
-  // The line elements along dir (their axis) that cover line index and are
-  // anchored before it, reaching right or down; the deepest in their paths
-  // first, so that each one is still stored when its turn comes after its
-  // descendants were resized.
-  std::vector<ElementPtr> lines_over(CellDir dir, int32_t index) const;
-  // Gives elm delta more cells along dir, keeping its anchor.
-  void lengthen(const ElementPtr& elm, CellDir dir, int32_t delta);
+  // The shape reshape() gives an element: its anchor cell and extensions.
+  struct Shape {
+    ElementPtr elm;
+    CellPos at;
+    int32_t dh = 0;
+    int32_t dv = 0;
+  };
+  // Gives every element of shapes its shape, all at once: the elements go
+  // with their descendants (ModelWorkspace::take_families()), and their
+  // copies come back, each in its shape and each root under the parent its
+  // element had; a descendant that has no shape of its own comes back where
+  // it stood, under the copy of its parent. So a cell of thousands costs
+  // one walk of its chain. False, with nothing changed and get_refusal()
+  // saying why, when a shape would reach outside the grid, the diagram
+  // would cover more cells than it may, or a cell would hold more elements
+  // than one may. The cursor is left where it was.
+  bool reshape(const std::vector<Shape>& shapes);
+  // What a line opened (opening) or deleted at index of dir stretches or
+  // shrinks: the line elements along dir anchored before index that reach
+  // it, and the composites over index (opening: with a line of theirs
+  // before index too).
+  std::vector<ElementPtr> spanned(CellDir dir, int32_t index, bool opening) const;
+  // The shape elm, one of spanned(dir, index, false), takes before line
+  // index goes: one cell shorter along dir, and a composite anchored on
+  // index anchored one cell inwards.
+  Shape shrunk(const ElementPtr& elm, CellDir dir, int32_t index) const;
 
   // patch() is applying a record.
   bool m_replaying = false;

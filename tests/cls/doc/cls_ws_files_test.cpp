@@ -157,6 +157,59 @@ TEST(ClsWorkspaceFiles, ARefusedDocumentLeavesTheDiagramAsItWas)
       {"<workspace><element_cells><cell h=\"65536\" v=\"0\"><class/></cell></element_cells></workspace>",
        "outside the grid"},
       {"<diagram/>", "the file is not a Velkaro document (its root element is <diagram>, not <workspace>)"},
+      // The workspace is the root: whatever holds it or stands beside it
+      // would be gone at the next save.
+      {"<diagram><workspace><element_cells><cell h=\"1\" v=\"1\"><class><name>A</name></class></cell>"
+       "</element_cells></workspace>\n<notes><workspace><element_cells><cell h=\"2\" v=\"1\"><class><name>Lost</name>"
+       "</class></cell></element_cells></workspace></notes></diagram>",
+       "line 1: <diagram> is not an element of a class diagram"},
+      {"<?xml version=\"1.0\"?>\n<!-- a note -->\n<diagram>\n<workspace/>\n</diagram>",
+       "line 3: <diagram> is not an element of a class diagram"},
+      // One part of each: a second would be read over the first.
+      {"<workspace><element_cells/><connector_set/>\n<connector_set><connector type=\"association\">"
+       "<start h=\"1\" v=\"1\"/><end h=\"2\" v=\"1\"/></connector></connector_set></workspace>",
+       "line 2: <connector_set> is given twice in <workspace>"},
+      {"<workspace><element_cells/><connector_set/>\n<element_cells><cell h=\"2\" v=\"2\"><class/></cell>"
+       "</element_cells></workspace>",
+       "line 2: <element_cells> is given twice in <workspace>"},
+      // A connector of a type not known: one typo would lose it.
+      {"<workspace><element_cells/><connector_set>\n<connector type=\"Association\"><start h=\"1\" v=\"1\"/>"
+       "<end h=\"2\" v=\"1\"/></connector></connector_set></workspace>",
+       "line 2: <connector> has the type \"Association\"; a connector is of the type association, dependency, "
+       "aggregation, composition or generalization"},
+      {"<workspace><element_cells/><connector_set>\n<connector type=\"association \"/></connector_set></workspace>",
+       "line 2: <connector> has the type \"association \""},
+      {"<workspace><element_cells/><connector_set>\n<connector type=\"foo\"/></connector_set></workspace>",
+       "line 2: <connector> has the type \"foo\""},
+      {"<workspace><element_cells/><connector_set>\n<connector type=\"\"/></connector_set></workspace>",
+       "line 2: <connector> has the type \"\""},
+      {"<workspace><element_cells/><connector_set>\n<connector><start h=\"1\" v=\"1\"/></connector>"
+       "</connector_set></workspace>",
+       "line 2: <connector> has no \"type\""},
+      // An end in the grid or nowhere as a whole; both numbers given; one
+      // start and one end.
+      {"<workspace><element_cells/><connector_set><connector type=\"association\">\n<start h=\"-1\" v=\"1\"/>"
+       "</connector></connector_set></workspace>",
+       "line 2: <start> of a connector lies at (-1, 1), outside the grid"},
+      {"<workspace><element_cells/><connector_set><connector type=\"association\">\n<end h=\"1\"/>"
+       "</connector></connector_set></workspace>",
+       "line 2: <end> has no \"v\""},
+      {"<workspace><element_cells/><connector_set><connector type=\"association\"><start h=\"1\" v=\"1\"/>"
+       "\n<start h=\"3\" v=\"1\"/><end h=\"2\" v=\"1\"/></connector></connector_set></workspace>",
+       "line 2: <start> is given twice in <connector>"},
+      {"<workspace><element_cells>\n<cell h=\"1\"><class/></cell></element_cells></workspace>",
+       "line 2: <cell> has no \"v\""},
+      {"<workspace><element_cells>\n<cell v=\"1\"><class/></cell></element_cells></workspace>",
+       "line 2: <cell> has no \"h\""},
+      {"<workspace><element_cells>\n<cell h=\"-1\" v=\"1\"><class/></cell></element_cells></workspace>",
+       "line 2: the cell (-1, 1) lies outside the grid"},
+      // One compartment of each: a second would take the place of the first.
+      {"<workspace><element_cells><cell h=\"2\" v=\"2\"><class><name>A</name>\n<name>B</name></class></cell>"
+       "</element_cells></workspace>",
+       "line 2: <name> is given twice in <class>"},
+      {"<workspace><element_cells><cell h=\"2\" v=\"2\"><class><name>A</name><block1>x</block1>\n"
+       "<block2>y</block2><block1>z</block1></class></cell></element_cells></workspace>",
+       "line 2: <block1> is given twice in <class>"},
       // A class is written with no attributes, so it covers one cell, has
       // the role 0 and no parent: anything else would be lost by the next
       // save.

@@ -302,8 +302,10 @@ TEST(ClsWorkspaceLines, ARunStretchedByALineLeavesTheRunsItWasSpreadWith)
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     const auto ws = new_cls_ws();
+    // Appended to the literal: g++ 12 at -O2 and above warns falsely
+    // (-Wstringop-overflow) about the copy that puts a literal before a string.
     for (const int32_t y : {2, 4, 6, 8})
-      cls_put_class(*ws, 7, y, "C" + std::to_string(y));
+      cls_put_class(*ws, 7, y, std::string("C").append(std::to_string(y)));
     cls_draw(*ws, "dependency", {7, 2}, {7, 4});
     cls_draw(*ws, "dependency", {7, 6}, {7, 4});
     cls_draw(*ws, "association", {7, 8}, {7, 6});

@@ -354,9 +354,9 @@ TEST(ClsConnectorElement, ReadingTakesWholeNumbersAndDefaults)
     const char* end_label;
   };
   const Case cases[] = {
-      {"no h reads as column 0", "<connector><start v=\"4\"/><end h=\"1\" v=\"2\"/></connector>",
-       {0, 4}, {1, 2}, ""},
       {"no children: both ends nowhere", "<connector type=\"association\"/>", {-1, -1}, {-1, -1}, ""},
+      {"an end given nowhere", "<connector><start h=\"-1\" v=\"-1\"/><end h=\"1\" v=\"2\"/></connector>",
+       {-1, -1}, {1, 2}, ""},
       {"whole numbers", "<connector><start h=\"7\" v=\"3\"/><end h=\"0\" v=\"2\" "
                         "multiplicity=\"1\"/></connector>",
        {7, 3}, {0, 2}, "1"},
@@ -398,6 +398,20 @@ TEST(ClsConnectorElement, ReadingRefusesEndsOutsideTheGridAndWhatItDoesNotHold)
        "line 2: \"v\" of <end> is \"+2\", not a whole number in digits"},
       {"<connector>\n<note/>\n<start h=\"1\" v=\"1\"/><end h=\"2\" v=\"1\"/></connector>",
        "line 2: <note> is not an element of a document"},
+      // An end lies in the grid or nowhere as a whole: -1 on one axis is
+      // outside the grid as 65536 is.
+      {"<connector>\n<start h=\"-1\" v=\"3\"/></connector>",
+       "line 2: <start> of a connector lies at (-1, 3), outside the grid"},
+      {"<connector><start h=\"1\" v=\"1\"/>\n<end h=\"4\" v=\"-1\"/></connector>",
+       "line 2: <end> of a connector lies at (4, -1), outside the grid"},
+      // Both numbers are given: read as 0, a missing one would move the end.
+      {"<connector>\n<start v=\"4\"/><end h=\"1\" v=\"2\"/></connector>", "line 2: <start> has no \"h\""},
+      {"<connector><start h=\"1\" v=\"4\"/>\n<end h=\"1\"/></connector>", "line 2: <end> has no \"v\""},
+      // One of each end: a second would take the place of the first.
+      {"<connector><start h=\"1\" v=\"1\"/>\n<start h=\"2\" v=\"1\"/><end h=\"3\" v=\"1\"/></connector>",
+       "line 2: <start> is given twice in <connector>"},
+      {"<connector><start h=\"1\" v=\"1\"/><end h=\"3\" v=\"1\"/>\n<end h=\"3\" v=\"1\"/></connector>",
+       "line 2: <end> is given twice in <connector>"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.text);
@@ -407,7 +421,7 @@ TEST(ClsConnectorElement, ReadingRefusesEndsOutsideTheGridAndWhatItDoesNotHold)
   }
   std::string huge(ModelTextElement::MAX_BYTES + 1, 'x');
   std::string error;
-  EXPECT_EQ(connector_read_from("<connector><start multiplicity=\"" + huge + "\"/></connector>", &error),
+  EXPECT_EQ(connector_read_from("<connector><start h=\"1\" v=\"1\" multiplicity=\"" + huge + "\"/></connector>", &error),
             nullptr);
   EXPECT_NE(error.find("a multiplicity holds more than"), std::string::npos) << error;
 }

@@ -143,27 +143,48 @@ ClsConnectors::Members set_read_from(const std::string& text, std::string* error
   return set->get_members();
 }
 
-TEST(ClsConnectors, ReadingSkipsUnknownTypes)
+TEST(ClsConnectors, ReadingTakesTheFiveTypesAndEndsNowhere)
 {
-  test::LogCapture log;
   const auto found = set_read_from(
       "<w><connector_set>"
       "<connector type=\"dependency\"><start h=\"1\" v=\"1\"/><end h=\"2\" v=\"1\"/></connector>"
-      "<connector type=\"realization\"><start h=\"9\" v=\"9\"/>"
-      "<connector type=\"association\"><start h=\"8\" v=\"8\"/></connector></connector>"
-      "<connector><start h=\"7\" v=\"7\"/></connector>"
       "<connector type=\"composition\"><end h=\"3\" v=\"4\"/></connector>"
       "<connector type=\"generalization\"/>"
       "</connector_set></w>");
   EXPECT_EQ(found_lines(found),
             (std::vector<std::string>{"dependency (1, 1)-(2, 1)", "composition (-1, -1)-(3, 4)",
                                       "generalization (-1, -1)-(-1, -1)"}));
-  EXPECT_EQ(log.warnings,
-            (test::LogCapture::Lines{"connectors: a connector of the type \"realization\" is skipped",
-                                     "connectors: a connector of the type \"(none)\" is skipped"}));
 
   // A document without a set reads nothing.
   EXPECT_TRUE(set_read_from("<w><connector type=\"association\"/></w>").empty());
+}
+
+// A connector without a type or of a type none of the five is refused with
+// its line and its type: skipped, it would be gone at the next save, and a
+// typo would cost a drawn connector.
+TEST(ClsConnectors, ReadingRefusesAConnectorOfAnUnknownTypeWithItsLine)
+{
+  const std::string kinds = "; a connector is of the type association, dependency, aggregation, composition or "
+                            "generalization";
+  const std::vector<std::pair<std::string, std::string>> cases{
+      {" type=\"Association\"", "line 3: <connector> has the type \"Association\"" + kinds},
+      {" type=\"association \"", "line 3: <connector> has the type \"association \"" + kinds},
+      {" type=\"foo\"", "line 3: <connector> has the type \"foo\"" + kinds},
+      {" type=\"\"", "line 3: <connector> has the type \"\"" + kinds},
+      {"", "line 3: <connector> has no \"type\""},
+  };
+  for (const auto& [type, message] : cases) {
+    SCOPED_TRACE(type);
+    test::LogCapture log;
+    test::ClsFileReaderForTest file("<w><connector_set>\n"
+                                    "<connector type=\"dependency\"><start h=\"1\" v=\"1\"/><end h=\"2\" v=\"1\"/></connector>\n"
+                                    "<connector" + type + "><start h=\"9\" v=\"9\"/><end h=\"8\" v=\"8\"/></connector>\n"
+                                    "</connector_set></w>");
+    const auto set = ClsConnectors::create();
+    EXPECT_FALSE(set->read(*file.reader));
+    EXPECT_EQ(file.reader->get_error(), message);
+    EXPECT_TRUE(log.warnings.empty());
+  }
 }
 
 // --- a whole document ------------------------------------------------------------------
@@ -237,18 +258,6 @@ TEST(ClsConnectors, ClassDocumentReadBackByteForByte)
   EXPECT_FALSE(bare2->block1_shown || bare2->block2_shown);
   EXPECT_EQ(class_document_text(*cells2, *set2), text);
 
-  // An unknown type in the file is dropped; the rest keep their order.
-  std::string edited = text;
-  const std::string dep = "type=\"dependency\"";
-  edited.replace(edited.find(dep), dep.size(), "type=\"realization\"");
-  const auto cells3 = ClsElementCells::create();
-  const auto set3 = ClsConnectors::create();
-  test::LogCapture log;
-  class_document_read(edited, *cells3, *set3);
-  EXPECT_EQ(set_lines(*set3),
-            (std::vector<std::string>{"generalization (6, 1)-(1, 1)", "association (1, 1)-(6, 1)",
-                                      "composition (1, 1)-(3, 4)", "aggregation (6, 1)-(3, 4)"}));
-  EXPECT_EQ(log.warnings.size(), 1u);
 }
 
 } // namespace

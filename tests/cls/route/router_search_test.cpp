@@ -1,5 +1,6 @@
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <iterator>
 #include <map>
 #include <optional>
@@ -493,6 +494,27 @@ TEST(ClsRouterSearch, ARouteIsSearchedAgainOnlyWhenWhatItsSearchReadChanged)
   EXPECT_NE(router->shortest_route({2, 2}, {8, 6}, fourth), fourth);
 }
 
+// A route moved with a row opened before it still knows the terminals
+// whose freeing changes it, where they lie now: P stands on the straight
+// line from S to G, which goes round it; E and F keep P's node (a corner of
+// theirs) when P goes. Moved, the route named P where it stood before the
+// row, and freeing P where it stands now left the route going round it.
+TEST(ClsRouterSearch, ARouteMovedWithALineKnowsWhereItsBumpedTerminalsLieNow)
+{
+  const auto router = router_on({{1, 5}, {9, 5}, {5, 5}, {5, 13}, {13, 5}});
+  const auto route = router->shortest_route({1, 5}, {9, 5}, nullptr);
+  ASSERT_TRUE(route->is_bumped({5, 5}));
+  const std::optional<int32_t> by = router->route_moves_by(*route, CellDir::v, 0, 1);
+  ASSERT_EQ(by, std::optional<int32_t>(1));
+  router->insert_line(CellDir::v, 0, 1);
+  const auto moved = router->moved_route(*route, CellDir::v, *by);
+  EXPECT_EQ(router->shortest_route({1, 6}, {9, 6}, moved), moved);
+  router->rm_terminatable_node({5, 6});
+  const auto fresh = router->new_shortest_route({1, 6}, {9, 6});
+  EXPECT_EQ(fresh->cells, (SearchCells{{1, 6}, {2, 6}, {4, 6}, {5, 6}, {6, 6}, {8, 6}, {9, 6}}));
+  EXPECT_EQ(router->shortest_route({1, 6}, {9, 6}, moved)->cells, fresh->cells);
+}
+
 // Many routes asked for at once are searched on several threads, each with
 // search fields of its own: every one is the route one search after the
 // other finds, what it read and the terminals it bumped into included, and
@@ -529,6 +551,7 @@ TEST(ClsRouterSearch, RoutesAskedTogetherAreTheOnesSearchedOneByOne)
       ASSERT_EQ(route.cells, alone->cells) << asked[i].start.to_string() << " -> " << asked[i].goal.to_string();
       EXPECT_EQ(route.searched.to_string(), alone->searched.to_string());
       EXPECT_EQ(route.bumped, alone->bumped);
+      EXPECT_EQ(route.bumped_all, alone->bumped_all);
       asked[i].earlier = routes[i];
     }
     EXPECT_EQ(ClsRouter::get_searches() - searches, searched + asked.size());
@@ -538,6 +561,42 @@ TEST(ClsRouterSearch, RoutesAskedTogetherAreTheOnesSearchedOneByOne)
     router->add_terminatable_node({static_cast<int32_t>(pick(33)), static_cast<int32_t>(pick(33))});
   }
   EXPECT_GT(handed_back, 0u);
+}
+
+// What the routes of a class diagram keep of their searches grows with the
+// routes, not with the routes times the area each search read: n classes
+// on a square grid with an empty line between them, as the generated
+// diagrams place them, and 3 n / 2 routes between random pairs. The
+// terminals a route names as changing it if freed were kept for every
+// terminal its search met: about 3.3 times as many per doubling of the
+// diagram, 422 MB of the 490 MB an 8,000-class diagram held open.
+TEST(ClsRouterSearch, WhatRoutesKeepOfTheirSearchesGrowsWithTheirNumber)
+{
+  const auto kept_by_routes = [](int n) {
+    const int side = static_cast<int>(std::ceil(std::sqrt(n)));
+    std::vector<CellPos> classes;
+    for (int i = 0; i < n; ++i)
+      classes.push_back({2 * (i % side) + 1, 2 * (i / side) + 1});
+    const auto router = router_on(classes);
+    std::mt19937 rng(static_cast<uint32_t>(n));
+    std::uniform_int_distribution<size_t> pick(0, classes.size() - 1);
+    std::vector<ClsRouter::RouteAsked> asked;
+    while (asked.size() < classes.size() * 3 / 2) {
+      const size_t a = pick(rng);
+      const size_t b = pick(rng);
+      if (a != b)
+        asked.push_back({classes[a], classes[b], nullptr});
+    }
+    size_t kept = 0;
+    for (const auto& route : router->shortest_routes(asked)) {
+      EXPECT_FALSE(route->cells.empty());
+      kept += route->bumped.size();
+    }
+    return kept;
+  };
+  const size_t few = kept_by_routes(100);
+  const size_t many = kept_by_routes(400);
+  EXPECT_LT(many, 5 * few + 600) << few << " terminals kept by the routes of 100 classes, " << many << " of 400";
 }
 
 } // namespace

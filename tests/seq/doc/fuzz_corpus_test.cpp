@@ -18,6 +18,20 @@ TEST(SeqReaderCorpus, EveryKeptInputReadsSoundly)
                            [](std::string_view bytes) { return fuzz::check_seq_document(bytes); }, [] { return ModelWorkspace::create<SeqWorkspace>(); });
 }
 
+// Each kept input opens, or is refused for what it is, as the reader
+// has always done with it.
+TEST(SeqReaderCorpus, EachKeptInputOpensOrIsRefusedAsBefore)
+{
+  expect_corpus_outcomes(std::filesystem::path(VELKARO_SOURCE_DIR) / "fuzz" / "corpus" / "seq_reader",
+                         [] { return ModelWorkspace::create<SeqWorkspace>(); },
+                         {{"found-text-at-the-far-corner.xml", ""},
+                          {"seed-every-kind.xml", ""},
+                          {"seed-free-texts.xml", ""},
+                          {"seed-generated-6-messages.xml", ""},
+                          {"seed-one-life-line.xml", ""},
+                          {"seed-sample-diagram.xml", ""}});
+}
+
 // The documents of the other kinds are no sequence diagrams: each is refused at
 // its first element a sequence diagram does not hold, over the document open, which stays.
 TEST(SeqReaderCorpus, TheOtherKindsDocumentsAreRefusedByTheirFirstForeignElement)

@@ -471,6 +471,20 @@ TEST(SeqVocabulary, WhatASequenceDiagramDoesNotHoldIsRefusedWithTheLine)
        "line 4: \"width\" of <seq_text> is \"2.5\", not a whole number in digits"},
       {head + "<cell h=\"1\" v=\"0\">\n<life_head/>\n<seq_text pi=\"+0\">A</seq_text>\n</cell>" + tail,
        "line 5: \"pi\" of <seq_text> is \"+0\", not a whole number in digits"},
+      // Numbers a document always gives, and coordinates in the grid.
+      {head + "<cell h=\"1\">\n<seq_text>a</seq_text>\n</cell>" + tail, "line 3: <cell> has no \"v\""},
+      {head + "<cell v=\"1\">\n<seq_text>a</seq_text>\n</cell>" + tail, "line 3: <cell> has no \"h\""},
+      {head + "<cell h=\"1\" v=\"-1\">\n<seq_text>a</seq_text>\n</cell>" + tail,
+       "line 3: the cell (1, -1) lies outside the grid"},
+      {head + "<cell h=\"1\" v=\"0\">\n<life_head/>\n<seq_text pi=\"0\" ph=\"-3\">A</seq_text>\n</cell>" + tail,
+       "line 5: <seq_text> names a parent in the cell (-3, -1), outside the grid"},
+      // The workspace is the root and holds its cells once: what else
+      // there is would be gone at the next save.
+      {"<diagram>\n<workspace>\n<element_cells/>\n</workspace>\n<notes><workspace/></notes>\n</diagram>\n",
+       "line 1: <diagram> is not an element of a sequence diagram"},
+      {"<workspace>\n<element_cells>\n<cell h=\"1\" v=\"1\"><seq_text>a</seq_text></cell>\n</element_cells>\n"
+       "<element_cells>\n<cell h=\"2\" v=\"1\"><seq_text>b</seq_text></cell>\n</element_cells>\n</workspace>\n",
+       "line 5: <element_cells> is given twice in <workspace>"},
   };
   const auto ws = new_ws();
   ASSERT_TRUE(load_text(*ws, kEveryKind));

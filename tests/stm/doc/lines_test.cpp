@@ -122,11 +122,12 @@ TEST(StmLines, ATransitionEndsUnlessATransitionGoesOnFromIt)
   EXPECT_TRUE(first->get_is_end());
 }
 
-TEST(StmLines, ANewTransitionTakesTheFirstTransitionCoveringItsCellAsParent)
+TEST(StmLines, ANewTransitionTakesTheFirstTransitionWhosePathRunsThroughItsCellAsParent)
 {
   const auto ws = new_stm_ws();
-  // Two transitions cover (3, 1): one from (1, 1) right, one from (3, 0)
-  // down; the one anchored in the earlier row comes first in the stack.
+  // Two transitions run through (3, 1): one from (1, 1) right, one from
+  // (3, 0) down; the one anchored in the earlier row comes first in the
+  // stack.
   const auto across = StmTransaction::create();
   across->dh = 3;
   put(*ws, across, 1, 1);
@@ -139,10 +140,27 @@ TEST(StmLines, ANewTransitionTakesTheFirstTransitionCoveringItsCellAsParent)
   const auto first_in_stack = stack->seek<StmTransaction>(ANY_ROLE);
   EXPECT_EQ(first_in_stack, down);
 
+  // A branch along the path: the path keeps its head.
   const auto picked = ws->insert_elm_4_edit({3, 1}, "transaction");
   EXPECT_EQ(picked->get_parent(), first_in_stack);
-  EXPECT_FALSE(down->get_is_end());
+  EXPECT_TRUE(down->get_is_end());
   EXPECT_TRUE(across->get_is_end());
+  // Where a path ends, the new one goes on from it: no head there.
+  const auto next = ws->insert_elm_4_edit({4, 1}, "transaction");
+  EXPECT_EQ(next->get_parent(), across);
+  EXPECT_FALSE(across->get_is_end());
+  // Where a path starts it is no parent, nor where a transition only
+  // covers the cell beside its path (its block reaches below it).
+  const auto beside = StmTransaction::create();
+  beside->dh = 3;
+  beside->dv = 1;
+  put(*ws, beside, 1, 6);
+  for (const CellPos at : {CellPos{1, 1}, CellPos{3, 0}, CellPos{2, 7}}) {
+    const auto t = ws->insert_elm_4_edit(at, "transaction");
+    ASSERT_TRUE(t) << at.to_string();
+    EXPECT_EQ(t->get_parent(), nullptr) << at.to_string();
+  }
+  EXPECT_TRUE(down->get_is_end());
 
   // Where no transition covers the cell there is no parent, also for one
   // that had one before; a concurrency line or composite is no parent.

@@ -272,6 +272,10 @@ TEST(StmVocabulary, WhatAStateMachineCannotHoldFailsTheReadWithTheLine)
       {R"(<class><name>A</name></class>)", "<class> is not an element of a state machine"},
       {R"(<composite width="2" height="2"><region/></composite>)", "<region> is not an element of a state machine"},
       {R"(<stm_text>a<b>b</b></stm_text>)", "<b> is not an element of a state machine"},
+      // A parent's cell lies in the grid (-1: the element's own column or
+      // row).
+      {R"(<transaction width="1" pi="0" ph="-5"/>)", "<transaction> names a parent in the cell (-5, -1), outside the grid"},
+      {R"(<transaction width="1" pi="0" pv="65536"/>)", "outside the grid"},
   };
   for (const auto& [element, word] : cases) {
     const auto ws = new_stm_ws();
@@ -283,6 +287,38 @@ TEST(StmVocabulary, WhatAStateMachineCannotHoldFailsTheReadWithTheLine)
     EXPECT_NE(error.find(word), std::string::npos) << element << ": " << error;
     // A refused file changes nothing.
     EXPECT_EQ(document_of(*ws), before) << element;
+  }
+}
+
+// What a state-machine document holds besides its elements: the workspace
+// as its root, holding its cells once, each cell with its column and row
+// in the grid. Anything else is refused with its line: the next save would
+// drop it or move what it holds.
+TEST(StmVocabulary, WhatAStateMachineDocumentDoesNotHoldIsRefusedWithTheLine)
+{
+  const std::string cells = "<element_cells>\n<cell h=\"2\" v=\"3\"><beginstate/></cell>\n</element_cells>\n";
+  const std::vector<std::pair<std::string, std::string>> cases{
+      {"<diagram>\n<workspace>\n" + cells + "</workspace>\n<notes><workspace>\n" + cells + "</workspace></notes>\n</diagram>\n",
+       "line 1: <diagram> is not an element of a state machine"},
+      {"<workspace>\n" + cells + cells + "</workspace>\n", "line 5: <element_cells> is given twice in <workspace>"},
+      {"<workspace>\n" + cells + "<connector_set/>\n</workspace>\n",
+       "line 5: <connector_set> is not an element of a state machine"},
+      {"<workspace>\n<element_cells>\n<cell h=\"2\">\n<beginstate/></cell>\n</element_cells>\n</workspace>\n",
+       "line 3: <cell> has no \"v\""},
+      {"<workspace>\n<element_cells>\n<cell v=\"2\">\n<beginstate/></cell>\n</element_cells>\n</workspace>\n",
+       "line 3: <cell> has no \"h\""},
+      {"<workspace>\n<element_cells>\n<cell h=\"-1\" v=\"2\">\n<beginstate/></cell>\n</element_cells>\n</workspace>\n",
+       "line 3: the cell (-1, 2) lies outside the grid"},
+  };
+  for (const auto& [document, message] : cases) {
+    SCOPED_TRACE(message);
+    const auto ws = new_stm_ws();
+    ASSERT_TRUE(ws->insert_elm({0, 0}, "beginstate"));
+    const std::string before = document_of(*ws);
+    std::string error;
+    EXPECT_FALSE(load_text(*ws, document, &error));
+    EXPECT_TRUE(error.starts_with("Cannot open ") && error.ends_with(": " + message)) << error;
+    EXPECT_EQ(document_of(*ws), before);
   }
 }
 

@@ -163,8 +163,9 @@ TEST(StmWorkspaceInsert, PlacesOutsideTheGridAndUnknownNamesChangeNothing)
 }
 
 // A document covers at most MAX_COVER cells in all, which its reader holds:
-// a composite, a resize or a paste that would pass it is refused, storing
-// nothing, so that every document the workspace holds reads back.
+// a composite, a resize, a paste or a line opened through composites that
+// would pass it is refused, storing nothing, so that every document the
+// workspace holds reads back.
 TEST(StmWorkspaceInsert, NothingPassesTheCellsADocumentMayCover)
 {
   const auto ws = new_stm_ws();
@@ -191,9 +192,17 @@ TEST(StmWorkspaceInsert, NothingPassesTheCellsADocumentMayCover)
   ASSERT_NE(smaller, big);
   EXPECT_TRUE(ws->insert_elm({6000, 6000}, "beginstate"));
   ws->clear_in_process();
-  // Opening lines moves the composites without stretching them.
-  EXPECT_TRUE(ws->insert_row(5));
+  // A row opened through the composites would stretch them by 2,049 cells,
+  // past it; a column through the first, by 2,046, not; a line before them
+  // moves them.
+  const std::string at_bound = document_of(*ws);
+  EXPECT_FALSE(ws->insert_row(5));
+  EXPECT_EQ(document_of(*ws), at_bound);
   EXPECT_TRUE(ws->insert_col(5));
+  EXPECT_EQ(ws->get_cells()->get_covered(), ModelElementCells::MAX_COVER - 1);
+  EXPECT_TRUE(ws->insert_row(0));
+  EXPECT_TRUE(ws->insert_col(0));
+  EXPECT_EQ(ws->get_cells()->get_covered(), ModelElementCells::MAX_COVER - 1);
   expect_reads_back(*new_stm_ws(), document_of(*ws), "at the bound");
 }
 
@@ -211,7 +220,7 @@ TEST(StmWorkspace, AFreeTextIsCentredBothWays)
   EXPECT_TRUE(ws->add_text({5, 2}));
 }
 
-TEST(StmWorkspace, OnlyTheLinesRunningThroughAnInsertedLineGrowIntoIt)
+TEST(StmWorkspace, OnlyTheLinesAndCompositesRunningThroughAnInsertedLineGrowIntoIt)
 {
   const auto ws = new_stm_ws();
   ASSERT_TRUE(ws->insert_multi_elm("composite", CellRange{{1, 1}, {3, 3}}));
@@ -225,9 +234,9 @@ TEST(StmWorkspace, OnlyTheLinesRunningThroughAnInsertedLineGrowIntoIt)
   ASSERT_TRUE(ws->insert_row(2));
   ASSERT_TRUE(ws->insert_col(2));
   // Each transition is one cell longer along its axis, so that it still
-  // ends where it ended; the composite is as it was, and nothing is added
-  // in the new cells.
-  EXPECT_EQ(stm_dump(*ws), (std::vector<std::string>{"7,0: transaction(0,5)", "1,1: composite(2,2)",
+  // ends where it ended; so is the composite both ways, so that what lay in
+  // it still does; nothing is added in the new cells.
+  EXPECT_EQ(stm_dump(*ws), (std::vector<std::string>{"7,0: transaction(0,5)", "1,1: composite(3,3)",
                                                      "0,6: transaction(5,0)"}));
 }
 

@@ -1,0 +1,209 @@
+// Transition paths drawn with the keys stay joined: two transitions that
+// leave one state are two paths, each with its arrow head; a resized
+// transition takes what goes on from its end along with it, or is refused
+// where a branch leaving along it would be cut loose. Each is checked in
+// the cells, in the saved document, and in the exported picture, where the
+// heads, the paths and the empty cells must and must not be inked.
+
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "common/directions.h"
+#include "model/grid.h"
+#include "stm/doc/transaction.h"
+#include "stm/points_drawer.h"
+#include "stm/stm_draw_for_test.h"
+#include "stm/stm_modes_for_test.h"
+#include "stm/stm_paths_for_test.h"
+#include "support/test_env.h"
+#include "view/random_scripts_for_test.h"
+
+namespace velkaro::test {
+namespace {
+
+// The picture of cells (0, 0) to (6, 6).
+StmProbe picture(StmKit& kit)
+{
+  kit.context().change_to_cell_mode();
+  return exported(kit.ctx, kit.ws->grid->get_range_rect(CellRange{{0, 0}, {6, 6}}));
+}
+
+Point centre_of(StmKit& kit, int32_t x, int32_t y) { return StmPointsDrawer::center(kit.ws->grid->get_rect(x, y)); }
+
+// How much ink the two wings of an arrow head arriving at cell (x, y)
+// moving dir hold: the head's tip stands 10 before the cell's centre, its
+// wings run back 7.5 and out 3.75 on either side. The smaller of the two.
+double head_ink(StmKit& kit, const StmProbe& probe, int32_t x, int32_t y, MovingDir dir)
+{
+  const Point c = centre_of(kit, x, y);
+  const double ux = dir == MovingDir::right ? 1 : dir == MovingDir::left ? -1 : 0;
+  const double uy = dir == MovingDir::down ? 1 : dir == MovingDir::up ? -1 : 0;
+  double least = 1;
+  for (const double side : {3.0, -3.0}) {
+    // Six back from the tip, three out: on the wing, off the line.
+    const double px = c.get_x() - 16 * ux + side * uy;
+    const double py = c.get_y() - 16 * uy + side * ux;
+    least = std::min(least, probe.spot(px, py));
+  }
+  return least;
+}
+
+// The ink of the path's line halfway between the centres of two cells in
+// one row or column.
+double line_ink(StmKit& kit, const StmProbe& probe, CellPos a, CellPos b)
+{
+  const Point p = centre_of(kit, a.x, a.y);
+  const Point q = centre_of(kit, b.x, b.y);
+  return probe.spot((p.get_x() + q.get_x()) / 2, (p.get_y() + q.get_y()) / 2);
+}
+
+void put_state(StmWorkspace& ws, const char* name, int32_t x, int32_t y) { ASSERT_TRUE(ws.insert_elm({x, y}, name)); }
+
+// A path from a begin state at (1, 1) to a sink at (5, 1), and a branch
+// down from a junction on it at (3, 1) to (3, 4).
+void branch(StmKit& kit)
+{
+  put_state(*kit.ws, "beginstate", 1, 1);
+  put_state(*kit.ws, "sinkstate", 5, 1);
+  kit.go(1, 1);
+  kit.keys("illll<Enter>");
+  put_state(*kit.ws, "junction", 3, 1);
+  kit.go(3, 1);
+  kit.keys("ijjj<Enter>");
+}
+
+// Fault: the second transition drawn from a state was stored as a child of
+// the first one (it starts on a cell the first covers), whose end flag then
+// turned false: the first one lost its arrow head in the picture and was
+// written with the second as its continuation ("pi").
+TEST(StmPaths, TwoTransitionsLeavingOneStateAreTwoPathsEachWithItsHead)
+{
+  VELKARO_REQUIRE_GTK();
+  StmKit kit;
+  put_state(*kit.ws, "beginstate", 1, 1);
+  put_state(*kit.ws, "sinkstate", 5, 1);
+  put_state(*kit.ws, "exit", 1, 5);
+  kit.go(1, 1);
+  kit.keys("illl<Enter>");
+  kit.go(1, 1);
+  kit.keys("ijjj<Enter>");
+  ASSERT_EQ(kit.mode_name(), "CELL MODE");
+  EXPECT_EQ(kit.cells(), (std::vector<std::string>{"1,1: beginstate transaction(3,0) transaction(0,3)", "5,1: sinkstate",
+                                                    "1,5: exit"}));
+  EXPECT_EQ(kit.doc().find("pi="), std::string::npos) << kit.doc();
+  EXPECT_EQ(kit.undo_steps(), 2u);
+  expect_paths_joined(*kit.ws, "after two transitions from one state");
+  kit.expect_reads_back_alike("after two transitions from one state");
+
+  const StmProbe probe = picture(kit);
+  EXPECT_GT(head_ink(kit, probe, 4, 1, MovingDir::right), 0.4) << "the first transition's head";
+  EXPECT_GT(head_ink(kit, probe, 1, 4, MovingDir::down), 0.4) << "the second transition's head";
+  EXPECT_GT(line_ink(kit, probe, {2, 1}, {3, 1}), 0.5);
+  EXPECT_GT(line_ink(kit, probe, {1, 2}, {1, 3}), 0.5);
+
+  // A third, drawn again from the state, leaves both their heads.
+  kit.go(1, 1);
+  kit.keys("ijj<Enter>");
+  expect_paths_joined(*kit.ws, "after a third one");
+  for (const auto& tr : kit.ws->elm_at({1, 1})->extract<StmTransaction>(ANY_ROLE)) {
+    EXPECT_EQ(tr->get_parent(), nullptr);
+    EXPECT_TRUE(tr->get_is_end());
+  }
+}
+
+// A transition started on a state that another one passes over is a branch
+// of it; the path it leaves keeps its head, which only a transition going
+// on from its end takes away.
+TEST(StmPaths, ABranchLeavingAlongAPathLeavesItsHead)
+{
+  VELKARO_REQUIRE_GTK();
+  StmKit kit;
+  branch(kit);
+  ASSERT_EQ(kit.cells(), (std::vector<std::string>{"1,1: beginstate transaction(4,0)", "3,1: junction transaction(0,3)^",
+                                                    "5,1: sinkstate"}));
+  const auto first = stm_at<StmTransaction>(*kit.ws, 1, 1);
+  EXPECT_TRUE(first->get_is_end());
+  expect_paths_joined(*kit.ws, "after the branch");
+  const StmProbe probe = picture(kit);
+  EXPECT_GT(head_ink(kit, probe, 5, 1, MovingDir::right), 0.4) << "the path's head";
+  EXPECT_GT(head_ink(kit, probe, 3, 4, MovingDir::down), 0.4) << "the branch's head";
+}
+
+// Fault: "R" on the first part of a path that turns moved its end alone:
+// pulled past the turn it ran on into nothing without a head, pulled short
+// of it it left the second part floating, and either was kept as a step.
+TEST(StmPaths, AResizedTransitionTakesWhatGoesOnFromItsEndAlong)
+{
+  VELKARO_REQUIRE_GTK();
+  struct Case {
+    const char* keys;
+    std::vector<std::string> cells;
+    int32_t turn;
+  };
+  const Case cases[] = {
+    {"Rl<Enter>", {"1,1: beginstate transaction(4,0)", "5,1: transaction(0,3)^", "4,4: sinkstate"}, 5},
+    {"Rh<Enter>", {"1,1: beginstate transaction(2,0)", "3,1: transaction(0,3)^", "4,4: sinkstate"}, 3},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.keys);
+    StmKit kit;
+    put_state(*kit.ws, "beginstate", 1, 1);
+    put_state(*kit.ws, "sinkstate", 4, 4);
+    const std::string states = kit.doc();
+    kit.go(1, 1);
+    kit.keys("illl<Enter>");
+    kit.go(4, 1);
+    kit.keys("ajjj<Enter>");
+    ASSERT_EQ(kit.cells(), (std::vector<std::string>{"1,1: beginstate transaction(3,0)", "4,1: transaction(0,3)^",
+                                                      "4,4: sinkstate"}));
+    kit.go(2, 1);
+    kit.keys(c.keys);
+    ASSERT_EQ(kit.mode_name(), "CELL MODE");
+    EXPECT_EQ(kit.cells(), c.cells);
+    EXPECT_EQ(kit.undo_steps(), 3u);
+    EXPECT_TRUE(kit.main_window->alerts.empty());
+    EXPECT_TRUE(kit.command_bar->refusals.empty());
+    expect_paths_joined(*kit.ws, c.keys);
+    kit.expect_reads_back_alike(c.keys);
+
+    // The turn moved: the second part runs down its new column to a head,
+    // and the old column is blank; the first part stops at the turn.
+    const StmProbe probe = picture(kit);
+    EXPECT_GT(line_ink(kit, probe, {c.turn, 2}, {c.turn, 3}), 0.5);
+    EXPECT_GT(head_ink(kit, probe, c.turn, 4, MovingDir::down), 0.4);
+    EXPECT_LT(head_ink(kit, probe, c.turn, 1, MovingDir::right), 0.1) << "a head at the turn";
+    EXPECT_LT(line_ink(kit, probe, {4, 2}, {4, 3}), 0.1) << "a part left in the old column";
+    EXPECT_LT(line_ink(kit, probe, {c.turn, 1}, {c.turn + 1, 1}), 0.1) << "the first part runs past the turn";
+    expect_every_step_shows_a_change(kit, states);
+  }
+}
+
+// A resize that would leave a branch off the path is refused, and the alert
+// says why; pulled back to the branch, the branch goes on from its end.
+TEST(StmPaths, AResizeThatWouldCutABranchLooseIsRefused)
+{
+  VELKARO_REQUIRE_GTK();
+  StmKit kit;
+  branch(kit);
+  const std::string start = kit.doc();
+  kit.go(2, 1);
+  kit.keys("Rhhh<Enter>");
+  EXPECT_EQ(kit.mode_name(), "CELL MODE");
+  EXPECT_EQ(kit.doc(), start);
+  EXPECT_EQ(kit.undo_steps(), 2u);
+  EXPECT_EQ(kit.command_bar->refusals,
+            std::vector<std::string>{"The transition is not resized: the transition leaving it at (3, 1) would be cut loose."});
+  expect_paths_joined(*kit.ws, "after the refused resize");
+
+  kit.go(2, 1);
+  kit.keys("Rhh<Enter>");
+  EXPECT_EQ(kit.cells(), (std::vector<std::string>{"1,1: beginstate transaction(2,0)", "3,1: junction transaction(0,3)^",
+                                                    "5,1: sinkstate"}));
+  EXPECT_EQ(kit.undo_steps(), 3u);
+  expect_paths_joined(*kit.ws, "after the resize to the branch");
+}
+
+} // namespace
+} // namespace velkaro::test
