@@ -131,12 +131,13 @@ TEST(SeqRandomScripts, NothingBreaksAndEveryStepUndoesBackToTheStart)
   std::set<std::string> reached;
   for (int seed = int(seeds.first); seed < int(seeds.end()); ++seed) {
     SeqKit kit;
-    RandomScript script(seed, kit, nested_alphabet());
-    // Long presses happen now and then between events.
-    kit.main_view->long_press_time = 5;
-    // Some seeds start on a cell at the bound.
+    // Some seeds start on a cell at the bound, with the editor's alphabet
+    // (their document holds no nested fragments).
     static const std::vector<CrowdedDocument> crowded = seq_crowded_documents();
     const CrowdedDocument* start = crowded_start(seed, crowded);
+    RandomScript script(seed, kit, start ? seq_alphabet() : nested_alphabet());
+    // Long presses happen now and then between events.
+    kit.main_view->long_press_time = 5;
     if (start) {
       std::string error;
       ASSERT_TRUE(load_text(*kit.ws, start->text, &error)) << error;
