@@ -132,7 +132,11 @@ TEST(ClsKeysCostWhatTheyChange, ABlockOfRowsCostsWhatOneLineEditDoes)
   std::string connectors;
   for (int j = 0; j < 4; ++j)
     for (int i = 0; i < 4; ++i) {
-      cells += class_cell(4 * i + 1, 12 * j + 1, "C" + std::to_string(j) + "_" + std::to_string(i));
+      std::string name = "C";
+      name += std::to_string(j);
+      name += '_';
+      name += std::to_string(i);
+      cells += class_cell(4 * i + 1, 12 * j + 1, name);
       if (j > 0)
         connectors += connector("association", 4 * i + 1, 12 * j - 11, 4 * i + 1, 12 * j + 1);
     }

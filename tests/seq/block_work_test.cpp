@@ -249,9 +249,11 @@ TEST(SeqBlockEdits, ABlockAcrossTheWholeWidthStoresAndRemovesOnlyWhatItsRowsHold
   VELKARO_REQUIRE_GTK();
   std::map<std::string, uint64_t> few = wide_blocks(100);
   std::map<std::string, uint64_t> many = wide_blocks(400);
-  for (const auto& [edit, n] : few)
-    if (edit.find("stored or removed") != std::string::npos)
+  for (const auto& [edit, n] : few) {
+    if (edit.find("stored or removed") != std::string::npos) {
       EXPECT_LE(many.at(edit), 2 * n + 8) << edit << ": " << n << ", then " << many.at(edit);
+    }
+  }
   expect_work_grows_at_most(few, many, 5);
 }
 
