@@ -187,7 +187,11 @@ TEST(SeqSelectMode, SettlingByPurpose)
       kit.right_press({5, 5});
     EXPECT_EQ(kit.mode_name(), c.mode_after);
     std::string chain;
-    kit.ws->elm_at({2, 2})->foreach([&chain](const ElementPtr& e) { chain += (chain.empty() ? "" : " ") + token(*e); });
+    kit.ws->elm_at({2, 2})->foreach([&chain](const ElementPtr& e) {
+      if (!chain.empty())
+        chain += ' ';
+      chain += token(*e);
+    });
     EXPECT_EQ(chain, c.chain_after);
     EXPECT_EQ(kit.undo_steps(), c.steps);
     EXPECT_EQ(kit.cursor(), (CellPos{2, 2}));

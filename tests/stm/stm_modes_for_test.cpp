@@ -40,9 +40,17 @@ std::vector<CrowdedDocument> stm_crowded_documents(int n)
       cells += "<" + element + " pi=\"" + std::to_string(i) + "\">t</" + name + ">\n";
     return cells + "</cell></element_cells></workspace>\n";
   };
+  // A transition from (0, 1) to (2, 1) and, on the cell it passes, n
+  // transitions branching off it downwards: paths the editor draws, all
+  // joined.
+  std::string branches = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<workspace><element_cells>\n"
+                         "<cell h=\"0\" v=\"1\"><transaction width=\"2\">t</transaction></cell>\n<cell h=\"1\" v=\"1\">";
+  for (int i = 0; i < n; ++i)
+    branches += "<transaction width=\"0\" height=\"1\" pi=\"0\" ph=\"0\" pv=\"1\">t</transaction>\n";
+  branches += "</cell></element_cells></workspace>\n";
   return {
     {"nested composites", nested("composite width=\"1\" height=\"1\"", "composite"), {1, 1}},
-    {"transitions each the parent of the next", nested("transaction width=\"1\"", "transaction"), {1, 1}},
+    {"transitions branching off one", branches, {1, 1}},
   };
 }
 

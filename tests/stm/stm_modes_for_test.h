@@ -45,8 +45,8 @@ struct StmKit : EditorKitOf<StmWorkspace, StmContext, StmCanvas> {
 const RandomAlphabet& stm_alphabet();
 
 // Documents each with one cell (1, 1) of n elements, as a file may hold
-// them: composites each nested in the one before, transitions each the
-// parent of the next. At ModelElementCells::MAX_IN_CELL, the fullest
+// them: composites each nested in the one before, transitions branching
+// off one that passes the cell. At ModelElementCells::MAX_IN_CELL, the fullest
 // cells a document may hold.
 std::vector<CrowdedDocument> stm_crowded_documents(int n = ModelElementCells::MAX_IN_CELL);
 
