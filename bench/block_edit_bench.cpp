@@ -21,6 +21,14 @@
 //     undo and redo; and "dd" on an empty column, one just opened right of
 //     that life line ("o", which carries the lines of what crosses it into
 //     it), with its undo.
+//  3. Blocks across the whole width of the used cells from about the middle
+//     row on (the first row past it where the first block is taken), each
+//     followed by the redraw of a 1280x1024 page and undone: on
+//     the sequence diagrams of 500 and 2,000 messages 125 rows deleted,
+//     opened and appended ("v..dd", "v..i", "v..a"); on the class diagrams
+//     of 250 and 1,000 classes on a grid (cls_diagram.h) 16 and 64 rows
+//     deleted and 64 opened. Beside them, for scale, one row deleted and
+//     one opened by the line edits ("dd", "O").
 //
 // Each iteration runs every figure at N and then at 4 N, each size on its
 // document loaded afresh, so that the ratio compares passes made moments
@@ -28,7 +36,7 @@
 // machine whose speed drifts. After the benchmarks a table gives the
 // median of each figure at N and 4 N with their ratio, and the goals: at
 // most about 4.5 times as long at 4 N, within 200 ms at 8,000 texts and
-// within 100 ms at 2,000 messages.
+// within 100 ms at 2,000 messages and at 1,000 classes.
 //
 // Needs a display for part 2 (run it under xvfb-run). VELKARO_BENCH_KEEP
 // names a folder that keeps the sequence diagrams. VELKARO_BLOCK_TEXTS sets
@@ -43,7 +51,9 @@
 #include <fstream>
 #include <map>
 #include <memory>
+#include <iterator>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <benchmark/benchmark.h>
@@ -54,6 +64,10 @@
 #include "bench_display.h"
 #include "bench_folder.h"
 #include "bench_timing.h"
+#include "cls/canvas.h"
+#include "cls/context.h"
+#include "cls/doc/workspace.h"
+#include "cls_diagram.h"
 #include "common/cell_range.h"
 #include "ctrl/context.h"
 #include "ctrl/keys/key_action_map_key_pattern.h"
@@ -369,6 +383,164 @@ void BM_ColumnDelete(benchmark::State& state)
 
 BENCHMARK(BM_ColumnDelete)->Iterations(5)->Unit(benchmark::kMillisecond);
 
+// --- 3. Blocks across the whole width. --------------------------------------
+
+// A block of rows across the whole used width: its keys and the figures of
+// the keys and of their undo.
+struct WideBlock {
+  int32_t rows;
+  const char* keys;
+  const char* figure;
+  const char* undone;
+};
+
+const WideBlock WIDE_SEQ_BLOCKS[] = {
+  {125, "dd", "125 rows deleted (v..dd)", "125 rows' deletion undone (u)"},
+  {125, "i", "125 rows opened (v..i)", "125 rows' opening undone (u)"},
+  {125, "a", "125 rows appended (v..a)", "125 rows' appending undone (u)"},
+};
+
+const WideBlock WIDE_CLS_BLOCKS[] = {
+  {16, "dd", "16 rows deleted (v..dd)", "16 rows' deletion undone (u)"},
+  {64, "dd", "64 rows deleted (v..dd)", "64 rows' deletion undone (u)"},
+  {64, "i", "64 rows opened (v..i)", "64 rows' opening undone (u)"},
+};
+
+// The line edits that make such a change, for scale.
+const char* const LINE_FIGURES[] = {"one row deleted (dd)", "one row opened (O)"};
+
+// The figures of blocks, then of the line edits, in the table's order.
+template <size_t N>
+std::vector<const char*> wide_figures(const WideBlock (&blocks)[N])
+{
+  std::vector<const char*> figures;
+  for (const WideBlock& b : blocks) {
+    figures.push_back(b.figure);
+    figures.push_back(b.undone);
+  }
+  for (const char* line : LINE_FIGURES)
+    figures.push_back(line);
+  return figures;
+}
+
+// The select-cell mode over the cells from -> to of scene s.
+template <class Scene>
+void select_cells(Scene& s, const CellPos& from, const CellPos& to)
+{
+  s.go(from);
+  s.keys("v");
+  s.ctx->set_pos(to);
+  if (const auto mode = std::dynamic_pointer_cast<CtrlSelectCellMode>(s.ctx->get_now_mode()))
+    mode->update_range();
+  bench::settle();
+}
+
+// Each block of blocks, keyed and undone, and one row deleted and opened by
+// the line edits (each undone), on scene s of the document of size n,
+// noted when noted is set; the blocks start on the first column and on the
+// first row past the middle where the first of them is taken. "" when each key did its change and the undos
+// gave the document back.
+template <class Scene, size_t N>
+std::string wide_pass(Scene& s, int n, const WideBlock (&blocks)[N], bool noted)
+{
+  const auto fig = [&s, n, noted](const char* figure, const char* keys) {
+    const double ms = s.stroke(keys);
+    if (noted)
+      note(figure, n, ms);
+  };
+  const CellRange used = *s.ws->get_cells()->get_exists_range();
+  const std::string before = used.to_string();
+  const size_t steps = s.undo_steps();
+  // From the first row past the middle where the first block is taken
+  // (where it takes no frame's edge nor leaves a frame too short), found
+  // untimed.
+  CellPos from{0, used.end.y / 2};
+  for (; from.y < used.end.y; ++from.y) {
+    select_cells(s, from, {used.end.x, from.y + blocks[0].rows - 1});
+    s.keys(blocks[0].keys);
+    if (s.undo_steps() == steps + 1)
+      break;
+    s.keys("<Esc>");
+  }
+  s.keys("u");
+  for (const WideBlock& b : blocks) {
+    select_cells(s, from, {used.end.x, from.y + b.rows - 1});
+    fig(b.figure, b.keys);
+    if (s.undo_steps() != steps + 1)
+      return std::string(b.figure) + " was refused";
+    fig(b.undone, "u");
+  }
+  const char* const line_keys[] = {"dd", "O"};
+  for (size_t i = 0; i < std::size(line_keys); ++i) {
+    s.go(from);
+    fig(LINE_FIGURES[i], line_keys[i]);
+    s.keys("u");
+  }
+  if (s.undo_steps() != steps)
+    return "a line edit was refused";
+  if (s.ws->get_cells()->get_exists_range()->to_string() != before)
+    return "the undo did not give the document back";
+  return "";
+}
+
+// Both sizes in every iteration, each loaded afresh, with an untimed pass
+// first (as the columns above).
+template <class Scene, size_t N>
+void run_wide(benchmark::State& state, const std::string& (*document)(int), const int (&sizes)[2],
+              const WideBlock (&blocks)[N])
+{
+  if (bench::skipped_without_display(state))
+    return;
+  for (auto _ : state) {
+    for (const int n : sizes) {
+      Scene s(document(n));
+      std::string why = s.loaded ? "" : "the document did not load";
+      if (why.empty())
+        why = wide_pass(s, n, blocks, false);
+      if (why.empty())
+        why = wide_pass(s, n, blocks, true);
+      if (!why.empty()) {
+        state.SkipWithError(why.c_str());
+        return;
+      }
+    }
+  }
+}
+
+// The sequence diagrams of 500 and 2,000 messages: blocks of 125 rows.
+const int WIDE_SEQ_SIZES[2] = {500, 2000};
+
+void BM_WideSeqBlocks(benchmark::State& state)
+{
+  run_wide<Scene>(state, diagram, WIDE_SEQ_SIZES, WIDE_SEQ_BLOCKS);
+}
+
+BENCHMARK(BM_WideSeqBlocks)->Iterations(3)->Unit(benchmark::kMillisecond);
+
+// Class diagrams of 250 and 1,000 classes on a grid (cls_diagram.h).
+const int WIDE_CLS_SIZES[2] = {250, 1000};
+
+using ClsScene = bench::EditorScene<ClsWorkspace, ClsContext, ClsCanvas>;
+
+const std::string& cls_diagram(int classes)
+{
+  static bench::Documents<int> documents;
+  return documents.path(classes, "cls-" + std::to_string(classes) + ".xml", [classes](const std::string& p) {
+    std::string error;
+    if (cls_write_diagram(cls_plan_diagram(classes, ClsPlacement::grid), p, error))
+      return true;
+    std::fprintf(stderr, "cannot write %s: %s\n", p.c_str(), error.c_str());
+    return false;
+  });
+}
+
+void BM_WideClsBlocks(benchmark::State& state)
+{
+  run_wide<ClsScene>(state, cls_diagram, WIDE_CLS_SIZES, WIDE_CLS_BLOCKS);
+}
+
+BENCHMARK(BM_WideClsBlocks)->Iterations(3)->Unit(benchmark::kMillisecond);
+
 // --- The table. -------------------------------------------------------------
 
 void print_part(const char* title, const char* const* figures, size_t count, int small, int large, double budget)
@@ -403,6 +575,12 @@ void print_table()
              4 * g_texts, 4 * g_texts <= 8000 ? 200.0 : HUGE_VAL);
   print_part("2. Columns of the sequence diagram of N messages, with a page redraw (budget 100 ms at 2,000):",
              COLUMN_FIGURES, std::size(COLUMN_FIGURES), 500, 2000, 100.0);
+  const auto seq = wide_figures(WIDE_SEQ_BLOCKS);
+  print_part("3. Rows across the whole sequence diagram of N messages, with a page redraw (budget 100 ms at 2,000):",
+             seq.data(), seq.size(), WIDE_SEQ_SIZES[0], WIDE_SEQ_SIZES[1], 100.0);
+  const auto cls = wide_figures(WIDE_CLS_BLOCKS);
+  print_part("4. Rows across the whole class diagram of N classes, with a page redraw (budget 100 ms at 1,000):",
+             cls.data(), cls.size(), WIDE_CLS_SIZES[0], WIDE_CLS_SIZES[1], 100.0);
 }
 
 } // namespace

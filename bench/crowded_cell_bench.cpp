@@ -17,8 +17,9 @@
 //   - sequence, a frame's edge cell holding its frame line and (n - 1) / 2
 //     separators, each with its text: the cell yanked and cut as a
 //     selection ("vly", "vlx"), the cut undone;
-//   - class, a class where n connectors end: the class cut ("x", "vx") and
-//     its row removed ("dd"), each undone;
+//   - class, a class where n connectors end: the class cut ("x", "vx"),
+//     its row removed ("dd") and two rows opened below it ("v j a"), each
+//     undone;
 //   - state machine, next to a cell of n composites each nested in the one
 //     before, and next to a cell of n transitions each the parent of the
 //     next: a move, "o", "O", "dd" (each undone), "a" and "vl";
@@ -339,7 +340,9 @@ const std::vector<Script>& connectors_scripts()
       {"class cut as a selection (vx)", "vx"},
       {"selection cut undone (u)", "u"},
       {"row removed (dd)", "dd"},
-      {"row removal undone (u)", "u"}}},
+      {"row removal undone (u)", "u"},
+      {"two rows opened below the class (v j a)", "vja"},
+      {"two rows' opening undone (u)", "u"}}},
   };
   return scripts;
 }

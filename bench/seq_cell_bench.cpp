@@ -16,6 +16,12 @@
 // The table gives the median of each figure and its ratio to n = 1. A
 // keystroke has one 60 Hz frame (16.7 ms).
 //
+// Then blocks of the select-cell mode over the cell and the one right of
+// it, at two sizes in one run, n = 4,095 and 4 n = 16,383 boxes (each size
+// loaded afresh in every iteration): cells opened there ("v l i") and the
+// two cells deleted ("v l dd"), each undone, with their growth from n to
+// 4 n and the goals (at most 4.5 times as long, within 100 ms).
+//
 // Needs a display (xvfb-run). VELKARO_BENCH_KEEP names a folder that keeps
 // the documents.
 
@@ -23,6 +29,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <map>
 #include <string>
 #include <system_error>
@@ -146,6 +153,61 @@ void BM_Keystrokes(benchmark::State& state)
 
 BENCHMARK(BM_Keystrokes)->Arg(1)->Arg(1000)->Arg(10000)->Arg(30000)->Iterations(5)->Unit(benchmark::kMillisecond);
 
+// --- Blocks over the cell, at two sizes in one run. ---------------------------
+
+// N and 4 N nested boxes: the most a life-line cell holds of what its cell
+// counts (4,096) and four times as many.
+constexpr int BLOCK_SIZES[2] = {4095, 16383};
+
+const char* const BLOCK_KEYS[] = {
+  "block opened over the cell (v l i)", "block opening undone (u)",
+  "block deleted over the cell (v l dd)", "block deletion undone (u)",
+};
+
+// The cell and the one right of it selected, then key, then undone: both
+// timed; "" when the key changed the document and the undo gave it back.
+std::string block_pass(Scene& s, int n, const char* key, const char* figure, const char* undone, bool noted)
+{
+  const size_t steps = s.undo_steps();
+  s.go({COLUMN, LAST_ROW});
+  s.keys("vl");
+  const double keyed = s.stroke(key);
+  const bool changed = s.undo_steps() == steps + 1;
+  const double undo = s.stroke("u");
+  if (noted) {
+    note(figure, n, keyed);
+    note(undone, n, undo);
+  }
+  if (!changed)
+    return std::string(figure) + " was refused";
+  return s.undo_steps() == steps ? "" : "the undo left a step";
+}
+
+// Both sizes in every iteration, each loaded afresh, after an untimed pass.
+void BM_BlockOverTheCell(benchmark::State& state)
+{
+  if (skipped_without_display(state))
+    return;
+  for (auto _ : state) {
+    for (const int n : BLOCK_SIZES) {
+      Scene s(nested_boxes(n));
+      std::string why = s.loaded ? "" : s.ws->get_last_error();
+      const std::string before = s.ws->get_cells()->get_exists_range()->to_string();
+      for (const bool noted : {false, true})
+        for (size_t i = 0; i < std::size(BLOCK_KEYS) && why.empty(); i += 2)
+          why = block_pass(s, n, i == 0 ? "i" : "dd", BLOCK_KEYS[i], BLOCK_KEYS[i + 1], noted);
+      if (why.empty() && s.ws->get_cells()->get_exists_range()->to_string() != before)
+        why = "the undo did not give the diagram back";
+      if (!why.empty()) {
+        state.SkipWithError(why.c_str());
+        return;
+      }
+    }
+  }
+}
+
+BENCHMARK(BM_BlockOverTheCell)->Iterations(5)->Unit(benchmark::kMillisecond);
+
 void print_table()
 {
   RunsTable table{"Median of each run, in ms (ratio to the normal cell, n = 1):", "", {}, 1, 2, 2};
@@ -163,6 +225,18 @@ void print_table()
                             : 100.0;
     std::printf("  %-34s %9.2f ms / %6.1f ms = %5.2f %s\n", k, ms, budget, ms / budget,
                 ms <= budget ? "met" : "MISSED");
+  }
+  std::printf("\nBlocks over the cell, N and 4 N boxes (goals: at most 4.5 times as long at 4 N, "
+              "within 100 ms):\n%-40s %10d %10d %8s\n", "", BLOCK_SIZES[0], BLOCK_SIZES[1], "ratio");
+  for (const char* k : BLOCK_KEYS) {
+    const auto figure = runs().find(k);
+    if (figure == runs().end() || !figure->second.count(BLOCK_SIZES[0]) || !figure->second.count(BLOCK_SIZES[1]))
+      continue;
+    const double a = median(figure->second.at(BLOCK_SIZES[0]));
+    const double b = median(figure->second.at(BLOCK_SIZES[1]));
+    const double ratio = a > 0.0 ? b / a : 0.0;
+    std::printf("%-40s %10.2f %10.2f %8.2f %s\n", k, a, b, ratio,
+                (ratio <= 4.5 || b < 1.0) && b <= 100.0 ? "met" : "MISSED");
   }
 }
 

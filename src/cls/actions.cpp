@@ -46,9 +46,9 @@ bool ClsRemoveConnector::run(ClsWorkspace& ws) const
   return true;
 }
 
-bool ClsInsertLineAction::run(ClsWorkspace& ws) const { return ws.insert_line(dir, index); }
+bool ClsInsertLineAction::run(ClsWorkspace& ws) const { return ws.insert_lines(dir, index, count); }
 
-bool ClsRemoveLineAction::run(ClsWorkspace& ws) const { return ws.remove_line(dir, index); }
+bool ClsRemoveLineAction::run(ClsWorkspace& ws) const { return ws.remove_lines(dir, index, count); }
 
 // --- Block actions
 

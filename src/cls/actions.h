@@ -13,8 +13,9 @@
 //   ClsRemoveCellRangeAction cuts every element of a range
 //   ClsFixFloatingConnector  the connector being drawn joins the diagram
 //   ClsRemoveConnector       removes one connector
-//   ClsInsertLineAction      opens column (h) or row (v) index
-//   ClsRemoveLineAction      removes column (h) or row (v) index
+//   ClsInsertLineAction      opens count columns (h) or rows (v) at index
+//   ClsRemoveLineAction      removes count columns (h) or rows (v) from
+//                            index on
 // The two cuts fill the process's yank buffer before they remove anything;
 // the buffer is not part of the document, so undo and redo leave it alone.
 //
@@ -28,10 +29,8 @@
 //   ClsInsertBlockInClass    shows the compartment below the active one
 //   ClsRemoveBlockInClass    hides the active compartment (never the name)
 // Neither joins the typing before it nor takes the typing after it
-// (ClsAInClassMode ends its typing run around the insertion). Of the
-// recorded steps, a run of lines that the select-cell mode opens or removes
-// in one command is one step: the command runs them in a group
-// (ClsSelectCellMode::run_lines()).
+// (ClsAInClassMode ends its typing run around the insertion). The lines
+// the select-cell mode opens or removes in one command are one step.
 //
 // Ownership: ClsRemoveConnector holds its connector; each block action holds
 // its class workspace.
@@ -93,12 +92,14 @@ private:
 struct ClsInsertLineAction {
   CellDir dir;
   int32_t index;
+  int32_t count = 1;
   bool run(ClsWorkspace& ws) const;
 };
 
 struct ClsRemoveLineAction {
   CellDir dir;
   int32_t index;
+  int32_t count = 1;
   bool run(ClsWorkspace& ws) const;
 };
 

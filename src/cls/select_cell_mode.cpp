@@ -84,25 +84,27 @@ SelectedLines selected_lines(const CellRange& range, CellDir axis)
 
 bool ClsSelectCellMode::insert_lines(bool at_start)
 {
-  auto& ctx = get_ctrl();
   const auto range = get_range();
   if (!range)
     return false;
-  const SelectedLines lines = selected_lines(*range, ctx.get_now_dir());
+  const SelectedLines lines = selected_lines(*range, get_ctrl().get_now_dir());
   const int32_t at = at_start ? lines.first : lines.last + 1;
+  const int32_t count = lines.last - lines.first + 1;
+  // All at once; where they do not all fit, as many as do, one by one.
+  if (run_lines(1, [&] { return cls_record(*this, *m_ws, ClsInsertLineAction{lines.dir, at, count}); }))
+    return true;
   const ClsInsertLineAction step{lines.dir, at};
-  return run_lines(lines.last - lines.first + 1, [&] { return cls_record(*this, *m_ws, step); });
+  return run_lines(count, [&] { return cls_record(*this, *m_ws, step); });
 }
 
 bool ClsSelectCellMode::remove_lines()
 {
-  auto& ctx = get_ctrl();
   const auto range = get_range();
   if (!range)
     return false;
-  const SelectedLines lines = selected_lines(*range, ctx.get_now_dir());
-  const ClsRemoveLineAction step{lines.dir, lines.first};
-  return run_lines(lines.last - lines.first + 1, [&] { return cls_record(*this, *m_ws, step); });
+  const SelectedLines lines = selected_lines(*range, get_ctrl().get_now_dir());
+  const ClsRemoveLineAction step{lines.dir, lines.first, lines.last - lines.first + 1};
+  return run_lines(1, [&] { return cls_record(*this, *m_ws, step); });
 }
 
 bool ClsSelectCellMode::run_lines(int32_t n, const std::function<bool()>& record_line)

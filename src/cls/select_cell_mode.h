@@ -17,9 +17,10 @@
 // moves know nothing of routes): "range-insert" i "Insert" opens as many
 // lines as the selection spans at its first line, "range-append" a
 // "Append" after its last, "range-delete" dd "Delete selected lines"
-// removes its lines. Each is one undo step and ends in the default mode; a
-// line the workspace refuses ends the work there, and nothing done records
-// nothing and keeps the mode.
+// removes its lines, all of them in one line edit of the workspace (which
+// routes the connectors once). Each is one undo step and ends in the
+// default mode; where not all the lines can be opened, as many as can are,
+// one by one, and nothing done records nothing and keeps the mode.
 
 #include <cstdint>
 #include <functional>

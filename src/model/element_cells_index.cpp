@@ -674,11 +674,12 @@ void ModelElementCells::shift_anchors(CellDir dir, int64_t from, int32_t delta)
   // that no element is met again at the line its anchor moved to.
   const bool h = dir == CellDir::h;
   Lines& lines = h ? m_cols : m_rows_cover;
-  const auto shift_line = [h, delta](int32_t line, Line& held) {
+  const auto shift_line = [this, h, delta](int32_t line, Line& held) {
     const auto shift = [&](Placed* p) {
       int32_t& anchor = h ? p->anchor.x : p->anchor.y;
       if (p->gone || anchor != line)
         return;
+      ++m_index_work;
       anchor += delta;
       // Its pos follows at once: update_moved_pos() would give it this
       // anchor, after a second lookup and a counted reference each.

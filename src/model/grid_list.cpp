@@ -151,21 +151,26 @@ void ModelGridGridList::set_size(int32_t i, double size)
   set(i, get(i - 1) + size);
 }
 
-void ModelGridGridList::ins(int32_t i)
+void ModelGridGridList::ins(int32_t i, int32_t count)
 {
-  if (i < 0 || m_list.empty())
+  if (i < 0 || count <= 0 || m_list.empty())
     return;
   changed();
   size_t m = 0;
   const bool found = binary_search(i, m);
   const size_t from = found || m_list[m].index > i ? m : m + 1;
-  shift_index(from, 1);
-  shift_pos(from, m_min_size);
+  shift_index(from, count);
+  shift_pos(from, count * m_min_size);
 }
 
-void ModelGridGridList::rm(int32_t i)
+void ModelGridGridList::rm(int32_t i, int32_t count)
 {
   if (i < 0 || m_list.empty())
+    return;
+  // One after the other: each line removed moves the later ones.
+  for (int32_t k = 1; k < count; ++k)
+    rm(i);
+  if (m_list.empty())
     return;
   changed();
   size_t m = 0;

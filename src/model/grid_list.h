@@ -65,12 +65,12 @@ public:
   double get_size(int32_t i) const;
   // set(i, get(i - 1) + size), with size raised to min_size when smaller.
   void set_size(int32_t i, double size);
-  // Inserts a line of min_size at i: lines from i on move one index up and
-  // min_size further out. Nothing for i < 0.
-  void ins(int32_t i);
-  // Removes line i: later lines move one index down and back by its size.
-  // Nothing for i < 0.
-  void rm(int32_t i);
+  // Inserts count lines of min_size at i: lines from i on move count
+  // indexes up and count min_size further out. Nothing for i < 0.
+  void ins(int32_t i, int32_t count = 1);
+  // Removes count lines from i on: later lines move count indexes down and
+  // back by their sizes. Nothing for i < 0.
+  void rm(int32_t i, int32_t count = 1);
   // The index of the line that contains pos; a position on an edge belongs
   // to the line after it. Negative positions give line 0 down to -min_size
   // (exclusive) and negative indexes below that. Results beyond the 32-bit

@@ -72,7 +72,13 @@
 // holds again what it held, the step's note of a change is reset, the
 // cursor is put back and the operation returns false. So a refused block
 // leaves no trace (the select-cell mode then records no step and keeps its
-// selection); one that succeeds announces itself once.
+// selection); one that succeeds announces itself once. A block whose
+// elements move whole moves its chains as they stand, and one that holds
+// everything from its first line on moves as lines opened or closed there
+// (insert_lines_(), remove_lines_(); block_move_of()): the same document
+// as its cut and paste gives, in a time of what it moves or of a line
+// change rather than of a copy of all of it; so a block across the whole
+// width does what the line edits do, and its undo what theirs does.
 //
 // Many elements at once. An operation over a block costs about what the
 // block holds: range_cut() finds what a taken element covers in one walk of
@@ -537,6 +543,11 @@ public:
   // 0..CellPos::MAX and when an element would be moved out of the grid.
   bool insert_line_(CellDir dir, int32_t index);
   bool remove_line_(CellDir dir, int32_t index);
+  // The same for count lines from index on at once, recorded as one run of
+  // lines: what lies beyond moves by count in one step, as many single
+  // line changes would move it, each element once.
+  bool insert_lines_(CellDir dir, int32_t index, int32_t count);
+  bool remove_lines_(CellDir dir, int32_t index, int32_t count);
   bool insert_col(int32_t index) { return insert_line(CellDir::h, index); }
   bool insert_row(int32_t index) { return insert_line(CellDir::v, index); }
   bool remove_col(int32_t index) { return remove_line(CellDir::h, index); }
@@ -614,9 +625,12 @@ public:
   // get_refusal(). Nothing changes; the cursor is the same afterwards.
   std::string paste_refusal(const std::vector<ElementPtr>& copies, const CellPos& from,
                             const CellPos& to);
-  // The words a refusal names elm with ("the text at (2, 3)"). Base: the
-  // element's type name and anchor cell.
-  virtual std::string describe(const ElementPtr& elm) const;
+  // The words a refusal names elm with ("the text at (2, 3)"), at its
+  // anchor cell.
+  std::string describe(const ElementPtr& elm) const { return describe(elm, anchor_of(elm)); }
+  // The same for elm at the cell at (a copy on its way names the cell it
+  // was taken from). Base: the element's type name and the cell.
+  virtual std::string describe(const ElementPtr& elm, const CellPos& at) const;
   // The pastes of a block, one after the other: while a PasteRun lives, a
   // paste clears the in-process flags of the elements stored since the
   // previous paste of the run cleared them, instead of walking the whole
@@ -795,9 +809,10 @@ protected:
   // Tests override it to interrupt a save.
   virtual bool replace_file(const std::string& temp, const std::string& target,
                             std::string& error);
-  // Whether moving every line from index + 1 (delta -1) or from index
-  // (delta 1) on by delta keeps every element inside the grid; when not, a
-  // debug message says the line is not opened (removed).
+  // Whether moving every line from index - delta (delta < 0: -delta lines
+  // closed from index on) or from index (delta > 0: opened there) on by
+  // delta keeps every element inside the grid; when not, a debug message
+  // says the lines are not opened (removed).
   bool line_shift_fits(CellDir dir, int32_t index, int32_t delta) const;
 
 private:
@@ -866,6 +881,43 @@ private:
   // move_range() without the guard of all_or_nothing(): false when an
   // element found no room (the others may have moved).
   bool move_block(const CellRange& range, CellDir axis, int32_t n);
+  // How a block moves. The cut and paste of its range-cut targets (copies)
+  // is what a move is; when every element anchored in the range moves with
+  // what the cut takes (it or an element it descends from is a range-cut
+  // target in the range) and what each carries is anchored in the range
+  // too, the range's chains may move whole instead, the same elements
+  // unlinked from their cells and linked in at the new ones, each chain in
+  // one walk (chains), when no element that stays covers a cell they come
+  // to; and as lines opened (or closed) at the range's first line (lines)
+  // when the range holds everything anchored from that line on
+  // (takes_lines()). Each gives the document the cut and paste gives, but
+  // costs what the moved chains hold (chains) or what a line change costs
+  // (lines), not a copy of every element through the written form.
+  enum class BlockMove { copies, chains, lines };
+  BlockMove block_move_of(const CellRange& range, CellDir axis, int32_t n);
+  // Whether moving range n cells along the axis is n lines opened at its
+  // first line (-n closed before it): nothing is anchored from that line
+  // on beside or beyond range, nothing on the lines closed; and the
+  // records being written can take the lines: they hold none, and, for
+  // lines opened, no element on or beyond them (a record opens its lines
+  // before its other changes and closes them after, so what an action
+  // records after a block that closed lines must not stand on or beyond
+  // them: a block ends its action).
+  bool takes_lines(const CellRange& range, CellDir axis, int32_t n) const;
+  // Whether every cell the elements anchored in range cover once moved n
+  // cells along the axis lies in the grid and holds nothing that stays.
+  bool chains_land_free(const CellRange& range, CellDir axis, int32_t n);
+  // Moves the chains anchored in range n cells along the axis, whole.
+  void move_chains(const CellRange& range, CellDir axis, int32_t n);
+  // What range_cut() takes of range, before it copies or removes anything:
+  // the targets it copies, in their order, and every target taken on the
+  // way (those dropped later too), which go with their descendants when it
+  // removes; yank_pos as range_cut() leaves it.
+  struct RangeTake {
+    std::vector<ElementPtr> taken;
+    std::vector<ElementPtr> going;
+  };
+  RangeTake take_range(CellPos& yank_pos, const CellRange& range, bool slide, CellDir axis);
   // The work of insert_range() and remove_range() inside their guard: the
   // kind's begin_block(), the cut of the closed block, the move, the
   // kind's end_block(). False when refused (get_refusal() says why).
@@ -892,7 +944,7 @@ private:
   // record_rm() of each of elms, which stand in this order in the chain at
   // pos, from the first on (ModelWorkspaceDiff::rm_elements()).
   void record_rms(const CellPos& pos, const std::vector<ElementPtr>& elms);
-  void record_line(bool inserted, CellDir dir, int32_t index);
+  void record_line(bool inserted, CellDir dir, int32_t index, int32_t count);
   // Cuts what stands in the way of copy at target; false when room cannot
   // be made. Nothing is cut when an obstacle may not be cut.
   bool make_room(const ElementPtr& copy, const CellPos& target);
@@ -913,19 +965,20 @@ private:
   // Lays out the marked lines: update_layout() at pairs of a marked column
   // and a marked row (-1 standing for none), each line once.
   void flush_layout();
-  // Moves the marked lines of an axis with a line opened (delta 1) or
-  // closed (delta -1) at index.
+  // Moves the marked lines of an axis with delta lines opened (delta > 0)
+  // or -delta closed (delta < 0) at index.
   void shift_marks(CellDir dir, int32_t index, int32_t delta);
-  // The elements that may stretch across a line change at index of the
-  // axis, with their anchors and the lines they cover along it.
+  // The elements that may stretch across a change of count lines at index
+  // of the axis, with the lines they cover along it.
   struct Across {
     ElementPtr elm;
     int64_t lo;
     int64_t hi;
   };
-  std::vector<Across> elements_across(CellDir dir, int32_t index, bool removing) const;
-  // After a line change: marks the lines the elements across cover now and
-  // those they covered before, moved with the change.
+  std::vector<Across> elements_across(CellDir dir, int32_t index, int32_t count, bool removing) const;
+  // After a change of lines at index moving what lies beyond by delta:
+  // marks the lines the elements across cover now and those they covered
+  // before, moved with the change.
   void mark_across(CellDir dir, int32_t index, int32_t delta, const std::vector<Across>& across);
 
   // Elements whose boxes may have changed, by address; one may be listed
@@ -1000,8 +1053,8 @@ private:
     }
     // The marked lines, ascending, each once.
     std::vector<int32_t>& sorted();
-    // Moves the marks with a line opened (delta 1) or closed (delta -1) at
-    // index.
+    // Moves the marks with delta lines opened (delta > 0) or -delta closed
+    // at index.
     void shift(int32_t index, int32_t delta);
     void clear()
     {
@@ -1057,7 +1110,8 @@ private:
   std::string m_last_error;
   std::string m_refusal;
   // While a block moves its cells: a paste keeps what stands in its way and
-  // is refused instead.
+  // is refused instead, and leaves what it stored in process (what the
+  // block moved never stands in the way of what it moves).
   bool m_keep_in_way = false;
   // Set by create(): a new empty document of this kind.
   std::function<std::shared_ptr<ModelWorkspace>()> m_make_empty;

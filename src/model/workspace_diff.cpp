@@ -48,7 +48,7 @@ std::shared_ptr<ModelWorkspaceDiff::EntryCells> copy_entries(const ModelWorkspac
 
 std::shared_ptr<ModelWorkspaceDiffLineDiff> copy_line(const std::shared_ptr<ModelWorkspaceDiffLineDiff>& line)
 {
-  return line ? ModelWorkspaceDiffLineDiff::create(line->dir, line->index) : nullptr;
+  return line ? ModelWorkspaceDiffLineDiff::create(line->dir, line->index, line->count) : nullptr;
 }
 
 } // namespace
@@ -206,20 +206,18 @@ bool ModelWorkspaceDiff::cancel_added(const ModelElement& elm)
   return true;
 }
 
-void ModelWorkspaceDiff::insert_line(CellDir dir, int32_t index)
+void ModelWorkspaceDiff::insert_line(CellDir dir, int32_t index, int32_t count)
 {
   if (!inserted_line)
-    inserted_line = ModelWorkspaceDiffLineDiff::create(dir, index);
-  inserted_line->dir = dir;
-  inserted_line->index = index;
+    inserted_line = ModelWorkspaceDiffLineDiff::create(dir, index, count);
+  *inserted_line = {dir, index, count};
 }
 
-void ModelWorkspaceDiff::rm_line(CellDir dir, int32_t index)
+void ModelWorkspaceDiff::rm_line(CellDir dir, int32_t index, int32_t count)
 {
   if (!removed_line)
-    removed_line = ModelWorkspaceDiffLineDiff::create(dir, index);
-  removed_line->dir = dir;
-  removed_line->index = index;
+    removed_line = ModelWorkspaceDiffLineDiff::create(dir, index, count);
+  *removed_line = {dir, index, count};
 }
 
 bool ModelWorkspaceDiff::get_replaces_alike() const { return !get_is_empty() && elements_replaced_alike(); }

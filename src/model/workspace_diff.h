@@ -42,14 +42,16 @@ namespace velkaro {
 
 class ModelElement;
 
-// One line of a record: a column (h) or a row (v) and its index.
+// The lines of a record: columns (h) or rows (v), count of them from index
+// on (a block opens or closes many at once).
 struct ModelWorkspaceDiffLineDiff {
   CellDir dir = CellDir::h;
   int32_t index = 0;
+  int32_t count = 1;
 
-  static std::shared_ptr<ModelWorkspaceDiffLineDiff> create(CellDir dir, int32_t index)
+  static std::shared_ptr<ModelWorkspaceDiffLineDiff> create(CellDir dir, int32_t index, int32_t count = 1)
   {
-    return std::make_shared<ModelWorkspaceDiffLineDiff>(ModelWorkspaceDiffLineDiff{dir, index});
+    return std::make_shared<ModelWorkspaceDiffLineDiff>(ModelWorkspaceDiffLineDiff{dir, index, count});
   }
 };
 
@@ -84,7 +86,7 @@ public:
   // The elements recorded as added and as removed, by anchor cell.
   std::shared_ptr<EntryCells> add = EntryCells::create();
   std::shared_ptr<EntryCells> rm = EntryCells::create();
-  // The line the action inserted / removed, or null.
+  // The lines the action inserted / removed, or null.
   std::shared_ptr<ModelWorkspaceDiffLineDiff> inserted_line;
   std::shared_ptr<ModelWorkspaceDiffLineDiff> removed_line;
 
@@ -101,9 +103,10 @@ public:
   // called while all of them still stand there. Thousands of elements of
   // one cell are recorded in one pass.
   void rm_elements(const CellPos& pos, const std::vector<ElementPtr>& elms);
-  // Records the inserted (removed) line, replacing an earlier one.
-  void insert_line(CellDir dir, int32_t index);
-  void rm_line(CellDir dir, int32_t index);
+  // Records the inserted (removed) lines, count of them from index on,
+  // replacing earlier ones.
+  void insert_line(CellDir dir, int32_t index, int32_t count = 1);
+  void rm_line(CellDir dir, int32_t index, int32_t count = 1);
 
   // Nothing is recorded: no line, and nothing else
   // (get_is_empty_but_lines()).

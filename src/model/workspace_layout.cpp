@@ -2,8 +2,10 @@
 // elements out in their cells.
 
 #include <algorithm>
+#include <cstdint>
 #include <tuple>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "common/check.h"
@@ -372,17 +374,17 @@ void ModelWorkspace::shift_marks(CellDir dir, int32_t index, int32_t delta)
 void ModelWorkspace::Marks::shift(int32_t index, int32_t delta)
 {
   (void)sorted();
-  // Those before index stay; the others move by delta (a closed line's own
-  // mark goes), keeping their order.
+  // Those before index stay; the others move by delta (the marks of closed
+  // lines go), keeping their order.
   auto out = std::lower_bound(m_lines.begin(), m_lines.end(), index);
   for (auto it = out; it != m_lines.end(); ++it)
-    if (delta > 0 || *it > index)
+    if (delta > 0 || int64_t{*it} >= int64_t{index} - delta)
       *out++ = *it + delta;
   m_lines.erase(out, m_lines.end());
   m_unique = m_lines.size();
 }
 
-std::vector<ModelWorkspace::Across> ModelWorkspace::elements_across(CellDir dir, int32_t index,
+std::vector<ModelWorkspace::Across> ModelWorkspace::elements_across(CellDir dir, int32_t index, int32_t count,
                                                                     bool removing) const
 {
   std::vector<Across> across;
@@ -392,17 +394,19 @@ std::vector<ModelWorkspace::Across> ModelWorkspace::elements_across(CellDir dir,
   // one before it: their spans change; every other element keeps its size
   // or moves whole.
   const auto cells = get_cells();
-  for (const auto& met : cells->covering(dir, index)) {
-    const auto at = cells->find(*met.elm);
-    if (!at)
-      continue;
-    const int32_t anchor = dir == CellDir::h ? at->h : at->v;
-    const int64_t far = int64_t{anchor} + (dir == CellDir::h ? met.elm->dh : met.elm->dv);
-    const int64_t lo = std::min<int64_t>(anchor, far);
-    if (!removing && lo >= index)
-      continue;
-    across.push_back({met.elm, lo, std::max<int64_t>(anchor, far)});
-  }
+  std::unordered_set<const ModelElement*> seen;
+  for (int32_t line = index; line < index + (removing ? count : 1); ++line)
+    for (const auto& met : cells->covering(dir, line)) {
+      const auto at = cells->find(*met.elm);
+      if (!at || (count > 1 && !seen.insert(met.elm.get()).second))
+        continue;
+      const int32_t anchor = dir == CellDir::h ? at->h : at->v;
+      const int64_t far = int64_t{anchor} + (dir == CellDir::h ? met.elm->dh : met.elm->dv);
+      const int64_t lo = std::min<int64_t>(anchor, far);
+      if (!removing && lo >= index)
+        continue;
+      across.push_back({met.elm, lo, std::max<int64_t>(anchor, far)});
+    }
   return across;
 }
 
@@ -414,7 +418,7 @@ void ModelWorkspace::mark_across(CellDir dir, int32_t index, int32_t delta,
   for (const auto& a : across) {
     // What it covered before, where those lines now are.
     for (int64_t line = a.lo; line <= a.hi; ++line) {
-      if (delta < 0 && line == index)
+      if (delta < 0 && line >= index && line < int64_t{index} - delta)
         continue;
       const int64_t moved = line < index ? line : line + delta;
       marks.add(static_cast<int32_t>(moved));

@@ -1,6 +1,7 @@
 // Insertion and removal of whole columns and rows.
 
 #include <algorithm>
+#include <cstdlib>
 #include <utility>
 
 #include <glib.h>
@@ -16,53 +17,76 @@ namespace velkaro {
 
 bool ModelWorkspace::line_shift_fits(CellDir dir, int32_t index, int32_t delta) const
 {
-  // Opening line index moves what is anchored at or after it one further;
-  // closing it moves what is anchored after it one back. Only an element
-  // covering the last line (the first) can be pushed out of the grid.
+  // Opening lines at index moves what is anchored at or after it delta
+  // further; closing -delta lines from index on moves what is anchored
+  // after them back. Only an element covering one of the last delta lines
+  // (the first -delta) can be pushed out of the grid; the covered range
+  // tells at once that none does, but near the grid's edge.
   const auto cells = get_cells();
-  const bool fits = index >= 0 && index <= CellPos::MAX &&
-                    !(delta > 0 ? cells->covered_from(dir, CellPos::MAX, index)
-                                : cells->covered_from(dir, 0, index + 1));
+  const int64_t last = delta > 0 ? int64_t{index} : int64_t{index} - delta - 1;
+  bool fits = delta != 0 && index >= 0 && last <= CellPos::MAX;
+  if (fits) {
+    const CellRange covered = cells->get_covered_range();
+    if (delta > 0 && int64_t{covered.end.get(dir)} + delta > CellPos::MAX) {
+      for (int64_t line = int64_t{CellPos::MAX} - delta + 1; fits && line <= CellPos::MAX; ++line)
+        fits = !cells->covered_from(dir, static_cast<int32_t>(std::max<int64_t>(line, 0)), index);
+    } else if (delta < 0 && int64_t{covered.start.get(dir)} < -delta) {
+      for (int32_t line = 0; fits && line < -delta; ++line)
+        fits = !cells->covered_from(dir, line, static_cast<int32_t>(last + 1));
+    }
+  }
   if (!fits)
-    g_debug("workspace: line %d (%s) not %s: it would move an element out of the grid", index,
-            cell_dir_to_string(dir).c_str(), delta > 0 ? "opened" : "removed");
+    g_debug("workspace: %d line(s) at %d (%s) not %s: it would move an element out of the grid", std::abs(delta),
+            index, cell_dir_to_string(dir).c_str(), delta > 0 ? "opened" : "removed");
   return fits;
 }
 
 bool ModelWorkspace::insert_line_(CellDir dir, int32_t index)
 {
-  VK_CHECK_VAL(dir != CellDir::hv, false);
-  if (!line_shift_fits(dir, index, 1))
-    return false;
-  const LayoutBatch batch(*this);
-  // The chains changed so far, at the cells where they stand.
-  settle_chains();
-  const auto across = elements_across(dir, index, false);
-  get_cells()->insert_line(dir, index, 1);
-  if (!is_tmp)
-    grid->get(dir)->ins(index);
-  shift_marks(dir, index, 1);
-  mark_across(dir, index, 1, across);
-  record_line(true, dir, index);
-  signal_update();
-  return true;
+  return insert_lines_(dir, index, 1);
 }
 
 bool ModelWorkspace::remove_line_(CellDir dir, int32_t index)
 {
+  return remove_lines_(dir, index, 1);
+}
+
+bool ModelWorkspace::insert_lines_(CellDir dir, int32_t index, int32_t count)
+{
   VK_CHECK_VAL(dir != CellDir::hv, false);
-  if (!line_shift_fits(dir, index, -1))
+  VK_CHECK_VAL(count > 0, false);
+  if (!line_shift_fits(dir, index, count))
+    return false;
+  const LayoutBatch batch(*this);
+  // The chains changed so far, at the cells where they stand.
+  settle_chains();
+  const auto across = elements_across(dir, index, 1, false);
+  get_cells()->insert_line(dir, index, count);
+  if (!is_tmp)
+    grid->get(dir)->ins(index, count);
+  shift_marks(dir, index, count);
+  mark_across(dir, index, count, across);
+  record_line(true, dir, index, count);
+  signal_update();
+  return true;
+}
+
+bool ModelWorkspace::remove_lines_(CellDir dir, int32_t index, int32_t count)
+{
+  VK_CHECK_VAL(dir != CellDir::hv, false);
+  VK_CHECK_VAL(count > 0, false);
+  if (!line_shift_fits(dir, index, -count))
     return false;
   const LayoutBatch batch(*this);
   if (!is_tmp)
-    grid->get(dir)->rm(index);
+    grid->get(dir)->rm(index, count);
   const auto cells = get_cells();
   std::vector<std::pair<CellPos, ElementPtr>> left;
-  cells->foreach_line(dir, index, [&left](int32_t x, int32_t y, const ElementPtr& head) {
+  cells->foreach_line_range(dir, {index, index + count - 1}, [&left](int32_t x, int32_t y, const ElementPtr& head) {
     left.push_back({{x, y}, head});
     return true;
   });
-  // What still stands on the line is removed element by element, each
+  // What still stands on the lines is removed element by element, each
   // recorded on its own, so that undo puts every one back in its place and
   // nothing added by this action comes back with a chain.
   for (const auto& [at, head] : left) {
@@ -73,11 +97,11 @@ bool ModelWorkspace::remove_line_(CellDir dir, int32_t index)
   settle_chains();
   // The lines marked by those removals are lines of the grid before the
   // removal, like the elements' spans taken here.
-  const auto across = elements_across(dir, index, true);
-  cells->remove_line(dir, index, 1);
-  shift_marks(dir, index, -1);
-  mark_across(dir, index, -1, across);
-  record_line(false, dir, index);
+  const auto across = elements_across(dir, index, count, true);
+  cells->remove_line(dir, index, count);
+  shift_marks(dir, index, -count);
+  mark_across(dir, index, -count, across);
+  record_line(false, dir, index, count);
   signal_update();
   return true;
 }

@@ -189,7 +189,10 @@ bool ModelWorkspace::paste(ElementPtr& copy, const CellPos& target, bool consume
       fail_step(Glib::ustring::compose(_("Nothing is pasted: %1."), left.why));
       break;
     }
-  clear_pasted_in_process();
+  // A block's elements stay in process until the whole block has moved
+  // (move_block() clears them).
+  if (!m_keep_in_way)
+    clear_pasted_in_process();
   signal_update();
   return true;
 }
@@ -259,9 +262,9 @@ ModelWorkspace::InWay ModelWorkspace::what_goes(const ElementPtr& elm) const
   return {elm->get_parent(), false};
 }
 
-std::string ModelWorkspace::describe(const ElementPtr& elm) const
+std::string ModelWorkspace::describe(const ElementPtr& elm, const CellPos& at) const
 {
-  return Glib::ustring::compose(_("the %1 at %2"), elm->get_type_name(), anchor_of(elm).to_string());
+  return Glib::ustring::compose(_("the %1 at %2"), elm->get_type_name(), at.to_string());
 }
 
 std::string ModelWorkspace::paste_refusal(const std::vector<ElementPtr>& copies, const CellPos& from,

@@ -22,7 +22,7 @@ void ModelWorkspace::patch(const ModelWorkspaceDiff& diff)
   // hooks took from beyond it, where they took it, and only then closes it.
   const LayoutBatch batch(*this);
   if (const auto line = diff.inserted_line)
-    insert_line_(line->dir, line->index);
+    insert_lines_(line->dir, line->index, line->count);
   // Each element goes from where it stands now (a line operation of the
   // same action may have moved it since it was recorded), the elements of
   // one chain together. Flat lists sorted by cell: one allocation for the
@@ -96,9 +96,15 @@ void ModelWorkspace::patch(const ModelWorkspaceDiff& diff)
     store_many_at(came[begin].at, stored);
     begin = end;
   }
-  // The full removal: what still stands on the line goes with it.
-  if (const auto line = diff.removed_line)
-    remove_line(line->dir, line->index);
+  // The full removal: what still stands on the line goes with it. A run of
+  // lines is closed by a block once nothing is anchored on them any more;
+  // it goes bare, whatever still stands there element by element.
+  if (const auto line = diff.removed_line) {
+    if (line->count == 1)
+      remove_line(line->dir, line->index);
+    else
+      remove_lines_(line->dir, line->index, line->count);
+  }
   get_cells()->update_moved_pos();
   signal_update();
 }

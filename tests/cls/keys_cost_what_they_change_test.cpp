@@ -117,6 +117,65 @@ TEST(ClsKeysCostWhatTheyChange, ARowOpenedOrRemovedRoutesOnlyWhatReachesIt)
   EXPECT_LT(many.layouts, 2 * few.layouts + 4) << few.layouts << " groups laid out, then " << many.layouts;
 }
 
+// Four rows of four classes, eleven empty rows apart, joined down each
+// column (connectors that cross the rows between the classes), and blocks
+// of rows across the whole width opened between the first two rows of
+// classes and removed there.
+// The select-cell mode opened and removed the lines of a block one by one,
+// each routing and spreading the connectors again: a block of eight rows
+// did four times the work of a block of two. All the rows of a block are
+// one line edit now, and eight cost about what two do.
+TEST(ClsKeysCostWhatTheyChange, ABlockOfRowsCostsWhatOneLineEditDoes)
+{
+  VELKARO_REQUIRE_GTK();
+  std::string cells;
+  std::string connectors;
+  for (int j = 0; j < 4; ++j)
+    for (int i = 0; i < 4; ++i) {
+      std::string name = "C";
+      name += std::to_string(j);
+      name += '_';
+      name += std::to_string(i);
+      cells += class_cell(4 * i + 1, 12 * j + 1, name);
+      if (j > 0)
+        connectors += connector("association", 4 * i + 1, 12 * j - 11, 4 * i + 1, 12 * j + 1);
+    }
+  const std::string document = "<workspace><element_cells>" + cells + "</element_cells><connector_set>" +
+                               connectors + "</connector_set></workspace>";
+  const auto block = [&document](int rows) {
+    const std::string down(static_cast<size_t>(rows - 1), 'j');
+    const std::string select = "v" + std::string(13, 'l') + down;
+    const std::string opened = select + "i";
+    const std::string removed = select + "dd";
+    return work_of(document, {}, {{{0, 2}, opened.c_str()}, {{0, 2}, removed.c_str()}});
+  };
+  const Work two = block(2);
+  const Work eight = block(8);
+  EXPECT_LT(eight.searches, 2 * two.searches + 4) << two.searches << " routes searched, then " << eight.searches;
+  EXPECT_LT(eight.layouts, 2 * two.layouts + 4) << two.layouts << " groups laid out, then " << eight.layouts;
+  EXPECT_LT(eight.looked_at, 2 * two.looked_at + 16) << two.looked_at << " segments looked at, then "
+                                                      << eight.looked_at;
+}
+
+// n connectors from B (9, 5) end at A (1, 1), running down past the rows
+// below A: two rows opened below the cell beside A ("v j a") cost what one
+// row opened there ("o") does, and four times the connectors about four
+// times as much. The two rows were two line edits, each routing and
+// spreading every connector again: twice the work.
+TEST(ClsKeysCostWhatTheyChange, TwoRowsOpenedBesideACrowdedClassCostWhatOneRowDoes)
+{
+  VELKARO_REQUIRE_GTK();
+  const auto work = [](int n, const char* keys) {
+    const Work w = work_of(test::cls_connectors_from_b_to_a(n), {}, {{{0, 1}, keys}});
+    return w.searches + w.layouts + w.looked_at;
+  };
+  const uint64_t one_row = work(150, "o");
+  const uint64_t two_rows = work(150, "vja");
+  const uint64_t two_rows_many = work(600, "vja");
+  EXPECT_LT(two_rows, one_row + one_row / 2 + 16) << one_row << " for a row, " << two_rows << " for two";
+  EXPECT_LT(two_rows_many, 5 * two_rows + 16) << two_rows << " at 150 connectors, " << two_rows_many << " at 600";
+}
+
 // The first two classes of the top row, with the connector between them,
 // pasted on empty cells right of the rows. The paste looked at every group
 // of the diagram to see whether its layout changed, and made the layouter

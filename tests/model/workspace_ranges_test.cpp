@@ -263,6 +263,9 @@ TEST(ModelWorkspaceRanges, ABlockThatCannotPlaceAnElementChangesNothing)
     // them, and nothing cuts them out of the way.
     std::function<void(ModelWorkspace&)> build;
     std::function<bool(ModelWorkspace&)> op;
+    // Why: the element that found no room, named at the cell it was taken
+    // from (before, at (-1, -1), the cell of a copy on its way).
+    std::string refusal;
   };
   const std::vector<Case> cases = {
     {"moved onto a fixed box",
@@ -271,7 +274,8 @@ TEST(ModelWorkspaceRanges, ABlockThatCannotPlaceAnElementChangesNothing)
        put(ws, Box::create("N"), 2, 1);
        put(ws, Box::create("F", 0, true), 1, 3);
      },
-     [](ModelWorkspace& ws) { return ws.move_range(CellRange{{1, 1}, {2, 1}}, CellDir::h, 2); }},
+     [](ModelWorkspace& ws) { return ws.move_range(CellRange{{1, 1}, {2, 1}}, CellDir::h, 2); },
+     "the Box at (1, 1) finds no room at (1, 3)"},
     {"its own place taken by the element moved before it",
      [](ModelWorkspace& ws) {
        put(ws, Box::create("L"), 1, 0);
@@ -279,7 +283,8 @@ TEST(ModelWorkspaceRanges, ABlockThatCannotPlaceAnElementChangesNothing)
        put(ws, Box::create("F", 0, true), 1, 2);
        put(ws, text_elm("t"), 1, 2);
      },
-     [](ModelWorkspace& ws) { return ws.move_range(CellRange{{1, 0}, {1, 1}}, CellDir::h, 1); }},
+     [](ModelWorkspace& ws) { return ws.move_range(CellRange{{1, 0}, {1, 1}}, CellDir::h, 1); },
+     "the Box at (1, 1) finds no room at (1, 2)"},
     {"rows opened above a wide fixed box",
      [](ModelWorkspace& ws) {
        put(ws, Box::create("L"), 1, 0);
@@ -292,7 +297,8 @@ TEST(ModelWorkspaceRanges, ABlockThatCannotPlaceAnElementChangesNothing)
      [](ModelWorkspace& ws) {
        CellRange rows{{1, 0}, {1, 0}};
        return ws.insert_range(rows, CellDir::h, true);
-     }},
+     },
+     "the Box at (1, 2) finds no room at (1, 3)"},
     {"columns closed onto a tall fixed box, after the cut",
      [](ModelWorkspace& ws) {
        put(ws, Box::create("M"), 1, 1);
@@ -305,7 +311,8 @@ TEST(ModelWorkspaceRanges, ABlockThatCannotPlaceAnElementChangesNothing)
      [](ModelWorkspace& ws) {
        CellRange cols{{2, 1}, {2, 1}};
        return ws.remove_range(cols, CellDir::v);
-     }},
+     },
+     "the Box at (3, 1) finds no room at (2, 1)"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -325,6 +332,7 @@ TEST(ModelWorkspaceRanges, ABlockThatCannotPlaceAnElementChangesNothing)
     ws->move_hv(5, 5);
     ws->begin_step();
     EXPECT_FALSE(c.op(*ws));
+    EXPECT_EQ(ws->get_refusal(), c.refusal);
     ws->end_step(false);
     ws->set_diff(nullptr);
     EXPECT_EQ(document_of(*ws), before);

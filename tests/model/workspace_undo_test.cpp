@@ -32,8 +32,9 @@ public:
   RandomEditor(unsigned seed, TestWorkspace& ws) : m_rng(seed), m_ws(ws) {}
 
   // One random edit. Line operations only when lines is set, block
-  // operations and pastes only when blocks is.
-  void edit(bool lines, bool blocks = false)
+  // operations and pastes only when blocks is. True for a block operation,
+  // which may open or close lines as a line operation does.
+  bool edit(bool lines, bool blocks = false)
   {
     std::vector<int> kinds = {0, 1, 2, 3, 4, 5, 6, 7, 8};
     if (lines)
@@ -52,11 +53,12 @@ public:
     case 8: store_again(); break;
     case 9: m_ws.insert_line(pick(2) ? CellDir::h : CellDir::v, pick(10)); break;
     case 10: m_ws.remove_line(pick(2) ? CellDir::h : CellDir::v, pick(10)); break;
-    case 11: m_ws.move_range(any_range(), any_dir(), pick(5) - 2); break;
-    case 12: { CellRange r = any_range(); m_ws.insert_range(r, any_dir(), pick(2) == 0); break; }
-    case 13: { CellRange r = any_range(); m_ws.remove_range(r, any_dir()); break; }
+    case 11: m_ws.move_range(any_range(), any_dir(), pick(5) - 2); return true;
+    case 12: { CellRange r = any_range(); m_ws.insert_range(r, any_dir(), pick(2) == 0); return true; }
+    case 13: { CellRange r = any_range(); m_ws.remove_range(r, any_dir()); return true; }
     default: paste(); break;
     }
+    return false;
   }
 
   int pick(int n) { return std::uniform_int_distribution<int>(0, n - 1)(m_rng); }
@@ -217,8 +219,10 @@ void run_script(unsigned seed, int steps, bool lines, int max_edits, bool blocks
     const auto d = ws->new_diff();
     ws->set_diff(d);
     for (int n = 1 + editor.pick(max_edits); n > 0; --n) {
-      editor.edit(lines, blocks);
+      const bool block = editor.edit(lines, blocks);
       test::expect_structures(*ws, name + ", step " + std::to_string(step) + ", edit " + std::to_string(n));
+      if (block)
+        break;
     }
     ws->set_diff(nullptr);
     records.push_back(d);
@@ -258,8 +262,10 @@ TEST(ModelWorkspaceUndoScript, SeveralEditsPerAction)
 }
 
 // Block moves, insertions and removals and pastes among the other edits.
-// (A record holds one inserted and one removed line: several edits per
-// action go without line operations.)
+// (A record holds one inserted and one removed line, opened before and
+// closed after what else it holds: several edits per action go without
+// line operations, and a block, which may move its cells as lines, ends
+// its action.)
 TEST(ModelWorkspaceUndoScript, BlocksAndPastes)
 {
   for (unsigned seed = 201; seed <= 212; ++seed)

@@ -264,6 +264,112 @@ TEST(SeqBlocks, RowsClosedOverTheLastCellOfALifeLineKeepItsStop)
   }
 }
 
+// A fragment nested on the separator row of another: the outer one over
+// columns 1 to 6 and rows 1 to 8 with its separator on row 4, the inner
+// one over columns 3 to 5 and rows 4 to 7, its top edge on the separator's
+// cells; life lines A and B cross both.
+void nested_on_separator(SeqWorkspace& ws)
+{
+  life_line(ws, 2, 0, 9);
+  life_line(ws, 4, 0, 9);
+  add_fragment(ws, 1, 1, 6, 8);
+  ASSERT_TRUE(ws.insert_separator({1, 4}));
+  add_fragment(ws, 3, 4, 5, 7);
+  ws.clear_in_process();
+}
+
+struct LineLikeBlock {
+  std::string name;
+  bool vertical;
+  // The block of columns x rows from the cursor, and its key.
+  CellPos cursor;
+  int columns;
+  int rows;
+  std::string key;
+  // The line edits that make the same change, keyed at line_at.
+  CellPos line_at;
+  std::string line_keys;
+};
+
+// Blocks across the whole width (height) of the nested fragments open and
+// close rows (columns) as the line edits do, and are undone to the start.
+// Before, each was refused, naming a fragment "at (-1, -1)": the block
+// pasted its elements back one after the other, and the inner fragment's
+// top edge found the separator already on its cell.
+TEST(SeqBlocks, ABlockAcrossNestedFragmentsDoesWhatTheLineEditsDo)
+{
+  VELKARO_REQUIRE_GTK();
+  const std::vector<LineLikeBlock> cases{
+      {"a row opened", false, {1, 2}, 6, 1, "i", {1, 2}, "O"},
+      {"a row appended", false, {1, 2}, 6, 1, "a", {1, 2}, "o"},
+      {"a row closed", false, {1, 2}, 6, 1, "dd", {1, 2}, "dd"},
+      {"two rows opened", false, {1, 5}, 6, 2, "i", {1, 5}, "OO"},
+      {"two rows closed", false, {1, 2}, 6, 2, "dd", {1, 2}, "dddd"},
+      {"a column opened", true, {3, 0}, 1, 10, "i", {3, 0}, "O"},
+      {"a column appended", true, {3, 0}, 1, 10, "a", {3, 0}, "o"},
+      {"a column closed", true, {2, 0}, 1, 10, "dd", {2, 0}, "dd"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::string by_lines;
+    {
+      SeqKit kit;
+      nested_on_separator(*kit.ws);
+      if (c.vertical)
+        kit.keys("<C-space>");
+      kit.go(c.line_at.x, c.line_at.y);
+      kit.keys(c.line_keys);
+      by_lines = kit.doc();
+    }
+    SeqKit kit;
+    nested_on_separator(*kit.ws);
+    const std::string before = kit.doc();
+    if (c.vertical)
+      kit.keys("<C-space>");
+    kit.go(c.cursor.x, c.cursor.y);
+    kit.keys(select_keys(c.columns, c.rows));
+    kit.keys(c.key);
+    EXPECT_EQ(kit.mode_name(), "CELL MODE");
+    EXPECT_EQ(kit.command_bar->refusals, std::vector<std::string>{});
+    EXPECT_EQ(kit.main_window->alerts, std::vector<std::string>{});
+    EXPECT_EQ(kit.undo_steps(), 1u);
+    EXPECT_EQ(kit.doc(), by_lines);
+    kit.expect_reads_back_alike(c.name);
+    kit.keys("u");
+    EXPECT_EQ(kit.doc(), before);
+  }
+}
+
+// The same blocks over the fragments' columns alone, a text standing
+// beside them below the block: the block moves what lies in its columns,
+// its elements landing on each other's cells in whatever order they come,
+// and leaves the text where it is. Before, each was refused.
+TEST(SeqBlocks, ABlockOverNestedFragmentsBesideATextMovesItsColumnsOnly)
+{
+  VELKARO_REQUIRE_GTK();
+  for (const std::string key : {"i", "a", "dd"}) {
+    SCOPED_TRACE(key);
+    SeqKit kit;
+    nested_on_separator(*kit.ws);
+    put(*kit.ws, SeqTextElement::create_with_text(nullptr, "beside"), 9, 6);
+    kit.ws->clear_in_process();
+    const std::string before = kit.doc();
+    kit.go(1, 2);
+    kit.keys(select_keys(6, 1));
+    kit.keys(key);
+    EXPECT_EQ(kit.mode_name(), "CELL MODE");
+    EXPECT_EQ(kit.command_bar->refusals, std::vector<std::string>{});
+    EXPECT_EQ(kit.main_window->alerts, std::vector<std::string>{});
+    const int32_t top = key == "dd" ? 3 : 5;
+    EXPECT_TRUE(at<SeqFragment>(*kit.ws, 3, top));
+    EXPECT_TRUE(at<SeqSepLine>(*kit.ws, 3, top));
+    EXPECT_TRUE(at<SeqTextElement>(*kit.ws, 9, 6));
+    kit.expect_reads_back_alike(key);
+    kit.keys("u");
+    EXPECT_EQ(kit.doc(), before);
+  }
+}
+
 // A paste removes what stands in its way only when all that goes with it
 // lies inside the cells the paste covers; otherwise nothing is pasted, no
 // step is recorded and the command bar says why.

@@ -12,6 +12,9 @@
 
 #include <gtest/gtest.h>
 
+#include "common/cell_range.h"
+#include "ctrl/undo/action.h"
+#include "ctrl/undo/action_processor.h"
 #include "ctrl/work_counts_for_test.h"
 #include "seq/doc/text_element.h"
 #include "seq/select_cell_mode.h"
@@ -159,6 +162,128 @@ TEST(SeqBlockEdits, AColumnOfAGeneratedDiagramIsRemovedInATimeOfTheDiagram)
 {
   VELKARO_REQUIRE_GTK();
   expect_work_grows_at_most(column_removals(100), column_removals(400), 5);
+}
+
+// Life lines at columns 1 and 5 from row 0 to row 3, the last cell of the
+// first holding n nested execution specifications, as a document.
+std::string nested_boxes(int n)
+{
+  std::string doc = R"(<?xml version="1.0" encoding="UTF-8"?><workspace><element_cells>)";
+  for (const int32_t x : {1, 5})
+    doc += "<cell h=\"" + std::to_string(x) + "\" v=\"0\"><life_head/><seq_text pi=\"0\"></seq_text></cell>";
+  for (int32_t y = 1; y <= 3; ++y)
+    for (const int32_t x : {1, 5}) {
+      doc += "<cell h=\"" + std::to_string(x) + "\" v=\"" + std::to_string(y) +
+             "\"><life_line pi=\"0\" pv=\"0\" has_stop=\"false\"/>";
+      if (x == 1 && y == 3)
+        for (int i = 0; i < n; ++i)
+          doc += "<execution_specification" + (i ? " role=\"" + std::to_string(i) + "\"" : std::string()) +
+                 " top=\"true\"/>";
+      doc += "</cell>";
+    }
+  return doc + "</element_cells></workspace>\n";
+}
+
+// Blocks of the select-cell mode over the cell of n nested boxes and the
+// one right of it: cells opened there and the two cells deleted, each
+// undone, with their work.
+std::map<std::string, uint64_t> blocks_over_boxes(int n)
+{
+  SeqKit kit;
+  std::string error;
+  EXPECT_TRUE(load_text(*kit.ws, nested_boxes(n), &error)) << error;
+  const std::string before = kit.doc();
+  const std::string where = std::to_string(n) + " boxes";
+  std::map<std::string, uint64_t> work;
+  for (const char* key : {"i", "dd"}) {
+    kit.go(1, 3);
+    kit.keys("vl");
+    work[std::string("v l ") + key] = seq_work_of(kit, key);
+    EXPECT_EQ(kit.mode_name(), "CELL MODE") << where << ", " << key;
+    EXPECT_NE(kit.doc(), before) << where << ", " << key;
+    work[std::string("v l ") + key + " undone"] = seq_work_of(kit, "u");
+    EXPECT_EQ(kit.doc(), before) << where << ", " << key;
+  }
+  return work;
+}
+
+// Fault: a block over a cell of thousands of nested boxes pasted the cell's
+// elements back one by one, and each box stored at the end of the grown
+// chain walked back through it to find its life line: 1.2 s at 16,383
+// boxes, ten times the time at four times the boxes. The chains of such a
+// block move whole now: four times the boxes, about four times the work.
+TEST(SeqBlockEdits, ABlockOverACellOfNestedBoxesWorksInATimeOfTheCell)
+{
+  VELKARO_REQUIRE_GTK();
+  expect_work_grows_at_most(blocks_over_boxes(512), blocks_over_boxes(2048), 5);
+}
+
+// The elements the latest step of kit's history stored or removed.
+uint64_t elements_of_last_step(SeqKit& kit)
+{
+  uint64_t n = 0;
+  const auto count = [&n](int32_t, int32_t, const ElementPtr&) { ++n; };
+  const auto& steps = kit.ctx->get_action_proc()->get_undo_stack();
+  if (steps.empty())
+    return 0;
+  steps.back()->get_diff()->each_add(count);
+  steps.back()->get_diff()->each_rm(count);
+  return n;
+}
+
+// On the generated diagram of messages messages, blocks of five rows
+// across the whole width, deleted, opened and appended, from the first row
+// past the middle where the rows may be deleted (where they would not take
+// a frame's edge or shorten it below three rows): the elements each stored
+// or removed, and the work of each undo; each undo gives the diagram back.
+std::map<std::string, uint64_t> wide_blocks(int messages)
+{
+  SeqKit kit;
+  (void)seq_generate_diagram(*kit.ws, messages);
+  const std::string before = kit.doc();
+  const CellRange used = *kit.ws->get_cells()->get_exists_range();
+  const std::string where = std::to_string(messages) + " messages";
+  const auto block = [&](int32_t top, const char* key) {
+    kit.keys("<Esc>");
+    kit.go(0, top);
+    kit.keys("v");
+    kit.go(used.end.x, top + 4);
+    kit.mode<SeqSelectCellMode>().update_range();
+    kit.keys(key);
+    return kit.mode_name() == "CELL MODE";
+  };
+  int32_t top = used.end.y / 2;
+  while (top < used.end.y && !block(top, "dd"))
+    ++top;
+  kit.keys("u");
+  std::map<std::string, uint64_t> work;
+  for (const char* key : {"dd", "i", "a"}) {
+    EXPECT_TRUE(block(top, key)) << where << ", " << key;
+    work[std::string(key) + ", elements stored or removed"] = elements_of_last_step(kit);
+    work[std::string(key) + " undone"] = seq_work_of(kit, "u");
+    EXPECT_EQ(kit.doc(), before) << where << ", " << key;
+  }
+  return work;
+}
+
+// Fault: a block across the whole width cut every element after it and
+// pasted it back moved, one by one, and its record held each: on the
+// diagram of 2,000 messages, a block of 125 rows took more than a second,
+// where the line edits that make the same change take milliseconds. Now
+// it moves the rows as they do: it stores and removes only what the block
+// itself closes or the rows it opens take, the same on a diagram four
+// times as long, and its undo costs what the diagram's rows cost.
+TEST(SeqBlockEdits, ABlockAcrossTheWholeWidthStoresAndRemovesOnlyWhatItsRowsHold)
+{
+  VELKARO_REQUIRE_GTK();
+  std::map<std::string, uint64_t> few = wide_blocks(100);
+  std::map<std::string, uint64_t> many = wide_blocks(400);
+  for (const auto& [edit, n] : few) {
+    if (edit.find("stored or removed") != std::string::npos) {
+      EXPECT_LE(many.at(edit), 2 * n + 8) << edit << ": " << n << ", then " << many.at(edit);
+    }
+  }
+  expect_work_grows_at_most(few, many, 5);
 }
 
 } // namespace

@@ -18,9 +18,10 @@
 // reads back runs after each of its steps as after any other.
 //
 // A share of the events are blocks of the select-cell mode (a selection
-// stretched from the cursor, then "i", "a", "I", "A", "dd", "o" or "O")
-// and yanks pasted a cell or two away, over what stands there; the suite's
-// own seeds must reach each outcome of them.
+// stretched from the cursor, then "i", "a", "I", "A", "dd", "o" or "O"),
+// some across the whole width or height of a fragment nested on the
+// separator row of another, and yanks pasted a cell or two away, over
+// what stands there; the suite's own seeds must reach each outcome of them.
 
 #include <set>
 #include <string>
@@ -40,12 +41,41 @@ namespace {
 constexpr int kSeeds = 80;
 constexpr int kEventsPerScript = 50;
 
+// The editor's alphabet, with blocks across the whole width (height) of
+// the nested fragments below the rest, and pointer events down to them.
+const RandomAlphabet& nested_alphabet()
+{
+  static const RandomAlphabet alphabet = [] {
+    RandomAlphabet a = seq_alphabet();
+    for (const char* key : {"hhhhhhhhvllllllli", "hhhhhhhhvlllllllja", "hhhhhhhhvllllllljdd",
+                            "<C-space>kkkkkkkkkkkkkkkkkkkkkkkvjjjjjjjjjjjjjjjjjjjjjji",
+                            "<C-space>kkkkkkkkkkkkkkkkkkkkkkkvjjjjjjjjjjjjjjjjjjjjjjla",
+                            "<C-space>kkkkkkkkkkkkkkkkkkkkkkkvjjjjjjjjjjjjjjjjjjjjjjdd"})
+      a.keys.emplace_back(key);
+    a.rows = 23;
+    return a;
+  }();
+  return alphabet;
+}
+
 std::shared_ptr<SeqTextElement> at_text(SeqWorkspace& ws, const CellPos& cell);
+
+// Below the rest, a fragment nested on the separator row of another (its
+// top edge on the separator's cells), two life lines crossing both.
+void add_nested_fragments(SeqWorkspace& ws)
+{
+  life_line(ws, 2, 13, 9);
+  life_line(ws, 4, 13, 9);
+  add_fragment(ws, 1, 14, 6, 21);
+  ASSERT_TRUE(ws.insert_separator({1, 17}));
+  add_fragment(ws, 3, 17, 5, 20);
+}
 
 // A small diagram of every kind.
 void build_document(SeqWorkspace& ws)
 {
   add_two_life_lines(ws);
+  add_nested_fragments(ws);
   add_fragment(ws, 0, 9, 6, 12);
   ASSERT_TRUE(ws.insert_separator({0, 11}));
   // Labels of the messages and of the separator, as typing leaves them.
@@ -101,12 +131,13 @@ TEST(SeqRandomScripts, NothingBreaksAndEveryStepUndoesBackToTheStart)
   std::set<std::string> reached;
   for (int seed = int(seeds.first); seed < int(seeds.end()); ++seed) {
     SeqKit kit;
-    RandomScript script(seed, kit, seq_alphabet());
-    // Long presses happen now and then between events.
-    kit.main_view->long_press_time = 5;
-    // Some seeds start on a cell at the bound.
+    // Some seeds start on a cell at the bound, with the editor's alphabet
+    // (their document holds no nested fragments).
     static const std::vector<CrowdedDocument> crowded = seq_crowded_documents();
     const CrowdedDocument* start = crowded_start(seed, crowded);
+    RandomScript script(seed, kit, start ? seq_alphabet() : nested_alphabet());
+    // Long presses happen now and then between events.
+    kit.main_view->long_press_time = 5;
     if (start) {
       std::string error;
       ASSERT_TRUE(load_text(*kit.ws, start->text, &error)) << error;
@@ -116,7 +147,11 @@ TEST(SeqRandomScripts, NothingBreaksAndEveryStepUndoesBackToTheStart)
     }
     const std::string before = kit.doc();
     kit.ws->modified = false;
-    kit.go(start ? start->crowded.x : 1, start ? start->crowded.y : 3);
+    // Half of the other scripts start among the nested fragments.
+    if (start)
+      kit.go(start->crowded.x, start->crowded.y);
+    else
+      kit.go(1, seed % 2 ? 3 : 16);
     bool unmarked = false;
     EmptyStepWatch watch(kit);
     UnchangedDocumentWatch unchanged = unchanged_document_watch(kit);

@@ -84,10 +84,13 @@ void ClsConnectors::shift_term_at(CellDir dir, int32_t index, int32_t delta)
         p->set(dir, p->get(dir) + delta);
 }
 
-void ClsConnectors::remove_line(CellDir dir, int32_t index, const ConnectorFunc& fn)
+void ClsConnectors::remove_line(CellDir dir, int32_t index, const ConnectorFunc& fn, int32_t count)
 {
   VK_CHECK(dir == CellDir::h || dir == CellDir::v);
-  const Members on_line = enum_term_on_line(dir, index);
+  const int64_t end = int64_t{index} + count;
+  const Members on_line = enum_connectors_cond([dir, index, end](const ClsAbstractConnectorElement& c) {
+    return (c.start.get(dir) >= index && c.start.get(dir) < end) || (c.end.get(dir) >= index && c.end.get(dir) < end);
+  });
   if (fn)
     for (const ConnectorPtr& c : on_line)
       fn(c);
@@ -95,7 +98,7 @@ void ClsConnectors::remove_line(CellDir dir, int32_t index, const ConnectorFunc&
   for (const ConnectorPtr& c : on_line)
     going.insert(c.get());
   std::erase_if(m_members, [&going](const ConnectorPtr& m) { return going.count(m.get()) > 0; });
-  shift_term_at(dir, index, -1);
+  shift_term_at(dir, index, -count);
 }
 
 // --- queries -------------------------------------------------------------------------

@@ -83,11 +83,11 @@ public:
   // Every end whose coordinate along dir (x for h, y for v) is at least
   // index moves by delta along dir.
   void shift_term_at(CellDir dir, int32_t index, int32_t delta);
-  void insert_line(CellDir dir, int32_t index) { shift_term_at(dir, index, 1); }
-  // Takes out every member with an end on line index of dir, calling fn
-  // (when given) with each before it goes, then moves the ends beyond the
-  // line back by one.
-  void remove_line(CellDir dir, int32_t index, const ConnectorFunc& fn = {});
+  void insert_line(CellDir dir, int32_t index, int32_t count = 1) { shift_term_at(dir, index, count); }
+  // Takes out every member with an end on the count lines of dir from
+  // index on, calling fn (when given) with each before it goes, then moves
+  // the ends beyond those lines back by count.
+  void remove_line(CellDir dir, int32_t index, const ConnectorFunc& fn = {}, int32_t count = 1);
 
   // --- Queries.
 

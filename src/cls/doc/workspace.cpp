@@ -127,16 +127,11 @@ void ClsWorkspace::unregister_terminal(const CellPos& pos)
 
 void ClsWorkspace::shift_terminals(CellDir dir, int32_t index, int32_t delta)
 {
+  const ClsLineShift shift{dir, index, delta};
   Terminals moved;
-  for (const CellPos& p : m_terminals) {
-    const int32_t c = p.get(dir);
-    if (delta < 0 && c == index)
-      continue;
-    CellPos q = p;
-    if (c >= index + (delta < 0 ? 1 : 0))
-      q.set(dir, c + delta);
-    moved.insert(q);
-  }
+  for (const CellPos& p : m_terminals)
+    if (!shift.closes(p.get(dir)))
+      moved.insert(shift.moved(p));
   m_terminals = std::move(moved);
 }
 

@@ -87,6 +87,27 @@ class ClsSegment;
 class ClsSegmentLayouter;
 class ModelTextElement;
 
+// A line edit: delta lines of dir opened at index (delta > 0), or -delta
+// closed from index on (delta < 0).
+struct ClsLineShift {
+  CellDir dir = CellDir::h;
+  int32_t index = 0;
+  int32_t delta = 0;
+  // Coordinate c lies on a closed line.
+  bool closes(int32_t c) const { return delta < 0 && c >= index && int64_t{c} < int64_t{index} - delta; }
+  // Where p goes: beyond the edit it moves by delta; a cell of a closed
+  // line stands for the line that takes its place.
+  CellPos moved(CellPos p) const
+  {
+    const int32_t c = p.get(dir);
+    if (closes(c))
+      p.set(dir, index);
+    else if (c >= index)
+      p.set(dir, c + delta);
+    return p;
+  }
+};
+
 class ClsWorkspace : public ModelWorkspace {
 public:
   using ConnectorPtr = ClsConnectors::ConnectorPtr;
@@ -226,6 +247,13 @@ public:
   void chain_changed(const CellPos& pos, const ModelElement& elm) override;
   bool insert_line(CellDir dir, int32_t index) override;
   bool remove_line(CellDir dir, int32_t index) override;
+  // count lines of dir opened at index (removed from index on) at once:
+  // the document count single line edits give, recorded as one run of
+  // lines, with the connectors routed and spread once, so that a block of
+  // lines costs about what one line does. Refused, with nothing changed,
+  // when a line would push something out of the grid.
+  bool insert_lines(CellDir dir, int32_t index, int32_t count);
+  bool remove_lines(CellDir dir, int32_t index, int32_t count);
   // Sizes column pos.x and row pos.y, lays out their chain heads in their
   // cells, then the segments crossing pos and every connector's labels.
   // Also in temp mode. A coordinate of -1 stands for no line.
@@ -331,12 +359,13 @@ private:
   void size_lines_range(const CellRange& range);
   // Every fixed connector lays its labels out.
   void layout_labels();
-  // A line edit would move something of the document out of the grid.
-  bool line_blocked(CellDir dir, int32_t index) const;
+  // Opening count lines would move something of the document out of the
+  // grid.
+  bool line_blocked(CellDir dir, int32_t index, int32_t count) const;
   // What a line edit leaves of the routes, judged before it moves anything
   // (line_routes_before()).
   struct LineRoutes {
-    // The line and how far what lies beyond it moves.
+    // The lines and how far what lies beyond them moves.
     int32_t index = 0;
     int32_t delta = 0;
     // How far each connector's route moves with the line (0: it stays);

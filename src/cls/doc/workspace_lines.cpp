@@ -34,19 +34,21 @@ uint64_t ClsWorkspace::get_group_members_walked() { return g_group_members_walke
 
 // --- rows and columns -----------------------------------------------------------------
 
-bool ClsWorkspace::line_blocked(CellDir dir, int32_t index) const
+bool ClsWorkspace::line_blocked(CellDir dir, int32_t index, int32_t count) const
 {
-  if ((dir != CellDir::h && dir != CellDir::v) || index < 0 || index > CellPos::MAX)
+  if ((dir != CellDir::h && dir != CellDir::v) || index < 0 || index > CellPos::MAX || count < 1 ||
+      count > CellPos::MAX)
     return true;
-  // Opening a line pushes the last one out: it must hold nothing.
-  const int32_t last = CellPos::MAX;
-  if (!get_cells()->covering(dir, last).empty())
+  // Opening lines pushes as many of the last ones out: they must hold
+  // nothing.
+  const int32_t kept = CellPos::MAX - count;
+  if (get_cells()->get_covered_range().end.get(dir) > kept)
     return true;
   for (const CellPos& p : m_terminals)
-    if (p.get(dir) == last)
+    if (p.get(dir) > kept)
       return true;
   for (const ConnectorPtr& c : *m_connectors)
-    if (c->start.get(dir) == last || c->end.get(dir) == last)
+    if (c->start.get(dir) > kept || c->end.get(dir) > kept)
       return true;
   return false;
 }
@@ -74,11 +76,8 @@ void ClsWorkspace::renew_beside_moved(CellDir dir, const LineRoutes& kept,
                                       const std::vector<std::shared_ptr<ClsSegment>>& left)
 {
   // A cell of a removed line stands for the line that takes its place.
-  const auto move = [&](CellPos p) {
-    if (p.get(dir) >= kept.index + (kept.delta < 0 ? 1 : 0))
-      p.set(dir, p.get(dir) + kept.delta);
-    return p;
-  };
+  const ClsLineShift shift{dir, kept.index, kept.delta};
+  const auto move = [&shift](const CellPos& p) { return shift.moved(p); };
   // Only where each would run now matters: a segment on the stack tells,
   // rather than one made on the heap for each of the thousands of runs a
   // crowded class can lose.
@@ -100,21 +99,16 @@ namespace {
 // with its cell: a run across the line longer or shorter by the line. No
 // run may end on a removed line (its neighbour ran on it, or ran another
 // way once it is gone).
-bool runs_as_before(const ClsAbstractConnectorElement::Segments& before, const ClsRoute& route, CellDir dir,
-                    int32_t index, int32_t delta)
+bool runs_as_before(const ClsAbstractConnectorElement::Segments& before, const ClsRoute& route,
+                    const ClsLineShift& shift)
 {
   if (before.empty())
     return false;
   for (const auto& s : before)
     for (const CellPos& p : {s->start, s->end})
-      if (delta < 0 && p.get(dir) == index)
+      if (shift.closes(p.get(shift.dir)))
         return false;
-  return route.is_cut_as(before, [&](const CellPos& p) {
-    CellPos q = p;
-    if (q.get(dir) >= index + (delta < 0 ? 1 : 0))
-      q.set(dir, q.get(dir) + delta);
-    return q;
-  });
+  return route.is_cut_as(before, [&shift](const CellPos& p) { return shift.moved(p); });
 }
 
 // Each moved segment's last layout, as the same layout of the segments that
@@ -178,7 +172,7 @@ void ClsWorkspace::route_after_line(CellDir dir, const LineRoutes& kept)
       // along it); elsewhere they are new, even over cells of the same
       // numbers, whose lines may be others now.
       const auto& route = routes[next_route++];
-      if (!runs_as_before(c->get_segments(), *route, dir, kept.index, kept.delta)) {
+      if (!runs_as_before(c->get_segments(), *route, {dir, kept.index, kept.delta})) {
         gone.insert(gone.end(), c->get_segments().begin(), c->get_segments().end());
         c->update_route(*route);
         continue;
@@ -256,50 +250,68 @@ void ClsWorkspace::route_after_line(CellDir dir, const LineRoutes& kept)
 
 bool ClsWorkspace::insert_line(CellDir dir, int32_t index)
 {
-  const ModelTextMeasure::Steady steady;
-  if (line_blocked(dir, index))
-    return false;
-  const LineRoutes kept = line_routes_before(dir, index, 1);
-  const auto cells = get_cells();
-  m_connectors->insert_line(dir, index);
-  cells->insert_line(dir, index, 1);
-  cells->update_moved_pos();
-  m_router->insert_line(dir, index, 1);
-  shift_terminals(dir, index, 1);
-  if (!is_tmp)
-    grid->get(dir)->ins(index);
-  route_after_line(dir, kept);
-  record_cls([&](ClsWorkspaceDiff& d) { d.insert_line(dir, index); });
-  signal_update();
-  return true;
+  return insert_lines(dir, index, 1);
 }
 
 bool ClsWorkspace::remove_line(CellDir dir, int32_t index)
 {
+  return remove_lines(dir, index, 1);
+}
+
+bool ClsWorkspace::insert_lines(CellDir dir, int32_t index, int32_t count)
+{
   const ModelTextMeasure::Steady steady;
-  if ((dir != CellDir::h && dir != CellDir::v) || index < 0 || index > CellPos::MAX)
+  if (line_blocked(dir, index, count))
     return false;
-  // The terminals on the line go first, so that the routes are judged on
-  // the graph they leave.
-  std::vector<CellPos> on_line;
-  for (const CellPos& p : m_terminals)
-    if (p.get(dir) == index)
-      on_line.push_back(p);
-  for (const CellPos& p : on_line)
-    unregister_terminal(p);
-  LineRoutes kept = line_routes_before(dir, index, -1);
-  m_connectors->remove_line(dir, index, [this, &kept](const ConnectorPtr& c) {
-    kept.removed.insert(kept.removed.end(), c->get_segments().begin(), c->get_segments().end());
-    record_cls([&c](ClsWorkspaceDiff& d) { d.rm_connector(c); });
-  });
-  layouter_changed();
-  m_router->remove_line(dir, index, 1);
-  shift_terminals(dir, index, -1);
+  const LineRoutes kept = line_routes_before(dir, index, count);
+  const auto cells = get_cells();
+  m_connectors->insert_line(dir, index, count);
+  cells->insert_line(dir, index, count);
+  cells->update_moved_pos();
+  // Line by line: the router moves its graph with one line whole.
+  for (int32_t i = 0; i < count; ++i)
+    m_router->insert_line(dir, index, 1);
+  shift_terminals(dir, index, count);
   if (!is_tmp)
-    grid->get(dir)->rm(index);
+    grid->get(dir)->ins(index, count);
+  route_after_line(dir, kept);
+  record_cls([&](ClsWorkspaceDiff& d) { d.insert_line(dir, index, count); });
+  signal_update();
+  return true;
+}
+
+bool ClsWorkspace::remove_lines(CellDir dir, int32_t index, int32_t count)
+{
+  const ModelTextMeasure::Steady steady;
+  if ((dir != CellDir::h && dir != CellDir::v) || index < 0 || count < 1 ||
+      int64_t{index} + count - 1 > CellPos::MAX)
+    return false;
+  const ClsLineShift shift{dir, index, -count};
+  // The terminals on the lines go first, so that the routes are judged on
+  // the graph they leave.
+  std::vector<CellPos> on_lines;
+  for (const CellPos& p : m_terminals)
+    if (shift.closes(p.get(dir)))
+      on_lines.push_back(p);
+  for (const CellPos& p : on_lines)
+    unregister_terminal(p);
+  LineRoutes kept = line_routes_before(dir, index, -count);
+  m_connectors->remove_line(
+      dir, index,
+      [this, &kept](const ConnectorPtr& c) {
+        kept.removed.insert(kept.removed.end(), c->get_segments().begin(), c->get_segments().end());
+        record_cls([&c](ClsWorkspaceDiff& d) { d.rm_connector(c); });
+      },
+      count);
+  layouter_changed();
+  for (int32_t i = 0; i < count; ++i)
+    m_router->remove_line(dir, index, 1);
+  shift_terminals(dir, index, -count);
+  if (!is_tmp)
+    grid->get(dir)->rm(index, count);
   const auto cells = get_cells();
   std::vector<std::pair<CellPos, ElementPtr>> removed;
-  cells->remove_line(dir, index, 1, [&](int32_t x, int32_t y, const ElementPtr& head) {
+  cells->remove_line(dir, index, count, [&](int32_t x, int32_t y, const ElementPtr& head) {
     record_cls([&](ClsWorkspaceDiff& d) {
       for (ElementPtr e = head; e; e = e->get_next())
         d.rm_element({x, y}, e);
@@ -311,14 +323,15 @@ bool ClsWorkspace::remove_line(CellDir dir, int32_t index)
   for (const auto& [pos, head] : removed)
     for (ElementPtr e = head; e; e = e->get_next())
       e->stored = false;
-  // The lines now at the removed cells; their segments and labels are laid
-  // out with the new routes below.
+  // The lines now where the removed cells were; their segments and labels
+  // are laid out with the new routes below.
   for (const auto& [pos, head] : removed) {
-    kept.resized.push_back({pos, grid->h->get_size(pos.x), grid->v->get_size(pos.y)});
-    layout_lines(pos.x, pos.y);
+    const CellPos now = shift.moved(pos);
+    kept.resized.push_back({now, grid->h->get_size(now.x), grid->v->get_size(now.y)});
+    layout_lines(now.x, now.y);
   }
   route_after_line(dir, kept);
-  record_cls([&](ClsWorkspaceDiff& d) { d.rm_line(dir, index); });
+  record_cls([&](ClsWorkspaceDiff& d) { d.rm_line(dir, index, count); });
   signal_update();
   return true;
 }

@@ -301,9 +301,9 @@ void ClsWorkspace::patch(const ModelWorkspaceDiff& diff)
     m_replaying = true;
     const ScopeGuard replayed([this] { m_replaying = false; });
     if (const auto line = diff.removed_line)
-      remove_line(line->dir, line->index);
+      remove_lines(line->dir, line->index, line->count);
     if (const auto line = diff.inserted_line)
-      insert_line(line->dir, line->index);
+      insert_lines(line->dir, line->index, line->count);
     patch_elements(diff);
     if (cls && cls->removed_connectors)
       for (const ConnectorPtr& c : *cls->removed_connectors)

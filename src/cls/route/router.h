@@ -199,7 +199,9 @@ public:
   // the graph beyond the line (from index + 1 on when opening, index + 2 when
   // removing) moved by delta with everything on it: nodes, references,
   // terminals and links. A search that read only one of those parts would
-  // read the same there afterwards, moved or not.
+  // read the same there afterwards, moved or not. So do delta lines opened
+  // at index one after the other (from index + 1 on), and -delta lines
+  // removed at index one after the other (from index + 1 - delta on).
   // How far the route's search moves with the line operation, asked before
   // it: 0 when what the search read lies before the line, delta when it lies
   // beyond; nothing when the route no longer holds (still_holds()) or what

@@ -419,7 +419,7 @@ size_t ClsRouter::get_helper_fields_kept() const
 std::optional<int32_t> ClsRouter::route_moves_by(const ClsRoute& route, CellDir dir, int32_t index,
                                                  int32_t delta) const
 {
-  if ((dir != CellDir::h && dir != CellDir::v) || (delta != 1 && delta != -1))
+  if ((dir != CellDir::h && dir != CellDir::v) || delta == 0)
     return std::nullopt;
   const CellRangeIndex read = route.searched.get_range_index(dir);
   // Two lines from the grid's far edge at least: the blocks of nodes there
@@ -431,7 +431,7 @@ std::optional<int32_t> ClsRouter::route_moves_by(const ClsRoute& route, CellDir 
   std::optional<int32_t> by;
   if (int64_t{read.end} <= int64_t{index} - 2)
     by = 0;
-  else if (int64_t{read.start} >= int64_t{index} + (delta > 0 ? 1 : 2))
+  else if (int64_t{read.start} >= int64_t{index} + (delta > 0 ? 1 : 1 - int64_t{delta}))
     by = delta;
   return by && still_holds(route) ? by : std::nullopt;
 }

@@ -95,7 +95,8 @@ public:
   // before the block's edge (the fill hooks then stretch it).
   bool end_block(const BlockEdit& edit) override;
   // "the message at (2, 3)", "the text \"[else]\" at (1, 9)".
-  std::string describe(const ElementPtr& elm) const override;
+  using ModelWorkspace::describe;
+  std::string describe(const ElementPtr& elm, const CellPos& cell) const override;
   // A life-line cell in the way of a paste goes only with its whole life
   // line (its head's family): a paste never cuts a life line short or in
   // two. Anything else as the base.

@@ -81,9 +81,9 @@ struct Whole {
 
 } // namespace
 
-std::string SeqWorkspace::describe(const ElementPtr& elm) const
+std::string SeqWorkspace::describe(const ElementPtr& elm, const CellPos& cell) const
 {
-  const std::string at = anchor_of(elm).to_string();
+  const std::string at = cell.to_string();
   if (const auto text = std::dynamic_pointer_cast<SeqTextElement>(elm)) {
     if (text->get_text().empty())
       return Glib::ustring::compose(_("the text at %1"), at);
@@ -92,7 +92,7 @@ std::string SeqWorkspace::describe(const ElementPtr& elm) const
   for (const ElementWord& word : element_words)
     if (word.is(*elm))
       return Glib::ustring::compose(_(word.format), at);
-  return ModelWorkspace::describe(elm);
+  return ModelWorkspace::describe(elm, cell);
 }
 
 std::string SeqWorkspace::begin_block(const BlockEdit& edit)
