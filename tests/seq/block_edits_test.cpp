@@ -266,17 +266,8 @@ TEST(SeqBlocks, RowsClosedOverTheLastCellOfALifeLineKeepItsStop)
 
 // A fragment nested on the separator row of another: the outer one over
 // columns 1 to 6 and rows 1 to 8 with its separator on row 4, the inner
-// one over columns 3 to 5 and rows 4 to 7, its top edge on the separator's
-// cells; life lines A and B cross both.
-void nested_on_separator(SeqWorkspace& ws)
-{
-  life_line(ws, 2, 0, 9);
-  life_line(ws, 4, 0, 9);
-  add_fragment(ws, 1, 1, 6, 8);
-  ASSERT_TRUE(ws.insert_separator({1, 4}));
-  add_fragment(ws, 3, 4, 5, 7);
-  ws.clear_in_process();
-}
+// one over columns 3 to 5 and rows 4 to 7; life lines A and B cross both.
+void nested_on_separator(SeqWorkspace& ws) { add_fragment_nested_on_separator(ws, 1); }
 
 struct LineLikeBlock {
   std::string name;

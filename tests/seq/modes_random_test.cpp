@@ -60,22 +60,12 @@ const RandomAlphabet& nested_alphabet()
 
 std::shared_ptr<SeqTextElement> at_text(SeqWorkspace& ws, const CellPos& cell);
 
-// Below the rest, a fragment nested on the separator row of another (its
-// top edge on the separator's cells), two life lines crossing both.
-void add_nested_fragments(SeqWorkspace& ws)
-{
-  life_line(ws, 2, 13, 9);
-  life_line(ws, 4, 13, 9);
-  add_fragment(ws, 1, 14, 6, 21);
-  ASSERT_TRUE(ws.insert_separator({1, 17}));
-  add_fragment(ws, 3, 17, 5, 20);
-}
-
 // A small diagram of every kind.
 void build_document(SeqWorkspace& ws)
 {
   add_two_life_lines(ws);
-  add_nested_fragments(ws);
+  // Below the rest, a fragment nested on the separator row of another.
+  add_fragment_nested_on_separator(ws, 14);
   add_fragment(ws, 0, 9, 6, 12);
   ASSERT_TRUE(ws.insert_separator({0, 11}));
   // Labels of the messages and of the separator, as typing leaves them.

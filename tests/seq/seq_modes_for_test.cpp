@@ -156,6 +156,16 @@ void add_fragment(SeqWorkspace& ws, int32_t x0, int32_t y0, int32_t x1, int32_t 
   ws.clear_in_process();
 }
 
+void add_fragment_nested_on_separator(SeqWorkspace& ws, int32_t top)
+{
+  life_line(ws, 2, top - 1, 9);
+  life_line(ws, 4, top - 1, 9);
+  add_fragment(ws, 1, top, 6, top + 7);
+  ASSERT_TRUE(ws.insert_separator({1, top + 3}));
+  add_fragment(ws, 3, top + 3, 5, top + 6);
+  ws.clear_in_process();
+}
+
 void add_two_life_lines(SeqWorkspace& ws)
 {
   life_line(ws, 1, 1, 6);

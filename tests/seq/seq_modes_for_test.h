@@ -53,6 +53,12 @@ std::shared_ptr<SeqExecSpec> add_exec_spec(SeqWorkspace& ws, int32_t x, int32_t 
 // A fragment framing the cells from (x0, y0) to (x1, y1), with an empty
 // text; not in process.
 void add_fragment(SeqWorkspace& ws, int32_t x0, int32_t y0, int32_t x1, int32_t y1);
+// A fragment nested on the separator row of another, from row top: the
+// outer one over columns 1 to 6 and rows top to top + 7 with its separator
+// on row top + 3, the inner one over columns 3 to 5 and rows top + 3 to
+// top + 6, its top edge on the separator's cells; life lines in columns 2
+// and 4 from row top - 1 cross both. Not in process.
+void add_fragment_nested_on_separator(SeqWorkspace& ws, int32_t top);
 // Two life lines, columns 1 and 5, rows 1 to 7: a box on the first over
 // rows 3 and 4, a message to the right in row 3 and one to the left in row
 // 5, and a free text at (8, 2); not in process.
