@@ -262,9 +262,10 @@ void run_random_cls_script(unsigned seed, int steps)
     EXPECT_EQ(test::cls_layouts_out_of_date(*ws), "") << where;
     // A record that leaves the document as it was, which no step keeps,
     // is one the workspace judges so, and the other way round.
-    if (d)
+    if (d) {
       EXPECT_EQ(ws->leaves_as_found(*d), test::document_of(*ws) == before.document)
           << where << ": a record judged " << (ws->leaves_as_found(*d) ? "no change" : "a change");
+    }
     if (!d || ws->leaves_as_found(*d))
       continue;
     const auto after = test::cls_ws_shot(*ws);
