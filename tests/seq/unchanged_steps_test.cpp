@@ -61,9 +61,9 @@ TEST(SeqUnchangedSteps, ABlockPastedAgainOntoItselfIsNoStep)
   SeqKit kit;
   (void)seq_generate_diagram(*kit.ws, 60);
   kit.go(0, 10);
-  std::string block = "v";
-  block.append(18, 'l').append(30, 'j').append("y");
-  kit.keys(block);
+  // Appended to the literal: g++ 12 at -O2 and above warns falsely
+  // (-Warray-bounds) about the copy that puts a literal before a string.
+  kit.keys(std::string("v").append(18, 'l').append(30, 'j').append("y"));
   ASSERT_EQ(kit.mode_name(), "CELL MODE");
   test::expect_second_paste_onto_itself_is_no_step(kit, {2, 150});
 }

@@ -262,12 +262,19 @@ void run_random_cls_script(unsigned seed, int steps)
     EXPECT_EQ(test::cls_layouts_out_of_date(*ws), "") << where;
     // A record that leaves the document as it was, which no step keeps,
     // is one the workspace judges so, and the other way round.
-    if (d) {
-      EXPECT_EQ(ws->leaves_as_found(*d), test::document_of(*ws) == before.document)
-          << where << ": a record judged " << (ws->leaves_as_found(*d) ? "no change" : "a change");
-    }
-    if (!d || ws->leaves_as_found(*d))
+    if (!d)
       continue;
+    const bool as_found = ws->leaves_as_found(*d);
+    EXPECT_EQ(as_found, test::document_of(*ws) == before.document)
+        << where << ": a record judged " << (as_found ? "no change" : "a change");
+    if (as_found) {
+      // Patched back, as the undo processor does with a step it does not
+      // keep: the elements that were there stay, not alike ones, which
+      // the records before this one would not find to take back.
+      ws->patch(*d->reverse());
+      EXPECT_EQ(test::document_of(*ws), before.document) << where << ": a record that changed nothing, patched back";
+      continue;
+    }
     const auto after = test::cls_ws_shot(*ws);
     ws->patch(*d->reverse());
     EXPECT_TRUE(test::cls_ws_shot(*ws) == before)
