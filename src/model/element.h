@@ -82,6 +82,10 @@ struct ModelElementElmPos {
 };
 
 class ModelElement : public ISerializable, public std::enable_shared_from_this<ModelElement> {
+  // The elements of a copy's test already tested, by cell: what an alike
+  // one would meet there is not looked for again.
+  class TestedCells;
+
 public:
   using ElementPtr = std::shared_ptr<ModelElement>;
   using ElementFunc = std::function<void(const ElementPtr& elm)>;
@@ -363,6 +367,30 @@ public:
   // origpos moved by pos - origpos, then obstacles(). An element may occur
   // more than once. The workspace cursor is left where the last walk ended.
   std::vector<ElementPtr> get_obstacles(ModelWorkspace& ws, const CellPos& pos);
+  // The tests of several copies against a document that does not change
+  // between them (whether a paste of thousands of copies would cut what it
+  // may not): what a copy alike to one tested before meets at a cell is not
+  // looked for again, so thousands of alike copies landing on a crowded
+  // cell walk it once, not once for each.
+  class SharedTests {
+  public:
+    SharedTests();
+    ~SharedTests();
+    SharedTests(const SharedTests&) = delete;
+    SharedTests& operator=(const SharedTests&) = delete;
+
+  private:
+    friend class ModelElement;
+    // One for each test: an alike copy passed by one may still meet
+    // obstacles the other lists.
+    std::unique_ptr<TestedCells> m_stored;
+    std::unique_ptr<TestedCells> m_obstacles;
+  };
+  // could_store() and get_obstacles() with the tests shared with those
+  // before: an alike copy tested at a cell before passes there, and meets
+  // no obstacles there again.
+  bool could_store(ModelWorkspace& ws, const CellPos& pos, SharedTests& shared);
+  std::vector<ElementPtr> get_obstacles(ModelWorkspace& ws, const CellPos& pos, SharedTests& shared);
   // The chain head stored at wpos in the element's workspace, or null.
   ElementPtr get_c_elm() const;
   // Lays the element out for cell (x, y) of ws, where a layout pass met it:
@@ -473,9 +501,6 @@ protected:
   }
 
 private:
-  // The elements of a copy's test already tested, by cell: what an alike
-  // one would meet there is not looked for again.
-  class TestedCells;
   bool could_store_in(ModelWorkspace& ws, const CellPos& pos, TestedCells& tested);
   void get_obstacles_in(ModelWorkspace& ws, const CellPos& pos, TestedCells& tested,
                         std::vector<ElementPtr>& found);

@@ -3,6 +3,7 @@
 // way; and the box an element is laid out in.
 
 #include <cstdint>
+#include <memory>
 #include <unordered_map>
 #include <vector>
 
@@ -65,6 +66,26 @@ public:
 private:
   std::unordered_map<int64_t, std::vector<const ModelElement*>> m_by_cell;
 };
+
+ModelElement::SharedTests::SharedTests()
+  : m_stored(std::make_unique<TestedCells>()), m_obstacles(std::make_unique<TestedCells>())
+{
+}
+
+ModelElement::SharedTests::~SharedTests() = default;
+
+bool ModelElement::could_store(ModelWorkspace& ws, const CellPos& pos_arg, SharedTests& shared)
+{
+  return could_store_in(ws, pos_arg, *shared.m_stored);
+}
+
+std::vector<ModelElement::ElementPtr> ModelElement::get_obstacles(ModelWorkspace& ws, const CellPos& pos_arg,
+                                                                  SharedTests& shared)
+{
+  std::vector<ElementPtr> found;
+  get_obstacles_in(ws, pos_arg, *shared.m_obstacles, found);
+  return found;
+}
 
 bool ModelElement::could_store(ModelWorkspace& ws, const CellPos& pos_arg)
 {

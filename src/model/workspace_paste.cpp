@@ -337,13 +337,20 @@ std::string ModelWorkspace::paste_refusal(const std::vector<ElementPtr>& copies,
   };
   const CellPos saved = cursor;
   const ScopeGuard back([this, saved] { cursor = saved; });
+  // Nothing changes while the copies are tested: thousands of alike copies
+  // landing on one cell walk it once.
+  ModelElement::SharedTests shared;
   for (const auto& c : copies) {
     if (!c)
       continue;
-    cursor = c->origpos.add(delta);
-    if (!lands_in_grid(*c, delta) || could_store(c))
+    const CellPos at = c->origpos.add(delta);
+    cursor = at;
+    if (!lands_in_grid(*c, delta) ||
+        (c->could_store(*this, at, shared) && covers_within(cells_with_copies(*c))))
       continue;
-    for (const auto& b : obstacles(c)) {
+    cursor = at;
+    const auto in_way = c->get_obstacles(*this, at, shared);
+    for (const auto& b : in_way) {
       const InWay g = what_goes(b);
       if (!g.root)
         continue;

@@ -1,6 +1,7 @@
 #include "seq/doc/life_head.h"
 
 #include <algorithm>
+#include <typeinfo>
 
 #include "model/workspace.h"
 #include "seq/doc/share_rules.h"
@@ -39,6 +40,11 @@ std::vector<ModelElement::ElementPtr> SeqLifeHead::obstacles()
   seq_chain_obstacles(SeqShareKind::life_head_below, *this, ws->get_c_elm(), found);
   ws->move_v(1);
   return found;
+}
+
+bool SeqLifeHead::get_tests_alike(const ModelElement& other) const
+{
+  return typeid(other) == typeid(*this);
 }
 
 void SeqLifeHead::layout(const Rectangle& box)

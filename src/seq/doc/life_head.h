@@ -30,6 +30,8 @@ public:
   // but message lines, separators, separator lines and horizontal frame
   // lines. Leaves the workspace cursor two rows below the test position.
   std::vector<ElementPtr> obstacles() override;
+  // Alike: another head, whose test reads nothing of it but where it is.
+  bool get_tests_alike(const ModelElement& other) const override;
   // Centres the box (of the size the last get_rect() gave) in box.
   void layout(const Rectangle& box) override;
   // Without a text the rectangle as it stands; else the text's rectangle

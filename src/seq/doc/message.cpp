@@ -1,5 +1,7 @@
 #include "seq/doc/message.h"
 
+#include <typeinfo>
+
 #include <glib.h>
 
 #include "common/text_join.h"
@@ -82,6 +84,14 @@ std::vector<ModelElement::ElementPtr> SeqMessage::obstacles()
       found.push_back(e);
   });
   return found;
+}
+
+bool SeqMessage::get_tests_alike(const ModelElement& other) const
+{
+  if (typeid(other) != typeid(*this))
+    return false;
+  const auto& message = static_cast<const SeqMessage&>(other);
+  return message.get_right() == get_right() && message.get_is_only() == get_is_only();
 }
 
 void SeqMessage::read_in_top()

@@ -55,6 +55,8 @@ public:
   // its next line towards its tip in the way instead when this message has
   // no line.
   std::vector<ElementPtr> obstacles() override;
+  // Alike: a message of the same direction, with a line when it has one.
+  bool get_tests_alike(const ModelElement& other) const override;
   void read_in_top() override;
 };
 
