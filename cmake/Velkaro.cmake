@@ -166,8 +166,9 @@ endfunction()
 
 # velkaro_test(<folder> LIBS <targets>... [GTK] [KIT <files>...])
 # Builds tests/<folder>/*.cpp with the shared test main into test_<folder>;
-# CTest runs each GoogleTest suite of it as one test named <folder>/<suite>
-# (see cmake/VelkaroTestSuites.cmake), so new files and cases need no
+# CTest runs each long GoogleTest suite of it as one test named
+# <folder>/<suite> and the others as <folder>/OtherSuites (see
+# cmake/VelkaroTestSuites.cmake), so new files and cases need no
 # registration. With VELKARO_UNITY_TESTS the files are compiled
 # VELKARO_UNITY_TESTS_BATCH at a time as one translation unit, so a file-local
 # name must be unique in its folder. GTK marks executables that start GTK

@@ -1,25 +1,56 @@
 # Read by CTest (through the include file velkaro_test writes for each test
-# executable): registers one CTest test per GoogleTest suite of the
-# executable, named <folder>/<suite>, which runs every case of that suite in
-# one process.
+# executable): registers the executable's GoogleTest suites as CTest tests.
+# Each long suite (VELKARO_LONG_SUITES) is a test of its own, named
+# <folder>/<suite>; the other suites of the executable run together in one
+# process, the test <folder>/OtherSuites. Run one of those alone with the
+# executable itself: tests/test_seq --gtest_filter='SeqBars.*'.
 #
-# A process per suite instead of per case: starting GTK and the sanitizers'
-# runtime costs far more than most cases, while the shared test main still
-# gives every case a fresh configuration directory. The suites are listed
-# anew whenever the executable is newer than the saved list, so a new test
-# file or case needs no registration.
+# Processes per suite instead of per case, and the short suites together:
+# starting GTK and the sanitizers' runtime costs about a second of an
+# executable's start on two cores, more than most suites take, while the
+# shared test main still gives every case a fresh configuration directory.
+# The suites are listed anew whenever the executable is newer than the
+# saved list, so a new test file or case needs no registration.
 
-# The suites that run longest (more than about 15 seconds each on two cores
-# under the sanitizers, where most take well under one). CTest starts them
-# first, so that the short ones fill the other cores around them instead of
-# one of them running alone at the end. A build that has run the suite
-# before has CTest's own measured costs.
+# The suites that run longest under the sanitizers (more than about four
+# seconds each on two cores), longest first. CTest starts them first, in
+# this order, and the other suites of each executable among the first, so
+# that the short tests fill the cores around them instead of one long test
+# running alone at the end. A build that has run the suite before has
+# CTest's own measured costs.
 set(VELKARO_LONG_SUITES
-  model/ModelWorkspaceUndoScript seq/GeneratedDiagrams seq/doc/SeqWorkspaceUndoScript
-  cls/route/ClsRouterSearch seq/SeqRandomScripts stm/StmRandomScripts
-  cls/doc/ClsWorkspaceRandom ctrl/RandomScripts cls/ClsModesRandom app/MainWindowCommandLine
-  seq/AlikeMessagesInOneCell seq/doc/SeqVocabulary cls/doc/ClsWorkspaceKeptWork model/ModelElement
-  app/MainWindowTest)
+  seq/MessageLines/SeqCrowdedCellKeys seq/LifeLineCells/SeqCrowdedCellKeys stm/StmRandomScripts
+  seq/SeparatorLines/SeqCrowdedCellKeys seq/Separators/SeqCrowdedCellKeys
+  seq/FrameLines/SeqCrowdedCellKeys seq/Messages/SeqCrowdedCellKeys
+  seq/SeparatorTexts/SeqCrowdedCellKeys seq/SeqRandomScripts seq/HeadTexts/SeqCrowdedCellKeys
+  stm/Composites/StmCrowdedCellKeys stm/Transitions/StmCrowdedCellKeys
+  seq/Fragments/SeqCrowdedCellKeys seq/MessageKinds/SeqCrowdedCellKeys
+  model/ModelWorkspaceUndoScript seq/GeneratedDiagrams seq/LifeHeads/SeqCrowdedCellKeys
+  app/MainWindowCommandLine cls/ClsModesRandom seq/doc/SeqWorkspaceUndoScript
+  cls/route/ClsRouterSearch cls/doc/ClsWorkspaceRandom seq/SeqCrowdedCellWork
+  seq/AlikeMessagesInOneCell app/MainWindowTest seq/doc/SeqVocabulary seq/SeqCellVHMode
+  cls/doc/ClsWorkspaceKeptWork model/CoveringIndex ctrl/RandomScripts seq/SeqBlockEdits
+  model/ModelElement cls/route/ClsSegmentLayouterLines cls/route/ClsRouterGraph app/FileDialogEnter
+  view/PngWriter cls/doc/ClsWorkspacePaste seq/CrowdedCells seq/ExportInBands seq/SeqPaste
+  app/Ways/OpenDocumentTest seq/SeqBlocks view/ExportingCnavasTest stm/StmEditor
+  stm/StmCrowdedLines view/ViewKeySetting model/LargeDocuments seq/doc/SeqWorkspaceLayout)
+# The cost of <folder>/OtherSuites: among the longest.
+set(VELKARO_OTHER_SUITES_COST 990)
+
+# One CTest test running the cases of the executable that filter selects;
+# CTest starts those of a higher cost first.
+macro(velkaro_add_suites_test name filter cost)
+  add_test("${name}" "${ARG_EXECUTABLE}" "--gtest_filter=${filter}")
+  # The test main exits with 77 when a case was skipped and none failed.
+  set_tests_properties("${name}" PROPERTIES
+    WORKING_DIRECTORY "${ARG_WORKING_DIRECTORY}"
+    ENVIRONMENT "${ARG_ENVIRONMENT}"
+    TIMEOUT "${ARG_TIMEOUT}"
+    SKIP_RETURN_CODE 77)
+  if(NOT "${cost}" STREQUAL "0")
+    set_tests_properties("${name}" PROPERTIES COST ${cost})
+  endif()
+endmacro()
 
 # velkaro_add_test_suites(FOLDER <folder> EXECUTABLE <path> WORKING_DIRECTORY <dir>
 #                         LIST_FILE <path> TIMEOUT <seconds> CMAKE <path of cmake>
@@ -64,19 +95,30 @@ function(velkaro_add_test_suites)
   endif()
 
   include("${ARG_LIST_FILE}")
+  # The long suites each in a process of their own; the others of the
+  # executable together in one (their names in the negative filter of the
+  # long ones, so a new suite joins them).
+  set(long_filter)
+  set(short_count 0)
   foreach(suite IN LISTS suites)
     set(name "${ARG_FOLDER}/${suite}")
-    add_test("${name}" "${ARG_EXECUTABLE}" "--gtest_filter=${suite}.*")
-    # The test main exits with 77 when a case was skipped and none failed.
-    set_tests_properties("${name}" PROPERTIES
-      WORKING_DIRECTORY "${ARG_WORKING_DIRECTORY}"
-      ENVIRONMENT "${ARG_ENVIRONMENT}"
-      TIMEOUT "${ARG_TIMEOUT}"
-      SKIP_RETURN_CODE 77)
     # CTest reads this file without the project's policies: no IN_LIST.
     list(FIND VELKARO_LONG_SUITES "${name}" long)
     if(long GREATER -1)
-      set_tests_properties("${name}" PROPERTIES COST 1000)
+      math(EXPR cost "1000 - ${long}")
+      velkaro_add_suites_test("${name}" "${suite}.*" ${cost})
+      string(APPEND long_filter ":${suite}.*")
+    else()
+      math(EXPR short_count "${short_count} + 1")
     endif()
   endforeach()
+  if(short_count GREATER 0)
+    if(long_filter)
+      string(SUBSTRING "${long_filter}" 1 -1 long_filter)
+      set(filter "-${long_filter}")
+    else()
+      set(filter "*")
+    endif()
+    velkaro_add_suites_test("${ARG_FOLDER}/OtherSuites" "${filter}" ${VELKARO_OTHER_SUITES_COST})
+  endif()
 endfunction()

@@ -28,7 +28,7 @@ fail() {
   exit 1
 }
 
-Xvfb -displayfd 5 -screen 0 1280x1024x24 -nolisten tcp 5>"$tmp/display" 2>"$tmp/xvfb.log" &
+Xvfb -displayfd 5 -screen 0 1280x1024x24 -extension GLX -nolisten tcp 5>"$tmp/display" 2>"$tmp/xvfb.log" &
 xvfb_pid=$!
 for _ in $(seq 300); do
   [ -s "$tmp/display" ] && break

@@ -78,7 +78,7 @@ wait_until() {
 }
 
 # --- The X server: its own, so that no other test takes the focus.
-Xvfb -displayfd 5 -screen 0 1280x1024x24 -nolisten tcp 5>"$tmp/display" 2>"$tmp/xvfb.log" &
+Xvfb -displayfd 5 -screen 0 1280x1024x24 -extension GLX -nolisten tcp 5>"$tmp/display" 2>"$tmp/xvfb.log" &
 xvfb_pid=$!
 wait_until "the X server" test -s "$tmp/display"
 export DISPLAY=":$(head -1 "$tmp/display")"

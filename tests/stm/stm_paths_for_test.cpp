@@ -89,7 +89,6 @@ std::vector<StmCompositeWatch::Box> StmCompositeWatch::boxes() const
     });
     return true;
   });
-  std::sort(found.begin(), found.end());
   return found;
 }
 
@@ -148,7 +147,8 @@ void StmCompositeWatch::check(const std::string& where)
     expected.push_back(b);
   }
   std::sort(expected.begin(), expected.end());
-  const std::vector<Box> now = boxes();
+  std::vector<Box> now = boxes();
+  std::sort(now.begin(), now.end());
   if (now != expected)
     ADD_FAILURE() << "the composite states do not follow the " << (h ? "column " : "row ") << line->index
                   << (line->inserted ? " opened" : " deleted") << ", " << where;

@@ -53,6 +53,8 @@ private:
   // The line the step on top of the undo stack opened or deleted, when it
   // is not the step that was there at note().
   std::optional<Line> new_line() const;
+  // The composites' boxes, in the order of the cells (unsorted: note()
+  // runs after every input, the comparison only after a line edit).
   std::vector<Box> boxes() const;
   std::vector<CellPos> anchors() const;
 

@@ -1,8 +1,9 @@
 #pragma once
 // Keys pressed on a cell that holds as many elements as a cell may
 // (ModelElementCells::MAX_IN_CELL), and beside it, through a kind's editor
-// kit: each key on a fresh copy of the document, with the crowded cell
-// yanked first so that a paste has something to put there. After each key
+// kit: each key on the document as opened (read again after any key that
+// left it otherwise), with the crowded cell yanked first so that a paste
+// has something to put there. After each key
 // the document is saved as a user saves it (ModelWorkspace::save()) and
 // opened again in a new workspace of its kind, first in the mode the key
 // left, then back in the cell mode: the reader takes what the editor saved,
@@ -76,27 +77,37 @@ inline std::string first_difference(const std::string& a, const std::string& b)
 // again.
 using ReadBack = std::unordered_set<size_t>;
 
+// The hash of a file's bytes.
+inline size_t file_hash(const std::string& path)
+{
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream bytes;
+  bytes << in.rdbuf();
+  return std::hash<std::string>{}(bytes.str());
+}
+
 // Saves the kit's document to path as the user does and opens it in a new
 // workspace of its kind: the save succeeds and the reader takes the file.
 // where names the step; known, when given, the documents read already.
+// Returns the hash of the saved bytes (0 when the save failed).
 template <class Kit>
-void expect_saved_document_reopens(Kit& kit, const std::string& path, const std::string& where,
-                                   ReadBack* known = nullptr)
+size_t expect_saved_document_reopens(Kit& kit, const std::string& path, const std::string& where,
+                                     ReadBack* known = nullptr)
 {
   using Ws = typename decltype(Kit::ws)::element_type;
-  ASSERT_TRUE(kit.ws->save(path)) << where << ": the save fails: " << kit.ws->get_last_error();
-  size_t bytes = 0;
-  if (known) {
-    std::ifstream in(path, std::ios::binary);
-    bytes = std::hash<std::string>{}(std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()));
-    if (known->contains(bytes))
-      return;
-  }
+  const bool saved = kit.ws->save(path);
+  EXPECT_TRUE(saved) << where << ": the save fails: " << kit.ws->get_last_error();
+  if (!saved)
+    return 0;
+  const size_t bytes = file_hash(path);
+  if (known && known->contains(bytes))
+    return bytes;
   const auto opened = ModelWorkspace::create<Ws>();
   const bool read = opened->load(path);
   EXPECT_TRUE(read) << where << ": the saved document is refused: " << opened->get_last_error();
   if (read && known)
     known->insert(bytes);
+  return bytes;
 }
 
 // Each of keys pressed on doc's crowded cell and beside it (the cells of
@@ -117,14 +128,24 @@ void expect_crowded_keys_save_readable(Kit& kit, const CrowdedDocument& doc, con
   LogCapture log;
   ReadBack known;
   // The document as opened, which the yank and the moves to the cells
-  // leave as it is: what a refused first key must leave.
+  // leave as it is: what a refused first key must leave; and the hash of
+  // its saved bytes.
   std::string opened;
+  size_t opened_saved = 0;
+  // A key that left no step in either stack and saved the document as it
+  // was opened leaves it for the next key as a fresh reading would: the
+  // next key works on it instead of reading the file again.
+  bool as_opened = false;
   // A long press comes at once in a pause (EditorKit::pause()).
   kit.main_view->long_press_time = 5;
   for (const CellPos& cell : at) {
     for (const std::string& key : keys) {
       const std::string where = doc.name + ", at " + cell.to_string() + ", " + key;
-      ASSERT_TRUE(kit.context().new_context(source)) << doc.name << ": " << kit.ws->get_last_error();
+      if (!as_opened) {
+        ASSERT_TRUE(kit.context().new_context(source)) << doc.name << ": " << kit.ws->get_last_error();
+        if (opened_saved == 0)
+          opened_saved = expect_saved_document_reopens(kit, saved, doc.name + ", as opened", &known);
+      }
       kit.go(doc.crowded.x, doc.crowded.y);
       kit.keys("y");
       kit.context().change_to_cell_mode();
@@ -159,7 +180,8 @@ void expect_crowded_keys_save_readable(Kit& kit, const CrowdedDocument& doc, con
         expect_saved_document_reopens(kit, saved, where + " (" + kit.mode_name() + ")", &known);
       kit.context().change_to_cell_mode();
       kit.pause();
-      expect_saved_document_reopens(kit, saved, where + ", back in the cell mode", &known);
+      const size_t in_cell_mode = expect_saved_document_reopens(kit, saved, where + ", back in the cell mode", &known);
+      as_opened = in_cell_mode == opened_saved && kit.undo_steps() == 0 && kit.redo_steps() == 0;
       EXPECT_EQ(log.criticals, LogCapture::Lines{}) << where;
       if (::testing::Test::HasFailure())
         return;
