@@ -3,10 +3,17 @@
 // context and modes: the editor kit (view/editor_kit_for_test.h) on a class
 // workspace, its ClsContext and a canvas with the standard drawers, with
 // nothing yanked. Needs a display: build it inside the test, after
-// VELKARO_REQUIRE_GTK().
+// VELKARO_REQUIRE_GTK(). Beside it, what the tests that press keys at
+// random and those that press every key on a crowded cell share: the keys
+// of the class modes and the documents with a cell at the bound.
+
+#include <string>
+#include <vector>
 
 #include "cls/context.h"
+#include "cls/doc/connectors.h"
 #include "cls/doc/workspace.h"
+#include "view/crowded_keys_for_test.h"
 #include "view/editor_kit_for_test.h"
 
 namespace velkaro::test {
@@ -14,5 +21,17 @@ namespace velkaro::test {
 struct ClsKit : EditorKitOf<ClsWorkspace, ClsContext> {
   ClsKit();
 };
+
+// The keys of every class mode the random scripts reach, each as likely as
+// its copies make it; letters also type in the text modes.
+const std::vector<std::string>& cls_random_keys();
+
+// A document whose class A at (1, 1) and free text T at (3, 1), the two
+// elements a class cell holds, are joined by n connectors
+// (ClsConnectors::MAX_AT_CELL the most that end at one cell): of the five
+// kinds, half of them leaving A and half arriving, a few with
+// multiplicities, all running over the cell (2, 1) between them. The class
+// C at (2, 5) is free to be joined to. Its crowded cell is A.
+CrowdedDocument cls_crowded_document(int n = ClsConnectors::MAX_AT_CELL);
 
 } // namespace velkaro::test

@@ -56,20 +56,6 @@ namespace {
 
 constexpr int32_t RANDOM_SPAN = 8;
 
-// Keys of every mode the scripts reach; letters also type in the text modes.
-const std::vector<std::string>& random_keys()
-{
-  static const std::vector<std::string> keys = {
-    "h", "j", "k", "l", "h", "j", "k", "l", "w", "b", "c", "c", "i", "a", "I", "<CR>", "R", "D", "A", "C", "G",
-    "R", "v", "r", "y", "x", "x", "p", "<Esc>", "<Esc>", "u", "u", "<C-r>", "o", "O", "dd", "d", "<Tab>",
-    "<Del>", "<BS>", "q", "<S-Enter>", "<S-Del>",
-    // The select-connector and edit-connector modes, the text modes'
-    // motions across compartments, selection, the clipboard.
-    "r", "r", "i", "<Tab>", "1", "0", "$", "e", "gg", "v", "v", "y", "p", "P", "<C-v>", "j", "k", "<S-Enter>",
-  };
-  return keys;
-}
-
 class RandomClsInput {
 public:
   RandomClsInput(unsigned seed, test::ClsKit& kit) : m_rng(seed), m_kit(kit) {}
@@ -116,7 +102,7 @@ public:
       return aimed_keys();
     const int what = pick(10);
     if (what < 7) {
-      const auto& keys = random_keys();
+      const auto& keys = test::cls_random_keys();
       const std::string& key = keys[static_cast<size_t>(pick(static_cast<int>(keys.size())))];
       m_kit.keys(key);
       return "key " + key;

@@ -1,19 +1,22 @@
 #pragma once
 // Keys pressed on a cell that holds as many elements as a cell may
 // (ModelElementCells::MAX_IN_CELL), and beside it, through a kind's editor
-// kit: each key on the document as opened (read again after any key that
-// left it otherwise), with the crowded cell yanked first so that a paste
-// has something to put there. After each key
-// the document is saved as a user saves it (ModelWorkspace::save()) and
-// opened again in a new workspace of its kind, first in the mode the key
-// left, then back in the cell mode: the reader takes what the editor saved,
-// and reads it back the same. A key the bound refuses says so in the command
-// bar and leaves the document and both stacks of the history as they were.
+// kit: each key on the document as opened, with the crowded cell yanked
+// first so that a paste has something to put there. After each key the
+// document is saved as a user saves it (ModelWorkspace::save()) and opened
+// again in a new workspace of its kind, first in the mode the key left,
+// then back in the cell mode: the reader takes what the editor saved, and
+// reads it back the same. A key the bound refuses says so in the command
+// bar (naming the bound) and leaves the document and both stacks of the
+// history as they were.
+// The document comes back for the next key by opening its file again
+// (unless the key left it as opened, with nothing in either stack of the
+// history), or, for a kind whose reading of such a document takes long, by
+// undoing the key's steps: then they give back the document as opened.
 
 #include <cstdint>
 #include <fstream>
 #include <functional>
-#include <iterator>
 #include <memory>
 #include <sstream>
 #include <string>
@@ -23,7 +26,9 @@
 #include <gtest/gtest.h>
 
 #include "common/cell_pos.h"
+#include "ctrl/context.h"
 #include "ctrl/gdk_events_for_test.h"
+#include "ctrl/undo/action_processor.h"
 #include "model/document_for_test.h"
 #include "model/element_cells.h"
 #include "support/log_capture.h"
@@ -53,6 +58,21 @@ inline std::vector<CellPos> crowded_and_beside(const CellPos& c)
   return {c, {c.x + 1, c.y}};
 }
 
+// Keys to press on a cell, each on the document as opened.
+struct CellKeys {
+  CellPos cell;
+  std::vector<std::string> keys;
+};
+
+// Each of keys on each of cells.
+inline std::vector<CellKeys> each_on(const std::vector<CellPos>& cells, const std::vector<std::string>& keys)
+{
+  std::vector<CellKeys> all;
+  for (const CellPos& cell : cells)
+    all.push_back({cell, keys});
+  return all;
+}
+
 // The first line at which two documents differ, for a failure message that
 // does not print thousands of lines.
 inline std::string first_difference(const std::string& a, const std::string& b)
@@ -74,49 +94,75 @@ inline std::string first_difference(const std::string& a, const std::string& b)
 // The saved documents (by their bytes' hash) that the reader took: it reads
 // the same bytes alike each time, so a save that writes what an earlier one
 // wrote (after a key that moved the cursor, or one refused) is not read
-// again.
-using ReadBack = std::unordered_set<size_t>;
-
-// The hash of a file's bytes.
-inline size_t file_hash(const std::string& path)
-{
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream bytes;
-  bytes << in.rdbuf();
-  return std::hash<std::string>{}(bytes.str());
-}
+// again. last: the hash of the latest save.
+struct ReadBack {
+  std::unordered_set<size_t> read;
+  size_t last = 0;
+};
 
 // Saves the kit's document to path as the user does and opens it in a new
 // workspace of its kind: the save succeeds and the reader takes the file.
 // where names the step; known, when given, the documents read already.
-// Returns the hash of the saved bytes (0 when the save failed).
 template <class Kit>
-size_t expect_saved_document_reopens(Kit& kit, const std::string& path, const std::string& where,
-                                     ReadBack* known = nullptr)
+void expect_saved_document_reopens(Kit& kit, const std::string& path, const std::string& where,
+                                   ReadBack* known = nullptr)
 {
   using Ws = typename decltype(Kit::ws)::element_type;
-  const bool saved = kit.ws->save(path);
-  EXPECT_TRUE(saved) << where << ": the save fails: " << kit.ws->get_last_error();
-  if (!saved)
-    return 0;
-  const size_t bytes = file_hash(path);
-  if (known && known->contains(bytes))
-    return bytes;
+  ASSERT_TRUE(kit.ws->save(path)) << where << ": the save fails: " << kit.ws->get_last_error();
+  if (known) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream bytes;
+    bytes << in.rdbuf();
+    known->last = std::hash<std::string>{}(bytes.str());
+    if (known->read.contains(known->last))
+      return;
+  }
   const auto opened = ModelWorkspace::create<Ws>();
   const bool read = opened->load(path);
   EXPECT_TRUE(read) << where << ": the saved document is refused: " << opened->get_last_error();
   if (read && known)
-    known->insert(bytes);
-  return bytes;
+    known->read.insert(known->last);
 }
 
-// Each of keys pressed on doc's crowded cell and beside it (the cells of
-// at), each on the document just opened, after the crowded cell was
-// yanked; then after_keys (a kind's popup closed), and the checks of the
-// header comment.
+// What a kind's sweep does besides the keys.
+struct CrowdedSweepWays {
+  // Run after the keys of each script (a kind's popup closed); may be null.
+  std::function<void()> after_keys;
+  // When given, the document comes back for the next key by undoing the
+  // steps of the key before, the history emptied, and this drops what the
+  // kind's context keeps beside the history (a focused connector); when
+  // null, the file is opened again.
+  std::function<void()> forget;
+  // When given, an owner of what the kind's yank buffer holds: while it is
+  // what the yank of the crowded cell left there, the cell is not yanked
+  // again (a yank of thousands of connectors costs as much as most keys).
+  std::function<std::shared_ptr<const void>()> yanked;
+};
+
+// Undoes every step of kit's history and empties it, and drops what
+// ways.forget drops; when changed (a step was left, or the document saved
+// otherwise), the document is then as opened, a failure when it is not.
+// True when it is back.
 template <class Kit>
-void expect_crowded_keys_save_readable(Kit& kit, const CrowdedDocument& doc, const std::vector<std::string>& keys,
-                                       const std::vector<CellPos>& at, const std::function<void()>& after_keys = {})
+bool undone_to(Kit& kit, const std::string& opened, bool changed, const std::string& where,
+               const CrowdedSweepWays& ways)
+{
+  kit.undo(kit.undo_steps());
+  kit.context().get_action_proc()->reset();
+  ways.forget();
+  if (!changed)
+    return true;
+  const std::string difference = first_difference(kit.doc(), opened);
+  EXPECT_EQ(difference, "") << where << ": undone, the document is not as it was opened";
+  return difference.empty();
+}
+
+// The keys of strokes pressed on their cells (doc's crowded cell and
+// beside it), each on the document as opened, after the crowded cell was
+// yanked; then ways.after_keys, and the checks of the header comment.
+template <class Kit>
+void expect_crowded_keys_save_readable(Kit& kit, const CrowdedDocument& doc, const std::vector<CellKeys>& strokes,
+                                       const CrowdedSweepWays& ways = {})
 {
   TempDir dir;
   const std::string source = dir.file("crowded.xml");
@@ -128,30 +174,35 @@ void expect_crowded_keys_save_readable(Kit& kit, const CrowdedDocument& doc, con
   LogCapture log;
   ReadBack known;
   // The document as opened, which the yank and the moves to the cells
-  // leave as it is: what a refused first key must leave; and the hash of
-  // its saved bytes.
+  // leave as it is: what a refused first key must leave, and what undoing
+  // a key gives back; the hash of its bytes as saved.
   std::string opened;
   size_t opened_saved = 0;
-  // A key that left no step in either stack and saved the document as it
-  // was opened leaves it for the next key as a fresh reading would: the
-  // next key works on it instead of reading the file again.
-  bool as_opened = false;
+  bool reopen = true;
+  // What the yank of the crowded cell left in the kind's buffer.
+  std::shared_ptr<const void> yank;
   // A long press comes at once in a pause (EditorKit::pause()).
   kit.main_view->long_press_time = 5;
-  for (const CellPos& cell : at) {
+  for (const auto& [cell, keys] : strokes) {
     for (const std::string& key : keys) {
       const std::string where = doc.name + ", at " + cell.to_string() + ", " + key;
-      if (!as_opened) {
+      if (reopen) {
         ASSERT_TRUE(kit.context().new_context(source)) << doc.name << ": " << kit.ws->get_last_error();
-        if (opened_saved == 0)
-          opened_saved = expect_saved_document_reopens(kit, saved, doc.name + ", as opened", &known);
+        reopen = !ways.forget;
       }
-      kit.go(doc.crowded.x, doc.crowded.y);
-      kit.keys("y");
-      kit.context().change_to_cell_mode();
+      if (!ways.yanked || !yank || ways.yanked() != yank) {
+        kit.go(doc.crowded.x, doc.crowded.y);
+        kit.keys("y");
+        kit.context().change_to_cell_mode();
+        if (ways.yanked)
+          yank = ways.yanked();
+      }
       kit.go(cell.x, cell.y);
-      if (opened.empty())
+      if (opened.empty()) {
         opened = kit.doc();
+        expect_saved_document_reopens(kit, saved, doc.name + " as opened", &known);
+        opened_saved = known.last;
+      }
       // A key the bound refuses changes nothing: the last key of the
       // script (a paste, an insertion) by the document and the history,
       // the keys before it by the history.
@@ -165,7 +216,7 @@ void expect_crowded_keys_save_readable(Kit& kit, const CrowdedDocument& doc, con
         kit.keys(each[k].to_string());
         kit.pause();
         for (size_t i = shown; i < kit.command_bar->refusals.size(); ++i) {
-          if (kit.command_bar->refusals[i].find(" elements already.") == std::string::npos)
+          if (kit.command_bar->refusals[i].find(std::to_string(ModelElementCells::MAX_IN_CELL)) == std::string::npos)
             continue;
           if (last) {
             EXPECT_EQ(first_difference(kit.doc(), now), "") << where << ": refused, yet the document changed";
@@ -174,19 +225,33 @@ void expect_crowded_keys_save_readable(Kit& kit, const CrowdedDocument& doc, con
           EXPECT_EQ(kit.redo_steps(), redo) << where << ": refused, yet the steps to redo changed";
         }
       }
-      if (after_keys)
-        after_keys();
+      if (ways.after_keys)
+        ways.after_keys();
       if (kit.mode_name() != "CELL MODE")
         expect_saved_document_reopens(kit, saved, where + " (" + kit.mode_name() + ")", &known);
       kit.context().change_to_cell_mode();
       kit.pause();
-      const size_t in_cell_mode = expect_saved_document_reopens(kit, saved, where + ", back in the cell mode", &known);
-      as_opened = in_cell_mode == opened_saved && kit.undo_steps() == 0 && kit.redo_steps() == 0;
+      expect_saved_document_reopens(kit, saved, where + ", back in the cell mode", &known);
       EXPECT_EQ(log.criticals, LogCapture::Lines{}) << where;
       if (::testing::Test::HasFailure())
         return;
+      // Opening the file again gives what a key left untouched, with nothing
+      // in either stack of the history.
+      const bool untouched = known.last == opened_saved && kit.undo_steps() == 0 && kit.redo_steps() == 0;
+      if (!ways.forget)
+        reopen = !untouched;
+      else if (!undone_to(kit, opened, !untouched, where, ways))
+        return;
     }
   }
+}
+
+// Each of keys pressed on each cell of at.
+template <class Kit>
+void expect_crowded_keys_save_readable(Kit& kit, const CrowdedDocument& doc, const std::vector<std::string>& keys,
+                                       const std::vector<CellPos>& at, const CrowdedSweepWays& ways = {})
+{
+  expect_crowded_keys_save_readable(kit, doc, each_on(at, keys), ways);
 }
 
 } // namespace velkaro::test
