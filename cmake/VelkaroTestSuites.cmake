@@ -26,7 +26,7 @@ set(VELKARO_LONG_SUITES
   stm/Composites/StmCrowdedCellKeys stm/Transitions/StmCrowdedCellKeys
   seq/Fragments/SeqCrowdedCellKeys seq/MessageKinds/SeqCrowdedCellKeys
   model/ModelWorkspaceUndoScript seq/GeneratedDiagrams seq/LifeHeads/SeqCrowdedCellKeys
-  app/MainWindowCommandLine cls/ClsModesRandom seq/doc/SeqWorkspaceUndoScript
+  app/MainWindowCommandLine cls/ClsModesRandom cls/ClsCrowdedCellKeys seq/doc/SeqWorkspaceUndoScript
   cls/route/ClsRouterSearch cls/doc/ClsWorkspaceRandom seq/SeqCrowdedCellWork
   seq/AlikeMessagesInOneCell app/MainWindowTest seq/doc/SeqVocabulary seq/SeqCellVHMode
   cls/doc/ClsWorkspaceKeptWork model/CoveringIndex ctrl/RandomScripts seq/SeqBlockEdits
