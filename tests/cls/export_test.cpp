@@ -29,6 +29,8 @@
 #include "cls/doc/class_element.h"
 #include "cls/doc/cls_ws_for_test.h"
 #include "cls/exporting_cnavas.h"
+#include "cls/route/route.h"
+#include "cls/route/router.h"
 #include "cls_diagram.h"
 #include "cls_drawn_runs.h"
 #include "cls_whole_rect.h"
@@ -282,6 +284,43 @@ TEST(ClsGeneratedDiagrams, RunsOfTwoConnectorsAreNotDrawnOnOnePixelLine)
   for (const ClsRunsOnOnePixelLine& r : cls_runs_on_one_pixel_line(d.kit.ctx, *d.kit.ws))
     together += r.text() + "\n";
   EXPECT_EQ(together, "");
+}
+
+// What opening and exporting a generated diagram keeps of its route
+// searches grows with its connectors: the terminals each route names as
+// changing it if freed, a few at most (they were every terminal its search
+// met, about 3.3 times as many per doubling of the diagram: 422 of the
+// 490 MB an 8,000-class diagram held), and none of the searches' fields
+// of every node, a table as long as the graph for each thread, once the
+// routes are found.
+TEST(ClsGeneratedDiagrams, OpenedAndExportedTheRoutesKeepOfTheirSearchesWhatGrowsWithThem)
+{
+  VELKARO_REQUIRE_GTK();
+  const auto kept_by_routes = [](int n) {
+    ClsOpened d(n, ClsPlacement::grid);
+    const ClsRouter& router = *d.kit.ws->get_router();
+    const auto kept = [&d] {
+      size_t named = 0;
+      for (const auto& c : *d.kit.ws->get_connectors()) {
+        EXPECT_TRUE(c->searched_route) << c->start.to_string() << "-" << c->end.to_string();
+        if (c->searched_route)
+          named += c->searched_route->bumped.size();
+      }
+      return named;
+    };
+    const size_t opened = kept();
+    EXPECT_EQ(router.get_helper_fields_kept(), 0u) << n << " classes opened";
+    const Rectangle all = cls_whole_rect(*d.kit.ws, CLS_EXPORT_MARGIN);
+    const auto exporter = ViewExportingCnavas::create<ClsExportingCnavas>(d.kit.ctx, all);
+    EXPECT_TRUE(exporter && exporter->export_png(d.dir.file("diagram.png")));
+    EXPECT_EQ(router.get_helper_fields_kept(), 0u) << n << " classes exported";
+    EXPECT_EQ(kept(), opened) << n << " classes: the export searched again";
+    EXPECT_LE(opened, ClsRoute::BUMPED_NAMED * d.kit.ws->get_connectors()->size());
+    return opened;
+  };
+  const size_t few = kept_by_routes(100);
+  const size_t many = kept_by_routes(400);
+  EXPECT_LT(many, 5 * few + 600) << few << " terminals kept by the routes of 100 classes, " << many << " of 400";
 }
 
 TEST(ClsGeneratedDiagrams, TheExportDrawsEveryConnectorsEndShapes)

@@ -233,7 +233,7 @@ void ClsSegmentLayouter::layout_not_laid_out_segs()
   // The group of each segment not laid out, once: from its first such
   // member in the walk (a group is the same whichever member it grows from,
   // and no layout of one changes what another holds or reads).
-  std::vector<GroupPtr> groups;
+  std::vector<GroupPtr> batch;
   std::vector<bool> grouped;
   for (size_t i = 0; i < m_segments.size(); ++i) {
     if (m_segments[i]->is_laid_out || (!grouped.empty() && grouped[i]))
@@ -244,9 +244,9 @@ void ClsSegmentLayouter::layout_not_laid_out_segs()
     for (const SegmentPtr& m : group->get_segments())
       if (const std::optional<size_t> at = index_of(*m))
         grouped[*at] = true;
-    groups.push_back(std::move(group));
+    lay_out_batched(batch, std::move(group), true);
   }
-  lay_out_groups(groups, true);
+  lay_out_batched(batch, nullptr, true);
 }
 
 void ClsSegmentLayouter::layout_every_group()
@@ -271,11 +271,10 @@ void ClsSegmentLayouter::layout_every_group()
   }
   // In the order the last layout of each group comes in the walk.
   std::sort(lasts.begin(), lasts.end());
-  std::vector<GroupPtr> groups;
-  groups.reserve(lasts.size());
+  std::vector<GroupPtr> batch;
   for (const auto& [rank, i] : lasts)
-    groups.push_back(new_related_segments(m_segments[i]));
-  lay_out_groups(groups, false);
+    lay_out_batched(batch, new_related_segments(m_segments[i]), false);
+  lay_out_batched(batch, nullptr, false);
 }
 
 void ClsSegmentLayouter::layout_every_group_as_new()
@@ -289,7 +288,7 @@ void ClsSegmentLayouter::layout_every_group_as_new()
     order.emplace_back(m_places.at(m_segments[i].get()).rank, i);
   std::sort(order.begin(), order.end());
   std::vector<bool> grouped(m_segments.size(), false);
-  std::vector<GroupPtr> groups;
+  std::vector<GroupPtr> batch;
   for (const auto& [rank, i] : order) {
     if (grouped[i])
       continue;
@@ -297,9 +296,20 @@ void ClsSegmentLayouter::layout_every_group_as_new()
     for (const SegmentPtr& m : group->get_segments())
       if (const std::optional<size_t> at = index_of(*m))
         grouped[*at] = true;
-    groups.push_back(std::move(group));
+    lay_out_batched(batch, std::move(group), true);
   }
-  lay_out_groups(groups, true);
+  lay_out_batched(batch, nullptr, true);
+}
+
+void ClsSegmentLayouter::lay_out_batched(std::vector<GroupPtr>& batch, GroupPtr group, bool if_changed) const
+{
+  const bool last = group == nullptr;
+  if (!last)
+    batch.push_back(std::move(group));
+  if (batch.empty() || (!last && batch.size() < GROUPS_PER_BATCH))
+    return;
+  lay_out_groups(batch, if_changed);
+  batch.clear();
 }
 
 void ClsSegmentLayouter::lay_out_groups(const std::vector<GroupPtr>& groups, bool if_changed) const

@@ -151,6 +151,14 @@ private:
   // rectangles taken beforehand (ClsElementRects), the grid's reads made
   // plain, each group on one thread.
   void lay_out_groups(const std::vector<GroupPtr>& groups, bool if_changed) const;
+  // The groups a walk builds are laid out a batch at a time: each holds a
+  // list of its members, and every group of a large diagram held at once
+  // was a second list of the whole set at the peak of opening it. Layouts
+  // are independent, so batches leave what one call over all would.
+  static constexpr size_t GROUPS_PER_BATCH = 1024;
+  // Adds group to batch and lays the batch out once it holds
+  // GROUPS_PER_BATCH; a null group lays out what the batch holds.
+  void lay_out_batched(std::vector<GroupPtr>& batch, GroupPtr group, bool if_changed) const;
   // A segment's place in the set's order: its route's, then its own in the
   // route.
   using Rank = uint64_t;
