@@ -19,6 +19,15 @@
 //     selection ("vly", "vlx"), the cut undone;
 //   - class, a class where n connectors end: the class cut ("x", "vx"),
 //     its row removed ("dd") and two rows opened below it ("v j a"), each
+//     undone, the class pasted over itself ("y p"), and beside it a free
+//     text begun and typed ("a b <Esc>") and a class added ("c"), each
+//     undone;
+//   - class, a class and a free text two cells apart joined by n
+//     connectors of the five kinds, both ways (the document of the class
+//     editor's crowded-cell keys): the class pasted over itself and left of
+//     itself (refused at 4 n), cut, a row opened through it, a connector
+//     cut there ("r x"); between them a free text begun and typed and a
+//     class added; a letter typed into the free text ("<CR> i b"); each
 //     undone;
 //   - state machine, next to a cell of n composites each nested in the one
 //     before, and next to a cell of n transitions each the parent of the
@@ -99,7 +108,10 @@ std::string cell_open(int32_t x, int32_t y)
 
 // --- The documents, written once each in a folder of the run.
 
-enum class Doc { messages, life_lines, separators, connectors, composites, transitions, big_composite, fan_right, fan_down };
+enum class Doc {
+  messages, life_lines, separators, connectors, connectors_both_ways, composites, transitions, big_composite, fan_right,
+  fan_down
+};
 
 struct DocKey {
   Doc doc;
@@ -107,8 +119,8 @@ struct DocKey {
   bool operator<(const DocKey& o) const { return std::pair{doc, n} < std::pair{o.doc, o.n}; }
 };
 
-const char* const DOC_NAMES[] = {"messages",   "life-lines",    "separators", "connectors", "composites",
-                                 "transitions", "big-composite", "fan-right",  "fan-down"};
+const char* const DOC_NAMES[] = {"messages",    "life-lines",  "separators",    "connectors", "class and text",
+                                 "composites", "transitions", "big-composite", "fan-right",  "fan-down"};
 
 // A life head at (x, 0) with its name and life-line cells down to last.
 void write_life_line(std::ostream& out, int32_t x, int32_t last, int32_t crowded, const std::string& extra)
@@ -163,6 +175,23 @@ void write_doc(std::ostream& out, const DocKey& key)
         << XML_CELLS_END << " <connector_set>\n"
         << repeated(n, [](int) {
              return "   <connector type=\"association\"><start h=\"9\" v=\"5\"/><end h=\"1\" v=\"1\"/></connector>\n";
+           })
+        << " </connector_set>\n"
+        << XML_END;
+    return;
+  case Doc::connectors_both_ways:
+    // Class A at (1, 1), free text T at (3, 1): n connectors of the five
+    // kinds between them, half from A and half from T, over (2, 1).
+    out << cell_open(1, 1) << "   <class><name>A</name><block1>x: int</block1><block2>f()</block2></class>\n  </cell>\n"
+        << cell_open(3, 1) << "   <text>T</text>\n  </cell>\n"
+        << XML_CELLS_END << " <connector_set>\n"
+        << repeated(n, [](int i) {
+             static const char* const types[] = {"association", "dependency", "aggregation", "composition",
+                                                 "generalization"};
+             const char* const a = "h=\"1\" v=\"1\"";
+             const char* const t = "h=\"3\" v=\"1\"";
+             return std::string("   <connector type=\"") + types[i % 5] + "\"><start " + (i % 2 ? t : a) +
+                    "/><end " + (i % 2 ? a : t) + "/></connector>\n";
            })
         << " </connector_set>\n"
         << XML_END;
@@ -342,7 +371,51 @@ const std::vector<Script>& connectors_scripts()
       {"row removed (dd)", "dd"},
       {"row removal undone (u)", "u"},
       {"two rows opened below the class (v j a)", "vja"},
-      {"two rows' opening undone (u)", "u"}}},
+      {"two rows' opening undone (u)", "u"},
+      {nullptr, "y"},
+      {"class pasted over itself (p)", "p"},
+      {"paste over itself undone (u)", "u"}}},
+    {{2, 1},
+     {{"text begun beside the class (a)", "a"},
+      {"letter typed there (b)", "b"},
+      {"text left (Esc)", "<Esc>"},
+      {"text undone (u)", "u"},
+      {"class added beside (c)", "c"},
+      {"class beside undone (u)", "u"}}},
+  };
+  return scripts;
+}
+
+// On A, between A and T, and on T; A yanked with the connectors leaving it.
+// Each script leaves the document as it found it.
+const std::vector<Script>& both_ways_scripts()
+{
+  static const std::vector<Script> scripts = {
+    {{1, 1}, {{nullptr, "y"}, {"class pasted over itself (p)", "p"}, {"paste over itself undone (u)", "u"}}},
+    // Done at n, refused at 4 n.
+    {{1, 1}, {{nullptr, "y"}, {"class pasted left of itself (h p)", "hp"}, {nullptr, "u"}}},
+    {{1, 1},
+     {{"class cut (x)", "x"},
+      {"class cut undone (u)", "u"},
+      {"row opened (o)", "o"},
+      {"row opening undone (u)", "u"},
+      {"select-connector mode (r)", "r"},
+      {"connector cut there (x)", "x"},
+      {nullptr, "<Esc>"},
+      {"connector cut undone (u)", "u"}}},
+    {{2, 1},
+     {{"text begun between (a)", "a"},
+      {"letter typed there (b)", "b"},
+      {"text left (Esc)", "<Esc>"},
+      {"text undone (u)", "u"},
+      {"class added between (c)", "c"},
+      {"class between undone (u)", "u"}}},
+    {{3, 1},
+     {{"free text's text mode (CR i)", "<CR>i"},
+      {"letter typed into the free text (b)", "b"},
+      {"free text left (Esc)", "<Esc>"},
+      {nullptr, "<Esc>"},
+      {"free text's letter undone (u)", "u"}}},
   };
   return scripts;
 }
@@ -603,6 +676,12 @@ void BM_ClsConnectors(benchmark::State& state)
   bm_crowded<ClsWorkspace, ClsContext, ClsCanvas, Doc::connectors>(state, CELL_BOUND / 4, connectors_scripts());
 }
 
+void BM_ClsConnectorsBothWays(benchmark::State& state)
+{
+  bm_crowded<ClsWorkspace, ClsContext, ClsCanvas, Doc::connectors_both_ways>(state, CELL_BOUND / 4,
+                                                                            both_ways_scripts());
+}
+
 void BM_StmComposites(benchmark::State& state)
 {
   bm_crowded<StmWorkspace, StmContext, StmCanvas, Doc::composites>(state, CELL_BOUND / 4, nested_scripts());
@@ -642,6 +721,7 @@ void register_benchmarks()
     {"BM_SeqLifeLines", BM_SeqLifeLines, CELL_BOUND / 4, CELL_BOUND},
     {"BM_SeqSeparators", BM_SeqSeparators, CELL_BOUND / 4, CELL_BOUND},
     {"BM_ClsConnectors", BM_ClsConnectors, CELL_BOUND / 4, CELL_BOUND},
+    {"BM_ClsConnectorsBothWays", BM_ClsConnectorsBothWays, CELL_BOUND / 4, CELL_BOUND},
     {"BM_StmComposites", BM_StmComposites, CELL_BOUND / 4, CELL_BOUND},
     {"BM_StmTransitions", BM_StmTransitions, CELL_BOUND / 4, CELL_BOUND},
     {"BM_StmBigComposite", BM_StmBigComposite, SIDE_SMALL, SIDE_LARGE},
