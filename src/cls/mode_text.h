@@ -34,7 +34,8 @@
 // clipboard joined by line feeds; "cut" x, <Del>, dd deletes each piece as
 // an undo step of its own and edits the compartment edited before; "paste"
 // p replaces the selection by the clipboard's text (the clipboard then
-// holds what was replaced).
+// holds what was replaced) in one undo step, none when the text replaced is
+// the text put in.
 //
 // Paste asks the clipboard for its text and returns at once: the selection
 // is cut and the text put in when the answer comes, in one go, while keys

@@ -11,6 +11,7 @@
 #include "ctrl/text/text_editor_clipboard.h"
 #include "ctrl/text/text_editor_normal.h"
 #include "ctrl/text/text_editor_with_action.h"
+#include "ctrl/undo/undo_group.h"
 #include "model/text_element.h"
 
 namespace velkaro {
@@ -208,6 +209,9 @@ void ClsVisualModeInClass::on_paste_text(unsigned serial, std::optional<std::str
   const auto self = shared_from_this();
   if (m_paste_pending && serial == m_paste_serial) {
     m_paste_pending = false;
+    // One step, the pieces cut with the text put in their place: a
+    // selection replaced by its own text is no step at all.
+    const CtrlUndoGroup replacement(get_ctrl());
     cut();
     if (text)
       get_text_editor()->insert(*text);

@@ -214,11 +214,34 @@ TEST(ClsTextModes, PReplacesTheSelectionWithTheClipboard)
   const auto k = put_class(kit, "abcdef");
   CtrlTextEditorClipboard::get_default()->set_text("XY");
   kit.keys("<CR>0llvl");
+  const size_t steps = kit.undo_steps();
   kit.keys("p");
   test::settle();
   EXPECT_EQ(k->name_elem->get_text(), "abXYef");
   EXPECT_EQ(clipboard_text(), "cd");
   EXPECT_EQ(kit.mode_name(), "NORMAL MODE (CLASS)");
+  // One step, however many pieces the selection had.
+  EXPECT_EQ(kit.undo_steps(), steps + 1);
+  kit.keys("u");
+  EXPECT_EQ(k->name_elem->get_text(), "abcdef");
+}
+
+TEST(ClsTextModes, PReplacesASelectionAcrossCompartmentsInOneStep)
+{
+  VELKARO_REQUIRE_GTK();
+  ClsKit kit;
+  const auto k = select_three(kit);
+  const std::string before = kit.doc();
+  const size_t steps = kit.undo_steps();
+  CtrlTextEditorClipboard::get_default()->set_text("XY");
+  kit.keys("p");
+  test::settle();
+  EXPECT_EQ(k->name_elem->get_text(), "ab");
+  EXPECT_EQ(k->block1_elem->get_text(), "");
+  EXPECT_EQ(k->block2_elem->get_text(), "XYlm");
+  EXPECT_EQ(kit.undo_steps(), steps + 1);
+  kit.keys("u");
+  EXPECT_EQ(kit.doc(), before);
 }
 
 // A clipboard that answers when the test says so.

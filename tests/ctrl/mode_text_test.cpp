@@ -394,20 +394,36 @@ TEST(TextModes, AnUndoThatTakesTheTextAwayReturnsToTheCellMode)
   EXPECT_EQ(kit.mode_name(), CELL);
 }
 
+// Texts before and after the edited one, which the base mode's moves to the
+// next and previous element would go to.
 TEST(TextModes, CursorKeysTheEditorDoesNotBindLeaveTheCursorCell)
 {
   for (const char* enter : {"c", "i", "cv"}) {
     SCOPED_TRACE(enter);
     TextKit kit;
-    kit.put_text(1, 1, "ab\ncd");
+    kit.put_text(1, 0, "above");
+    const auto text = kit.put_text(1, 1, "ab\ncd");
+    kit.put_text(1, 3, "below");
     kit.go(1, 1);
     ASSERT_TRUE(press_keys(*kit.ctx, enter));
     const std::string mode = kit.mode_name();
-    // The keypad arrows are the base mode's only; "j" past the last line
-    // and "l" past the end find no neighbouring text.
-    press_keys(*kit.ctx, "<KP_Down><KP_Right><KP_Up><KP_Left>jjlll");
-    EXPECT_EQ(kit.ctx->get_now_cell(), (CellPos{1, 1}));
-    EXPECT_EQ(kit.mode_name(), mode);
+    // The keypad arrows are the base mode's only, and so are "w" and "b"
+    // (the next and previous element) in the insert role; "j" past the last
+    // line and "l" past the end find no neighbouring text.
+    for (const char* key : {"<KP_Down>", "<KP_Right>", "<KP_Up>", "<KP_Left>", "j", "j", "l", "l", "l", "b", "w", "w"}) {
+      press_keys(*kit.ctx, key);
+      EXPECT_EQ(kit.ctx->get_now_cell(), (CellPos{1, 1})) << key;
+      EXPECT_EQ(kit.mode_name(), mode) << key;
+    }
+    if (mode != INSERT_CELL)
+      continue;
+    // What is typed next goes into the edited text, as one step.
+    kit.type("x");
+    std::string typed_into = text->get_text();
+    std::erase(typed_into, 'x');
+    EXPECT_NE(text->get_text(), typed_into);
+    EXPECT_EQ(typed_into, "ab\ncd");
+    EXPECT_EQ(kit.undo_depth(), 1u);
   }
 }
 

@@ -7,7 +7,11 @@
 // an input that took the newest steps back as if they had never been made
 // (the undo stack is again one it was before, and the steps it lost are
 // not on the redo stack, where an undo puts them), the document and the
-// flag are those it had with that stack.
+// flag are those it had with that stack, unless its newest step was joined
+// to since: an input may join work to the newest step and then record
+// another (leaving a text mode joins the removal of the emptied text to the
+// step that emptied it, and the mode it goes to records a step of its own);
+// taking that other back returns to the step as it grew.
 
 #include <functional>
 #include <memory>
@@ -18,6 +22,7 @@
 
 #include <gtest/gtest.h>
 
+#include "ctrl/undo/action.h"
 #include "ctrl/undo/action_processor.h"
 #include "model/workspace.h"
 
@@ -45,7 +50,7 @@ public:
     const size_t n = stack.size();
     const bool taken_back = n < m_stack.size() && std::equal(stack.begin(), stack.end(), m_stack.begin()) &&
                             !undone(m_stack.back());
-    if (taken_back && n < m_at.size() && m_at[n]) {
+    if (taken_back && n < m_at.size() && m_at[n] && m_at[n]->newest_length == newest_length()) {
       EXPECT_EQ(doc, m_at[n]->doc) << "steps taken back leave another document, " << where;
       EXPECT_EQ(m_ws.modified, m_at[n]->modified) << "steps taken back leave another modified flag, " << where;
     }
@@ -56,7 +61,19 @@ private:
   struct Moment {
     std::string doc;
     bool modified = false;
+    // How many actions the newest step's chain held.
+    size_t newest_length = 0;
   };
+
+  // How many actions the chain of the newest step holds; 0 without one.
+  size_t newest_length() const
+  {
+    const auto& stack = m_proc.get_undo_stack();
+    size_t n = 0;
+    for (const CtrlAction* a = stack.empty() ? nullptr : stack.back().get(); a; a = a->get_next_action().get())
+      ++n;
+    return n;
+  }
 
   bool undone(const std::shared_ptr<CtrlAction>& step) const
   {
@@ -73,7 +90,7 @@ private:
       ++same;
     m_at.resize(std::min(m_at.size(), same + 1));
     m_at.resize(stack.size() + 1);
-    m_last = {std::move(doc), m_ws.modified};
+    m_last = {std::move(doc), m_ws.modified, newest_length()};
     m_at[stack.size()] = m_last;
     m_stack = stack;
   }

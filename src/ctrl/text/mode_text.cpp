@@ -26,11 +26,15 @@ const CtrlActionRows<CtrlATextModeRoot>& base_replacement_rows()
 {
   static const CtrlActionRows<CtrlATextModeRoot> rows = {
     // The cursor moves, switched off: keys the editor does not bind (the
-    // keypad arrows) must not move the cursor cell.
+    // keypad arrows, the next and previous element's "w" and "b" in the
+    // insert role) must not move the cursor cell away from the edited
+    // text, whose typing would then go nowhere.
     ctrl_do_nothing_row<CtrlATextModeRoot>("up"),
     ctrl_do_nothing_row<CtrlATextModeRoot>("down"),
     ctrl_do_nothing_row<CtrlATextModeRoot>("left"),
     ctrl_do_nothing_row<CtrlATextModeRoot>("right"),
+    ctrl_do_nothing_row<CtrlATextModeRoot>("next-element"),
+    ctrl_do_nothing_row<CtrlATextModeRoot>("prev-element"),
     // Undo and redo in the normal role only.
     ctrl_replacement_row<CtrlATextModeRoot>("undo",
                                             [](CtrlATextModeRoot& m) {

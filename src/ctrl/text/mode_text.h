@@ -32,9 +32,10 @@
 //
 // Keys are looked up in the mode's own key map, then in its editor's key
 // table, then in its own CtrlBaseMode's. Of the base mode's actions, the
-// cursor moves do nothing while text is edited, undo and redo work only in
-// the normal role (where the editor leaves "u" free), and "cancel" leads
-// where each mode says.
+// cursor moves (also to the next and previous element) do nothing while
+// text is edited, so the cursor cell stays on the edited text; undo and
+// redo work only in the normal role (where the editor leaves "u" free),
+// and "cancel" leads where each mode says.
 //
 // Entering: the mode can be entered only while the context has a text
 // element under the cursor (get_is_enterable()). A cursor request put on
