@@ -8,22 +8,24 @@
 //
 //   bench_export_stress [--exports=N] [--at-once=K] [--band-rows=R]
 //                       [--repeat=M] [--kinds=cls,seq,clstext] [--classes=C]
-//                       [--dir=DIR]
+//                       [--cls-classes=C] [--messages=S] [--dir=DIR]
 //
 // N exports in all (default 1,000), by K processes at a time (default: the
 // machine's cores), each a bench_cls_export or bench_seq_export (the kinds
 // taken in turn) that opens its diagram once and exports it M times
 // (default 10) in bands of R rows (default 4; 0: the exporter's own). The
-// kinds (default cls,seq): cls the 2,000-class diagram, seq the
-// 2,000-message one, clstext C classes (default 1,000) with long names,
-// attributes and operations (texts of every class its own; the sanitizer
-// builds export a smaller one in the time). The diagrams are generated
-// into DIR (default: a folder of the run, removed at the end), or taken
-// from there when they are found. At the end, per kind: the processes, the
-// exports done, the processes that a signal ended (and which), and those
-// that failed otherwise. Exits 1 when any process did not end well.
+// kinds (default cls,seq): cls the 2,000-class diagram (--cls-classes),
+// seq the 2,000-message one (--messages), clstext C classes (default
+// 1,000) with long names, attributes and operations (texts of every class
+// its own). The sanitizer builds export smaller ones in the time. The
+// diagrams are generated into DIR (default: a folder of the run, removed at
+// the end), or taken from there when they are found. At the end, per kind:
+// the processes, the exports done, the processes that a signal ended (and
+// which), and those that failed otherwise (a sanitizer's report fails a
+// process). Exits 1 when any process did not end well.
 //
-// Needs a display (xvfb-run).
+// Needs a display (xvfb-run). Under ThreadSanitizer, with the suppressions
+// CMakeLists.txt names.
 
 #include <poll.h>
 #include <sys/resource.h>
@@ -53,9 +55,6 @@ using namespace velkaro;
 
 namespace {
 
-constexpr int CLASSES = 2000;
-constexpr int MESSAGES = 2000;
-
 const std::vector<std::string>& known_kinds()
 {
   static const std::vector<std::string> kinds{"cls", "seq", "clstext"};
@@ -68,8 +67,11 @@ struct Options {
   int band_rows = 4;
   int repeat = 10;
   std::vector<std::string> kinds{"cls", "seq"};
-  // The classes of the text-heavy diagram.
+  // The classes of the text-heavy diagram, of the plain one, and the
+  // messages of the sequence diagram.
   int classes = 1000;
+  int cls_classes = 2000;
+  int messages = 2000;
   std::string dir;
 };
 
@@ -104,6 +106,10 @@ bool parse(int argc, char** argv, Options& o)
       o.dir = v;
     else if (const char* v = value("--classes="))
       o.classes = std::atoi(v);
+    else if (const char* v = value("--cls-classes="))
+      o.cls_classes = std::atoi(v);
+    else if (const char* v = value("--messages="))
+      o.messages = std::atoi(v);
     else if (const char* v = value("--kinds=")) {
       o.kinds.clear();
       for (const std::string& k : split(v, ',')) {
@@ -115,7 +121,7 @@ bool parse(int argc, char** argv, Options& o)
       return false;
   }
   return o.exports > 0 && o.at_once > 0 && o.band_rows >= 0 && o.repeat > 0 && o.classes >= 2 &&
-         !o.kinds.empty();
+         o.cls_classes >= 2 && o.messages >= 1 && !o.kinds.empty();
 }
 
 // The plan of classes classes whose texts are long, each its own: a name
@@ -142,18 +148,17 @@ ClsDiagramPlan text_heavy_plan(int classes)
 // The program that exports a diagram of kind.
 std::string program_of(const std::string& kind) { return kind == "seq" ? "bench_seq_export" : "bench_cls_export"; }
 
-// The diagram of kind in dir, generated unless it is there; "" when it
-// could not be written.
-std::string diagram(const std::string& kind, const std::string& dir, int classes)
+// The diagram of kind in dir, of the size o gives it, generated unless it
+// is there; "" when it could not be written.
+std::string diagram(const std::string& kind, const std::string& dir, const Options& o)
 {
-  std::string path = dir + "/" + kind + "-";
-  path += std::to_string(kind == "clstext" ? classes : 2000) + ".xml";
+  const int size = kind == "clstext" ? o.classes : kind == "cls" ? o.cls_classes : o.messages;
+  const std::string path = dir + "/" + kind + "-" + std::to_string(size) + ".xml";
   if (std::filesystem::exists(path))
     return path;
   std::string error;
   if (kind == "cls" || kind == "clstext") {
-    const ClsDiagramPlan plan =
-      kind == "cls" ? cls_plan_diagram(CLASSES, ClsPlacement::grid) : text_heavy_plan(classes);
+    const ClsDiagramPlan plan = kind == "cls" ? cls_plan_diagram(size, ClsPlacement::grid) : text_heavy_plan(size);
     if (!cls_write_diagram(plan, path, error)) {
       std::fprintf(stderr, "cannot write %s: %s\n", path.c_str(), error.c_str());
       return "";
@@ -161,7 +166,7 @@ std::string diagram(const std::string& kind, const std::string& dir, int classes
     return path;
   }
   const auto ws = ModelWorkspace::create<SeqWorkspace>();
-  seq_generate_diagram(*ws, MESSAGES);
+  seq_generate_diagram(*ws, size);
   if (!ws->save(path)) {
     std::fprintf(stderr, "cannot write %s: %s\n", path.c_str(), ws->get_last_error().c_str());
     return "";
@@ -257,7 +262,7 @@ int main(int argc, char** argv)
   if (!parse(argc, argv, o)) {
     std::fprintf(stderr,
                  "usage: %s [--exports=N] [--at-once=K] [--band-rows=R] [--repeat=M] [--kinds=cls,seq,clstext] "
-                 "[--classes=C] [--dir=DIR]\n",
+                 "[--classes=C] [--cls-classes=C] [--messages=S] [--dir=DIR]\n",
                  argv[0]);
     return 2;
   }
@@ -274,7 +279,7 @@ int main(int argc, char** argv)
   const std::filesystem::path self_dir = std::filesystem::path(argv[0]).parent_path();
   std::map<std::string, std::string> diagrams;
   for (const std::string& kind : o.kinds) {
-    diagrams[kind] = diagram(kind, o.dir, o.classes);
+    diagrams[kind] = diagram(kind, o.dir, o);
     if (diagrams[kind].empty())
       return 1;
   }

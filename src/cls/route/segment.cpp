@@ -30,7 +30,10 @@ ClsSegment::ClsSegment(const CellPos& s, const CellPos& e) : start(s), end(e) {}
 
 double ClsSegment::get_pos() const
 {
-  return get_hv() == CellDir::v ? start_point.get_x() : start_point.get_y();
+  // The one coordinate, chosen before it is read: written as a choice
+  // between the two values, the compiler reads both and keeps one, and the
+  // other is the previous segment's to write (see the header).
+  return start_point.get(get_hv() == CellDir::v ? CellDir::h : CellDir::v);
 }
 
 void ClsSegment::set_pos(double pos)

@@ -107,6 +107,10 @@ public:
   // --- The layout node.
 
   bool get_holds_springs() const override { return true; }
+  // start_point's coordinate across the axis. Reads nothing else of the
+  // point: its coordinate along the axis is the previous segment's
+  // (prev's set_pos() writes it), whose group may be laid out on another
+  // thread meanwhile (ClsSegmentLayouter::lay_out_groups()).
   double get_pos() const override;
   // Writes the coordinate across the axis of the four points (its own two,
   // prev's end point, next's start point), marks the segment laid out and
