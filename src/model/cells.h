@@ -150,6 +150,11 @@ public:
   // Emptied rows count for the rows but have no columns: when every row is
   // empty the columns come out as 65535 .. 0.
   std::shared_ptr<CellRange> get_exists_range() const;
+  // Whether a cell of line index (h: a column, v: a row) or beyond it holds
+  // a value: what opening or removing that line moves. A logarithm of the
+  // rows for v; for h a look at each row's last cell (a column line
+  // operation walks every row anyway).
+  bool holds_from(CellDir dir, int32_t index) const;
 
   const Rows& get_rows() const
   {
@@ -533,6 +538,23 @@ CellPos ModelCells<T>::get_pos(const Value& value) const
     return false;
   });
   return pos;
+}
+
+template <class T>
+bool ModelCells<T>::holds_from(CellDir dir, int32_t index) const
+{
+  touch(dir == CellDir::h ? low(index) : OPEN_LOW, dir == CellDir::v ? low(index) : OPEN_LOW, OPEN_HIGH, OPEN_HIGH);
+  if (dir == CellDir::v) {
+    // Rows emptied by a column removal hold nothing.
+    for (auto row = m_rows.lower_bound(index); row != m_rows.end(); ++row)
+      if (!row->second.empty())
+        return true;
+    return false;
+  }
+  if (dir != CellDir::h)
+    return false;
+  return std::any_of(m_rows.begin(), m_rows.end(),
+                     [index](const auto& row) { return !row.second.empty() && row.second.rbegin()->first >= index; });
 }
 
 template <class T>

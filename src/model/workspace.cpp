@@ -102,6 +102,14 @@ bool ModelWorkspace::leaves_as_found(const ModelWorkspaceDiff& diff) const
 
 bool ModelWorkspace::reaches_line(CellDir dir, int32_t index) const
 {
+  // An element anchored before the line and covering it stays where it is:
+  // one the kind stretches or shrinks with the line is recorded as such,
+  // and the record is then not a line alone.
+  return covers_line(dir, index) && get_cells()->holds_from(dir, index);
+}
+
+bool ModelWorkspace::covers_line(CellDir dir, int32_t index) const
+{
   const auto cells = get_cells();
   return cells->get_covered() > 0 && cells->get_covered_range().end.get(dir) >= index;
 }

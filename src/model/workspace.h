@@ -281,15 +281,19 @@ public:
   // records nothing, or only elements replaced by alike ones
   // (ModelWorkspaceDiff::get_replaces_alike()), or only a line opened or
   // removed where nothing lies on it or beyond (reaches_line()), so that
-  // it moved nothing. Costs what the record holds, not what the document
-  // does.
+  // it moved nothing. Costs what the record holds, and for a lone column
+  // a look at each row, which the column's own operation walked already.
   bool leaves_as_found(const ModelWorkspaceDiff& diff) const;
   // Whether something the document holds lies on line index (h: a column,
   // v: a row) or beyond it, so that opening or removing the line moves it.
-  // Base: an element covers such a cell (a logarithm of the covering
-  // index). A kind whose document names cells besides its elements' (the
-  // class workspace's connector ends) adds those.
+  // Base: an element is anchored on such a cell (ModelCells::holds_from(),
+  // asked only when covers_line()). A kind whose document names cells
+  // besides its elements' (the class workspace's connector ends) adds
+  // those.
   virtual bool reaches_line(CellDir dir, int32_t index) const;
+  // Whether an element covers a cell of line index or beyond it, its
+  // extension included: a logarithm of the covering index.
+  bool covers_line(CellDir dir, int32_t index) const;
 
   // --- Virtual operations with the base behaviour.
 

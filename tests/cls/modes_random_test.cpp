@@ -20,10 +20,15 @@
 // otherwise along the routes a reading searches). The scripts start from a
 // diagram with free texts joined by connectors, and must reach range cuts
 // that route connectors again and free texts typed, pasted, cut and moved
-// with connectors to and from them. A failure names its seed and step.
+// with connectors to and from them. One seed in ten starts instead from a
+// class and a free text joined by as many connectors as may end at a cell
+// (test::crowded_start()), its cursor on the class, with the checks such a
+// document allows (expect_sound_crowded()) after every step and through
+// its undone and redone history. A failure names its seed and step.
 
 #include <algorithm>
 #include <cstdio>
+#include <fstream>
 #include <map>
 #include <random>
 #include <set>
@@ -49,6 +54,7 @@
 #include "model/grid.h"
 #include "model/text_element.h"
 #include "support/test_env.h"
+#include "view/crowded_keys_for_test.h"
 #include "view/random_scripts_for_test.h"
 
 namespace velkaro {
@@ -398,12 +404,56 @@ struct ReopenTally {
   int with_other_routes = 0;
 };
 
+// What holds of a document with a cell at the bound after every input:
+// it saves a file that opens (read again only when its bytes changed),
+// every cell holding an element is a terminal and the other way round, a
+// connector floats exactly in the connect mode, and no cell holds an empty
+// text but the edited one. Its thousands of connectors between two cells
+// lie on one another by force, and the checks of a small diagram that
+// route or draw everything again are left to those.
+void expect_sound_crowded(test::ClsKit& kit, const std::string& path, test::ReadBack& known, const std::string& where)
+{
+  SCOPED_TRACE(where);
+  auto& ws = *kit.ws;
+  test::expect_saved_document_reopens(kit, path, where, &known);
+  test::expect_no_empty_text(kit, where);
+  ws.get_cells()->foreach([&ws](int32_t x, int32_t y, const ModelElement::ElementPtr&) {
+    EXPECT_TRUE(ws.get_terminals().count({x, y})) << CellPos{x, y}.to_string();
+    return true;
+  });
+  for (const CellPos& p : ws.get_terminals())
+    EXPECT_NE(ws.elm_at(p), nullptr) << p.to_string();
+  EXPECT_EQ(ws.get_floating_connector() != nullptr, kit.mode_name() == "CONNECT MODE");
+  if (const auto con = kit.ctx->get_focused_connector()) {
+    EXPECT_TRUE(ws.get_connectors()->contains(*con));
+  }
+}
+
 void run_random_modes_script(unsigned seed, int steps, VisitedModes& visited, VisitedModes& reached,
                              ReopenTally* tally)
 {
   test::ClsKit kit;
   RandomClsInput input(seed, kit);
-  input.start_diagram();
+  // Some seeds start on a cell where as many connectors end as may.
+  static const std::vector<test::CrowdedDocument> crowded = {test::cls_crowded_document()};
+  const test::CrowdedDocument* start = test::crowded_start(int(seed), crowded);
+  test::TempDir dir;
+  test::ReadBack known;
+  const std::string saved = dir.file("saved.xml");
+  if (start) {
+    const std::string source = dir.file("crowded.xml");
+    std::ofstream(source, std::ios::binary) << start->text;
+    ASSERT_TRUE(kit.context().new_context(source)) << kit.ws->get_last_error();
+    kit.go(start->crowded.x, start->crowded.y);
+  } else {
+    input.start_diagram();
+  }
+  const auto check = [&](const std::string& where) {
+    if (start)
+      expect_sound_crowded(kit, saved, known, where);
+    else
+      expect_sound(kit, where);
+  };
   const std::string first = kit.doc();
   ClsScriptReach reach;
   test::EmptyStepWatch watch(kit);
@@ -414,12 +464,17 @@ void run_random_modes_script(unsigned seed, int steps, VisitedModes& visited, Vi
     test::settle();
     visited.insert(kit.mode_name());
     reach.note(before, ClsScriptMoment(*kit.ws), *kit.ws, what);
-    const std::string where = "seed " + std::to_string(seed) + ", step " + std::to_string(step) + " (" + what + ")";
-    expect_sound(kit, where);
+    const std::string where = "seed " + std::to_string(seed) + (start ? " (" + start->name + ")" : "") + ", step " +
+                              std::to_string(step) + " (" + what + ")";
+    check(where);
     watch.check(where);
     unchanged.check(where);
     if (::testing::Test::HasFailure())
       return;
+  }
+  if (start) {
+    test::expect_history_round_trip(kit, first, check);
+    return;
   }
   reached.insert(reach.cases.begin(), reach.cases.end());
   SCOPED_TRACE("seed " + std::to_string(seed));

@@ -561,6 +561,45 @@ TEST(ActionProcessor, AStepLeftAsIfNeverMadeLeavesTheModifiedFlagAsItFoundIt)
   }
 }
 
+// A line opened or removed moves what is anchored on it or beyond; an
+// element anchored before it that covers it stays as it was, so that with
+// nothing beyond the step changed nothing and is no step.
+TEST(ActionProcessor, ALineThroughAnElementAnchoredBeforeItAloneIsNoStep)
+{
+  struct Case {
+    const char* what;
+    std::function<bool(ModelWorkspace&)> line;
+  };
+  const std::vector<Case> cases = {
+    {"a column opened", [](ModelWorkspace& ws) { return ws.insert_col(3); }},
+    {"a row opened", [](ModelWorkspace& ws) { return ws.insert_row(3); }},
+    {"a column removed", [](ModelWorkspace& ws) { return ws.remove_col(3); }},
+    {"a row removed", [](ModelWorkspace& ws) { return ws.remove_row(3); }},
+  };
+  for (const Case& c : cases)
+    for (const bool beyond : {false, true}) {
+      SCOPED_TRACE(std::string(c.what) + (beyond ? ", a box beyond it" : ", nothing beyond it"));
+      const auto ws = ModelWorkspace::create<TestWorkspace>();
+      // A box at (1, 1) covering the cells up to (5, 5).
+      const auto wide = Box::create("W");
+      wide->dh = 4;
+      wide->dv = 4;
+      ws->move_hv(1, 1);
+      ASSERT_TRUE(ws->store(wide));
+      if (beyond) {
+        ws->move_hv(4, 4);
+        ASSERT_TRUE(ws->store(Box::create("B")));
+      }
+      ws->modified = false;
+      const auto proc = CtrlActionProcessor::create();
+      const std::string before = document_of(*ws);
+      EXPECT_TRUE(proc->execute(CtrlDelegateAction::create(ws, [&] { return c.line(*ws); })));
+      EXPECT_EQ(document_of(*ws) != before, beyond);
+      EXPECT_EQ(proc->get_has_undo_stack(), beyond);
+      EXPECT_EQ(ws->modified, beyond);
+    }
+}
+
 TEST(Action, WithDiffClosesTheRecordAndKeepsItWhateverTheResult)
 {
   const auto ws = ModelWorkspace::create<TestWorkspace>();

@@ -177,7 +177,9 @@ CellRange ClsWorkspace::get_drawn_range() const
 
 bool ClsWorkspace::reaches_line(CellDir dir, int32_t index) const
 {
-  if (ModelWorkspace::reaches_line(dir, index))
+  // What covers the line counts, anchored before it or not: a route may
+  // run over it.
+  if (covers_line(dir, index))
     return true;
   // An end may lie where no element is (one whose element went).
   return m_connectors && std::any_of(m_connectors->begin(), m_connectors->end(), [dir, index](const ConnectorPtr& c) {

@@ -19,7 +19,8 @@
 // - an action that reports success but leaves the document as it found
 //   it (CtrlAction::get_has_changes(): its record empty, or its records
 //   taken together, or elements replaced by alike ones, or a line opened
-//   beyond everything; see ModelWorkspace::leaves_as_found()) leaves both
+//   or removed where nothing is anchored on it or beyond; see
+//   ModelWorkspace::leaves_as_found()) leaves both
 //   stacks as they were too: no step is kept that an undo would seem to
 //   take back without effect. Its records are patched back all the same,
 //   so that what they do not count (a kind's routes, the elements that
