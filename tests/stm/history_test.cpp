@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include "model/document_for_test.h"
 #include "stm/doc/transaction.h"
 #include "stm/stm_modes_for_test.h"
 #include "support/test_env.h"
@@ -102,6 +103,40 @@ TEST(StmHistory, NoUndoBringsBackATextEmptiedInTheTextModes)
     EXPECT_EQ(kit.cells(), c.cells);
     expect_every_step_shows_a_change(kit, start);
   }
+}
+
+// A row opened or deleted through a concurrency line across it (which no
+// line edit stretches: it does not run along the rows) moves what lies
+// below; with nothing there the document stays as it was, and the key
+// keeps no step and leaves the document unmodified.
+TEST(StmHistory, ARowThroughALineAcrossItWithNothingBelowIsNoStep)
+{
+  VELKARO_REQUIRE_GTK();
+  struct Case {
+    const char* name;
+    const char* keys; // at (0, 6)
+  };
+  const Case cases[] = {{"opened above (O)", "O"}, {"opened below (o)", "o"}, {"deleted (dd)", "dd"}};
+  for (const Case& c : cases)
+    for (const bool below : {false, true}) {
+      SCOPED_TRACE(std::string(c.name) + (below ? ", a state below" : ", nothing below"));
+      StmKit kit;
+      std::string error;
+      ASSERT_TRUE(load_text(*kit.ws,
+                            R"(<workspace><element_cells><cell h="0" v="0"><beginstate/></cell>)"
+                            R"(<cell h="2" v="5"><concurrent width="2" height="2"/></cell>)" +
+                              std::string(below ? R"(<cell h="0" v="9"><sinkstate/></cell>)" : "") +
+                              "</element_cells></workspace>",
+                            &error))
+        << error;
+      kit.ws->modified = false;
+      const std::string before = kit.doc();
+      kit.go(0, 6);
+      kit.keys(c.keys);
+      EXPECT_EQ(kit.doc() != before, below);
+      EXPECT_EQ(kit.undo_steps(), below ? 1u : 0u);
+      EXPECT_EQ(kit.ws->modified, below);
+    }
 }
 
 } // namespace
