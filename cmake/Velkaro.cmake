@@ -218,7 +218,12 @@ function(velkaro_test folder)
   target_link_libraries(${target} PRIVATE ${ARG_LIBS} ${main} velkaro_test_support velkaro_allocator)
   target_precompile_headers(${target} REUSE_FROM velkaro_test_support)
 
-  set(asan "detect_leaks=${leaks}:abort_on_error=0:halt_on_error=1:suppressions=${PROJECT_SOURCE_DIR}/tests/support/asan.supp")
+  # allocator_release_to_os_interval_ms=-1: the sanitizer's allocator keeps
+  # what is freed instead of handing it back to the kernel every few
+  # seconds; the random scripts, which allocate and free a whole document
+  # at each step, spent a quarter of their time in the page-table flushes
+  # of those hand-backs. Nothing it checks changes.
+  set(asan "detect_leaks=${leaks}:abort_on_error=0:halt_on_error=1:allocator_release_to_os_interval_ms=-1:suppressions=${PROJECT_SOURCE_DIR}/tests/support/asan.supp")
   set(lsan "suppressions=${PROJECT_SOURCE_DIR}/tests/support/lsan.supp:print_suppressions=0")
   set(ubsan "print_stacktrace=1:halt_on_error=1")
   set(env "ASAN_OPTIONS=${asan};LSAN_OPTIONS=${lsan};UBSAN_OPTIONS=${ubsan};NO_AT_BRIDGE=1;GDK_BACKEND=x11;GSETTINGS_BACKEND=memory")

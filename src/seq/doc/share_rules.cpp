@@ -5,100 +5,150 @@
 
 #include "seq/doc/exec_spec.h"
 #include "seq/doc/frag_line.h"
+#include "seq/doc/fragment.h"
+#include "seq/doc/life_head.h"
 #include "seq/doc/life_line.h"
 #include "seq/doc/message.h"
 #include "seq/doc/msg_line.h"
 #include "seq/doc/msg_type.h"
+#include "seq/doc/sep_line.h"
 #include "seq/doc/separator.h"
+#include "seq/doc/text_element.h"
 
 namespace velkaro {
 namespace {
 
+// The sequence classes the rules ask about, as bits of a mask.
+enum ClassBit : unsigned {
+  LIFE_LINE = 1U << 0,
+  EXEC_SPEC = 1U << 1,
+  MSG_TYPE = 1U << 2,
+  MESSAGE = 1U << 3,
+  MSG_LINE = 1U << 4,
+  SEPARATOR = 1U << 5, // a separator's line too
+  FRAG_LINE = 1U << 6,
+};
+
+// The mask of what e is. A test on a crowded cell asks it of each of
+// thousands of elements, where a dynamic_cast per rule walked each one's
+// class hierarchy several times over: a class of the document is found by
+// the address of its type_info, one object per class in a program; any
+// other falls back to the casts.
+unsigned class_bits(const ModelElement& e)
+{
+  struct Known {
+    const std::type_info* type;
+    unsigned bits;
+  };
+  static const std::array<Known, 11> known{{
+    {&typeid(SeqMsgLine), MSG_LINE},
+    {&typeid(SeqMessage), MESSAGE},
+    {&typeid(SeqLifeLine), LIFE_LINE},
+    {&typeid(SeqExecSpec), EXEC_SPEC},
+    {&typeid(SeqMsgType), MSG_TYPE},
+    {&typeid(SeqSeparator), SEPARATOR},
+    {&typeid(SeqSepLine), SEPARATOR},
+    {&typeid(SeqFragLine), FRAG_LINE},
+    {&typeid(SeqTextElement), 0},
+    {&typeid(SeqLifeHead), 0},
+    {&typeid(SeqFragment), 0},
+  }};
+  const std::type_info* type = &typeid(e);
+  for (const Known& k : known)
+    if (k.type == type)
+      return k.bits;
+  unsigned bits = 0;
+  bits |= dynamic_cast<const SeqLifeLine*>(&e) ? LIFE_LINE : 0U;
+  bits |= dynamic_cast<const SeqExecSpec*>(&e) ? EXEC_SPEC : 0U;
+  bits |= dynamic_cast<const SeqMsgType*>(&e) ? MSG_TYPE : 0U;
+  bits |= dynamic_cast<const SeqMessage*>(&e) ? MESSAGE : 0U;
+  bits |= dynamic_cast<const SeqMsgLine*>(&e) ? MSG_LINE : 0U;
+  bits |= dynamic_cast<const SeqSeparator*>(&e) ? SEPARATOR : 0U;
+  bits |= dynamic_cast<const SeqFragLine*>(&e) ? FRAG_LINE : 0U;
+  return bits;
+}
+
+// An element with the mask of what it is.
+struct Classed {
+  const ModelElement& elm;
+  unsigned bits;
+
+  explicit Classed(const ModelElement& e) : elm(e), bits(class_bits(e)) {}
+  bool is(unsigned bit) const { return (bits & bit) != 0; }
+  // Only when is(MSG_LINE) / is(FRAG_LINE).
+  const SeqMsgLine& msg_line() const { return static_cast<const SeqMsgLine&>(elm); }
+  const SeqFragLine& frag_line() const { return static_cast<const SeqFragLine&>(elm); }
+};
+
 // One way in which a visited element may share the cell of the tested one.
-using Clause = bool (*)(const ModelElement& tested, const ModelElement& visited);
+using Clause = bool (*)(const Classed& tested, const Classed& visited);
 
-template <class T>
-bool is_a(const ModelElement&, const ModelElement& v)
+// The document's classes that name these bits are final (a separator's
+// line is a separator), so that being one is being exactly one.
+template <unsigned Bit>
+bool is_a(const Classed&, const Classed& v)
 {
-  return dynamic_cast<const T*>(&v) != nullptr;
+  return v.is(Bit);
 }
 
-template <class T>
-bool exactly(const ModelElement&, const ModelElement& v)
+bool in_process(const Classed&, const Classed& v)
 {
-  return typeid(v) == typeid(T);
-}
-
-bool in_process(const ModelElement&, const ModelElement& v)
-{
-  return v.get_is_in_process();
+  return v.elm.get_is_in_process();
 }
 
 template <int Dir>
-bool frame_line_of_dir(const ModelElement&, const ModelElement& v)
+bool frame_line_of_dir(const Classed&, const Classed& v)
 {
-  return dynamic_cast<const SeqFragLine*>(&v) && v.get_role() == Dir;
+  return v.is(FRAG_LINE) && v.elm.get_role() == Dir;
 }
 
-template <int Dir>
-bool exactly_frame_line_of_dir(const ModelElement& t, const ModelElement& v)
+bool frame_line_across(const Classed& t, const Classed& v)
 {
-  return exactly<SeqFragLine>(t, v) && v.get_role() == Dir;
-}
-
-bool frame_line_across(const ModelElement& t, const ModelElement& v)
-{
-  return dynamic_cast<const SeqFragLine*>(&v) && v.get_role() != t.get_role();
+  return v.is(FRAG_LINE) && v.elm.get_role() != t.elm.get_role();
 }
 
 // For a vertical frame line: what crosses a left or right edge.
-bool across_vertical_edge(const ModelElement& t, const ModelElement& v)
+bool across_vertical_edge(const Classed& t, const Classed& v)
 {
-  return t.get_role() == 1 && (is_a<SeqMsgLine>(t, v) || is_a<SeqSeparator>(t, v));
+  return t.elm.get_role() == 1 && (v.is(MSG_LINE) || v.is(SEPARATOR));
 }
 
 // For a horizontal frame line: what crosses a top or bottom edge.
-bool across_horizontal_edge(const ModelElement& t, const ModelElement& v)
+bool across_horizontal_edge(const Classed& t, const Classed& v)
 {
-  return t.get_role() == 0 && (is_a<SeqLifeLine>(t, v) || is_a<SeqExecSpec>(t, v));
+  return t.elm.get_role() == 0 && (v.is(LIFE_LINE) || v.is(EXEC_SPEC));
 }
 
-bool msg_line_not_tip(const ModelElement&, const ModelElement& v)
+bool msg_line_not_tip(const Classed&, const Classed& v)
 {
-  const auto* line = dynamic_cast<const SeqMsgLine*>(&v);
-  return line && !line->get_is_tip();
+  return v.is(MSG_LINE) && !v.msg_line().get_is_tip();
 }
 
-bool top_left_frame_line(const ModelElement&, const ModelElement& v)
+bool top_left_frame_line(const Classed&, const Classed& v)
 {
-  const auto* line = dynamic_cast<const SeqFragLine*>(&v);
-  return line && line->is_topleft;
+  return v.is(FRAG_LINE) && v.frag_line().is_topleft;
 }
 
-int32_t right_of(const ModelElement& e)
+int32_t right_of(const Classed& e)
 {
-  if (const auto* line = dynamic_cast<const SeqMsgLine*>(&e))
-    return line->get_right();
-  return e.get_role();
+  return e.is(MSG_LINE) ? e.msg_line().get_right() : e.elm.get_role();
 }
 
-bool message_other_direction(const ModelElement& t, const ModelElement& v)
+bool message_other_direction(const Classed& t, const Classed& v)
 {
-  return is_a<SeqMessage>(t, v) && v.get_role() != right_of(t);
+  return v.is(MESSAGE) && v.elm.get_role() != right_of(t);
 }
 
-bool message_same_direction(const ModelElement& t, const ModelElement& v)
+bool message_same_direction(const Classed& t, const Classed& v)
 {
-  return is_a<SeqMessage>(t, v) && v.get_role() == right_of(t);
+  return v.is(MESSAGE) && v.elm.get_role() == right_of(t);
 }
 
 // Two arrows of opposite directions that both end in the cell.
-bool meeting_tip(const ModelElement& t, const ModelElement& v)
+bool meeting_tip(const Classed& t, const Classed& v)
 {
-  const auto* tested = dynamic_cast<const SeqMsgLine*>(&t);
-  const auto* line = dynamic_cast<const SeqMsgLine*>(&v);
-  return tested && line && line->get_right() != tested->get_right() && line->get_is_tip() &&
-         tested->get_is_tip();
+  return t.is(MSG_LINE) && v.is(MSG_LINE) && v.msg_line().get_right() != t.msg_line().get_right() &&
+         v.msg_line().get_is_tip() && t.msg_line().get_is_tip();
 }
 
 struct Row {
@@ -113,29 +163,39 @@ constexpr std::array<Row, 8> share_table{{
     {SeqShareKind::frag_line,
      {in_process, across_vertical_edge, across_horizontal_edge, frame_line_across}},
     {SeqShareKind::separator,
-     {in_process, exactly_frame_line_of_dir<1>, exactly<SeqLifeLine>, exactly<SeqExecSpec>}},
-    {SeqShareKind::life_head_below, {is_a<SeqMsgLine>, is_a<SeqSeparator>, frame_line_of_dir<0>}},
-    {SeqShareKind::life_line, {is_a<SeqMsgLine>, is_a<SeqSeparator>, frame_line_of_dir<0>}},
+     {in_process, frame_line_of_dir<1>, is_a<LIFE_LINE>, is_a<EXEC_SPEC>}},
+    {SeqShareKind::life_head_below, {is_a<MSG_LINE>, is_a<SEPARATOR>, frame_line_of_dir<0>}},
+    {SeqShareKind::life_line, {is_a<MSG_LINE>, is_a<SEPARATOR>, frame_line_of_dir<0>}},
     {SeqShareKind::message,
-     {is_a<SeqLifeLine>, is_a<SeqExecSpec>, is_a<SeqMsgType>, message_other_direction}},
+     {is_a<LIFE_LINE>, is_a<EXEC_SPEC>, is_a<MSG_TYPE>, message_other_direction}},
     {SeqShareKind::msg_line,
-     {is_a<SeqLifeLine>, is_a<SeqExecSpec>, is_a<SeqMsgType>, frame_line_of_dir<1>,
+     {is_a<LIFE_LINE>, is_a<EXEC_SPEC>, is_a<MSG_TYPE>, frame_line_of_dir<1>,
       message_same_direction, meeting_tip}},
 }};
+
+const Row* row_of(SeqShareKind kind)
+{
+  for (const Row& row : share_table)
+    if (row.kind == kind)
+      return &row;
+  return nullptr;
+}
+
+bool may_share(const Row* row, const Classed& tested, const Classed& visited)
+{
+  if (!row)
+    return false;
+  for (Clause clause : row->may_share)
+    if (clause && clause(tested, visited))
+      return true;
+  return false;
+}
 
 } // namespace
 
 bool seq_may_share(SeqShareKind kind, const ModelElement& tested, const ModelElement& visited)
 {
-  for (const Row& row : share_table) {
-    if (row.kind != kind)
-      continue;
-    for (Clause clause : row.may_share)
-      if (clause && clause(tested, visited))
-        return true;
-    break;
-  }
-  return false;
+  return may_share(row_of(kind), Classed(tested), Classed(visited));
 }
 
 void seq_chain_obstacles(SeqShareKind kind, const ModelElement& tested,
@@ -144,8 +204,10 @@ void seq_chain_obstacles(SeqShareKind kind, const ModelElement& tested,
 {
   if (!head)
     return;
+  const Row* row = row_of(kind);
+  const Classed t(tested);
   head->foreach([&](const std::shared_ptr<ModelElement>& e) {
-    if (!seq_may_share(kind, tested, *e))
+    if (!may_share(row, t, Classed(*e)))
       found.push_back(e);
   });
 }
