@@ -326,12 +326,26 @@ step="second window"
 start_app
 expect_title "VelkaroSEQ"
 step="open t.xml"
-keys alt+f o
-open_wid=$(focus_dialog)
-keys ctrl+l
-type_text "$work/t.xml"
-accept_file_dialog "$open_wid" "$work/t.xml"
-wait_until "the open dialog to close" window_count_is 1
+# A dialog still loading the folder it shows may replace what was typed
+# into its entry as the Return comes, and then opens the folder it shows,
+# which the program refuses ("Cannot open /tmp: ... Is a directory", seen
+# on a loaded machine): that refusal closes, and the open is tried again.
+opened_or_refused() { title_is "VelkaroSEQ - t.xml" || window_count_is 2; }
+for attempt in 1 2 3; do
+  keys alt+f o
+  open_wid=$(focus_dialog)
+  keys ctrl+l
+  type_text "$work/t.xml"
+  accept_file_dialog "$open_wid" "$work/t.xml"
+  wait_until "the open dialog to close" opened_or_refused
+  window_count_is 2 || break
+  ((attempt < 3)) || fail "the open dialog opened another file three times"
+  shot "open-refused-$attempt"
+  focus_dialog >/dev/null
+  keys Escape
+  wait_until "the refusal to close" window_count_is 1
+  focus_main
+done
 focus_main
 expect_title "VelkaroSEQ - t.xml"
 shot opened "$main_wid"
