@@ -262,6 +262,18 @@ private:
   test::ClsKit& m_kit;
 };
 
+// Every cell holding an element is a terminal, a typed free text's as a
+// read one's, and every terminal holds an element.
+void expect_terminals_are_the_elements(ClsWorkspace& ws)
+{
+  ws.get_cells()->foreach([&ws](int32_t x, int32_t y, const ModelElement::ElementPtr&) {
+    EXPECT_TRUE(ws.get_terminals().count({x, y})) << CellPos{x, y}.to_string();
+    return true;
+  });
+  for (const CellPos& p : ws.get_terminals())
+    EXPECT_NE(ws.elm_at(p), nullptr) << p.to_string();
+}
+
 void expect_sound(test::ClsKit& kit, const std::string& where)
 {
   SCOPED_TRACE(where);
@@ -282,14 +294,7 @@ void expect_sound(test::ClsKit& kit, const std::string& where)
     EXPECT_EQ(test::cls_drawn(*opened), test::cls_drawn(ws)) << "the saved document opened again";
   }
   test::expect_no_empty_text(kit, where);
-  // Every cell holding an element is a terminal, a typed free text's as a
-  // read one's.
-  ws.get_cells()->foreach([&ws](int32_t x, int32_t y, const ModelElement::ElementPtr&) {
-    EXPECT_TRUE(ws.get_terminals().count({x, y})) << CellPos{x, y}.to_string();
-    return true;
-  });
-  for (const CellPos& p : ws.get_terminals())
-    EXPECT_NE(ws.elm_at(p), nullptr) << p.to_string();
+  expect_terminals_are_the_elements(ws);
   // No routed connector runs over a class or a free text but at its ends.
   ws.get_cells()->foreach([&ws](int32_t x, int32_t y, const ModelElement::ElementPtr&) {
     const CellPos cell{x, y};
@@ -417,12 +422,7 @@ void expect_sound_crowded(test::ClsKit& kit, const std::string& path, test::Read
   auto& ws = *kit.ws;
   test::expect_saved_document_reopens(kit, path, where, &known);
   test::expect_no_empty_text(kit, where);
-  ws.get_cells()->foreach([&ws](int32_t x, int32_t y, const ModelElement::ElementPtr&) {
-    EXPECT_TRUE(ws.get_terminals().count({x, y})) << CellPos{x, y}.to_string();
-    return true;
-  });
-  for (const CellPos& p : ws.get_terminals())
-    EXPECT_NE(ws.elm_at(p), nullptr) << p.to_string();
+  expect_terminals_are_the_elements(ws);
   EXPECT_EQ(ws.get_floating_connector() != nullptr, kit.mode_name() == "CONNECT MODE");
   if (const auto con = kit.ctx->get_focused_connector()) {
     EXPECT_TRUE(ws.get_connectors()->contains(*con));
