@@ -188,5 +188,56 @@ TEST(ClsSegmentLayouterLines, EveryGroupOnceLeavesWhatEveryMemberInTurnLeaves)
   }
 }
 
+// Routes taken again one after the other (replace()), as when every
+// connector over a cell is routed around what was put there, and now and
+// then removed or added: each new route takes the old one's place in the
+// set's order, and each line lists its members in that order, whatever
+// the gaps its removals left and the additions filled.
+TEST(ClsSegmentLayouterLines, RoutesTakenAgainKeepTheirPlaceOnEveryLine)
+{
+  for (unsigned seed = 1; seed <= 40; ++seed) {
+    SCOPED_TRACE("seed " + std::to_string(seed));
+    RandomRoutes random(seed);
+    const auto grid = ModelGrid::create();
+    const auto layouter = ClsSegmentLayouter::create(grid);
+    std::vector<std::vector<SegPtr>> held;
+    for (int r = 0; r < 40; ++r) {
+      held.push_back(random.route());
+      layouter->add_all(held.back());
+    }
+    for (int step = 0; step < 200; ++step) {
+      const int choice = random.pick(8);
+      if (choice == 0 && !held.empty()) {
+        const auto k = held.begin() + random.pick(static_cast<int>(held.size()));
+        layouter->remove_all(*k);
+        held.erase(k);
+      } else if (choice == 1) {
+        held.push_back(random.route());
+        layouter->add_all(held.back());
+      } else if (!held.empty()) {
+        // A run of routes in the set's order, each taken again.
+        const int first = random.pick(static_cast<int>(held.size()));
+        const int last = std::min(static_cast<int>(held.size()), first + 1 + random.pick(12));
+        for (int k = first; k < last; ++k) {
+          std::vector<SegPtr> now = random.route();
+          layouter->replace(held[static_cast<size_t>(k)], now);
+          held[static_cast<size_t>(k)] = std::move(now);
+        }
+      }
+      std::vector<SegPtr> order;
+      for (const auto& route : held)
+        order.insert(order.end(), route.begin(), route.end());
+      ASSERT_EQ(layouter->get_segments(), order) << "step " << step;
+      for (const SegPtr& t : order) {
+        std::vector<SegPtr> line;
+        for (const SegPtr& s : order)
+          if (s->is_seg_collinear(*t))
+            line.push_back(s);
+        ASSERT_EQ(layouter->segments_on_line_of(*t), line) << "step " << step;
+      }
+    }
+  }
+}
+
 } // namespace
 } // namespace velkaro
