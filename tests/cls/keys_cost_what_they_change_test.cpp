@@ -222,5 +222,24 @@ TEST(ClsKeysCostWhatTheyChange, ARemovedClassSearchesOnlyTheRoutesItCouldChange)
   EXPECT_LT(many.searches, 2 * few.searches + 4) << few.searches << " routes searched, then " << many.searches;
 }
 
+// n connectors of the five kinds run both ways between the class A (1, 1)
+// and the free text T (3, 1), over the cell (2, 1): a free text begun
+// there and a class added there each route all n around it, and their
+// undo gives them back. Each route taken again left its line of the
+// layouter's set on its own, moving every later member of that line down:
+// n routes over a line of n cost n * n. Four times the connectors now cost
+// about four times the work.
+TEST(ClsKeysCostWhatTheyChange, ACellEveryConnectorCrossesCostsWhatItsConnectorsDo)
+{
+  VELKARO_REQUIRE_GTK();
+  const std::vector<Keys> keys = {{{2, 1}, "ab<Esc>"}, {{2, 1}, "c"}};
+  const Work few = work_of(test::cls_crowded_document(256).text, {}, keys);
+  const Work many = work_of(test::cls_crowded_document(1024).text, {}, keys);
+  EXPECT_LT(many.searches, 5 * few.searches + 16) << few.searches << " routes searched, then " << many.searches;
+  EXPECT_LT(many.layouts, 5 * few.layouts + 16) << few.layouts << " groups laid out, then " << many.layouts;
+  EXPECT_LT(many.looked_at, 5 * few.looked_at + 64) << few.looked_at << " segments looked at, then "
+                                                     << many.looked_at;
+}
+
 } // namespace
 } // namespace velkaro

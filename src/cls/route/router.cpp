@@ -505,6 +505,7 @@ void ClsRouter::clear()
   m_log_base += m_log.size();
   m_log.clear();
   m_changed.clear();
+  m_found.clear();
 }
 
 } // namespace velkaro

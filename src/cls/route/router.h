@@ -81,6 +81,7 @@
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <memory>
 #include <optional>
 #include <unordered_map>
@@ -184,7 +185,11 @@ public:
   std::shared_ptr<ClsRoute> new_shortest_route(const CellPos& start, const CellPos& goal);
   // The route new_shortest_route(start, goal) gives: earlier itself when it
   // is this router's route for start and goal and the search would still
-  // find it, else a new search.
+  // find it, else a new search. The graph searched is the same as long as
+  // its stamp is, and so is the route: each pair of cells is searched once
+  // while the graph stays as it is, and later calls for the same cells are
+  // handed that route (the connectors between two classes routed again one
+  // after the other share one search).
   std::shared_ptr<const ClsRoute> shortest_route(const CellPos& start, const CellPos& goal,
                                                  const std::shared_ptr<const ClsRoute>& earlier);
   // Whether a search for route's cells now would read the graph as route's
@@ -433,6 +438,11 @@ private:
   // Operations under way, and the cells the outermost has logged.
   int m_edits = 0;
   std::unordered_set<uint64_t> m_edited;
+  // The routes shortest_route() searched on the graph as it is, by their
+  // ends; for the graph of m_found_serial at m_found_stamp, else stale.
+  std::map<std::array<int32_t, 4>, std::shared_ptr<ClsRoute>> m_found;
+  uint64_t m_found_serial = 0;
+  uint64_t m_found_stamp = 0;
   // changed_since() by log position, for the graph at m_changed_at.
   mutable uint64_t m_changed_at = 0;
   mutable std::unordered_map<uint64_t, std::vector<Changed>> m_changed;

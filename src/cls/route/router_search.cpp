@@ -365,7 +365,15 @@ std::shared_ptr<const ClsRoute> ClsRouter::shortest_route(const CellPos& start, 
 {
   if (earlier && earlier->start == start && earlier->goal == goal && still_holds(*earlier))
     return earlier;
-  return new_shortest_route(start, goal);
+  if (m_found_serial != m_serial || m_found_stamp != get_graph_stamp()) {
+    m_found.clear();
+    m_found_serial = m_serial;
+    m_found_stamp = get_graph_stamp();
+  }
+  std::shared_ptr<ClsRoute>& found = m_found[{start.x, start.y, goal.x, goal.y}];
+  if (!found)
+    found = new_shortest_route(start, goal);
+  return found;
 }
 
 std::vector<std::shared_ptr<const ClsRoute>> ClsRouter::shortest_routes(const std::vector<RouteAsked>& asked)

@@ -4,7 +4,6 @@
 #include <atomic>
 #include <optional>
 #include <unordered_map>
-#include <unordered_set>
 
 #include "cls/route/element_rects.h"
 #include "cls/route/related_segments.h"
@@ -75,15 +74,53 @@ const std::vector<ClsSegmentLayouter::SegmentPtr>& ClsSegmentLayouter::get_segme
   return m_ordered;
 }
 
+size_t ClsSegmentLayouter::Line::add(Rank rank, const SegmentPtr& seg)
+{
+  if (m_entries.empty() || m_entries.back().first < rank) {
+    m_entries.emplace_back(rank, seg);
+    return 0;
+  }
+  // The first entry ranking at or after rank; a gap there or just before
+  // takes seg, the order kept (ranks are unique among members, and a gap
+  // keeps the rank of the member it held).
+  const auto at = std::lower_bound(m_entries.begin(), m_entries.end(), rank,
+                                   [](const Entry& entry, Rank r) { return entry.first < r; });
+  for (const auto gap : {at, at == m_entries.begin() ? at : at - 1})
+    if (gap != m_entries.end() && !gap->second) {
+      *gap = {rank, seg};
+      --m_gaps;
+      return 0;
+    }
+  // Those after it move one place up.
+  const auto moved = static_cast<size_t>(m_entries.end() - at);
+  m_entries.emplace(at, rank, seg);
+  return moved;
+}
+
+size_t ClsSegmentLayouter::Line::remove(Rank rank, const ClsSegment& seg)
+{
+  auto at = std::lower_bound(m_entries.begin(), m_entries.end(), rank,
+                             [](const Entry& entry, Rank r) { return entry.first < r; });
+  while (at != m_entries.end() && at->first == rank && at->second.get() != &seg)
+    ++at;
+  if (at == m_entries.end() || at->first != rank)
+    return 0;
+  at->second.reset();
+  if (++m_gaps < m_entries.size() / 2 + 1)
+    return 0;
+  // Half the line is gaps: the members close up, once for all of them.
+  const size_t before = m_entries.size();
+  std::erase_if(m_entries, [](const Entry& entry) { return !entry.second; });
+  m_gaps = 0;
+  return before;
+}
+
 bool ClsSegmentLayouter::add_ranked(const SegmentPtr& seg, Rank rank)
 {
   g_looked_at.fetch_add(1, std::memory_order_relaxed);
   if (!seg || !m_places.emplace(seg.get(), Place{m_segments.size(), rank}).second)
     return false;
-  auto& line = m_lines[line_key(*seg)];
-  const auto at = std::lower_bound(line.begin(), line.end(), rank,
-                                   [](const auto& entry, Rank r) { return entry.first < r; });
-  line.emplace(at, rank, seg);
+  g_looked_at.fetch_add(m_lines[line_key(*seg)].add(rank, seg), std::memory_order_relaxed);
   m_segments.push_back(seg);
   m_ordered_stale = true;
   return true;
@@ -128,13 +165,8 @@ bool ClsSegmentLayouter::remove(const SegmentPtr& seg)
     return false;
   const size_t i = place->index;
   const auto line = m_lines.find(line_key(*seg));
-  auto& members = line->second;
-  const auto at = std::lower_bound(members.begin(), members.end(), place->rank,
-                                   [](const auto& entry, Rank r) { return entry.first < r; });
-  // Those after it move one place down.
-  g_looked_at.fetch_add(static_cast<uint64_t>(members.end() - at), std::memory_order_relaxed);
-  members.erase(at);
-  if (members.empty())
+  g_looked_at.fetch_add(line->second.remove(place->rank, *seg), std::memory_order_relaxed);
+  if (line->second.empty())
     m_lines.erase(line);
   m_places.erase(seg.get());
   const size_t last = m_segments.size() - 1;
@@ -150,40 +182,8 @@ bool ClsSegmentLayouter::remove(const SegmentPtr& seg)
 
 void ClsSegmentLayouter::remove_all(const std::vector<SegmentPtr>& segs)
 {
-  if (segs.size() < 8) {
-    for (const SegmentPtr& s : segs)
-      remove(s);
-    return;
-  }
-  // Many at once (every connector of a class, their runs often on one
-  // line): each line drops those leaving it in one pass, rather than
-  // shifting its members once per removal. The set itself changes as one
-  // removal after the other would change it.
-  std::unordered_map<uint64_t, std::unordered_set<Rank>> leaving;
-  for (const SegmentPtr& seg : segs) {
-    const std::optional<Place> place = seg ? place_of(*seg) : std::nullopt;
-    if (!place)
-      continue;
-    leaving[line_key(*seg)].insert(place->rank);
-    m_places.erase(seg.get());
-    const size_t i = place->index;
-    if (i != m_segments.size() - 1) {
-      m_segments[i] = std::move(m_segments.back());
-      m_places[m_segments[i].get()].index = i;
-    }
-    m_segments.pop_back();
-    m_ordered_stale = true;
-  }
-  for (const auto& entry : leaving) {
-    const auto line = m_lines.find(entry.first);
-    if (line == m_lines.end())
-      continue;
-    const std::unordered_set<Rank>& ranks = entry.second;
-    g_looked_at.fetch_add(line->second.size(), std::memory_order_relaxed);
-    std::erase_if(line->second, [&ranks](const auto& member) { return ranks.contains(member.first); });
-    if (line->second.empty())
-      m_lines.erase(line);
-  }
+  for (const SegmentPtr& s : segs)
+    remove(s);
 }
 
 bool ClsSegmentLayouter::contains(const SegmentPtr& seg) const
@@ -199,8 +199,9 @@ std::vector<ClsSegmentLayouter::SegmentPtr> ClsSegmentLayouter::segments_on_line
   if (line == m_lines.end())
     return found;
   found.reserve(line->second.size());
-  for (const auto& [rank, s] : line->second)
-    found.push_back(s);
+  for (const auto& [rank, s] : line->second.entries())
+    if (s)
+      found.push_back(s);
   return found;
 }
 
@@ -212,10 +213,11 @@ std::shared_ptr<ClsRelatedSegments> ClsSegmentLayouter::new_related_segments(
   // order: those the whole set would offer it, in the same order.
   std::vector<const SegmentPtr*> line;
   if (const auto it = m_lines.find(line_key(*seg)); it != m_lines.end()) {
-    g_looked_at.fetch_add(it->second.size(), std::memory_order_relaxed);
+    g_looked_at.fetch_add(it->second.entries().size(), std::memory_order_relaxed);
     line.reserve(it->second.size());
-    for (const auto& entry : it->second)
-      line.push_back(&entry.second);
+    for (const auto& entry : it->second.entries())
+      if (entry.second)
+        line.push_back(&entry.second);
   }
   return ClsRelatedSegments::create_over(line, seg, m_grid);
 }
@@ -391,7 +393,9 @@ void ClsSegmentLayouter::set_not_laid_out_beside(const std::vector<Span>& left, 
       else
         merged.push_back(r);
     }
-    for (const auto& [rank, held] : line->second) {
+    for (const auto& [rank, held] : line->second.entries()) {
+      if (!held)
+        continue;
       ClsSegment& s = *held;
       const CellRangeIndex r = s.get_range_without_elem();
       // The first merged span that does not end before r starts.

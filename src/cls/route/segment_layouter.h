@@ -20,7 +20,9 @@
 // over the segments of its own line instead of over the whole set: the
 // same members in the same order, since only segments on the target's line
 // can join a group. A segment's place in the set is kept by identity, so
-// that adding and finding one costs the same on a line of thousands. A
+// that adding, finding and removing one cost the same on a line of
+// thousands (routing every connector of a crowded line again takes each of
+// its members off it, and puts the new ones on another, in the set's order). A
 // held segment's cells must not change (a route's segments never do:
 // routing again makes new ones).
 
@@ -77,8 +79,9 @@ public:
   // The group of seg grown over the set (seg need not be in it).
   std::shared_ptr<ClsRelatedSegments> new_related_segments(const SegmentPtr& seg) const;
   // How many segments the layouters of this process have looked at, in
-  // all its life, to find, add, remove (with those a removal moves down
-  // its line) or group segments: what keeping the set costs, for the tests.
+  // all its life, to find, add, remove (with those an addition moves up its
+  // line, and those a line's tidying moves down) or group segments: what
+  // keeping the set costs, for the tests.
   static uint64_t get_segments_looked_at();
   // Builds the group of seg (which drops its members' springs) and lays it
   // out unless every member is laid out already.
@@ -186,8 +189,30 @@ private:
   void add_route(const std::vector<SegmentPtr>& segs, Rank route);
   bool add_ranked(const SegmentPtr& seg, Rank rank);
 
-  // The held segments of each line, ascending by rank.
-  std::unordered_map<uint64_t, std::vector<std::pair<Rank, SegmentPtr>>> m_lines;
+  // The held segments of one line, ascending by rank. A removal leaves a
+  // gap (a null segment keeping its rank) rather than moving every later
+  // member down; an addition fills the gap where its rank falls, or goes
+  // at the end when it ranks last (a route after every other, the routes of
+  // a line taken again in the set's order), and the gaps go all at once
+  // when they are half the line. Either costs the line's length only now
+  // and then, not on every call.
+  class Line {
+  public:
+    using Entry = std::pair<Rank, SegmentPtr>;
+    // Puts seg at rank (not held); how many members it moved.
+    size_t add(Rank rank, const SegmentPtr& seg);
+    // Takes seg, a member at rank, off; how many members it moved.
+    size_t remove(Rank rank, const ClsSegment& seg);
+    bool empty() const { return m_entries.size() == m_gaps; }
+    // Every member in order, gaps and all: a walk skips null segments.
+    const std::vector<Entry>& entries() const { return m_entries; }
+    size_t size() const { return m_entries.size() - m_gaps; }
+
+  private:
+    std::vector<Entry> m_entries;
+    size_t m_gaps = 0;
+  };
+  std::unordered_map<uint64_t, Line> m_lines;
   // Where each held segment stands.
   std::unordered_map<const ClsSegment*, Place> m_places;
 };

@@ -494,6 +494,36 @@ TEST(ClsRouterSearch, ARouteIsSearchedAgainOnlyWhenWhatItsSearchReadChanged)
   EXPECT_NE(router->shortest_route({2, 2}, {8, 6}, fourth), fourth);
 }
 
+// Connectors between the same two cells routed again one after the other,
+// the graph unchanged meanwhile: the first call searches, and the others
+// are handed its route, the one a search finds. A change anywhere in the
+// graph, or the graph cleared and built again, has the pair searched anew.
+TEST(ClsRouterSearch, APairOfCellsIsSearchedOnceWhileTheGraphStaysAsItIs)
+{
+  const auto router = router_on({{2, 2}, {8, 6}, {30, 30}});
+  const auto first = router->shortest_route({2, 2}, {8, 6}, nullptr);
+  // On first's way: first no longer holds.
+  router->add_terminatable_node({5, 4});
+  const uint64_t searches = ClsRouter::get_searches();
+  const auto again = router->shortest_route({2, 2}, {8, 6}, first);
+  for (int i = 0; i < 8; ++i)
+    EXPECT_EQ(router->shortest_route({2, 2}, {8, 6}, i % 2 ? first : nullptr), again);
+  EXPECT_EQ(ClsRouter::get_searches() - searches, 1u);
+  EXPECT_EQ(again->cells, router->new_shortest_route({2, 2}, {8, 6})->cells);
+  // The way back is another pair.
+  EXPECT_NE(router->shortest_route({8, 6}, {2, 2}, nullptr), again);
+  router->add_terminatable_node({40, 40});
+  const auto later = router->shortest_route({2, 2}, {8, 6}, first);
+  EXPECT_NE(later, again);
+  EXPECT_EQ(later->cells, again->cells);
+  router->clear();
+  for (const CellPos& t : std::vector<CellPos>{{2, 2}, {8, 6}, {30, 30}, {5, 4}, {40, 40}})
+    router->add_terminatable_node(t);
+  const auto rebuilt = router->shortest_route({2, 2}, {8, 6}, first);
+  EXPECT_NE(rebuilt, later);
+  EXPECT_EQ(rebuilt->cells, later->cells);
+}
+
 // A route moved with a row opened before it still knows the terminals
 // whose freeing changes it, where they lie now: P stands on the straight
 // line from S to G, which goes round it; E and F keep P's node (a corner of

@@ -78,6 +78,35 @@ private:
   std::vector<ModelElement::ElementPtr> m_elems;
 };
 
+// count random routes, each added to layouter after those it holds.
+std::vector<std::vector<SegPtr>> add_routes(RandomRoutes& random, ClsSegmentLayouter& layouter, int count)
+{
+  std::vector<std::vector<SegPtr>> routes;
+  for (int r = 0; r < count; ++r) {
+    routes.push_back(random.route());
+    layouter.add_all(routes.back());
+  }
+  return routes;
+}
+
+// One of routes, at random, taken out of the layouter and of routes.
+void remove_a_route(RandomRoutes& random, ClsSegmentLayouter& layouter, std::vector<std::vector<SegPtr>>& routes)
+{
+  const auto at = routes.begin() + random.pick(static_cast<int>(routes.size()));
+  layouter.remove_all(*at);
+  routes.erase(at);
+}
+
+// The segments of set on t's line, in set's order.
+std::vector<SegPtr> on_line_of(const std::vector<SegPtr>& set, const ClsSegment& t)
+{
+  std::vector<SegPtr> line;
+  for (const SegPtr& s : set)
+    if (s->is_seg_collinear(t))
+      line.push_back(s);
+  return line;
+}
+
 std::string members_text(const ClsRelatedSegments& g)
 {
   std::string out;
@@ -136,11 +165,7 @@ TEST(ClsSegmentLayouterLines, GroupsGrowOverTheirLineAsOverTheWholeSet)
       std::vector<SegPtr> targets = layouter->get_segments();
       targets.insert(targets.end(), gone.begin(), gone.end());
       for (const SegPtr& t : targets) {
-        std::vector<SegPtr> line;
-        for (const SegPtr& s : layouter->get_segments())
-          if (s->is_seg_collinear(*t))
-            line.push_back(s);
-        ASSERT_EQ(layouter->segments_on_line_of(*t), line);
+        ASSERT_EQ(layouter->segments_on_line_of(*t), on_line_of(layouter->get_segments(), *t));
         const auto fast = layouter->new_related_segments(t);
         const auto plain = ClsRelatedSegments::create(layouter->get_segments(), t, grid);
         ASSERT_EQ(members_text(*fast), members_text(*plain)) << "step " << step;
@@ -156,18 +181,11 @@ TEST(ClsSegmentLayouterLines, EveryGroupOnceLeavesWhatEveryMemberInTurnLeaves)
     RandomRoutes random(seed);
     const auto grid = ModelGrid::create();
     const auto layouter = ClsSegmentLayouter::create(grid);
-    std::vector<std::vector<SegPtr>> routes;
-    for (int r = 0; r < 25; ++r) {
-      routes.push_back(random.route());
-      layouter->add_all(routes.back());
-    }
+    std::vector<std::vector<SegPtr>> routes = add_routes(random, *layouter, 25);
     // A few routes removed, so that the set's order is not the order of
     // adding.
-    for (int k = 0; k < 5; ++k) {
-      const auto at = routes.begin() + random.pick(static_cast<int>(routes.size()));
-      layouter->remove_all(*at);
-      routes.erase(at);
-    }
+    for (int k = 0; k < 5; ++k)
+      remove_a_route(random, *layouter, routes);
     std::vector<SegPtr> all;
     for (const auto& r : routes)
       all.insert(all.end(), r.begin(), r.end());
@@ -185,6 +203,46 @@ TEST(ClsSegmentLayouterLines, EveryGroupOnceLeavesWhatEveryMemberInTurnLeaves)
     }
     layouter->layout_every_group();
     EXPECT_EQ(points_text(all), plain);
+  }
+}
+
+// Routes taken again one after the other (replace()), as when every
+// connector over a cell is routed around what was put there, and now and
+// then removed or added: each new route takes the old one's place in the
+// set's order, and each line lists its members in that order, whatever
+// the gaps its removals left and the additions filled.
+TEST(ClsSegmentLayouterLines, RoutesTakenAgainKeepTheirPlaceOnEveryLine)
+{
+  for (unsigned seed = 1; seed <= 40; ++seed) {
+    SCOPED_TRACE("seed " + std::to_string(seed));
+    RandomRoutes random(seed);
+    const auto grid = ModelGrid::create();
+    const auto layouter = ClsSegmentLayouter::create(grid);
+    std::vector<std::vector<SegPtr>> held = add_routes(random, *layouter, 40);
+    for (int step = 0; step < 200; ++step) {
+      const int choice = random.pick(8);
+      if (choice == 0 && !held.empty()) {
+        remove_a_route(random, *layouter, held);
+      } else if (choice == 1) {
+        held.push_back(random.route());
+        layouter->add_all(held.back());
+      } else if (!held.empty()) {
+        // A run of routes in the set's order, each taken again.
+        const int first = random.pick(static_cast<int>(held.size()));
+        const int last = std::min(static_cast<int>(held.size()), first + 1 + random.pick(12));
+        for (int k = first; k < last; ++k) {
+          std::vector<SegPtr> now = random.route();
+          layouter->replace(held[static_cast<size_t>(k)], now);
+          held[static_cast<size_t>(k)] = std::move(now);
+        }
+      }
+      std::vector<SegPtr> order;
+      for (const auto& route : held)
+        order.insert(order.end(), route.begin(), route.end());
+      ASSERT_EQ(layouter->get_segments(), order) << "step " << step;
+      for (const SegPtr& t : order)
+        ASSERT_EQ(layouter->segments_on_line_of(*t), on_line_of(order, *t)) << "step " << step;
+    }
   }
 }
 
