@@ -117,6 +117,21 @@ TEST(ClsKeysCostWhatTheyChange, ARowOpenedOrRemovedRoutesOnlyWhatReachesIt)
   EXPECT_LT(many.layouts, 2 * few.layouts + 4) << few.layouts << " groups laid out, then " << many.layouts;
 }
 
+// The second row of classes removed, with the connectors that end there.
+// Laying out again the columns of the classes it removed, at the sizes
+// they had, laid out every group linked to a class of those columns:
+// every group of the diagram. The classes there keep their boxes, and only
+// what the removed connectors ran beside is laid out again.
+TEST(ClsKeysCostWhatTheyChange, ARowOfClassesRemovedLaysOutOnlyWhatItChanged)
+{
+  VELKARO_REQUIRE_GTK();
+  const std::vector<Keys> keys = {{{1, 5}, "dd"}};
+  const Work few = work_of(rows_of_classes(4), {}, keys);
+  const Work many = work_of(rows_of_classes(16), {}, keys);
+  EXPECT_LT(many.layouts, 2 * few.layouts + 4) << few.layouts << " groups laid out, then " << many.layouts;
+  EXPECT_LT(many.searches, 2 * few.searches + 4) << few.searches << " routes searched, then " << many.searches;
+}
+
 // Four rows of four classes, eleven empty rows apart, joined down each
 // column (connectors that cross the rows between the classes), and blocks
 // of rows across the whole width opened between the first two rows of

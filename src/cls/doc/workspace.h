@@ -362,6 +362,13 @@ private:
   // Opening count lines would move something of the document out of the
   // grid.
   bool line_blocked(CellDir dir, int32_t index, int32_t count) const;
+  // The column and the row of pos (a coordinate of -1: none) with the
+  // sizes they had before they were laid out again.
+  struct SizedLines {
+    CellPos pos;
+    double width;
+    double height;
+  };
   // What a line edit leaves of the routes, judged before it moves anything
   // (line_routes_before()).
   struct LineRoutes {
@@ -376,12 +383,7 @@ private:
     std::vector<std::shared_ptr<ClsSegment>> removed;
     // The lines laid out again where removed elements stood, with the
     // sizes they had before.
-    struct Resized {
-      CellPos pos;
-      double width;
-      double height;
-    };
-    std::vector<Resized> resized;
+    std::vector<SizedLines> resized;
   };
   // Before a line edit of dir at index moving what lies beyond by delta
   // (its terminals unregistered when it is removed).
@@ -393,10 +395,16 @@ private:
   // (where they stood before it, each end moved with its cell) is laid out
   // again where its group changed.
   void renew_beside_moved(CellDir dir, const LineRoutes& kept, const std::vector<std::shared_ptr<ClsSegment>>& left);
-  // What update_layout() asks of the layouter once the lines of pos were
-  // laid out, their sizes before given: what runs on a line of another
-  // size, or is linked to an element laid out there, laid out again.
-  void mark_lines_laid_out(const CellPos& pos, double width, double height);
+  // What update_layout() asks of the layouter once the lines of each pos
+  // were laid out, their sizes before given: what runs on a line of another
+  // size, or is linked to an element laid out there, laid out again; what
+  // crosses one renewed. One walk of the segments for all of them.
+  // boxes_changed: an element in the lines may have another box though
+  // their sizes stayed (its contents changed). Without it, lines of the
+  // same sizes gave each element in them the box it had (a box follows
+  // from the contents and the cell's size alone): what is linked to those
+  // reads nothing that changed.
+  void mark_lines_laid_out(const std::vector<SizedLines>& lines, bool boxes_changed);
 
   // --- Undo (workspace_patch.cpp).
   // with_states: also every connector's state (the order and the

@@ -291,13 +291,12 @@ bool ClsWorkspace::paste_to(const CellPos& pos)
   // either again while the other has more), with their sizes before the
   // paste: what runs on one whose size changed, or is linked to an element
   // laid out in one, is laid out again at the end.
-  std::vector<CellPos> lines;
-  std::vector<std::pair<double, double>> sizes;
+  std::vector<SizedLines> lines;
   const int32_t w = target.end.x - target.start.x;
   const int32_t h = target.end.y - target.start.y;
   for (int32_t k = 0; k <= std::max(w, h); ++k) {
-    lines.push_back({target.start.x + std::min(k, w), target.start.y + std::min(k, h)});
-    sizes.emplace_back(grid->h->get_size(lines.back().x), grid->v->get_size(lines.back().y));
+    const CellPos at{target.start.x + std::min(k, w), target.start.y + std::min(k, h)};
+    lines.push_back({at, grid->h->get_size(at.x), grid->v->get_size(at.y)});
   }
   {
     m_pasting = true;
@@ -356,8 +355,7 @@ bool ClsWorkspace::paste_to(const CellPos& pos)
   }
   size_lines_range(target);
   const auto& layouter = get_layouter();
-  for (size_t i = 0; i < lines.size(); ++i)
-    mark_lines_laid_out(lines[i], sizes[i].first, sizes[i].second);
+  mark_lines_laid_out(lines, true);
   layouter->layout_not_laid_out_segs();
   layout_labels();
   signal_update();

@@ -2,6 +2,7 @@
 // around changed cells, the segments crossing them spread again, labels
 // placed beside the routes.
 
+#include <algorithm>
 #include <atomic>
 #include <cstdint>
 #include <optional>
@@ -241,8 +242,7 @@ void ClsWorkspace::route_after_line(CellDir dir, const LineRoutes& kept)
   move_layouts(moved);
   const auto& layouter = made_layouter();
   renew_beside_moved(dir, kept, gone);
-  for (const LineRoutes::Resized& r : kept.resized)
-    mark_lines_laid_out(r.pos, r.width, r.height);
+  mark_lines_laid_out(kept.resized, false);
   layouter->layout_not_laid_out_segs();
   // The labels follow the new routes.
   layout_labels();
@@ -324,9 +324,14 @@ bool ClsWorkspace::remove_lines(CellDir dir, int32_t index, int32_t count)
     for (ElementPtr e = head; e; e = e->get_next())
       e->stored = false;
   // The lines now where the removed cells were; their segments and labels
-  // are laid out with the new routes below.
+  // are laid out with the new routes below. The cells of a column of a
+  // block of lines all stand for one cell now: it is laid out once (again,
+  // it would change nothing, and its lines' sizes then would be the new
+  // ones).
   for (const auto& [pos, head] : removed) {
     const CellPos now = shift.moved(pos);
+    if (std::any_of(kept.resized.begin(), kept.resized.end(), [&now](const SizedLines& l) { return l.pos == now; }))
+      continue;
     kept.resized.push_back({now, grid->h->get_size(now.x), grid->v->get_size(now.y)});
     layout_lines(now.x, now.y);
   }
@@ -376,49 +381,55 @@ void ClsWorkspace::update_layout(const CellPos& pos)
   if (m_replaying)
     return;
   const auto& layouter = get_layouter();
-  mark_lines_laid_out(pos, width, height);
+  mark_lines_laid_out({{pos, width, height}}, true);
   layouter->layout_not_laid_out_segs();
   layout_labels();
 }
 
-void ClsWorkspace::mark_lines_laid_out(const CellPos& pos, double width, double height)
+void ClsWorkspace::mark_lines_laid_out(const std::vector<SizedLines>& lines, bool boxes_changed)
 {
-  if (pos.x < 0 && pos.y < 0)
-    return;
-  const auto& layouter = made_layouter();
   // What crosses the lines is laid out again: with both lines (or the one)
   // anywhere along the other axis.
-  CellRange cross{pos, pos};
-  if (pos.x < 0 || pos.y < 0) {
-    cross = {{0, 0}, {CellPos::MAX, CellPos::MAX}};
-    if (pos.x >= 0)
-      cross.start.x = cross.end.x = pos.x;
-    else if (pos.y >= 0)
-      cross.start.y = cross.end.y = pos.y;
-  }
-  const bool same_sizes = (pos.x < 0 || grid->h->get_size(pos.x) == width) &&
-                          (pos.y < 0 || grid->v->get_size(pos.y) == height);
-  // Lines of the same sizes: what crosses them reads nothing of them that
-  // changed but the boxes of the elements laid out in them, so only the
-  // segments linked to those need a layout; the others are laid out as
-  // if new only where their groups changed. Lines of other sizes: what
-  // runs on them is spread again over them; what only ends on them as
-  // well where its group changed, its route ends put again in their
-  // cells.
-  if (same_sizes)
-    layouter->renew_seg_on_cross_area(cross);
-  else
-    layouter->set_seg_laid_out_on_resized_area(cross);
+  ClsSegmentLayouter::CrossLines kept;
+  ClsSegmentLayouter::CrossLines resized;
+  // The elements laid out in the lines, each line's once.
   std::vector<const ModelElement*> laid;
+  std::vector<int32_t> cols;
+  std::vector<int32_t> rows;
   const auto note = [&laid](int32_t, int32_t, const ElementPtr& head) {
     laid.push_back(head.get());
     return true;
   };
-  if (pos.x >= 0)
-    get_cells()->foreach_col(pos.x, note);
-  if (pos.y >= 0)
-    get_cells()->foreach_row(pos.y, note);
-  layouter->set_seg_not_laid_out_linking(laid);
+  const auto first_time = [](std::vector<int32_t>& met, int32_t c) {
+    if (std::find(met.begin(), met.end(), c) != met.end())
+      return false;
+    met.push_back(c);
+    return true;
+  };
+  for (const SizedLines& l : lines) {
+    const CellPos& pos = l.pos;
+    if (pos.x < 0 && pos.y < 0)
+      continue;
+    // Lines of the same sizes: what crosses them reads nothing of them
+    // that changed but the boxes of the elements laid out in them, so only
+    // the segments linked to those need a layout; the others are laid out
+    // as if new only where their groups changed. Lines of other sizes:
+    // what runs on them is spread again over them; what only ends on them
+    // as well where its group changed, its route ends put again in their
+    // cells.
+    const bool same_sizes = (pos.x < 0 || grid->h->get_size(pos.x) == l.width) &&
+                            (pos.y < 0 || grid->v->get_size(pos.y) == l.height);
+    (same_sizes ? kept : resized).add(pos);
+    if (same_sizes && !boxes_changed)
+      continue;
+    if (pos.x >= 0 && first_time(cols, pos.x))
+      get_cells()->foreach_col(pos.x, note);
+    if (pos.y >= 0 && first_time(rows, pos.y))
+      get_cells()->foreach_row(pos.y, note);
+  }
+  if (kept.empty() && resized.empty())
+    return;
+  made_layouter()->mark_lines_laid_out(kept, resized, laid);
 }
 
 void ClsWorkspace::size_lines_range(const CellRange& range)

@@ -431,35 +431,68 @@ void ClsSegmentLayouter::set_seg_laid_out_on_cross_area(const CellRange& range, 
       set_laid_out(*s, value);
 }
 
-void ClsSegmentLayouter::renew_seg_on_cross_area(const CellRange& range)
+namespace {
+
+void add_line(std::vector<int32_t>& lines, int32_t c)
 {
-  for (const SegmentPtr& s : m_segments)
-    if (s->is_laid_out && crosses(*s, range)) {
-      s->is_laid_out = false;
-      s->renewed = true;
-    }
+  const auto at = std::lower_bound(lines.begin(), lines.end(), c);
+  if (at == lines.end() || *at != c)
+    lines.insert(at, c);
 }
 
-void ClsSegmentLayouter::set_seg_laid_out_on_resized_area(const CellRange& range)
+} // namespace
+
+void ClsSegmentLayouter::CrossLines::add(const CellPos& pos)
 {
+  // A cell's range holds its column and its row; a line's holds every
+  // line of the other axis.
+  if (pos.x < 0 || pos.y < 0) {
+    m_every_col = m_every_col || pos.x < 0;
+    m_every_row = m_every_row || pos.y < 0;
+  }
+  if (pos.x >= 0)
+    add_line(m_cols, pos.x);
+  if (pos.y >= 0)
+    add_line(m_rows, pos.y);
+}
+
+bool ClsSegmentLayouter::CrossLines::has(CellDir dir, int32_t c) const
+{
+  const bool h = dir == CellDir::h;
+  const std::vector<int32_t>& lines = h ? m_cols : m_rows;
+  return (h ? m_every_col : m_every_row) || std::binary_search(lines.begin(), lines.end(), c);
+}
+
+bool ClsSegmentLayouter::CrossLines::empty() const
+{
+  return m_cols.empty() && m_rows.empty() && !m_every_col && !m_every_row;
+}
+
+void ClsSegmentLayouter::mark_lines_laid_out(const CrossLines& kept, const CrossLines& resized,
+                                             const std::vector<const ModelElement*>& linked)
+{
+  if (kept.empty() && resized.empty() && linked.empty())
+    return;
+  std::vector<const ModelElement*> elems(linked);
+  std::sort(elems.begin(), elems.end());
+  const auto is_linked = [&elems](const ClsSegment::ElementPtr& e) {
+    return e && std::binary_search(elems.begin(), elems.end(), e.get());
+  };
+  // A range crosses a segment running along axis a when it covers the
+  // segment's line, or the line of an end cell across a.
+  const auto crosses = [](const CrossLines& lines, const ClsSegment& s, CellDir a) {
+    return lines.has(cell_dir_inv(a), s.get_cell_pos_orth()) || lines.has(a, s.start.get(a)) ||
+           lines.has(a, s.end.get(a));
+  };
   for (const SegmentPtr& s : m_segments) {
-    if (s->is_range_collinear(range)) {
+    const CellDir a = s->get_hv();
+    if (resized.has(cell_dir_inv(a), s->get_cell_pos_orth()) || is_linked(s->start_elem) || is_linked(s->end_elem)) {
       set_laid_out(*s, false);
-    } else if (s->is_laid_out && crosses(*s, range)) {
+    } else if (s->is_laid_out && (crosses(kept, *s, a) || crosses(resized, *s, a))) {
       s->is_laid_out = false;
       s->renewed = true;
     }
   }
-}
-
-void ClsSegmentLayouter::set_seg_not_laid_out_linking(const std::vector<const ModelElement*>& elems)
-{
-  const auto linked = [&elems](const ClsSegment::ElementPtr& e) {
-    return e && std::find(elems.begin(), elems.end(), e.get()) != elems.end();
-  };
-  for (const SegmentPtr& s : m_segments)
-    if (linked(s->start_elem) || linked(s->end_elem))
-      set_laid_out(*s, false);
 }
 
 void ClsSegmentLayouter::set_seg_laid_out_on_cross_line(const CellPos& cross_pos, bool value)

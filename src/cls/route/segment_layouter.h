@@ -131,18 +131,43 @@ public:
   void set_seg_laid_out_on_cross_area(const CellRange& range, bool value);
   // The same for the one cell.
   void set_seg_laid_out_on_cross_line(const CellPos& cross_pos, bool value);
-  // Marks the laid-out segments the range crosses (as above) renewed
-  // (ClsSegment::renewed): to be laid out as if new, though nothing their
-  // layout reads changed. For lines laid out again at the same sizes.
-  void renew_seg_on_cross_area(const CellRange& range);
-  // For lines of range that changed size: clears the flag of every segment
-  // running on one of them (its group spreads over the line's size), and
-  // renews the laid-out segments that only end on one (their spreading
-  // reads nothing of it; only where their route ends lie in their end
-  // cells, which a layout that keeps them puts again).
-  void set_seg_laid_out_on_resized_area(const CellRange& range);
-  // Clears the laid-out flag of every segment linked to one of elems.
-  void set_seg_not_laid_out_linking(const std::vector<const ModelElement*>& elems);
+  // Lines of cells, columns and rows, that mark_lines_laid_out() asks
+  // about: each axis a set of coordinates, or every line of it.
+  class CrossLines {
+  public:
+    // The column and the row of pos; a coordinate of -1 stands for every
+    // line of its axis (the cell range of the line of the other one).
+    void add(const CellPos& pos);
+    // Whether the line of dir's axis (a column for h, a row for v) at c is
+    // one of them.
+    bool has(CellDir dir, int32_t c) const;
+    bool empty() const;
+
+  private:
+    // Ascending, each once.
+    std::vector<int32_t> m_cols;
+    std::vector<int32_t> m_rows;
+    bool m_every_col = false;
+    bool m_every_row = false;
+  };
+  // What laying lines out again asks, in one walk of the set, whatever the
+  // number of cells: with the cells' ranges (a cell's, or that of one line
+  // where a coordinate is -1) crossing a segment as in
+  // set_seg_laid_out_on_cross_area(),
+  // - kept: lines laid out again at the same sizes: the laid-out segments
+  //   a cell of them crosses are renewed (ClsSegment::renewed), to be laid
+  //   out as if new, though nothing their layout reads changed;
+  // - resized: lines that changed size: the flag of every segment running
+  //   on one of them is cleared (its group spreads over the line's size),
+  //   and the laid-out segments that only end on one are renewed (their
+  //   spreading reads nothing of it; only where their route ends lie in
+  //   their end cells, which a layout that keeps them puts again);
+  // - linked: the flag of every segment linked to one of these elements is
+  //   cleared.
+  // The same as marking each cell's lines one after the other: a cleared
+  // flag stays cleared whatever comes before or after it.
+  void mark_lines_laid_out(const CrossLines& kept, const CrossLines& resized,
+                           const std::vector<const ModelElement*>& linked);
 
 private:
   using GroupPtr = std::shared_ptr<ClsRelatedSegments>;
