@@ -132,13 +132,17 @@ expect_title() { wait_until "the title \"$1\" (it is \"$(title)\")" title_is "$1
 accept_file_dialog() {
   local wid=$1 text=${2-}
   dialog_gone() { ! windows | grep -qx "$wid"; }
-  local end=$((SECONDS + 15))
+  # The text again only while the dialog has the focus: a dialog that took
+  # the Return may still be closing on a loaded machine, and what is typed
+  # then goes to the editor.
+  dialog_focused() { [ "$(xdotool getwindowfocus 2>/dev/null)" = "$wid" ]; }
+  local end=$((SECONDS + 20))
   until dialog_gone; do
     ((SECONDS < end)) || fail "the file dialog took no Return"
     keys Return
-    local settle=$((SECONDS + 2))
+    local settle=$((SECONDS + 4))
     until dialog_gone || ((SECONDS >= settle)); do sleep 0.1; done
-    if [ -n "$text" ] && ! dialog_gone; then
+    if [ -n "$text" ] && ! dialog_gone && dialog_focused; then
       keys ctrl+a
       type_text "$text"
     fi
