@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <functional>
 #include <memory>
 #include <random>
 #include <string>
@@ -134,13 +135,24 @@ std::string points_text(const std::vector<SegPtr>& segs)
   return out;
 }
 
-TEST(ClsSegmentLayouterLines, GroupsGrowOverTheirLineAsOverTheWholeSet)
+// Runs body on seeds 1 to 40, each with random routes of its own and an
+// empty layouter over a grid of its own, until one fails.
+void for_each_seed(const std::function<void(RandomRoutes& random, const std::shared_ptr<ModelGrid>& grid,
+                                            const std::shared_ptr<ClsSegmentLayouter>& layouter)>& body)
 {
   for (unsigned seed = 1; seed <= 40; ++seed) {
     SCOPED_TRACE("seed " + std::to_string(seed));
     RandomRoutes random(seed);
     const auto grid = ModelGrid::create();
-    const auto layouter = ClsSegmentLayouter::create(grid);
+    body(random, grid, ClsSegmentLayouter::create(grid));
+    if (::testing::Test::HasFailure())
+      return;
+  }
+}
+
+TEST(ClsSegmentLayouterLines, GroupsGrowOverTheirLineAsOverTheWholeSet)
+{
+  for_each_seed([](RandomRoutes& random, const auto& grid, const auto& layouter) {
     std::vector<std::vector<SegPtr>> held;
     std::vector<SegPtr> gone;
     for (int step = 0; step < 60; ++step) {
@@ -171,16 +183,12 @@ TEST(ClsSegmentLayouterLines, GroupsGrowOverTheirLineAsOverTheWholeSet)
         ASSERT_EQ(members_text(*fast), members_text(*plain)) << "step " << step;
       }
     }
-  }
+  });
 }
 
 TEST(ClsSegmentLayouterLines, EveryGroupOnceLeavesWhatEveryMemberInTurnLeaves)
 {
-  for (unsigned seed = 1; seed <= 40; ++seed) {
-    SCOPED_TRACE("seed " + std::to_string(seed));
-    RandomRoutes random(seed);
-    const auto grid = ModelGrid::create();
-    const auto layouter = ClsSegmentLayouter::create(grid);
+  for_each_seed([](RandomRoutes& random, const auto& grid, const auto& layouter) {
     std::vector<std::vector<SegPtr>> routes = add_routes(random, *layouter, 25);
     // A few routes removed, so that the set's order is not the order of
     // adding.
@@ -203,7 +211,7 @@ TEST(ClsSegmentLayouterLines, EveryGroupOnceLeavesWhatEveryMemberInTurnLeaves)
     }
     layouter->layout_every_group();
     EXPECT_EQ(points_text(all), plain);
-  }
+  });
 }
 
 // Routes taken again one after the other (replace()), as when every
@@ -213,11 +221,7 @@ TEST(ClsSegmentLayouterLines, EveryGroupOnceLeavesWhatEveryMemberInTurnLeaves)
 // the gaps its removals left and the additions filled.
 TEST(ClsSegmentLayouterLines, RoutesTakenAgainKeepTheirPlaceOnEveryLine)
 {
-  for (unsigned seed = 1; seed <= 40; ++seed) {
-    SCOPED_TRACE("seed " + std::to_string(seed));
-    RandomRoutes random(seed);
-    const auto grid = ModelGrid::create();
-    const auto layouter = ClsSegmentLayouter::create(grid);
+  for_each_seed([](RandomRoutes& random, const auto&, const auto& layouter) {
     std::vector<std::vector<SegPtr>> held = add_routes(random, *layouter, 40);
     for (int step = 0; step < 200; ++step) {
       const int choice = random.pick(8);
@@ -243,7 +247,7 @@ TEST(ClsSegmentLayouterLines, RoutesTakenAgainKeepTheirPlaceOnEveryLine)
       for (const SegPtr& t : order)
         ASSERT_EQ(layouter->segments_on_line_of(*t), on_line_of(order, *t)) << "step " << step;
     }
-  }
+  });
 }
 
 } // namespace
