@@ -164,7 +164,10 @@ std::vector<ModelElementCells::Placed*>& ModelElementCells::sorted(Line& line) c
   if (line.late.empty())
     return line.elms;
   m_index_work += line.elms.size() + line.late.size();
-  std::sort(line.late.begin(), line.late.end(), before);
+  // A chain stored whole before the last cell of a line comes in its own
+  // order: checked in one pass, not sorted again.
+  if (!std::is_sorted(line.late.begin(), line.late.end(), before))
+    std::sort(line.late.begin(), line.late.end(), before);
   // A few are put in place, each after what the line holds of its order,
   // as a merge would: no new list for one element that came.
   constexpr size_t FEW_LATE = 4;

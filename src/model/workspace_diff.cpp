@@ -1,6 +1,7 @@
 #include "model/workspace_diff.h"
 
 #include <algorithm>
+#include <cstddef>
 #include <optional>
 #include <string>
 #include <unordered_map>
@@ -91,19 +92,48 @@ void ModelWorkspaceDiff::rm_elements(const CellPos& pos, const std::vector<Eleme
   // placed before it stand behind it, as they would once the ones before
   // them had gone. An element stored by this action leaves no trace:
   // before the action it was not there, and after it it is not there
-  // either.
+  // either. The places found in this pass fall, each in front of the ones
+  // found before it, which therefore do not count in it: they join the
+  // taken ones in one merge (a place that is not in front of them is
+  // found again with them joined).
   std::vector<std::optional<Entry>> placed(elms.size());
+  std::vector<int32_t> found;
   for (size_t i = elms.size(); i-- > 0;) {
     VK_CHECK(elms[i] != nullptr);
-    if (!cancel_added(*elms[i]))
-      placed[i] = Entry{elms[i], place_of(pos, *elms[i], taken)};
+    if (cancel_added(*elms[i]))
+      continue;
+    int32_t place = place_of(pos, *elms[i], taken);
+    if (!found.empty() && place >= found.back()) {
+      join_places(taken, found);
+      place = place_of(pos, *elms[i], taken);
+    }
+    found.push_back(place);
+    placed[i] = Entry{elms[i], place};
   }
-  for (const auto& p : placed)
+  join_places(taken, found);
+  for (auto& p : placed)
     if (p)
-      entries.push_back(*p);
+      entries.push_back(std::move(*p));
   taken.count = entries.size();
   if (entries.empty())
     (void)rm->remove(pos.x, pos.y);
+}
+
+void ModelWorkspaceDiff::join_places(Taken& taken, std::vector<int32_t>& found)
+{
+  if (found.empty())
+    return;
+  // None of them is taken already (each is a free place), so the taken
+  // places stay as distinct as they were. Only those after the first of
+  // found move: a cell emptied from its head on, one removal after the
+  // other, appends each place.
+  std::vector<int32_t>& places = taken.places;
+  const auto from = std::upper_bound(places.begin(), places.end(), found.back()) - places.begin();
+  const auto middle = static_cast<std::ptrdiff_t>(places.size());
+  places.insert(places.end(), found.rbegin(), found.rend());
+  std::inplace_merge(places.begin() + from, places.begin() + middle, places.end());
+  m_entries_visited += places.size() - static_cast<size_t>(from);
+  found.clear();
 }
 
 int32_t ModelWorkspaceDiff::start_place(const CellPos& pos, const ModelElement& elm)
@@ -123,7 +153,7 @@ int32_t ModelWorkspaceDiff::start_place(const CellPos& pos, const ModelElement& 
   return place;
 }
 
-int32_t ModelWorkspaceDiff::place_of(const CellPos& pos, const ModelElement& elm, Taken& taken)
+int32_t ModelWorkspaceDiff::place_of(const CellPos& pos, const ModelElement& elm, const Taken& taken)
 {
   // The ones in front of elm that the action removed already are recorded
   // here with their places; they put elm back where it stood among them.
@@ -151,9 +181,6 @@ int32_t ModelWorkspaceDiff::place_of(const CellPos& pos, const ModelElement& elm
       ++place;
     }
   }
-  const auto at = std::upper_bound(taken.places.begin(), taken.places.end(), place);
-  taken.distinct = taken.distinct && (at == taken.places.begin() || *(at - 1) != place);
-  taken.places.insert(at, place);
   return place;
 }
 

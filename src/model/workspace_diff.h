@@ -151,8 +151,9 @@ public:
   // subclass that records more than the base overrides it.
   virtual void assign(const ModelWorkspaceDiff& other);
 
-  // How many recorded entries and places rm_element() has looked at, in all
-  // the record's life: what recording a removal costs, for the tests.
+  // How many recorded entries and places rm_element() has looked at or
+  // moved, in all the record's life: what recording a removal costs, for
+  // the tests.
   uint64_t get_entries_visited() const { return m_entries_visited; }
 
 protected:
@@ -182,8 +183,12 @@ private:
   // none that the action removed before it.
   int32_t start_place(const CellPos& pos, const ModelElement& elm);
   // The place of elm, which stands in the chain at pos behind those
-  // recorded last, when the action began; taken in taken.
-  int32_t place_of(const CellPos& pos, const ModelElement& elm, Taken& taken);
+  // recorded last, when the action began, among the places taken in taken
+  // (it takes none).
+  int32_t place_of(const CellPos& pos, const ModelElement& elm, const Taken& taken);
+  // Adds found, places not taken yet in falling order, to those taken in
+  // taken, in one merge; empties found.
+  void join_places(Taken& taken, std::vector<int32_t>& found);
 
   std::map<std::pair<int32_t, int32_t>, Taken> m_taken;
   // The cell of the entry of each element recorded as added, for the map

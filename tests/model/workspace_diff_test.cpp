@@ -134,6 +134,38 @@ TEST(ModelWorkspaceDiff, RemovedElementsKeepTheirPlacesFromBeforeTheAction)
   }
 }
 
+// Removals recorded a few at a time, as a block records the elements of a
+// cell it takes: each batch, in chain order, finds its places among those
+// taken before it, and undo puts every element back.
+TEST(ModelWorkspaceDiff, RemovalsRecordedTogetherKeepTheirPlacesToo)
+{
+  const auto ws = ModelWorkspace::create<TestWorkspace>();
+  for (const char* name : {"A", "B", "C", "D", "E"})
+    put(*ws, Box::create(name), 3, 3);
+  std::vector<std::shared_ptr<ModelElement>> elms;
+  for (int32_t i = 0; i < 5; ++i)
+    elms.push_back(ws->elm_at({3, 3})->nth(i));
+  const std::string before = document_of(*ws);
+  const auto d = ws->new_diff();
+  // Each batch recorded while its elements stand, then taken away.
+  for (const std::string batch : {"D", "AC", "BE"}) {
+    std::vector<std::shared_ptr<ModelElement>> together;
+    for (const char name : batch)
+      together.push_back(elms[static_cast<size_t>(name - 'A')]);
+    d->rm_elements({3, 3}, together);
+    for (const auto& e : together)
+      ws->remove(e);
+  }
+  EXPECT_EQ(chain_at(*ws, 3, 3), Names{});
+  std::vector<int32_t> places;
+  for (const auto& e : *d->rm->get(3, 3))
+    places.push_back(e.index);
+  EXPECT_EQ(places, (std::vector<int32_t>{3, 0, 2, 1, 4}));
+  ws->patch(*d->reverse());
+  EXPECT_EQ(chain_at(*ws, 3, 3), (Names{"A", "B", "C", "D", "E"}));
+  EXPECT_EQ(document_of(*ws), before);
+}
+
 TEST(ModelWorkspaceDiff, RemovingAnElementStoredByTheSameActionCancelsBoth)
 {
   const auto d = ModelWorkspaceDiff::create();

@@ -184,9 +184,20 @@ std::string nested_boxes(int n)
   return doc + "</element_cells></workspace>\n";
 }
 
+// The entries the records of kit's latest step looked at or moved.
+uint64_t record_work_of_last_step(SeqKit& kit)
+{
+  uint64_t n = 0;
+  const auto& steps = kit.ctx->get_action_proc()->get_undo_stack();
+  for (const CtrlAction* a = steps.empty() ? nullptr : steps.back().get(); a; a = a->get_next_action().get())
+    if (a->get_diff())
+      n += a->get_diff()->get_entries_visited();
+  return n;
+}
+
 // Blocks of the select-cell mode over the cell of n nested boxes and the
 // one right of it: cells opened there and the two cells deleted, each
-// undone, with their work.
+// undone, with their work, and apart the work of the block's record.
 std::map<std::string, uint64_t> blocks_over_boxes(int n)
 {
   SeqKit kit;
@@ -199,6 +210,7 @@ std::map<std::string, uint64_t> blocks_over_boxes(int n)
     kit.go(1, 3);
     kit.keys("vl");
     work[std::string("v l ") + key] = seq_work_of(kit, key);
+    work[std::string("v l ") + key + ", its record"] = record_work_of_last_step(kit);
     EXPECT_EQ(kit.mode_name(), "CELL MODE") << where << ", " << key;
     EXPECT_NE(kit.doc(), before) << where << ", " << key;
     work[std::string("v l ") + key + " undone"] = seq_work_of(kit, "u");
@@ -216,6 +228,25 @@ TEST(SeqBlockEdits, ABlockOverACellOfNestedBoxesWorksInATimeOfTheCell)
 {
   VELKARO_REQUIRE_GTK();
   expect_work_grows_at_most(blocks_over_boxes(512), blocks_over_boxes(2048), 5);
+}
+
+// Fault: the record of such a block took the boxes it removed one by one,
+// from the last on, and kept the places they had taken in order by
+// inserting each in front of the others: every box moved all those placed
+// before it, half a gigabyte at 16,383 boxes and a third of the time of
+// "v l dd" (the work counted no move). Now the places a block takes
+// join the taken ones in one merge. At 1,024 and 4,096 boxes, each block,
+// its record and its undo cost at most about four times as much at four
+// times the boxes.
+TEST(SeqBlockEdits, ABlockOverACellOfNestedBoxesRecordsTheBoxesInATimeOfTheCell)
+{
+  VELKARO_REQUIRE_GTK();
+  const std::map<std::string, uint64_t> few = blocks_over_boxes(1024);
+  const std::map<std::string, uint64_t> many = blocks_over_boxes(4096);
+  for (const auto& [edit, n] : few) {
+    EXPECT_GT(n, 0u) << edit;
+    EXPECT_LE(many.at(edit), 9 * n / 2 + 64) << edit << ": " << n << ", then " << many.at(edit);
+  }
 }
 
 // The elements the latest step of kit's history stored or removed.
