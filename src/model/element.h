@@ -588,14 +588,17 @@ private:
   mutable std::unique_ptr<std::unordered_map<const ModelElement*, size_t>> m_child_places;
   // The size of m_children when it was last rid of dead children.
   size_t m_pruned_size = 0;
-  // m_children was copied from another element's list (dup()).
-  bool m_children_copied = false;
   // The parent whose list this element joined last and has not left: it
   // is in that list. m_ever_listed: it joined some list once.
   std::weak_ptr<ModelElement> m_listed_by;
+  // The flags and the role side by side: a document holds tens of
+  // thousands of elements, each padded to eight bytes between fields.
   bool m_ever_listed = false;
+  // m_children was copied from another element's list (dup()).
+  bool m_children_copied = false;
   // Copied into mirroring scratch cells, its children not yet.
   mutable bool m_children_pending = false;
+  int32_t m_role = 0;
   SerializingWriter* m_writer = nullptr;
   SerializingReader* m_reader = nullptr;
   ElementPtr m_next;
@@ -610,11 +613,10 @@ private:
   mutable uint64_t m_index_epoch = 0;
   std::optional<ModelElementElmPos> m_parent_pos;
   std::weak_ptr<ModelElement> m_latest_copy;
-  int32_t m_role = 0;
   sigc::signal<void(const char*)> m_signal_notify;
-  // first_(): the head and the element's index, valid in m_first_generation.
+  // first_(): the head and the element's index (m_index_memo, last), valid
+  // in m_first_generation.
   mutable const ModelElement* m_first_memo = nullptr;
-  mutable int32_t m_index_memo = 0;
   mutable uint64_t m_first_generation = 0;
   // seek_() on the head: per type, the first element of each role and the
   // first of any role (null: none), valid in m_seek_generation.
@@ -625,6 +627,9 @@ private:
   };
   mutable std::vector<SeekMemo> m_seek_memo;
   mutable uint64_t m_seek_generation = 0;
+  // Last, so that the padding after it is free for a kind's first small
+  // fields (the class element's flags lie there).
+  mutable int32_t m_index_memo = 0;
 };
 
 // ---------------------------------------------------------------------------

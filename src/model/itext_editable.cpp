@@ -47,9 +47,9 @@ int32_t scale(int32_t v, double zoom)
 
 } // namespace
 
-std::shared_ptr<CtrlDataForITextEditable> CtrlDataForITextEditable::copy() const
+std::unique_ptr<CtrlDataForITextEditable> CtrlDataForITextEditable::copy() const
 {
-  auto r = create();
+  auto r = std::make_unique<CtrlDataForITextEditable>();
   if (m_pango_layout)
     r->m_pango_layout = m_pango_layout->copy();
   r->m_text = m_text;

@@ -53,7 +53,7 @@ public:
   // attributes), a new offset point and a new range with the same values,
   // the cursor index and the editing flag. cursor_point_x and the cursor
   // location start at 0.
-  std::shared_ptr<CtrlDataForITextEditable> copy() const;
+  std::unique_ptr<CtrlDataForITextEditable> copy() const;
 
   // The horizontal cursor position, in whole layout pixels, that the text
   // editor keeps across vertical motions.
@@ -70,19 +70,21 @@ private:
   // layout, m_ink is the layout's measurement while the layout is
   // m_ink_layout at serial m_ink_serial (Pango changes the serial with
   // anything that changes the layout, its context's settings included).
+  // (The fields are in an order that leaves no padding between them: every
+  // text of a document holds one record.)
   std::string m_text;
   std::optional<Pango::Rectangle> m_ink;
+  guint m_ink_serial = 0;
   uint64_t m_ink_of = 0;
   const void* m_ink_layout = nullptr;
-  guint m_ink_serial = 0;
   // Where the layout's origin lies in the holder's box.
   Point m_pango_layout_offset;
   int32_t m_cursor_index = 0;
   int32_t m_cursor_point_x = 0;
-  bool m_is_editing = false;
   std::shared_ptr<TextRange> m_text_range;
   // In window pixels, for the input method.
   cairo_rectangle_int_t m_cursor_location{0, 0, 0, 0};
+  bool m_is_editing = false;
 };
 
 class CtrlITextEditable {

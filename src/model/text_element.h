@@ -68,8 +68,9 @@ public:
   // nothing when it fits.
   static std::optional<std::string> too_large(std::string_view text);
 
-  // The XML element name that vwrite() writes.
-  std::string text_tag = "text";
+  // The XML element name that vwrite() writes: a literal, which lives as
+  // long as the program (every text of a document holds the name).
+  const char* text_tag = "text";
   ModelAlign align = ModelAlign::LEFT;
   ModelAlign valign = ModelAlign::CENTER;
 
@@ -126,7 +127,7 @@ protected:
   void read_text(SerializingReader& reader);
 
 private:
-  std::shared_ptr<CtrlDataForITextEditable> m_data = CtrlDataForITextEditable::create();
+  std::unique_ptr<CtrlDataForITextEditable> m_data = std::make_unique<CtrlDataForITextEditable>();
 };
 
 } // namespace velkaro

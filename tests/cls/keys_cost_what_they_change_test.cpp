@@ -117,6 +117,30 @@ TEST(ClsKeysCostWhatTheyChange, ARowOpenedOrRemovedRoutesOnlyWhatReachesIt)
   EXPECT_LT(many.layouts, 2 * few.layouts + 4) << few.layouts << " groups laid out, then " << many.layouts;
 }
 
+// A line opened and removed makes the layouter again from every
+// connector. The one it replaces gives up the place fields of the segments
+// first, so that the new one keeps its places in them: a layouter made
+// beside its predecessor kept every place in a table of its own, a second
+// index of the whole set.
+TEST(ClsKeysCostWhatTheyChange, ALayouterMadeAgainKeepsNoTableOfItsSegments)
+{
+  VELKARO_REQUIRE_GTK();
+  for (const int rows : {4, 16}) {
+    test::ClsKit kit;
+    std::string error;
+    ASSERT_TRUE(test::load_text(*kit.ws, rows_of_classes(rows), &error)) << error;
+    const size_t held = kit.ws->get_layouter()->size();
+    EXPECT_GE(held, static_cast<size_t>(3 * rows));
+    for (const char* keys : {"o", "u", "dd", "u"}) {
+      kit.go(1, keys[0] == 'o' ? 1 : 2);
+      kit.keys(keys);
+      const auto& layouter = kit.ws->get_layouter();
+      EXPECT_EQ(layouter->get_places_kept_aside(), 0u) << keys << " at " << rows << " rows";
+      EXPECT_EQ(layouter->size(), held) << keys << " at " << rows << " rows";
+    }
+  }
+}
+
 // The second row of classes removed, with the connectors that end there.
 // Laying out again the columns of the classes it removed, at the sizes
 // they had, laid out every group linked to a class of those columns:

@@ -60,13 +60,23 @@ TEST(ModelTextElement, NewTextElement)
   EXPECT_EQ(t->get_role(), 1);
   EXPECT_EQ(t->get_text(), "");
   EXPECT_TRUE(t->mono);
-  EXPECT_EQ(t->text_tag, "text");
+  EXPECT_STREQ(t->text_tag, "text");
 
   auto cells = test::TestCells::create();
   test::store(*cells, t, 0, 0);
   const std::string doc = test::document_of(*cells);
   EXPECT_NE(doc.find("<text role=\"1\" align=\"left\" valign=\"centre\""), std::string::npos) << doc;
   EXPECT_EQ(doc.find("center"), std::string::npos);
+}
+
+// A document holds its texts by the ten thousand: a text (made with
+// make_shared, its 16-byte counts block before it) and its editing record
+// (by itself) fill jemalloc's classes of 448 and 160 bytes, where a few
+// bytes more take the next class of 512 and 192.
+TEST(ModelTextElement, ATextAndItsRecordFitTheirAllocationClasses)
+{
+  EXPECT_LE(sizeof(ModelTextElement) + 16, 448u);
+  EXPECT_LE(sizeof(CtrlDataForITextEditable), 160u);
 }
 
 TEST(ModelTextElement, RoleFollowsTheParentLink)
@@ -247,7 +257,7 @@ TEST(ModelTextElement, DupCopiesTextAndAlignmentIntoALayoutOfItsOwn)
   EXPECT_EQ(d->get_text(), "hello");
   EXPECT_EQ(d->align, ModelAlign::RIGHT);
   EXPECT_EQ(d->valign, ModelAlign::TOP);
-  EXPECT_EQ(d->text_tag, "label");
+  EXPECT_STREQ(d->text_tag, "label");
   EXPECT_FALSE(d->mono);
   EXPECT_EQ(d->pos, (CellPos{3, 4}));
   EXPECT_EQ(d->get_selected_text(), "el");

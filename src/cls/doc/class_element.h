@@ -55,11 +55,12 @@ public:
 
   // --- Fields.
 
+  // First: they lie in the padding the base leaves at its end.
+  bool block1_shown = false;
+  bool block2_shown = false;
   TextPtr name_elem;
   TextPtr block1_elem;
   TextPtr block2_elem;
-  bool block1_shown = false;
-  bool block2_shown = false;
   // The text that text editing addresses.
   TextPtr active_text_elem;
 

@@ -96,8 +96,15 @@ const std::shared_ptr<ClsSegmentLayouter>& ClsWorkspace::made_layouter()
 {
   if (m_layouter_stale) {
     // In the order of the set: a group's members, its sort and its end
-    // elements then never depend on the order the segments came in.
+    // elements then never depend on the order the segments came in. The
+    // stale one goes first: it gives the segments' place fields up to the
+    // new one.
+    m_layouter.reset();
     auto layouter = ClsSegmentLayouter::create(grid);
+    size_t count = m_floating_connector ? m_floating_connector->get_segments().size() : 0;
+    for (const ConnectorPtr& c : *m_connectors)
+      count += c->get_segments().size();
+    layouter->reserve(count);
     for (const ConnectorPtr& c : *m_connectors)
       layouter->add_all(c->get_segments());
     if (m_floating_connector)

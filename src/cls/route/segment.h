@@ -42,6 +42,7 @@ namespace velkaro {
 
 class ClsIConnectorTerm;
 class ClsSegment;
+class ClsSegmentLayouter;
 class ClsSpringEdge;
 class ModelElement;
 class ModelGrid;
@@ -221,6 +222,17 @@ private:
   std::vector<SpringPtr> m_left_springs;
   std::vector<SpringPtr> m_right_springs;
   mutable ClsSegmentForm m_form = ClsSegmentForm::undetermined;
+
+  // Where the layouter that holds the segment keeps it: its index in the
+  // layouter's store and its rank in the layouter's order, valid while
+  // m_layouter names that layouter (see ClsSegmentLayouter). Here rather
+  // than in a table of the layouter: a diagram's tens of thousands of
+  // segments each had an entry there, while these fields fill room the
+  // segment's allocation has anyway.
+  friend class ClsSegmentLayouter;
+  uint32_t m_layouter_index = 0;
+  uint64_t m_layouter_rank = 0;
+  const ClsSegmentLayouter* m_layouter = nullptr;
 };
 
 } // namespace velkaro

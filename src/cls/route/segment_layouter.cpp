@@ -39,6 +39,13 @@ std::shared_ptr<ClsSegmentLayouter> ClsSegmentLayouter::create(
 
 ClsSegmentLayouter::ClsSegmentLayouter(const std::shared_ptr<ModelGrid>& grid) : m_grid(grid) {}
 
+ClsSegmentLayouter::~ClsSegmentLayouter()
+{
+  for (const SegmentPtr& s : m_segments)
+    if (s->m_layouter == this)
+      s->m_layouter = nullptr;
+}
+
 uint64_t ClsSegmentLayouter::line_key(const ClsSegment& seg)
 {
   const auto across = static_cast<uint32_t>(seg.get_cell_pos_orth());
@@ -50,10 +57,43 @@ uint64_t ClsSegmentLayouter::get_segments_looked_at() { return g_looked_at.load(
 std::optional<ClsSegmentLayouter::Place> ClsSegmentLayouter::place_of(const ClsSegment& seg) const
 {
   g_looked_at.fetch_add(1, std::memory_order_relaxed);
-  const auto it = m_places.find(&seg);
-  if (it == m_places.end())
+  if (seg.m_layouter == this)
+    return Place{seg.m_layouter_index, seg.m_layouter_rank};
+  if (m_borrowed.empty())
+    return std::nullopt;
+  const auto it = m_borrowed.find(&seg);
+  if (it == m_borrowed.end())
     return std::nullopt;
   return it->second;
+}
+
+void ClsSegmentLayouter::set_place(ClsSegment& seg, const Place& place)
+{
+  // Once in the table, a segment stays there until it leaves the set.
+  const bool own = seg.m_layouter == this ||
+                   (seg.m_layouter == nullptr && (m_borrowed.empty() || !m_borrowed.count(&seg)));
+  if (own) {
+    VK_CHECK(place.index <= UINT32_MAX);
+    seg.m_layouter = this;
+    seg.m_layouter_index = static_cast<uint32_t>(place.index);
+    seg.m_layouter_rank = place.rank;
+  } else {
+    m_borrowed[&seg] = place;
+  }
+}
+
+void ClsSegmentLayouter::drop_place(ClsSegment& seg)
+{
+  if (seg.m_layouter == this)
+    seg.m_layouter = nullptr;
+  else
+    m_borrowed.erase(&seg);
+}
+
+const ClsSegmentLayouter::SegmentPtr& ClsSegmentLayouter::held(const ClsSegment& seg) const
+{
+  const size_t i = seg.m_layouter == this ? seg.m_layouter_index : m_borrowed.at(&seg).index;
+  return m_segments[i];
 }
 
 std::optional<size_t> ClsSegmentLayouter::index_of(const ClsSegment& seg) const
@@ -67,14 +107,14 @@ const std::vector<ClsSegmentLayouter::SegmentPtr>& ClsSegmentLayouter::get_segme
   if (m_ordered_stale) {
     m_ordered = m_segments;
     std::sort(m_ordered.begin(), m_ordered.end(), [this](const SegmentPtr& a, const SegmentPtr& b) {
-      return m_places.at(a.get()).rank < m_places.at(b.get()).rank;
+      return place_of(*a)->rank < place_of(*b)->rank;
     });
     m_ordered_stale = false;
   }
   return m_ordered;
 }
 
-size_t ClsSegmentLayouter::Line::add(Rank rank, const SegmentPtr& seg)
+size_t ClsSegmentLayouter::Line::add(Rank rank, ClsSegment* seg)
 {
   if (m_entries.empty() || m_entries.back().first < rank) {
     m_entries.emplace_back(rank, seg);
@@ -101,11 +141,11 @@ size_t ClsSegmentLayouter::Line::remove(Rank rank, const ClsSegment& seg)
 {
   auto at = std::lower_bound(m_entries.begin(), m_entries.end(), rank,
                              [](const Entry& entry, Rank r) { return entry.first < r; });
-  while (at != m_entries.end() && at->first == rank && at->second.get() != &seg)
+  while (at != m_entries.end() && at->first == rank && at->second != &seg)
     ++at;
   if (at == m_entries.end() || at->first != rank)
     return 0;
-  at->second.reset();
+  at->second = nullptr;
   if (++m_gaps < m_entries.size() / 2 + 1)
     return 0;
   // Half the line is gaps: the members close up, once for all of them.
@@ -117,10 +157,10 @@ size_t ClsSegmentLayouter::Line::remove(Rank rank, const ClsSegment& seg)
 
 bool ClsSegmentLayouter::add_ranked(const SegmentPtr& seg, Rank rank)
 {
-  g_looked_at.fetch_add(1, std::memory_order_relaxed);
-  if (!seg || !m_places.emplace(seg.get(), Place{m_segments.size(), rank}).second)
+  if (!seg || place_of(*seg))
     return false;
-  g_looked_at.fetch_add(m_lines[line_key(*seg)].add(rank, seg), std::memory_order_relaxed);
+  set_place(*seg, Place{m_segments.size(), rank});
+  g_looked_at.fetch_add(m_lines[line_key(*seg)].add(rank, seg.get()), std::memory_order_relaxed);
   m_segments.push_back(seg);
   m_ordered_stale = true;
   return true;
@@ -136,7 +176,7 @@ void ClsSegmentLayouter::add_route(const std::vector<SegmentPtr>& segs, Rank rou
 
 bool ClsSegmentLayouter::add(const SegmentPtr& seg)
 {
-  if (!seg || m_places.count(seg.get()))
+  if (!seg || place_of(*seg))
     return false;
   return add_ranked(seg, m_next_route++ << ROUTE_SHIFT);
 }
@@ -168,12 +208,13 @@ bool ClsSegmentLayouter::remove(const SegmentPtr& seg)
   g_looked_at.fetch_add(line->second.remove(place->rank, *seg), std::memory_order_relaxed);
   if (line->second.empty())
     m_lines.erase(line);
-  m_places.erase(seg.get());
+  drop_place(*seg);
   const size_t last = m_segments.size() - 1;
   if (i != last) {
     // The last segment moves into the gap.
     m_segments[i] = std::move(m_segments.back());
-    m_places[m_segments[i].get()].index = i;
+    ClsSegment& moved = *m_segments[i];
+    set_place(moved, Place{i, place_of(moved)->rank});
   }
   m_segments.pop_back();
   m_ordered_stale = true;
@@ -201,7 +242,7 @@ std::vector<ClsSegmentLayouter::SegmentPtr> ClsSegmentLayouter::segments_on_line
   found.reserve(line->second.size());
   for (const auto& [rank, s] : line->second.entries())
     if (s)
-      found.push_back(s);
+      found.push_back(held(*s));
   return found;
 }
 
@@ -217,7 +258,7 @@ std::shared_ptr<ClsRelatedSegments> ClsSegmentLayouter::new_related_segments(
     line.reserve(it->second.size());
     for (const auto& entry : it->second.entries())
       if (entry.second)
-        line.push_back(&entry.second);
+        line.push_back(&held(*entry.second));
   }
   return ClsRelatedSegments::create_over(line, seg, m_grid);
 }
@@ -260,7 +301,7 @@ void ClsSegmentLayouter::layout_every_group()
   for (size_t i = 0; i < m_segments.size(); ++i) {
     if (grouped[i])
       continue;
-    std::pair<Rank, size_t> last{m_places.at(m_segments[i].get()).rank, i};
+    std::pair<Rank, size_t> last{place_of(*m_segments[i])->rank, i};
     const auto group = new_related_segments(m_segments[i]);
     for (const SegmentPtr& m : group->get_segments()) {
       const std::optional<Place> at = place_of(*m);
@@ -287,7 +328,7 @@ void ClsSegmentLayouter::layout_every_group_as_new()
   std::vector<std::pair<Rank, size_t>> order;
   order.reserve(m_segments.size());
   for (size_t i = 0; i < m_segments.size(); ++i)
-    order.emplace_back(m_places.at(m_segments[i].get()).rank, i);
+    order.emplace_back(place_of(*m_segments[i])->rank, i);
   std::sort(order.begin(), order.end());
   std::vector<bool> grouped(m_segments.size(), false);
   std::vector<GroupPtr> batch;

@@ -19,12 +19,13 @@
 // (axis and coordinate across), in the set's order, so that a group grows
 // over the segments of its own line instead of over the whole set: the
 // same members in the same order, since only segments on the target's line
-// can join a group. A segment's place in the set is kept by identity, so
-// that adding, finding and removing one cost the same on a line of
-// thousands (routing every connector of a crowded line again takes each of
-// its members off it, and puts the new ones on another, in the set's order). A
-// held segment's cells must not change (a route's segments never do:
-// routing again makes new ones).
+// can join a group. A segment's place in the set is kept in the segment
+// itself (a segment that another layouter holds as well, in a table of
+// this one's), so that adding, finding and removing one cost the same on a
+// line of thousands (routing every connector of a crowded line again takes
+// each of its members off it, and puts the new ones on another, in the
+// set's order). A held segment's cells must not change (a route's segments
+// never do: routing again makes new ones).
 
 #include <cstddef>
 #include <cstdint>
@@ -50,6 +51,8 @@ public:
   // Null (with a critical message) without a grid.
   static std::shared_ptr<ClsSegmentLayouter> create(const std::shared_ptr<ModelGrid>& grid);
   explicit ClsSegmentLayouter(const std::shared_ptr<ModelGrid>& grid);
+  // Gives up the places it keeps in its segments.
+  ~ClsSegmentLayouter();
   ClsSegmentLayouter(const ClsSegmentLayouter&) = delete;
   ClsSegmentLayouter& operator=(const ClsSegmentLayouter&) = delete;
 
@@ -67,12 +70,19 @@ public:
   // False when seg was not held.
   bool remove(const SegmentPtr& seg);
   void remove_all(const std::vector<SegmentPtr>& segs);
+  // Room for n segments in all: a set filled at once (a diagram opened)
+  // then holds no room for as many again, as growing one by one leaves.
+  void reserve(size_t n) { m_segments.reserve(n); }
   bool contains(const SegmentPtr& seg) const;
   size_t size() const { return m_segments.size(); }
   // Every held segment, in the set's order (sorted when asked for after a
   // change).
   const std::vector<SegmentPtr>& get_segments() const;
   const std::shared_ptr<ModelGrid>& get_grid() const { return m_grid; }
+  // How many held segments the set keeps the place of in a table of its
+  // own, another layouter keeping its place in them: none unless two
+  // layouters hold the same segments. For the tests.
+  size_t get_places_kept_aside() const { return m_borrowed.size(); }
 
   // --- Layout.
 
@@ -210,6 +220,11 @@ private:
   // Where seg stands; none when the set does not hold it.
   std::optional<Place> place_of(const ClsSegment& seg) const;
   std::optional<size_t> index_of(const ClsSegment& seg) const;
+  // Keeps where seg stands: in seg unless another layouter keeps its place
+  // there (then in m_borrowed).
+  void set_place(ClsSegment& seg, const Place& place);
+  // Forgets where seg, which the set holds, stands.
+  void drop_place(ClsSegment& seg);
   // Adds the segments of route number route, in their order.
   void add_route(const std::vector<SegmentPtr>& segs, Rank route);
   bool add_ranked(const SegmentPtr& seg, Rank rank);
@@ -221,11 +236,13 @@ private:
   // a line taken again in the set's order), and the gaps go all at once
   // when they are half the line. Either costs the line's length only now
   // and then, not on every call.
+  // Entries name their segments without owning them (m_segments does):
+  // a line of the set's every segment is a list of addresses.
   class Line {
   public:
-    using Entry = std::pair<Rank, SegmentPtr>;
+    using Entry = std::pair<Rank, ClsSegment*>;
     // Puts seg at rank (not held); how many members it moved.
-    size_t add(Rank rank, const SegmentPtr& seg);
+    size_t add(Rank rank, ClsSegment* seg);
     // Takes seg, a member at rank, off; how many members it moved.
     size_t remove(Rank rank, const ClsSegment& seg);
     bool empty() const { return m_entries.size() == m_gaps; }
@@ -238,8 +255,12 @@ private:
     size_t m_gaps = 0;
   };
   std::unordered_map<uint64_t, Line> m_lines;
-  // Where each held segment stands.
-  std::unordered_map<const ClsSegment*, Place> m_places;
+  // Where each held segment whose own place fields another layouter keeps
+  // stands (a layouter made anew while the one it replaces still lives);
+  // mostly empty.
+  std::unordered_map<const ClsSegment*, Place> m_borrowed;
+  // The held segment of a line entry, as the set owns it.
+  const SegmentPtr& held(const ClsSegment& seg) const;
 };
 
 } // namespace velkaro

@@ -34,9 +34,9 @@ TEST(ClsClassElement, NewClassShowsOnlyItsName)
 {
   const auto c = ClsClassElement::create();
   EXPECT_EQ(class_state_line(*c), "no name|no name-|no name-|active 0");
-  EXPECT_EQ(c->name_elem->text_tag, "name");
-  EXPECT_EQ(c->block1_elem->text_tag, "block1");
-  EXPECT_EQ(c->block2_elem->text_tag, "block2");
+  EXPECT_STREQ(c->name_elem->text_tag, "name");
+  EXPECT_STREQ(c->block1_elem->text_tag, "block1");
+  EXPECT_STREQ(c->block2_elem->text_tag, "block2");
   EXPECT_EQ(c->name_elem->align, ModelAlign::CENTER);
   EXPECT_EQ(c->block1_elem->align, ModelAlign::LEFT);
   EXPECT_EQ(c->block2_elem->align, ModelAlign::LEFT);
@@ -48,6 +48,14 @@ TEST(ClsClassElement, NewClassShowsOnlyItsName)
   const Rectangle t = class_text_rect(c->name_elem);
   ASSERT_GT(t.width, 0.0);
   EXPECT_EQ(c->get_rect(), (Rectangle{0, 0, t.width + 10, t.height + 10}));
+}
+
+// A class (made with make_shared, its 16-byte counts block before it)
+// fills jemalloc's class of 512 bytes: its flags lie in the padding its
+// base leaves, and a few bytes more would take the next class, of 640.
+TEST(ClsClassElement, AClassFitsItsAllocationClass)
+{
+  EXPECT_LE(sizeof(ClsClassElement) + 16, 512u);
 }
 
 TEST(ClsClassElement, SizeCountsTheShownCompartmentsOnly)

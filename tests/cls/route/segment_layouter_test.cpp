@@ -191,6 +191,60 @@ TEST(ClsSegmentLayouter, TheSetHoldsEachSegmentOnce)
   EXPECT_EQ(log.criticals.size(), 1u);
 }
 
+// Two layouters holding the same segments: each finds them in its own
+// order and lines, whichever keeps its place in the segments, and one
+// taking them off leaves the other's set as it was. The first keeps its
+// places in the segments, the second in a table of its own, given up as
+// its segments leave; once the first is gone, a new one keeps them in the
+// segments again.
+TEST(ClsSegmentLayouter, TwoLayoutersHoldingTheSameSegmentsEachKeepTheirOwnOrder)
+{
+  const auto grid = ModelGrid::create();
+  const auto a = sl_seg({1, 1}, {1, 4});
+  const auto b = sl_seg({1, 2}, {1, 6});
+  const auto c = sl_seg({1, 3}, {1, 5});
+  const auto d = sl_seg({2, 1}, {2, 4});
+  auto first = ClsSegmentLayouter::create(grid);
+  first->add_all({a, b, c});
+  first->add(d);
+  const auto second = ClsSegmentLayouter::create(grid);
+  second->add(c);
+  second->add_all({d, a});
+  second->add(b);
+  EXPECT_EQ(first->get_places_kept_aside(), 0u);
+  EXPECT_EQ(second->get_places_kept_aside(), 4u);
+  EXPECT_EQ(first->get_segments(), (std::vector<SlSeg>{a, b, c, d}));
+  EXPECT_EQ(second->get_segments(), (std::vector<SlSeg>{c, d, a, b}));
+  EXPECT_EQ(first->segments_on_line_of(*c), (std::vector<SlSeg>{a, b, c}));
+  EXPECT_EQ(second->segments_on_line_of(*a), (std::vector<SlSeg>{c, a, b}));
+
+  EXPECT_TRUE(first->remove(a));
+  EXPECT_FALSE(first->contains(a));
+  EXPECT_TRUE(second->contains(a));
+  EXPECT_EQ(second->segments_on_line_of(*a), (std::vector<SlSeg>{c, a, b}));
+  EXPECT_TRUE(second->remove(c));
+  EXPECT_EQ(second->get_places_kept_aside(), 3u);
+  EXPECT_TRUE(first->contains(c));
+  EXPECT_EQ(first->segments_on_line_of(*c), (std::vector<SlSeg>{b, c}));
+  // a, which first no longer holds, goes back to first after b and d: its
+  // place kept by second all the same.
+  EXPECT_TRUE(first->add(a));
+  EXPECT_EQ(first->get_segments(), (std::vector<SlSeg>{b, c, d, a}));
+  EXPECT_EQ(second->get_segments(), (std::vector<SlSeg>{d, a, b}));
+
+  first.reset();
+  EXPECT_EQ(second->get_segments(), (std::vector<SlSeg>{d, a, b}));
+  EXPECT_TRUE(second->remove(d));
+  EXPECT_EQ(second->get_places_kept_aside(), 2u);
+  const auto third = ClsSegmentLayouter::create(grid);
+  third->add_all({a, b, c, d});
+  EXPECT_EQ(third->get_places_kept_aside(), 0u);
+  EXPECT_EQ(third->segments_on_line_of(*a), (std::vector<SlSeg>{a, b, c}));
+  EXPECT_EQ(second->segments_on_line_of(*a), (std::vector<SlSeg>{a, b}));
+  third->remove_all({a, b, c, d});
+  EXPECT_EQ(second->get_segments(), (std::vector<SlSeg>{a, b}));
+}
+
 // A box that notes the threads that asked for its rectangle: a real
 // element's may measure its texts, which only the main thread may.
 class ThreadNotingBox : public test::RouteBoxForTest {

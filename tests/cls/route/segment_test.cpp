@@ -76,6 +76,15 @@ TEST(ClsSegment, AxisDirectionAndRanges)
   }
 }
 
+// A diagram holds its segments by the ten thousand, each made with
+// make_shared (a 16-byte counts block before it): with the place fields
+// its layouter keeps in it, a segment still fills jemalloc's class of 320
+// bytes, which the segment without them took as well.
+TEST(ClsSegment, ASegmentFitsItsAllocationClass)
+{
+  EXPECT_LE(sizeof(ClsSegment) + 16, 320u);
+}
+
 TEST(ClsSegment, RangesLeaveOutTheCellsOfLinkedElements)
 {
   struct Case {
