@@ -157,16 +157,9 @@ TEST(ClsKeysCostWhatTheyChange, ARowOfClassesRemovedLaysOutOnlyWhatItChanged)
 }
 
 // Four rows of four classes, eleven empty rows apart, joined down each
-// column (connectors that cross the rows between the classes), and blocks
-// of rows across the whole width opened between the first two rows of
-// classes and removed there.
-// The select-cell mode opened and removed the lines of a block one by one,
-// each routing and spreading the connectors again: a block of eight rows
-// did four times the work of a block of two. All the rows of a block are
-// one line edit now, and eight cost about what two do.
-TEST(ClsKeysCostWhatTheyChange, ABlockOfRowsCostsWhatOneLineEditDoes)
+// column: connectors that cross the rows between the classes.
+std::string columns_of_classes()
 {
-  VELKARO_REQUIRE_GTK();
   std::string cells;
   std::string connectors;
   for (int j = 0; j < 4; ++j)
@@ -179,21 +172,72 @@ TEST(ClsKeysCostWhatTheyChange, ABlockOfRowsCostsWhatOneLineEditDoes)
       if (j > 0)
         connectors += connector("association", 4 * i + 1, 12 * j - 11, 4 * i + 1, 12 * j + 1);
     }
-  const std::string document = "<workspace><element_cells>" + cells + "</element_cells><connector_set>" +
-                               connectors + "</connector_set></workspace>";
-  const auto block = [&document](int rows) {
-    const std::string down(static_cast<size_t>(rows - 1), 'j');
-    const std::string select = "v" + std::string(13, 'l') + down;
-    const std::string opened = select + "i";
-    const std::string removed = select + "dd";
-    return work_of(document, {}, {{{0, 2}, opened.c_str()}, {{0, 2}, removed.c_str()}});
-  };
-  const Work two = block(2);
-  const Work eight = block(8);
+  return "<workspace><element_cells>" + cells + "</element_cells><connector_set>" + connectors +
+         "</connector_set></workspace>";
+}
+
+// A block of rows across the whole width of columns_of_classes() from
+// (0, 2) on, selected, then opened ("i"), and then removed ("dd").
+struct BlockOfRows {
+  explicit BlockOfRows(int rows)
+      : select("v" + std::string(13, 'l') + std::string(static_cast<size_t>(rows - 1), 'j')),
+        opened(select + "i"), removed(select + "dd")
+  {
+  }
+  std::vector<Keys> keys() const { return {{{0, 2}, opened.c_str()}, {{0, 2}, removed.c_str()}}; }
+
+  std::string select;
+  std::string opened;
+  std::string removed;
+};
+
+// Blocks of rows across the whole width opened between the first two rows
+// of classes and removed there.
+// The select-cell mode opened and removed the lines of a block one by one,
+// each routing and spreading the connectors again: a block of eight rows
+// did four times the work of a block of two. All the rows of a block are
+// one line edit now, and eight cost about what two do.
+TEST(ClsKeysCostWhatTheyChange, ABlockOfRowsCostsWhatOneLineEditDoes)
+{
+  VELKARO_REQUIRE_GTK();
+  const std::string document = columns_of_classes();
+  const Work two = work_of(document, {}, BlockOfRows(2).keys());
+  const Work eight = work_of(document, {}, BlockOfRows(8).keys());
   EXPECT_LT(eight.searches, 2 * two.searches + 4) << two.searches << " routes searched, then " << eight.searches;
   EXPECT_LT(eight.layouts, 2 * two.layouts + 4) << two.layouts << " groups laid out, then " << eight.layouts;
   EXPECT_LT(eight.looked_at, 2 * two.looked_at + 16) << two.looked_at << " segments looked at, then "
                                                       << eight.looked_at;
+}
+
+// The same blocks, counted in the changes the route graph logs (its
+// stamp). The router moved its graph a line at a time, each line an
+// operation of its own logging every node beyond it again: a block of
+// eight rows logged four times what two did, and a block of 64 rows on a
+// diagram of 1,000 classes overflowed the log, so that no route searched
+// before it held afterwards, even where the block and its undo left the
+// graph as it was. The block is one operation of the router now, logging
+// each cell it changes once: where a node moves from and where it goes,
+// at most twice the nodes beyond the block, however many rows it has.
+TEST(ClsKeysCostWhatTheyChange, ABlockOfRowsLogsEachCellOfTheRouteGraphOnce)
+{
+  VELKARO_REQUIRE_GTK();
+  const auto logged = [](int rows) {
+    test::ClsKit kit;
+    std::string error;
+    EXPECT_TRUE(test::load_text(*kit.ws, columns_of_classes(), &error)) << error;
+    const uint64_t start = kit.ws->get_router()->get_graph_stamp();
+    const BlockOfRows block(rows);
+    for (const Keys& k : block.keys()) {
+      kit.go(k.at.x, k.at.y);
+      kit.keys(k.keys);
+      kit.keys("u");
+    }
+    return kit.ws->get_router()->get_graph_stamp() - start;
+  };
+  const uint64_t two = logged(2);
+  const uint64_t eight = logged(8);
+  EXPECT_GT(two, 0u);
+  EXPECT_LT(eight, 3 * two) << two << " changes logged for two rows, then " << eight;
 }
 
 // n connectors from B (9, 5) end at A (1, 1), running down past the rows

@@ -268,9 +268,7 @@ bool ClsWorkspace::insert_lines(CellDir dir, int32_t index, int32_t count)
   m_connectors->insert_line(dir, index, count);
   cells->insert_line(dir, index, count);
   cells->update_moved_pos();
-  // Line by line: the router moves its graph with one line whole.
-  for (int32_t i = 0; i < count; ++i)
-    m_router->insert_line(dir, index, 1);
+  m_router->insert_lines(dir, index, count);
   shift_terminals(dir, index, count);
   if (!is_tmp)
     grid->get(dir)->ins(index, count);
@@ -304,8 +302,7 @@ bool ClsWorkspace::remove_lines(CellDir dir, int32_t index, int32_t count)
       },
       count);
   layouter_changed();
-  for (int32_t i = 0; i < count; ++i)
-    m_router->remove_line(dir, index, 1);
+  m_router->remove_lines(dir, index, count);
   shift_terminals(dir, index, -count);
   if (!is_tmp)
     grid->get(dir)->rm(index, count);

@@ -471,6 +471,22 @@ void ClsRouter::rm_terminatable_node_at(CellDir dir, int32_t index, int32_t coun
     rm_terminatable_node(p);
 }
 
+void ClsRouter::insert_lines(CellDir dir, int32_t index, int32_t count)
+{
+  // One operation: a cell the lines change one after the other is logged
+  // once, as it looked before the first.
+  const Edit edit(*this);
+  for (int32_t i = 0; i < count; ++i)
+    insert_line(dir, index, 1);
+}
+
+void ClsRouter::remove_lines(CellDir dir, int32_t index, int32_t count)
+{
+  const Edit edit(*this);
+  for (int32_t i = 0; i < count; ++i)
+    remove_line(dir, index, 1);
+}
+
 void ClsRouter::insert_row(int32_t index, int32_t count, const CellFunc&)
 {
   shift_node_at(CellDir::v, index, count);

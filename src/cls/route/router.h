@@ -67,7 +67,11 @@
 // Rows and columns: the router replaces the line operations of the cell map
 // whole (the callbacks handed to them are ignored). The node map is never
 // shifted; one registration per terminal cell beyond the line moves, and
-// the nodes follow the registrations.
+// the nodes follow the registrations. insert_lines() and remove_lines()
+// move the graph one line after the other in one operation: each cell is
+// logged once, however many of the lines change it, so that a block of
+// lines fills the log about as one line does, and the routes it leaves as
+// they were still hold afterwards.
 //
 // Positions: a registration must lie in 0..CellPos::MAX on both axes. The
 // router refuses any other with a warning; a line operation that would move
@@ -159,6 +163,10 @@ public:
   // lies in index .. index + count - 1.
   void rm_terminatable_node_at(CellDir dir, int32_t index, int32_t count);
 
+  // The line operation of one line of dir at index (insert_line(),
+  // remove_line() with a count of 1) count times over, as one operation.
+  void insert_lines(CellDir dir, int32_t index, int32_t count);
+  void remove_lines(CellDir dir, int32_t index, int32_t count);
   void insert_row(int32_t index, int32_t count, const CellFunc& moved) override;
   void insert_col(int32_t index, int32_t count, const CellFunc& moved) override;
   void remove_row(int32_t index, int32_t count, const CellFunc& removed,
