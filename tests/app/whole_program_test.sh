@@ -70,9 +70,14 @@ fail() {
 wait_until() {
   local what=$1
   shift
-  local end=$((SECONDS + 30))
+  within 30 "$@" || fail "timed out waiting for $what"
+}
+# Whether the command succeeds within the seconds given.
+within() {
+  local end=$((SECONDS + $1))
+  shift
   until "$@"; do
-    ((SECONDS < end)) || fail "timed out waiting for $what"
+    ((SECONDS < end)) || return 1
     sleep 0.1
   done
 }
@@ -334,6 +339,8 @@ step="open t.xml"
 # into its entry as the Return comes, and then opens the folder it shows,
 # which the program refuses ("Cannot open /tmp: ... Is a directory", seen
 # on a loaded machine): that refusal closes, and the open is tried again.
+# So is an open after which the dialog closed and nothing came (seen once
+# under a full load, the path typed presumably lost as the dialog closed).
 opened_or_refused() { title_is "VelkaroSEQ - t.xml" || window_count_is 2; }
 for attempt in 1 2 3; do
   keys alt+f o
@@ -341,7 +348,12 @@ for attempt in 1 2 3; do
   keys ctrl+l
   type_text "$work/t.xml"
   accept_file_dialog "$open_wid" "$work/t.xml"
-  wait_until "the open dialog to close" opened_or_refused
+  if ! within 30 opened_or_refused; then
+    ((attempt < 3)) || fail "the open dialog closed three times without opening t.xml"
+    shot "open-lost-$attempt"
+    focus_main
+    continue
+  fi
   window_count_is 2 || break
   ((attempt < 3)) || fail "the open dialog opened another file three times"
   shot "open-refused-$attempt"
