@@ -138,7 +138,7 @@ function(velkaro_library folder)
     target_compile_options(velkaro_${name} PRIVATE $<$<CONFIG:Check>:-O1>)
   endif()
   if(VELKARO_SANITIZE AND name IN_LIST VELKARO_CHECK_COVERAGE_ROOMS)
-    target_compile_options(velkaro_${name} PRIVATE ${VELKARO_COVERAGE_FLAGS})
+    target_compile_options(velkaro_${name} PRIVATE -fsanitize-coverage=${VELKARO_COVERAGE})
   endif()
   target_include_directories(velkaro_${name} PUBLIC ${PROJECT_SOURCE_DIR}/src)
   target_compile_options(velkaro_${name} PRIVATE ${VELKARO_WARNINGS})
@@ -153,6 +153,21 @@ function(velkaro_library folder)
       set_property(GLOBAL PROPERTY VELKARO_PCH_HOLDER_${key} velkaro_${name})
     endif()
   endif()
+endfunction()
+
+# What -fsanitize=fuzzer-no-link instruments: the coverage libFuzzer reads.
+set(VELKARO_COVERAGE inline-8bit-counters,indirect-calls,trace-cmp,pc-table)
+
+# velkaro_png_writer_uncovered(): the PNG writer, in the targets of the
+# calling folder, optimised and without coverage. It goes over every pixel
+# of an export, and so does its compression: with the coverage counters and
+# -O0 a wide image took the time of a hang (a class at column 49,000: 39 s
+# in a fuzz target, under a second under the sanitizers alone), and nothing
+# about a document's reading lies in its loops.
+function(velkaro_png_writer_uncovered)
+  set_source_files_properties(${PROJECT_SOURCE_DIR}/src/view/png_writer.cpp PROPERTIES
+    SKIP_UNITY_BUILD_INCLUSION ON SKIP_PRECOMPILE_HEADERS ON
+    COMPILE_OPTIONS "-fno-sanitize-coverage=${VELKARO_COVERAGE};-O2")
 endfunction()
 
 # velkaro_reuse_pch(<target> <headers>...): target reuses the precompiled
