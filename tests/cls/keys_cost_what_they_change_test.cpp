@@ -6,6 +6,8 @@
 // document back.
 
 #include <cstdint>
+#include <fstream>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -16,6 +18,7 @@
 #include "cls/route/related_segments.h"
 #include "cls/route/router.h"
 #include "cls/route/segment_layouter.h"
+#include "cls_diagram.h"
 #include "model/document_for_test.h"
 #include "support/test_env.h"
 
@@ -138,6 +141,82 @@ TEST(ClsKeysCostWhatTheyChange, ALayouterMadeAgainKeepsNoTableOfItsSegments)
       EXPECT_EQ(layouter->get_places_kept_aside(), 0u) << keys << " at " << rows << " rows";
       EXPECT_EQ(layouter->size(), held) << keys << " at " << rows << " rows";
     }
+  }
+}
+
+// n rows of n classes, two cells apart, the first and the last class of
+// each row joined: each connector runs along a row, and its search spreads
+// over the rows around it, across the whole diagram.
+std::string long_rows_of_classes(int n)
+{
+  std::string cells;
+  std::string connectors;
+  for (int j = 0; j < n; ++j) {
+    for (int i = 0; i < n; ++i)
+      cells += class_cell(2 * i + 1, 2 * j + 1, std::string("C").append(std::to_string(j)) + "_" + std::to_string(i));
+    connectors += connector("association", 1, 2 * j + 1, 2 * n - 1, 2 * j + 1);
+  }
+  return "<workspace><element_cells>" + cells + "</element_cells><connector_set>" + connectors +
+         "</connector_set></workspace>";
+}
+
+// A row opened across the middle of the diagram, between two rows of
+// classes. Every connector's search had read the line, so every connector
+// was searched again; but the routes that keep off the line, searched
+// across it or not, are found again as they were, moved with it. Only the
+// routes beside the line are searched: as many on 16 rows of classes as
+// on 8.
+TEST(ClsKeysCostWhatTheyChange, ARowOpenedAcrossTheDiagramSearchesOnlyTheRoutesBesideIt)
+{
+  VELKARO_REQUIRE_GTK();
+  const auto searched = [](int n) {
+    const Work w = work_of(long_rows_of_classes(n), {}, {{{0, 2 * (n / 2)}, "O"}});
+    return w.searches;
+  };
+  const uint64_t few = searched(8);
+  const uint64_t many = searched(16);
+  EXPECT_LE(few, 4u);
+  EXPECT_LE(many, few + 2) << few << " routes searched, then " << many;
+}
+
+// The generated diagram of n classes on a grid, with connectors between
+// random pairs (cls_diagram.h), as saved.
+std::string grid_of_classes(int n)
+{
+  test::TempDir dir;
+  std::string error;
+  EXPECT_TRUE(cls_write_diagram(cls_plan_diagram(n, ClsPlacement::grid), dir.file("grid.xml"), error)) << error;
+  std::ifstream in(dir.file("grid.xml"), std::ios::binary);
+  std::ostringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+// A row opened across the middle of a diagram whose connectors join random
+// classes, between two rows of them: every search spreads over much of the
+// diagram and reads the line. A route that keeps off the line is found
+// again as it was, moved with it, and one that crosses it where its search
+// would cross afterwards, on the line out of its start, taken across the
+// opened row: only the routes that cross it elsewhere, about half, are
+// searched again, where every route was.
+TEST(ClsKeysCostWhatTheyChange, ARowOpenedAcrossRandomConnectorsSearchesOnlyTheRoutesCrossingIt)
+{
+  VELKARO_REQUIRE_GTK();
+  const auto searched = [](int n, const char* keys) {
+    // The middle row of the side of ceil(sqrt(n)) classes, between two
+    // rows of classes.
+    int side = 1;
+    while (side * side < n)
+      ++side;
+    return work_of(grid_of_classes(n), {}, {{{0, 2 * (side / 2)}, keys}}).searches;
+  };
+  for (const char* keys : {"O", "o"}) {
+    SCOPED_TRACE(keys);
+    // 96 and 384 connectors.
+    const uint64_t few = searched(64, keys);
+    const uint64_t many = searched(256, keys);
+    EXPECT_LT(few, 67u) << few << " routes searched, then " << many;
+    EXPECT_LT(many, 268u) << few << " routes searched, then " << many;
   }
 }
 

@@ -279,6 +279,7 @@ void expect_sound(test::ClsKit& kit, const std::string& where)
   SCOPED_TRACE(where);
   auto& ws = *kit.ws;
   EXPECT_EQ(test::cls_router_vs_fresh(ws), "");
+  EXPECT_EQ(test::cls_routes_vs_fresh(ws), "");
   EXPECT_EQ(test::cls_layout_problems(ws), "");
   // The scripts' diagrams are small: every line has room for its runs, and
   // no two connectors' runs are drawn at one place (runs that reach the

@@ -47,11 +47,16 @@
 // Lines. Inserting or removing a row or column moves classes, terminals,
 // connector ends and the grid together, then routes every connector again
 // and lays everything out, labels included. Where a connector's search
-// read only the graph before the line, or only the graph beyond it, the
-// search would find the same route again, moved with the line
-// (ClsRouter::route_moves_by()): its segments move with their cells, where
-// they were spread, and only the connectors whose search reaches the line
-// are searched again. What was spread beside those, and the lines laid out
+// read only the graph before the line, or only the graph beyond it, or,
+// for lines opened where the route graph parts cleanly, its route keeps
+// off the line, the search would find the same route again, moved with
+// the line (ClsRouter::route_moves_by()): its segments move with their
+// cells, where they were spread. A route that crosses the one node line
+// lines opened double, on the line out of its start, is taken across them
+// (ClsRouter::crossing_of()); only the other connectors are searched
+// again. Undo puts back the routes a record kept, renewed in the router's
+// log (ClsRouter::renewed()), so that they hold through any number of
+// edits undone. What was spread beside those, and the lines laid out
 // again where elements left, are laid out again; every other group is
 // where laying everything out would put it. A line operation that would
 // push an element, a terminal or a connector end out of the grid is
@@ -72,6 +77,7 @@
 #include "cls/doc/connector_state.h"
 #include "cls/doc/connectors.h"
 #include "cls/doc/workspace_diff.h"
+#include "cls/route/route.h"
 #include "common/cell_pos.h"
 #include "common/cell_range.h"
 #include "model/workspace.h"
@@ -378,6 +384,10 @@ private:
     // How far each connector's route moves with the line (0: it stays);
     // the connectors not named are routed again.
     std::unordered_map<const ClsAbstractConnectorElement*, int32_t> moves;
+    // The connectors whose routes cross the line lines opened double where
+    // the search would cross it afterwards (ClsRouter::crossing_of()):
+    // taken over the opened lines instead of searched again.
+    std::unordered_map<const ClsAbstractConnectorElement*, ClsRouteCrossing> crossings;
     // The segments of the connectors removed with the line, where they
     // stood before the edit.
     std::vector<std::shared_ptr<ClsSegment>> removed;

@@ -65,10 +65,14 @@ ClsWorkspace::LineRoutes ClsWorkspace::line_routes_before(CellDir dir, int32_t i
   (void)get_layouter();
   for (const ConnectorPtr& c : *m_connectors) {
     const auto& route = c->searched_route;
-    if (route && route->start == c->start && route->goal == c->end)
-      if (const std::optional<int32_t> by = m_router->route_moves_by(*route, dir, index, delta))
-        if (c->holds_route(*route))
-          kept.moves.emplace(c.get(), *by);
+    if (!route || !(route->start == c->start) || !(route->goal == c->end))
+      continue;
+    if (const std::optional<int32_t> by = m_router->route_moves_by(*route, dir, index, delta)) {
+      if (c->holds_route(*route))
+        kept.moves.emplace(c.get(), *by);
+    } else if (const auto crossing = m_router->crossing_of(*route, dir, index, delta)) {
+      kept.crossings.emplace(c.get(), *crossing);
+    }
   }
   return kept;
 }
@@ -159,20 +163,27 @@ void ClsWorkspace::route_after_line(CellDir dir, const LineRoutes& kept)
   // The routes that do not move with the line, searched together.
   std::vector<ClsAbstractConnectorElement*> asked;
   for (const ConnectorPtr& c : *m_connectors)
-    if (!kept.moves.count(c.get()))
+    if (!kept.moves.count(c.get()) && !kept.crossings.count(c.get()))
       asked.push_back(c.get());
   const auto routes = routes_of(asked);
   size_t next_route = 0;
   for (const ConnectorPtr& c : *m_connectors) {
     const auto it = kept.moves.find(c.get());
     if (it == kept.moves.end()) {
-      // Searched again: where it runs as before, moved with the line, its
-      // runs move with their cells, where they were spread (the groups
-      // spread together with a run routed again are laid out again where
-      // they changed; a run across the line reads nothing of the lines
-      // along it); elsewhere they are new, even over cells of the same
-      // numbers, whose lines may be others now.
-      const auto& route = routes[next_route++];
+      // Searched again, or taken over the opened lines: where it runs as
+      // before, moved with the line, its runs move with their cells, where
+      // they were spread (the groups spread together with a run routed
+      // again are laid out again where they changed; a run across the line
+      // reads nothing of the lines along it); elsewhere they are new, even
+      // over cells of the same numbers, whose lines may be others now.
+      const auto crossing = kept.crossings.find(c.get());
+      std::shared_ptr<const ClsRoute> route;
+      if (crossing == kept.crossings.end()) {
+        route = routes[next_route++];
+      } else {
+        route = m_router->crossed_route(*c->searched_route, dir, kept.index, kept.delta, crossing->second);
+        c->searched_route = route;
+      }
       if (!runs_as_before(c->get_segments(), *route, {dir, kept.index, kept.delta})) {
         gone.insert(gone.end(), c->get_segments().begin(), c->get_segments().end());
         c->update_route(*route);
@@ -181,7 +192,7 @@ void ClsWorkspace::route_after_line(CellDir dir, const LineRoutes& kept)
       if (c->holds_route(*route))
         continue;
     } else {
-      c->searched_route = m_router->moved_route(*c->searched_route, dir, it->second);
+      c->searched_route = m_router->moved_route(*c->searched_route, dir, kept.index, kept.delta, it->second);
       if (it->second == 0)
         continue;
     }

@@ -315,6 +315,11 @@ void ClsWorkspace::patch(const ModelWorkspaceDiff& diff)
   // Routes, positions and terminals go to the record's far side, the rest
   // back to where they were.
   restore(pre, cls ? cls->to.get() : nullptr, lines_moved);
+  // The routes put back were searched before the record and its reverse
+  // changed the graph, which the log may soon no longer cover.
+  for (const ConnectorPtr& c : *m_connectors)
+    if (c->searched_route && c->searched_route->start == c->start && c->searched_route->goal == c->end)
+      c->searched_route = m_router->renewed(c->searched_route);
   get_cells()->update_moved_pos();
   signal_update();
 }

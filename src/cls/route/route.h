@@ -9,6 +9,7 @@
 // the router can tell later whether the same search would still find it
 // (ClsRouter::shortest_route()).
 
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -20,6 +21,16 @@
 namespace velkaro {
 
 class ClsSegment;
+
+// Where a route crosses the one node line lines opened double
+// (ClsRouter::crossing_of()): the line, the index in the route's cells of
+// its cell there on the line out of the start, where it turns to the copy
+// on the goal's side, and whether the start lies before the line.
+struct ClsRouteCrossing {
+  int64_t line = -1;
+  size_t turn = 0;
+  bool start_before = true;
+};
 
 class ClsRoute {
 public:

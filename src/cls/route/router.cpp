@@ -91,9 +91,11 @@ void ClsRouter::log_change(const CellPos& cell, const ClsRouteNode* before)
   if (m_edits > 0 && !m_edited.insert(key).second)
     return;
   if (m_log.size() >= LOG_LIMIT) {
-    // Routes searched before now are searched again.
-    m_log_base += m_log.size();
-    m_log.clear();
+    // The older half goes: routes searched before the half left are
+    // searched again, the others still hold (a move of the half left each
+    // LOG_LIMIT / 2 changes).
+    m_log.erase(m_log.begin(), m_log.begin() + LOG_LIMIT / 2);
+    m_log_base += LOG_LIMIT / 2;
   }
   m_log.push_back({cell, before ? look_of(*before) : NodeLook{}});
 }

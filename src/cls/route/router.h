@@ -60,8 +60,10 @@
 // dozen at most, beyond which any terminal it read counts, so that what
 // the routes keep grows with their number alone), and the others' freeing
 // leaves it found. The log
-// keeps the latest LOG_LIMIT changes; a route older than the log is
-// searched again. Before the first search of a graph (a diagram's cells
+// keeps the latest LOG_LIMIT changes at most and half of them at least
+// (full, it drops the older half); a route older than the log is searched
+// again, and routes handed out again or put back by an undo are renewed
+// (renewed()) so that they do not grow older than it. Before the first search of a graph (a diagram's cells
 // registered as it opens) nothing is kept: no route could read it.
 //
 // Rows and columns: the router replaces the line operations of the cell map
@@ -203,6 +205,15 @@ public:
   // Whether a search for route's cells now would read the graph as route's
   // search did (so find the same route).
   bool still_holds(const ClsRoute& route) const;
+  // route, or, when it still holds and more than a quarter of LOG_LIMIT
+  // changes came since its stamp, a copy of it stamped now (the changes
+  // since its stamp left what it read as it was, or freed terminals it
+  // does not name): a route that keeps holding, renewed each time it is
+  // handed out or an undo puts it back, never grows older than the log
+  // (which always keeps the latest half of LOG_LIMIT) while fewer changes
+  // than a quarter of it come between, and one is copied once in a quarter
+  // of the log at most.
+  std::shared_ptr<const ClsRoute> renewed(const std::shared_ptr<const ClsRoute>& route) const;
   // How many changes the graph has seen.
   uint64_t get_graph_stamp() const { return m_log_base + m_log.size(); }
 
@@ -215,14 +226,60 @@ public:
   // read the same there afterwards, moved or not. So do delta lines opened
   // at index one after the other (from index + 1 on), and -delta lines
   // removed at index one after the other (from index + 1 - delta on).
-  // How far the route's search moves with the line operation, asked before
-  // it: 0 when what the search read lies before the line, delta when it lies
-  // beyond; nothing when the route no longer holds (still_holds()) or what
-  // it read reaches the line or the edge of the grid.
+  //
+  // Lines opened where a node line stands that terminals on both sides of
+  // it reach part it in two, one before the lines and one beyond: the graph
+  // is the one before with such lines doubled (the nodes of a node line are
+  // those of every other, the graph being the product of its node rows and
+  // columns), and every weight stays where the lines take it (a doubled
+  // line holds no end). A path of the graph afterwards is one of the graph
+  // before, lengthened by a link for each time it crosses from one copy of
+  // a doubled line to the other, and the search takes equally cheap nodes
+  // in an order that follows from their costs, the directions of the links
+  // and the order of the lines, all of which the opening keeps. So:
+  // - a route whose cells and ends all lie two lines or more before the
+  //   line (from index + 1 on beyond it) costs what it did while every other
+  //   costs as much or more: it is the one a search finds afterwards, moved
+  //   with its cells, whatever its search read across the line, as long as
+  //   no doubled line holds a terminal;
+  // - where one line is doubled, a route whose ends lie on either side of
+  //   it, off the line out of each other, and which crosses it once, on the
+  //   line out of its start (crossing_of()), costs a link more: crossing
+  //   there costs the least a way across can (a fifth of the links beside
+  //   it along a column, half along a row), so it is the cheapest route
+  //   afterwards, and every other as cheap crosses there too, so that the
+  //   order of equally cheap ones is the one before: it is the one a
+  //   search finds, the copy of the line after its turn on the goal's side
+  //   (crossed_route()).
+  // What such a route's search would read afterwards lies in what it read,
+  // stretched over the lines, and two node lines further on every side
+  // (three for columns: it may go on to nodes of the route's cost, or above
+  // it by what the crossing adds, a few links of the lines out of the ends
+  // further); which freed terminals would change it is not known, so any
+  // among what it read counts (bumped_all).
+  // (Both need every terminal the operation moves registered once: the
+  // operation moves one registration of a cell.)
+  // How far the route moves with the line operation, asked before it: 0
+  // when what the search read, or for lines opened where the graph parts
+  // cleanly the route's cells and ends, lie before the line, delta when they
+  // lie beyond; nothing when the route no longer holds (still_holds()) or it
+  // reaches the line or the edge of the grid.
   std::optional<int32_t> route_moves_by(const ClsRoute& route, CellDir dir, int32_t index, int32_t delta) const;
-  // After the line operation: route moved by `by` along dir, as a search
-  // on the graph as it is now would find it (route_moves_by() told so).
-  std::shared_ptr<ClsRoute> moved_route(const ClsRoute& route, CellDir dir, int32_t by) const;
+  // After the line operation of delta lines at index: route moved by `by`
+  // along dir, as a search on the graph as it is now would find it
+  // (route_moves_by() told so), with what its search would read.
+  std::shared_ptr<ClsRoute> moved_route(const ClsRoute& route, CellDir dir, int32_t index, int32_t delta,
+                                        int32_t by) const;
+  // Where a route crosses the one line lines opened double, asked before
+  // the opening: the doubled line and the index in route.cells of its cell
+  // on the line out of the start (where it turns to the other copy).
+  using Crossing = ClsRouteCrossing;
+  // Nothing unless the route holds and crosses as the rule above says.
+  std::optional<Crossing> crossing_of(const ClsRoute& route, CellDir dir, int32_t index, int32_t delta) const;
+  // After the opening: the route crossing_of() told, as a search on the
+  // graph as it is now would find it.
+  std::shared_ptr<ClsRoute> crossed_route(const ClsRoute& route, CellDir dir, int32_t index, int32_t delta,
+                                          const Crossing& crossing) const;
   // How many searches the routers of this process have made, in all its
   // life: what routing costs, for the tests.
   static uint64_t get_searches();
@@ -311,6 +368,40 @@ private:
   // from the grid's far edge: then no block reaches the line and the
   // nodes beyond it move as the registrations do.
   bool shift_node_map(CellDir dir, int32_t index, int32_t count);
+  // What a line operation of delta lines of dir at index does to the
+  // graph: whether every terminal it moves is registered once (the graph
+  // beyond the line then moves whole), and, for lines opened, whether the
+  // graph afterwards is the one before with some node lines doubled, none
+  // holding a terminal, and the order of the lines kept. Worked out once
+  // for the graph as it is and one operation, however many routes ask.
+  struct LineMove {
+    bool singly = false;
+    bool splits_cleanly = false;
+    // Where it splits cleanly, the one node line it doubles; -1 for none or
+    // several.
+    int64_t doubled = -1;
+  };
+  LineMove line_move(CellDir dir, int32_t index, int32_t delta) const;
+  mutable std::array<uint64_t, 5> m_line_move_key{};
+  mutable LineMove m_line_move;
+  // 0 when route's cells lie two lines or more before line index of dir,
+  // delta when they lie beyond it; nothing when they reach it.
+  static std::optional<int32_t> side_of_cells(const ClsRoute& route, CellDir dir, int32_t index, int32_t delta);
+  // Whether what route's search read lies two lines or more before line
+  // index of dir, or beyond the lines the operation of delta lines changes.
+  static bool read_before_or_beyond(const ClsRoute& route, CellDir dir, int32_t index, int32_t delta);
+  // For a route searched across lines opened and moved or crossed with
+  // them, now that they are: what its search read stretched over them and
+  // two node lines wider every way, any freed terminal there counting, at
+  // the graph as it is.
+  void stretch_read(ClsRoute& route, CellDir dir, int32_t index, int32_t delta) const;
+  // The node line of dir's axis next past c in step's way (1 or -1), c
+  // when there is none; the terminal lines behind it kept for the graph as
+  // it is.
+  int32_t node_line_past(CellDir dir, int32_t c, int step) const;
+  mutable std::array<std::vector<int32_t>, 2> m_terminal_lines;
+  mutable uint64_t m_terminal_lines_at = UINT64_MAX;
+  mutable uint64_t m_terminal_lines_of = 0;
   // What a search can read of the node at a cell: whether there is one,
   // its terminal flag and the cells its links lead to ((-1, -1): none).
   struct NodeLook {

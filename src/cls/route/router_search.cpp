@@ -5,6 +5,7 @@
 #include <atomic>
 #include <cmath>
 #include <cstddef>
+#include <map>
 #include <unordered_set>
 #include <vector>
 
@@ -360,11 +361,21 @@ bool ClsRouter::still_holds(const ClsRoute& route) const
   return log_covers(route) && holds_despite(route, changed_since(route.graph_stamp));
 }
 
+std::shared_ptr<const ClsRoute> ClsRouter::renewed(const std::shared_ptr<const ClsRoute>& route) const
+{
+  if (!route || route->graph_router != m_serial || route->graph_stamp + LOG_LIMIT / 4 >= get_graph_stamp() ||
+      !still_holds(*route))
+    return route;
+  auto copy = std::make_shared<ClsRoute>(*route);
+  copy->graph_stamp = get_graph_stamp();
+  return copy;
+}
+
 std::shared_ptr<const ClsRoute> ClsRouter::shortest_route(const CellPos& start, const CellPos& goal,
                                                           const std::shared_ptr<const ClsRoute>& earlier)
 {
   if (earlier && earlier->start == start && earlier->goal == goal && still_holds(*earlier))
-    return earlier;
+    return renewed(earlier);
   if (m_found_serial != m_serial || m_found_stamp != get_graph_stamp()) {
     m_found.clear();
     m_found_serial = m_serial;
@@ -406,6 +417,9 @@ std::vector<std::shared_ptr<const ClsRoute>> ClsRouter::shortest_routes(const st
     }
     routes[i] = search_route(*m_helpers[worker], a.start, a.goal);
   });
+  for (size_t i = 0; i < asked.size(); ++i)
+    if (routes[i] == asked[i].earlier)
+      routes[i] = renewed(routes[i]);
   // The helpers' fields of every node would stay beside the graph until
   // the next call: a large diagram opened keeps them through its layout.
   // Given up, not emptied: an empty vector keeps its room.
@@ -424,6 +438,87 @@ size_t ClsRouter::get_helper_fields_kept() const
   return kept;
 }
 
+ClsRouter::LineMove ClsRouter::line_move(CellDir dir, int32_t index, int32_t delta) const
+{
+  const std::array<uint64_t, 5> key{get_graph_stamp(), m_serial, static_cast<uint64_t>(dir),
+                                    static_cast<uint32_t>(index), static_cast<uint32_t>(delta)};
+  if (m_line_move_key == key)
+    return m_line_move;
+  m_line_move_key = key;
+  m_line_move = {};
+  // A line operation moves one registration of a terminal cell: one
+  // registered more often stays as well.
+  std::vector<int32_t> terminal_lines;
+  bool singly = true;
+  m_term_counts->foreach([&](int32_t x, int32_t y, const TermCounts::Value& n) {
+    const int32_t c = dir == CellDir::h ? x : y;
+    terminal_lines.push_back(c);
+    singly = c < index || *n == 1;
+    return singly;
+  });
+  if (!singly)
+    return m_line_move;
+  m_line_move.singly = true;
+  if (delta <= 0)
+    return m_line_move;
+  // The node lines are the terminal lines and those next to them (the
+  // graph is the product of its node rows and node columns: every terminal
+  // row meets every terminal column in a generator cell), and a link joins
+  // neighbouring node lines. A node line after the opening comes from the
+  // line it stands on when a terminal before the opened lines reaches it,
+  // else from the line delta before.
+  std::sort(terminal_lines.begin(), terminal_lines.end());
+  terminal_lines.erase(std::unique(terminal_lines.begin(), terminal_lines.end()), terminal_lines.end());
+  // Blocks cut off by the far edge do not move with their terminals.
+  if (!terminal_lines.empty() && int64_t{terminal_lines.back()} + delta > CellPos::MAX - 2)
+    return m_line_move;
+  const auto terminal_before = [&terminal_lines](int64_t c) {
+    return std::binary_search(terminal_lines.begin(), terminal_lines.end(), c);
+  };
+  const auto terminal_after = [&](int64_t c) {
+    return (c < index && terminal_before(c)) || (c >= int64_t{index} + delta && terminal_before(c - delta));
+  };
+  std::map<int64_t, int> lines_from;
+  std::map<int64_t, int64_t> comes_from;
+  for (const int32_t t : terminal_lines) {
+    const int64_t moved = t < index ? t : int64_t{t} + delta;
+    for (int64_t k = -1; k <= 1; ++k) {
+      if (t + k >= 0)
+        lines_from.emplace(t + k, 0);
+      if (moved + k >= 0)
+        comes_from.emplace(moved + k, 0);
+    }
+  }
+  // Every line after comes from a line before, in the same order, and
+  // keeps its terminals; a line before becomes one line, or two that hold
+  // none.
+  int64_t last = INT64_MIN;
+  for (auto& [c, was] : comes_from) {
+    bool stays = false;
+    for (int64_t t = c - 1; t <= c + 1; ++t)
+      stays = stays || (t < index && terminal_before(t));
+    was = stays ? c : c - delta;
+    const auto it = lines_from.find(was);
+    if (it == lines_from.end() || was < last || terminal_after(c) != terminal_before(was))
+      return m_line_move;
+    ++it->second;
+    last = was;
+  }
+  int64_t doubled = -1;
+  int doubled_lines = 0;
+  for (const auto& [c, count] : lines_from) {
+    if (count < 1 || count > 2 || (count == 2 && terminal_before(c)))
+      return m_line_move;
+    if (count == 2) {
+      doubled = c;
+      ++doubled_lines;
+    }
+  }
+  m_line_move.splits_cleanly = true;
+  m_line_move.doubled = doubled_lines == 1 ? doubled : -1;
+  return m_line_move;
+}
+
 std::optional<int32_t> ClsRouter::route_moves_by(const ClsRoute& route, CellDir dir, int32_t index,
                                                  int32_t delta) const
 {
@@ -439,12 +534,189 @@ std::optional<int32_t> ClsRouter::route_moves_by(const ClsRoute& route, CellDir 
   std::optional<int32_t> by;
   if (int64_t{read.end} <= int64_t{index} - 2)
     by = 0;
-  else if (int64_t{read.start} >= int64_t{index} + (delta > 0 ? 1 : 1 - int64_t{delta}))
-    by = delta;
+  else if (read_before_or_beyond(route, dir, index, delta))
+    by = line_move(dir, index, delta).singly ? std::optional<int32_t>(delta) : std::nullopt;
+  else if (delta > 0 && line_move(dir, index, delta).splits_cleanly)
+    by = side_of_cells(route, dir, index, delta);
   return by && still_holds(route) ? by : std::nullopt;
 }
 
-std::shared_ptr<ClsRoute> ClsRouter::moved_route(const ClsRoute& route, CellDir dir, int32_t by) const
+bool ClsRouter::read_before_or_beyond(const ClsRoute& route, CellDir dir, int32_t index, int32_t delta)
+{
+  const CellRangeIndex read = route.searched.get_range_index(dir);
+  return int64_t{read.end} <= int64_t{index} - 2 ||
+         int64_t{read.start} >= int64_t{index} + (delta > 0 ? 1 : 1 - int64_t{delta});
+}
+
+std::optional<int32_t> ClsRouter::side_of_cells(const ClsRoute& route, CellDir dir, int32_t index, int32_t delta)
+{
+  // The ends too: the cells of a route that finds no way hold the goal
+  // alone.
+  int64_t first = std::min(route.start.get(dir), route.goal.get(dir));
+  int64_t last = std::max(route.start.get(dir), route.goal.get(dir));
+  for (const CellPos& c : route.cells) {
+    first = std::min<int64_t>(first, c.get(dir));
+    last = std::max<int64_t>(last, c.get(dir));
+  }
+  if (last <= int64_t{index} - 2)
+    return 0;
+  if (first >= int64_t{index} + 1)
+    return delta;
+  return std::nullopt;
+}
+
+std::optional<ClsRouter::Crossing> ClsRouter::crossing_of(const ClsRoute& route, CellDir dir, int32_t index,
+                                                          int32_t delta) const
+{
+  if ((dir != CellDir::h && dir != CellDir::v) || delta <= 0 || route.cells.size() < 2 ||
+      !(route.cells.front() == route.start) || !(route.cells.back() == route.goal))
+    return std::nullopt;
+  const CellDir across = dir == CellDir::h ? CellDir::v : CellDir::h;
+  // On a line of neither end, crossing the line out of the start costs
+  // the same as the links beside it: no cheaper way across to compare with.
+  if (route.start.get(across) == route.goal.get(across))
+    return std::nullopt;
+  const int64_t a = route.start.get(dir);
+  const int64_t b = route.goal.get(dir);
+  // Cheap tests first: the ends on either side of the lines, the route
+  // through the line out of its start.
+  if (!((a < int64_t{index} - 1 && b > index) || (a > index && b < int64_t{index} - 1)))
+    return std::nullopt;
+  const LineMove& move = line_move(dir, index, delta);
+  if (!move.splits_cleanly || move.doubled < 0 || a == move.doubled || b == move.doubled)
+    return std::nullopt;
+  const int64_t line = move.doubled;
+  if ((a < line) == (b < line))
+    return std::nullopt;
+  // One run of cells on the line, entered from the start's side and left
+  // to the goal's, through the line out of the start.
+  Crossing crossing;
+  size_t first = route.cells.size();
+  size_t last = 0;
+  for (size_t i = 0; i < route.cells.size(); ++i) {
+    const CellPos& c = route.cells[i];
+    const int64_t at = c.get(dir);
+    if (at == line) {
+      if (first < route.cells.size() && last + 1 != i)
+        return std::nullopt;
+      first = std::min(first, i);
+      last = i;
+      if (c.get(across) == route.start.get(across))
+        crossing.turn = i;
+      continue;
+    }
+    const bool start_side = (at < line) == (a < line);
+    if (start_side != (first == route.cells.size()))
+      return std::nullopt;
+  }
+  if (first == route.cells.size() || crossing.turn < first || crossing.turn > last)
+    return std::nullopt;
+  crossing.line = line;
+  crossing.start_before = a < line;
+  if (!still_holds(route))
+    return std::nullopt;
+  return crossing;
+}
+
+std::shared_ptr<ClsRoute> ClsRouter::crossed_route(const ClsRoute& route, CellDir dir, int32_t index, int32_t delta,
+                                                   const Crossing& crossing) const
+{
+  auto moved = std::make_shared<ClsRoute>(route);
+  const int64_t line = crossing.line;
+  // Off the line every cell goes where the lines take it; on it, the cells
+  // up to the turn lie on the copy on the start's side, those after on the
+  // other, and the route crosses between them at the turn.
+  const auto shift = [dir, index, delta](CellPos& p) {
+    if (p.get(dir) >= index)
+      p.set(dir, p.get(dir) + delta);
+  };
+  const int64_t before_copy = line;
+  const int64_t beyond_copy = line + delta;
+  const int64_t start_copy = crossing.start_before ? before_copy : beyond_copy;
+  const int64_t goal_copy = crossing.start_before ? beyond_copy : before_copy;
+  moved->cells.clear();
+  moved->cells.reserve(route.cells.size() + 1);
+  for (size_t i = 0; i < route.cells.size(); ++i) {
+    CellPos c = route.cells[i];
+    if (c.get(dir) != line) {
+      shift(c);
+      moved->cells.push_back(c);
+      continue;
+    }
+    c.set(dir, static_cast<int32_t>(i <= crossing.turn ? start_copy : goal_copy));
+    moved->cells.push_back(c);
+    if (i == crossing.turn) {
+      c.set(dir, static_cast<int32_t>(goal_copy));
+      moved->cells.push_back(c);
+    }
+  }
+  shift(moved->start);
+  shift(moved->goal);
+  stretch_read(*moved, dir, index, delta);
+  return moved;
+}
+
+void ClsRouter::stretch_read(ClsRoute& route, CellDir dir, int32_t index, int32_t delta) const
+{
+  // What the search read spans the line: it spans the lines opened as
+  // well.
+  CellRange& read = route.searched;
+  if (read.start.get(dir) > index)
+    read.start.set(dir, read.start.get(dir) + delta);
+  if (read.end.get(dir) >= index - 1)
+    read.end.set(dir, read.end.get(dir) + delta);
+  // A search afterwards reads what this one did, but may go on to nodes
+  // of the route's cost, or above it by as much as a crossing of the lines
+  // adds (a link of the line out of the start, a fifth of the others along
+  // a column, half along a row), and read their links. No link off the
+  // lines of both ends weighs less than a fifth: one node line further on
+  // every side, and one more for each fifth a crossing adds.
+  const int lines = dir == CellDir::v ? 2 : 3;
+  for (int k = 0; k < lines; ++k)
+    read = {{node_line_past(CellDir::h, read.start.x, -1), node_line_past(CellDir::v, read.start.y, -1)},
+            {node_line_past(CellDir::h, read.end.x, 1), node_line_past(CellDir::v, read.end.y, 1)}};
+  // Which terminals its search would weigh is not known: any freed among
+  // what it read counts.
+  route.bumped.clear();
+  route.bumped_all = true;
+  route.graph_router = m_serial;
+  route.graph_stamp = get_graph_stamp();
+}
+
+int32_t ClsRouter::node_line_past(CellDir dir, int32_t c, int step) const
+{
+  if (m_terminal_lines_at != get_graph_stamp() || m_terminal_lines_of != m_serial) {
+    for (auto& lines : m_terminal_lines)
+      lines.clear();
+    m_term_counts->foreach([this](int32_t x, int32_t y, const TermCounts::Value&) {
+      m_terminal_lines[0].push_back(x);
+      m_terminal_lines[1].push_back(y);
+      return true;
+    });
+    for (auto& lines : m_terminal_lines) {
+      std::sort(lines.begin(), lines.end());
+      lines.erase(std::unique(lines.begin(), lines.end()), lines.end());
+    }
+    m_terminal_lines_at = get_graph_stamp();
+    m_terminal_lines_of = m_serial;
+  }
+  // Node lines are the terminal lines and those next to them.
+  const std::vector<int32_t>& lines = m_terminal_lines[dir == CellDir::h ? 0 : 1];
+  if (step > 0) {
+    const auto it = std::lower_bound(lines.begin(), lines.end(), c);
+    if (it == lines.end())
+      return c;
+    return int64_t{*it} >= int64_t{c} + 2 ? *it - 1 : std::min(c + 1, int32_t{CellPos::MAX});
+  }
+  auto it = std::upper_bound(lines.begin(), lines.end(), c);
+  if (it == lines.begin())
+    return c;
+  --it;
+  return int64_t{*it} <= int64_t{c} - 2 ? *it + 1 : std::max(c - 1, 0);
+}
+
+std::shared_ptr<ClsRoute> ClsRouter::moved_route(const ClsRoute& route, CellDir dir, int32_t index, int32_t delta,
+                                                 int32_t by) const
 {
   auto moved = std::make_shared<ClsRoute>(route);
   const auto move = [dir, by](CellPos& p) { p.set(dir, p.get(dir) + by); };
@@ -452,6 +724,11 @@ std::shared_ptr<ClsRoute> ClsRouter::moved_route(const ClsRoute& route, CellDir 
   move(moved->goal);
   for (CellPos& c : moved->cells)
     move(c);
+  if (!read_before_or_beyond(route, dir, index, delta)) {
+    // Searched across lines opened, its cells on one side.
+    stretch_read(*moved, dir, index, delta);
+    return moved;
+  }
   for (CellPos& c : moved->bumped)
     move(c);
   move(moved->searched.start);

@@ -174,16 +174,49 @@ inline void expect_cls_undo_redo(ClsWorkspace& ws, const ModelWorkspaceDiff& d,
   }
 }
 
-// The route graph built afresh from the workspace's registrations (and the
-// floating connector's extra one) equals the workspace's.
+// A router built afresh from the workspace's registrations (and the
+// floating connector's extra one).
+inline std::shared_ptr<ClsRouter> cls_fresh_router(const ClsWorkspace& ws)
+{
+  const auto fresh = ClsRouter::create();
+  for (const CellPos& p : ws.get_terminals())
+    fresh->add_terminatable_node(p);
+  if (ws.get_floating_connector())
+    fresh->add_terminatable_node(ws.get_floating_end());
+  return fresh;
+}
+
+// The route graph built afresh equals the workspace's.
 inline std::string cls_router_vs_fresh(const ClsWorkspace& ws)
 {
-  ClsRouter fresh;
-  for (const CellPos& p : ws.get_terminals())
-    fresh.add_terminatable_node(p);
-  if (ws.get_floating_connector())
-    fresh.add_terminatable_node(ws.get_floating_end());
-  return route_graph_diff(route_graph_shot(*ws.get_router()), route_graph_shot(fresh));
+  return route_graph_diff(route_graph_shot(*ws.get_router()), route_graph_shot(*cls_fresh_router(ws)));
+}
+
+// Every route the workspace's router says a search would still find (a
+// connector's route for its own ends, ClsRouter::still_holds()) is the one
+// a router built afresh from the workspace's registrations finds: the
+// routes a line edit keeps or moves included. Each that differs, with both
+// cell lists; "" when all agree.
+inline std::string cls_routes_vs_fresh(const ClsWorkspace& ws)
+{
+  const auto fresh = cls_fresh_router(ws);
+  const auto cells_text = [](const std::vector<CellPos>& cells) {
+    std::string out;
+    for (const CellPos& c : cells)
+      out += c.to_string() + " ";
+    return out;
+  };
+  std::string out;
+  for (const auto& c : *ws.get_connectors()) {
+    const auto& route = c->searched_route;
+    if (!route || !(route->start == c->start) || !(route->goal == c->end) || !ws.get_router()->still_holds(*route))
+      continue;
+    const auto found = fresh->new_shortest_route(route->start, route->goal);
+    if (found->cells != route->cells)
+      out += c->start.to_string() + "-" + c->end.to_string() + ":\n kept:  " + cells_text(route->cells) +
+             "\n fresh: " + cells_text(found->cells) + "\n";
+  }
+  return out;
 }
 
 inline bool cls_finite(const Point& p)

@@ -206,6 +206,7 @@ void expect_sound_cls_step(ClsWorkspace& ws, const std::vector<CellPos>& classes
 {
   SCOPED_TRACE(where);
   EXPECT_EQ(test::cls_router_vs_fresh(ws), "");
+  EXPECT_EQ(test::cls_routes_vs_fresh(ws), "");
   const auto classes_now = test::cls_class_cells(ws);
   const auto kept = [&](const CellPos& p) {
     return std::find(classes_before.begin(), classes_before.end(), p) != classes_before.end() &&
@@ -291,6 +292,7 @@ void run_random_cls_script(unsigned seed, int steps)
     ws->patch(*records[i]->reverse());
     ASSERT_EQ(test::document_of(*ws), docs[i]) << "seed " << seed << ": undo of record " << i;
     EXPECT_EQ(test::cls_router_vs_fresh(*ws), "") << "seed " << seed << ": undo of record " << i;
+    EXPECT_EQ(test::cls_routes_vs_fresh(*ws), "") << "seed " << seed << ": undo of record " << i;
   }
   EXPECT_EQ(test::document_of(*ws), first);
   for (size_t i = 0; i < records.size(); ++i) {

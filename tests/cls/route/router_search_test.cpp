@@ -483,9 +483,28 @@ TEST(ClsRouterSearch, ARouteIsSearchedAgainOnlyWhenWhatItsSearchReadChanged)
   const auto third = router->shortest_route({2, 2}, {8, 6}, second);
   EXPECT_NE(third, second);
   EXPECT_EQ(third->cells, second->cells);
+  // A route asked for again now and then, or put back as a holding one
+  // (renewed()), keeps holding however many changes come, none of them
+  // where it searched: it is never searched again.
+  std::shared_ptr<const ClsRoute> asked_again = third;
+  std::shared_ptr<const ClsRoute> put_back = third;
+  const uint64_t searches = ClsRouter::get_searches();
+  for (int round = 0; round < 4 * static_cast<int>(ClsRouter::LOG_LIMIT) / 40; ++round) {
+    router->add_terminatable_node({50, 50});
+    router->rm_terminatable_node({50, 50});
+    if (round % 100 == 0) {
+      asked_again = router->shortest_route({2, 2}, {8, 6}, asked_again);
+      put_back = router->renewed(put_back);
+    }
+  }
+  EXPECT_GT(router->get_graph_stamp(), searched_at + 3 * ClsRouter::LOG_LIMIT);
+  EXPECT_EQ(ClsRouter::get_searches(), searches);
+  EXPECT_TRUE(router->still_holds(*asked_again));
+  EXPECT_TRUE(router->still_holds(*put_back));
+  EXPECT_EQ(asked_again->cells, third->cells);
   // A cleared graph is another graph.
-  const auto fourth = router->shortest_route({2, 2}, {8, 6}, third);
-  EXPECT_EQ(fourth, third);
+  const auto fourth = router->shortest_route({2, 2}, {8, 6}, asked_again);
+  EXPECT_EQ(fourth, asked_again);
   router->clear();
   router->add_terminatable_node({2, 2});
   router->add_terminatable_node({8, 6});
@@ -537,7 +556,7 @@ TEST(ClsRouterSearch, ARouteMovedWithALineKnowsWhereItsBumpedTerminalsLieNow)
   const std::optional<int32_t> by = router->route_moves_by(*route, CellDir::v, 0, 1);
   ASSERT_EQ(by, std::optional<int32_t>(1));
   router->insert_line(CellDir::v, 0, 1);
-  const auto moved = router->moved_route(*route, CellDir::v, *by);
+  const auto moved = router->moved_route(*route, CellDir::v, 0, 1, *by);
   EXPECT_EQ(router->shortest_route({1, 6}, {9, 6}, moved), moved);
   router->rm_terminatable_node({5, 6});
   const auto fresh = router->new_shortest_route({1, 6}, {9, 6});
@@ -553,6 +572,78 @@ std::vector<CellPos> terminals_on_grid(int32_t step, int32_t end)
     for (int32_t x = 1; x < end; x += step)
       terminals.push_back({x, y});
   return terminals;
+}
+
+// Rows and columns opened through random graphs, between terminals or
+// beside them, one or several at once: every route the router says moves
+// with the opening (some of them searched across the lines opened, on
+// graphs the opening parts cleanly), or crosses the one line it doubles
+// where a search afterwards would, is, moved or taken across, the route a
+// search finds afterwards, and what it says its search read and the terminals it bumped
+// into cover what that search read and bumped into.
+TEST(ClsRouterSearch, RoutesMovedWithLinesOpenedAcrossWhatTheySearchedAreTheOnesFound)
+{
+  std::mt19937 rng(11);
+  const auto pick = [&rng](int32_t lo, int32_t hi) { return std::uniform_int_distribution<int32_t>(lo, hi)(rng); };
+  size_t moved_across = 0;
+  size_t crossed = 0;
+  for (int graph = 0; graph < 150; ++graph) {
+    SCOPED_TRACE("graph " + std::to_string(graph));
+    // Terminals on a grid of every second or third line, a few left out,
+    // or anywhere (on neighbouring lines too, whose opening between them
+    // parts lines that hold terminals).
+    std::vector<CellPos> terminals;
+    if (graph % 2 == 0) {
+      for (const CellPos& t : terminals_on_grid(pick(2, 3), 22))
+        if (pick(0, 5) > 0)
+          terminals.push_back(t);
+    } else {
+      for (int i = 0; i < 40; ++i)
+        terminals.push_back({pick(0, 21), pick(0, 21)});
+    }
+    const auto router = router_on(terminals);
+    std::vector<std::shared_ptr<const ClsRoute>> routes;
+    for (int i = 0; i < 40; ++i) {
+      const CellPos a = terminals[static_cast<size_t>(pick(0, static_cast<int32_t>(terminals.size()) - 1))];
+      const CellPos b = terminals[static_cast<size_t>(pick(0, static_cast<int32_t>(terminals.size()) - 1))];
+      routes.push_back(router->shortest_route(a, b, nullptr));
+    }
+    const CellDir dir = pick(0, 1) ? CellDir::v : CellDir::h;
+    const int32_t index = pick(1, 21);
+    const int32_t count = pick(1, 3);
+    std::vector<std::optional<int32_t>> by;
+    std::vector<std::optional<ClsRouter::Crossing>> crossing;
+    for (const auto& r : routes) {
+      by.push_back(router->route_moves_by(*r, dir, index, count));
+      crossing.push_back(by.back() ? std::nullopt : router->crossing_of(*r, dir, index, count));
+    }
+    router->insert_lines(dir, index, count);
+    for (size_t i = 0; i < routes.size(); ++i) {
+      if (!by[i] && !crossing[i])
+        continue;
+      const ClsRoute& r = *routes[i];
+      const CellRangeIndex read = r.searched.get_range_index(dir);
+      if (read.start < index + 1 && read.end > index - 2)
+        ++moved_across;
+      crossed += crossing[i].has_value();
+      const auto moved = by[i] ? router->moved_route(r, dir, index, count, *by[i])
+                               : router->crossed_route(r, dir, index, count, *crossing[i]);
+      const auto fresh = router->new_shortest_route(moved->start, moved->goal);
+      ASSERT_EQ(moved->cells, fresh->cells) << r.start.to_string() << " -> " << r.goal.to_string() << ", "
+                                            << count << " lines at " << index << " " << cell_dir_to_string(dir);
+      EXPECT_TRUE(moved->searched.is_pos_inside(fresh->searched.start) &&
+                  moved->searched.is_pos_inside(fresh->searched.end))
+          << moved->searched.to_string() << " does not cover " << fresh->searched.to_string();
+      if (!moved->bumped_all) {
+        for (const CellPos& b : fresh->bumped) {
+          EXPECT_TRUE(moved->is_bumped(b)) << b.to_string();
+        }
+      }
+      EXPECT_EQ(router->shortest_route(moved->start, moved->goal, moved), moved);
+    }
+  }
+  EXPECT_GT(moved_across, 100u);
+  EXPECT_GT(crossed, 50u);
 }
 
 // Many routes asked for at once are searched on several threads, each with
