@@ -9,6 +9,8 @@
 #include <thread>
 #include <vector>
 
+#include <sched.h>
+
 namespace velkaro {
 
 namespace {
@@ -112,9 +114,19 @@ private:
 
 } // namespace
 
+size_t usable_processors()
+{
+  cpu_set_t allowed;
+  CPU_ZERO(&allowed);
+  if (sched_getaffinity(0, sizeof allowed, &allowed) == 0 && CPU_COUNT(&allowed) > 0)
+    return static_cast<size_t>(CPU_COUNT(&allowed));
+  // More processors than the set holds: the machine's count.
+  return std::max<size_t>(1, std::thread::hardware_concurrency());
+}
+
 size_t parallel_workers(size_t count, size_t per_worker)
 {
-  const size_t processors = std::max<size_t>(1, std::thread::hardware_concurrency());
+  const size_t processors = usable_processors();
   const size_t wanted = per_worker ? count / per_worker : count;
   return std::clamp<size_t>(wanted, 1, processors);
 }

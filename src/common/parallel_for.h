@@ -14,8 +14,14 @@
 
 namespace velkaro {
 
+// The processors the calling thread may run on (its affinity, which a
+// program started confined to some cores passes on to every thread), at
+// least 1. Threads beyond them gain nothing: they take turns on the same
+// cores, each with its own stack, allocator cache and working state.
+size_t usable_processors();
+
 // How many workers parallel_for() uses for count pieces when each should
-// get at least per_worker of them: 1 up to the processors there are.
+// get at least per_worker of them: 1 up to usable_processors().
 size_t parallel_workers(size_t count, size_t per_worker);
 
 // Calls fn(worker, i) once for every i in 0 .. count - 1, on at most

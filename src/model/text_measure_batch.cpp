@@ -14,6 +14,7 @@
 #include <pangomm/layout.h>
 
 #include "common/c_resource.h"
+#include "common/parallel_for.h"
 #include "model/text_measure.h"
 
 namespace velkaro {
@@ -351,7 +352,7 @@ private:
 
 size_t ModelTextMeasureBatch::default_workers()
 {
-  const size_t processors = std::thread::hardware_concurrency();
+  const size_t processors = usable_processors();
   return std::min(processors > 1 ? processors - 1 : 0, MAX_WORKERS);
 }
 

@@ -67,7 +67,8 @@ public:
   // A worker measures a string in about the time the reader takes to read
   // one and a half texts, so two keep up with it; more only slow the reader.
   static constexpr size_t MAX_WORKERS = 2;
-  // One worker fewer than the processors, at most MAX_WORKERS.
+  // One worker fewer than the processors the thread may use
+  // (usable_processors()), at most MAX_WORKERS.
   static size_t default_workers();
 
   // Queues text in the open batch, if any, unless it is measured already or

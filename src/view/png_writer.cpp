@@ -10,6 +10,8 @@
 
 #include <zlib.h>
 
+#include "common/parallel_for.h"
+
 namespace velkaro {
 namespace {
 
@@ -383,7 +385,7 @@ ViewPngWriter::ViewPngWriter(int width, int height, Samples samples, bool has_al
   }
   // The caller's thread records the next band meanwhile.
   if (threads == 0)
-    threads = std::clamp<size_t>(std::thread::hardware_concurrency(), 2, MAX_THREADS + 1) - 1;
+    threads = std::clamp<size_t>(usable_processors(), 2, MAX_THREADS + 1) - 1;
   threads = std::min<size_t>(threads, static_cast<size_t>(m_band_count));
   m_max_queued = QUEUED_PER_THREAD * threads;
   try {

@@ -64,9 +64,9 @@ public:
 
   // A writer of a width by height image (both at least 1) in samples;
   // has_alpha: the pixels are ARGB32 (otherwise RGB24, whose top byte
-  // means nothing). Works on threads threads (0: one less than the machine
-  // has cores, at least one, at most seven), in bands of band_height rows
-  // (0: band_height_for(width, height)).
+  // means nothing). Works on threads threads (0: one less than the
+  // processors it may use, at least one, at most seven), in bands of
+  // band_height rows (0: band_height_for(width, height)).
   ViewPngWriter(int width, int height, Samples samples, bool has_alpha, size_t threads = 0, int band_height = 0);
   // The rows of the writer's own bands: about two megabytes of pixels, at
   // least 64 rows unless those would hold more than 8 megabytes (a very

@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include "common/parallel_for.h"
+#include "support/test_env.h"
 
 namespace velkaro {
 namespace {
@@ -50,9 +51,27 @@ TEST(ParallelFor, WorkersOnlyWhereEachGetsItsShare)
 {
   EXPECT_EQ(parallel_workers(0, 24), 1u);
   EXPECT_EQ(parallel_workers(47, 24), 1u);
-  const size_t processors = std::max<size_t>(1, std::thread::hardware_concurrency());
+  const size_t processors = usable_processors();
   EXPECT_EQ(parallel_workers(48, 24), std::min<size_t>(2, processors));
   EXPECT_EQ(parallel_workers(100000, 24), processors);
+}
+
+// A program confined to one core (taskset, a container's share) starts no
+// helper however much work there is: a helper would only take turns with
+// the calling thread on that core, at the cost of its stack, its allocator
+// cache and its own search state as large as the route graph.
+TEST(ParallelFor, NoHelperBeyondTheProcessorsTheThreadMayUse)
+{
+  const test::OneProcessor one;
+  EXPECT_EQ(usable_processors(), 1u);
+  EXPECT_EQ(parallel_workers(100000, 24), 1u);
+  std::mutex lock;
+  std::set<std::thread::id> threads;
+  parallel_for(1000, parallel_workers(1000, 1), [&](size_t, size_t) {
+    const std::lock_guard<std::mutex> hold(lock);
+    threads.insert(std::this_thread::get_id());
+  });
+  EXPECT_EQ(threads, std::set<std::thread::id>{std::this_thread::get_id()});
 }
 
 } // namespace

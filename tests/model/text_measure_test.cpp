@@ -212,6 +212,25 @@ TEST(ModelTextMeasureBatch, LaterBatchesStartNoThreads)
   EXPECT_EQ(ModelTextMeasureBatch::get_threads_started(), started);
 }
 
+// On one core a batch measures everything on the calling thread: a worker
+// would take turns with it there, and keep a font map of its own, with
+// every font it loaded, for the life of the process.
+TEST(ModelTextMeasureBatch, OnOneCoreNoWorkerIsStarted)
+{
+  const test::OneProcessor one;
+  ModelTextMeasure::forget();
+  const size_t threads = ModelTextMeasureBatch::get_threads_started();
+  ModelTextMeasureBatch batch;
+  for (int i = 0; i < 256; ++i)
+    ModelTextMeasureBatch::expect("alone " + std::to_string(i));
+  batch.finish(false);
+  EXPECT_EQ(batch.get_workers_started(), 0u);
+  EXPECT_EQ(ModelTextMeasureBatch::get_threads_started(), threads);
+  for (int i = 0; i < 256; i += 51)
+    EXPECT_TRUE(ModelTextMeasure::get_is_measured("alone " + std::to_string(i))) << i;
+  ModelTextMeasure::forget();
+}
+
 // Measurements taken while the shared context changed are not kept: the
 // next use measures again on the context as it is.
 TEST(ModelTextMeasureBatch, MeasurementsOfAChangedContextAreDropped)

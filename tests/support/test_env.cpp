@@ -5,6 +5,7 @@
 #include <fstream>
 #include <system_error>
 
+#include <sched.h>
 #include <unistd.h>
 
 #include <gtk/gtk.h>
@@ -103,6 +104,26 @@ long resident_bytes()
   long resident = 0;
   statm >> size >> resident;
   return resident * sysconf(_SC_PAGESIZE);
+}
+
+OneProcessor::OneProcessor() : m_was(sizeof(cpu_set_t))
+{
+  cpu_set_t* was = reinterpret_cast<cpu_set_t*>(m_was.data());
+  if (sched_getaffinity(0, sizeof *was, was) != 0)
+    throw std::system_error(errno, std::generic_category(), "sched_getaffinity");
+  int first = 0;
+  while (first < CPU_SETSIZE && !CPU_ISSET(first, was))
+    ++first;
+  cpu_set_t one;
+  CPU_ZERO(&one);
+  CPU_SET(first, &one);
+  if (sched_setaffinity(0, sizeof one, &one) != 0)
+    throw std::system_error(errno, std::generic_category(), "sched_setaffinity");
+}
+
+OneProcessor::~OneProcessor()
+{
+  sched_setaffinity(0, sizeof(cpu_set_t), reinterpret_cast<const cpu_set_t*>(m_was.data()));
 }
 
 TempDir::TempDir() : m_path(make_temp_dir()) {}

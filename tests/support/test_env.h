@@ -7,6 +7,7 @@
 
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -23,6 +24,20 @@ bool running_in_ci();
 
 // The resident memory of this process, in bytes.
 long resident_bytes();
+
+// Confines the calling thread to the first processor it may run on while
+// it lives (what a program started on one core gives each of its threads),
+// and then gives the thread its processors back.
+class OneProcessor {
+public:
+  OneProcessor();
+  ~OneProcessor();
+  OneProcessor(const OneProcessor&) = delete;
+  OneProcessor& operator=(const OneProcessor&) = delete;
+
+private:
+  std::vector<unsigned char> m_was;
+};
 
 // The folder of the sources the tests were built from, for the tests that
 // read files kept there (the fuzz corpus, the manual). Compiled into one
