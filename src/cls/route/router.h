@@ -396,9 +396,11 @@ private:
   // the graph as it is.
   void stretch_read(ClsRoute& route, CellDir dir, int32_t index, int32_t delta) const;
   // The node line of dir's axis next past c in step's way (1 or -1), c
-  // when there is none; the terminal lines behind it kept for the graph as
-  // it is.
+  // when there is none.
   int32_t node_line_past(CellDir dir, int32_t c, int step) const;
+  // The coordinates on dir's axis (x for h, y for v) of the terminal
+  // cells, ascending, once each; worked out once for the graph as it is.
+  const std::vector<int32_t>& terminal_lines(CellDir dir) const;
   mutable std::array<std::vector<int32_t>, 2> m_terminal_lines;
   mutable uint64_t m_terminal_lines_at = UINT64_MAX;
   mutable uint64_t m_terminal_lines_of = 0;

@@ -448,12 +448,9 @@ ClsRouter::LineMove ClsRouter::line_move(CellDir dir, int32_t index, int32_t del
   m_line_move = {};
   // A line operation moves one registration of a terminal cell: one
   // registered more often stays as well.
-  std::vector<int32_t> terminal_lines;
   bool singly = true;
   m_term_counts->foreach([&](int32_t x, int32_t y, const TermCounts::Value& n) {
-    const int32_t c = dir == CellDir::h ? x : y;
-    terminal_lines.push_back(c);
-    singly = c < index || *n == 1;
+    singly = (dir == CellDir::h ? x : y) < index || *n == 1;
     return singly;
   });
   if (!singly)
@@ -467,20 +464,19 @@ ClsRouter::LineMove ClsRouter::line_move(CellDir dir, int32_t index, int32_t del
   // neighbouring node lines. A node line after the opening comes from the
   // line it stands on when a terminal before the opened lines reaches it,
   // else from the line delta before.
-  std::sort(terminal_lines.begin(), terminal_lines.end());
-  terminal_lines.erase(std::unique(terminal_lines.begin(), terminal_lines.end()), terminal_lines.end());
+  const std::vector<int32_t>& term_lines = terminal_lines(dir);
   // Blocks cut off by the far edge do not move with their terminals.
-  if (!terminal_lines.empty() && int64_t{terminal_lines.back()} + delta > CellPos::MAX - 2)
+  if (!term_lines.empty() && int64_t{term_lines.back()} + delta > CellPos::MAX - 2)
     return m_line_move;
-  const auto terminal_before = [&terminal_lines](int64_t c) {
-    return std::binary_search(terminal_lines.begin(), terminal_lines.end(), c);
+  const auto terminal_before = [&term_lines](int64_t c) {
+    return std::binary_search(term_lines.begin(), term_lines.end(), c);
   };
   const auto terminal_after = [&](int64_t c) {
     return (c < index && terminal_before(c)) || (c >= int64_t{index} + delta && terminal_before(c - delta));
   };
   std::map<int64_t, int> lines_from;
   std::map<int64_t, int64_t> comes_from;
-  for (const int32_t t : terminal_lines) {
+  for (const int32_t t : term_lines) {
     const int64_t moved = t < index ? t : int64_t{t} + delta;
     for (int64_t k = -1; k <= 1; ++k) {
       if (t + k >= 0)
@@ -683,7 +679,7 @@ void ClsRouter::stretch_read(ClsRoute& route, CellDir dir, int32_t index, int32_
   route.graph_stamp = get_graph_stamp();
 }
 
-int32_t ClsRouter::node_line_past(CellDir dir, int32_t c, int step) const
+const std::vector<int32_t>& ClsRouter::terminal_lines(CellDir dir) const
 {
   if (m_terminal_lines_at != get_graph_stamp() || m_terminal_lines_of != m_serial) {
     for (auto& lines : m_terminal_lines)
@@ -700,8 +696,13 @@ int32_t ClsRouter::node_line_past(CellDir dir, int32_t c, int step) const
     m_terminal_lines_at = get_graph_stamp();
     m_terminal_lines_of = m_serial;
   }
+  return m_terminal_lines[dir == CellDir::h ? 0 : 1];
+}
+
+int32_t ClsRouter::node_line_past(CellDir dir, int32_t c, int step) const
+{
   // Node lines are the terminal lines and those next to them.
-  const std::vector<int32_t>& lines = m_terminal_lines[dir == CellDir::h ? 0 : 1];
+  const std::vector<int32_t>& lines = terminal_lines(dir);
   if (step > 0) {
     const auto it = std::lower_bound(lines.begin(), lines.end(), c);
     if (it == lines.end())
