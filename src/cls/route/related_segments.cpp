@@ -715,6 +715,22 @@ void ClsRelatedSegments::keep_apart()
   // What each asks where it has room: the spread's spacing, and a pixel
   // line between runs drawn on whole pixels.
   const double want = std::max(apart, DRAWN_APART);
+  // Mostly the springs leave every two runs next to each other want apart
+  // or more: then none is too close to any other, whatever their spans and
+  // owners, and every one lies within its bounds (which always hold where
+  // it is), so that nothing moves.
+  {
+    std::vector<double> at(n);
+    for (size_t i = 0; i < n; ++i)
+      at[i] = m_segments[i]->get_pos();
+    std::sort(at.begin(), at.end());
+    constexpr double slack = 1e-9;
+    bool spread_enough = true;
+    for (size_t i = 1; i < n && spread_enough; ++i)
+      spread_enough = at[i] >= at[i - 1] + want - slack;
+    if (spread_enough)
+      return;
+  }
   std::vector<Spaced> members = spaced_members(m_segments, line_width, cell_dir_inv(m_hv), apart);
   // Mostly none is too close: the nearest below each is far enough.
   SpacedPlacing placing(members);
