@@ -43,11 +43,14 @@ printf '#!/bin/sh\necho "xdg-open: no method available for opening '"'"'$1'"'"'"
 chmod +x "$tmp/bin/xdg-open"
 xvfb_pid=""
 app_pid=""
+# The helper holding the text of the clipboard (type_path()).
+holder_pid=""
 step="start"
 passed=false
 
 cleanup() {
   [ -n "$app_pid" ] && kill "$app_pid" 2>/dev/null || true
+  [ -n "$holder_pid" ] && kill "$holder_pid" 2>/dev/null || true
   [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null || true
   if $passed && [ -z "${VELKARO_KEEP_TEMP:-}" ]; then
     rm -rf "$tmp"
@@ -149,7 +152,7 @@ accept_file_dialog() {
     until dialog_gone || ((SECONDS >= settle)); do sleep 0.1; done
     if [ -n "$text" ] && ! dialog_gone && dialog_focused; then
       keys ctrl+a
-      type_text "$text"
+      type_path "$text"
     fi
   done
 }
@@ -198,6 +201,18 @@ focus_dialog() {
 
 keys() { xdotool key --delay 40 "$@"; }
 type_text() { xdotool type --delay 30 "$1"; }
+# A path into a file dialog's name field, pasted whole: typed key by key,
+# the completion of a folder the field offers, late on a loaded machine,
+# lands among the keys typed after it ("/tmp//vvelkaro-whole-..." was
+# seen).
+type_path() {
+  [ -n "$holder_pid" ] && kill "$holder_pid" 2>/dev/null || true
+  "$clipboard_text" --hold "$1" >/dev/null 2>&1 &
+  holder_pid=$!
+  wait_until "the clipboard holding $1" clipboard_holds "$1"
+  keys ctrl+v
+}
+clipboard_holds() { [ "$("$clipboard_text" 2>/dev/null)" = "$1" ]; }
 # Runs an ex command through the command bar.
 command_line() {
   type_text ":$1"
@@ -346,7 +361,7 @@ for attempt in 1 2 3; do
   keys alt+f o
   open_wid=$(focus_dialog)
   keys ctrl+l
-  type_text "$work/t.xml"
+  type_path "$work/t.xml"
   accept_file_dialog "$open_wid" "$work/t.xml"
   if ! within 30 opened_or_refused; then
     ((attempt < 3)) || fail "the open dialog closed three times without opening t.xml"
@@ -403,7 +418,7 @@ step="Save As onto a device is refused, asking nothing"
 keys alt+f a
 save_wid=$(focus_dialog)
 keys ctrl+a
-type_text "/dev/full"
+type_path "/dev/full"
 accept_file_dialog_unasked "$save_wid"
 focus_dialog >/dev/null
 shot save-device-refused
@@ -419,7 +434,7 @@ wait_until "the save dialog" window_count_is 2
 save_wid=$(windows | grep -vx "$main_wid" | head -1)
 xdotool windowfocus --sync "$save_wid"
 keys ctrl+a
-type_text "$unwritable/u.xml"
+type_path "$unwritable/u.xml"
 accept_file_dialog "$save_wid"
 # The save dialog goes, the message dialog comes.
 message_shown() { windows | grep -vx "$main_wid" | grep -vqx "$save_wid"; }
