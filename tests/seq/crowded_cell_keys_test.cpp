@@ -105,7 +105,8 @@ TEST_P(SeqCrowdedCellKeys, EveryKeySavesADocumentThatOpens)
   VELKARO_REQUIRE_GTK();
   const CrowdedDocument doc = seq_crowded_documents().at(GetParam());
   SeqKit kit;
-  expect_crowded_keys_save_readable(kit, doc, seq_crowded_keys(), crowded_and_beside(doc.crowded));
+  expect_crowded_keys_save_readable(kit, doc, seq_crowded_keys(), crowded_and_beside(doc.crowded),
+                                    {{}, {}, context_yank(*kit.ctx)});
 }
 
 // A suite for each document, so that they run side by side.
