@@ -10,6 +10,18 @@ if(CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
   list(APPEND VELKARO_WARNINGS -Wno-potentially-evaluated-expression)
 endif()
 
+# The flags of the tests' own code: the test executables, their kits and
+# the support they share. With the sanitizers it is compiled without
+# UndefinedBehaviorSanitizer's checks, which took a quarter of its compile
+# time; AddressSanitizer stays on it, and the rooms keep both: each test
+# executable loads the rooms it links ahead of its own objects
+# (velkaro_test_rooms_first() in tests/CMakeLists.txt), so that the rooms'
+# inline functions and templates run as the rooms compiled them.
+set(VELKARO_TEST_FLAGS ${VELKARO_WARNINGS})
+if(VELKARO_SANITIZE)
+  list(APPEND VELKARO_TEST_FLAGS -fno-sanitize=undefined)
+endif()
+
 # Headers nearly every translation unit parses, precompiled. Targets with
 # the same set and the same flags share one precompiled header: the first
 # library that names a set builds it, the others reuse it.
@@ -125,6 +137,7 @@ function(velkaro_library folder)
     return()
   endif()
   add_library(velkaro_${name} STATIC ${sources})
+  set_property(GLOBAL APPEND PROPERTY VELKARO_ROOMS velkaro_${name})
   if(VELKARO_UNITY_LIBS)
     velkaro_unity(velkaro_${name} ${VELKARO_UNITY_LIBS_BATCH})
     # g++ takes a .cpp included into the batch's file for a header, where a
@@ -211,7 +224,7 @@ function(velkaro_test folder)
     endforeach()
     list(REMOVE_ITEM sources ${kit_sources})
     add_library(velkaro_test_${name}_kit STATIC ${kit_sources})
-    target_compile_options(velkaro_test_${name}_kit PRIVATE ${VELKARO_WARNINGS})
+    target_compile_options(velkaro_test_${name}_kit PRIVATE ${VELKARO_TEST_FLAGS})
     target_link_libraries(velkaro_test_${name}_kit PUBLIC ${ARG_LIBS} velkaro_test_support)
     target_precompile_headers(velkaro_test_${name}_kit REUSE_FROM velkaro_test_support)
     list(APPEND ARG_LIBS velkaro_test_${name}_kit)
@@ -225,7 +238,7 @@ function(velkaro_test folder)
     velkaro_unity(${target} ${VELKARO_UNITY_TESTS_BATCH})
   endif()
   target_include_directories(${target} PRIVATE ${PROJECT_SOURCE_DIR}/tests ${PROJECT_SOURCE_DIR}/src)
-  target_compile_options(${target} PRIVATE ${VELKARO_WARNINGS})
+  target_compile_options(${target} PRIVATE ${VELKARO_TEST_FLAGS})
   if(ARG_GTK)
     set(main velkaro_test_main_gtk)
     set(leaks 0)

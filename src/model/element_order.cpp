@@ -2,13 +2,47 @@
 // above and below that follow from it.
 
 #include <cstring>
+#include <optional>
 #include <unordered_set>
 
 #include <glib.h>
 
 #include "model/element.h"
+#include "model/neighbour_memo.h"
 
 namespace velkaro {
+
+namespace {
+
+thread_local NeighbourMemo* t_neighbour_memo = nullptr;
+
+} // namespace
+
+NeighbourMemo::NeighbourMemo() : m_outer(t_neighbour_memo)
+{
+  t_neighbour_memo = this;
+}
+
+NeighbourMemo::~NeighbourMemo()
+{
+  t_neighbour_memo = m_outer;
+}
+
+NeighbourMemo* NeighbourMemo::current()
+{
+  return t_neighbour_memo;
+}
+
+const std::shared_ptr<ModelElement>* NeighbourMemo::find(const Key& key) const
+{
+  const auto it = m_found.find(key);
+  return it == m_found.end() ? nullptr : &it->second;
+}
+
+void NeighbourMemo::remember(const Key& key, const std::shared_ptr<ModelElement>& neighbour)
+{
+  m_found.emplace(key, neighbour);
+}
 
 int ModelElement::elmcmp(const ModelElement& elm1, const ModelElement& elm2)
 {
@@ -35,6 +69,15 @@ int ModelElement::elmcmp(const ModelElement& elm1, const ModelElement& elm2)
 ModelElement::ElementPtr ModelElement::upper_(bool up) const
 {
   const bool before = up != get_flip();
+  NeighbourMemo* const memo = NeighbourMemo::current();
+  std::optional<NeighbourMemo::Key> key;
+  if (memo) {
+    if (const ElementPtr parent = get_parent()) {
+      key.emplace(parent.get(), typeid(*this), get_role(), before, pos.x, pos.y);
+      if (const ElementPtr* found = memo->find(*key))
+        return *found;
+    }
+  }
   ElementPtr best;
   each_siblings([&](const ElementPtr& c) {
     if (before) {
@@ -44,6 +87,8 @@ ModelElement::ElementPtr ModelElement::upper_(bool up) const
       best = c;
     }
   });
+  if (key)
+    memo->remember(*key, best);
   return best;
 }
 

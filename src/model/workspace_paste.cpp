@@ -15,6 +15,7 @@
 #include "common/i18n.h"
 #include "model/element.h"
 #include "model/element_cells.h"
+#include "model/neighbour_memo.h"
 #include "model/workspace.h"
 
 namespace velkaro {
@@ -149,11 +150,16 @@ bool ModelWorkspace::make_room(const ElementPtr& copy, const CellPos& target)
     family.clear();
   }
   const size_t given = roots.size();
-  for (size_t i = 0; i < given; ++i) {
-    if (!lowers_go[i] || carried.contains(roots[i].get()))
-      continue;
-    for (ElementPtr l = roots[i]->get_lower(); l && listed.insert(l.get()).second; l = l->get_lower())
-      roots.push_back(l);
+  {
+    // Nothing changes before the removal: the thousands of roots of a
+    // crowded cell ask for their lower neighbour once for their place.
+    const NeighbourMemo memo;
+    for (size_t i = 0; i < given; ++i) {
+      if (!lowers_go[i] || carried.contains(roots[i].get()))
+        continue;
+      for (ElementPtr l = roots[i]->get_lower(); l && listed.insert(l.get()).second; l = l->get_lower())
+        roots.push_back(l);
+    }
   }
   remove_families(roots);
   cursor = target;

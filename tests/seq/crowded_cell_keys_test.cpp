@@ -56,7 +56,9 @@ struct SeqCrowdStroke {
 
 // Faults: a paste on a cell of thousands of elements tested every element
 // it put there against every element of the cell (a copy carrying
-// thousands of life-line cells), 20 s at the bound. Now a paste or an
+// thousands of life-line cells), 20 s at the bound; a paste over a cell of
+// thousands of messages looked for the lower neighbour of each message it
+// took away among all the others. Now a paste or an
 // insertion at the bound, refused or not, costs about four times what it
 // costs at a quarter of it (the square would be sixteen), whatever it
 // takes back.
@@ -70,7 +72,7 @@ TEST(SeqCrowdedCellWork, PastesAndInsertionsCostWhatTheCellHolds)
     {7, {6, 1}, "", "i"},          {7, {6, 1}, "", "a"},    {7, {6, 1}, "", "I"},   {7, {6, 1}, "", "A"},
     {2, {1, 0}, "y", "p"},         {5, {2, 1}, "yh", "p"},  {6, {5, 1}, "yk", "p"}, {10, {5, 0}, "y", "p"},
     {10, {5, 0}, "x", "p"},        {1, {1, 0}, "y", "p"},   {1, {1, 0}, "x", "p"},  {4, {1, 1}, "vhyh", "p"},
-    {1, {1, 0}, "vhyh", "p"},
+    {1, {1, 0}, "vhyh", "p"},      {3, {1, 2}, "y", "p"},
   };
   constexpr int LARGE = ModelElementCells::MAX_IN_CELL;
   for (const SeqCrowdStroke& c : strokes) {
@@ -105,7 +107,8 @@ TEST_P(SeqCrowdedCellKeys, EveryKeySavesADocumentThatOpens)
   VELKARO_REQUIRE_GTK();
   const CrowdedDocument doc = seq_crowded_documents().at(GetParam());
   SeqKit kit;
-  expect_crowded_keys_save_readable(kit, doc, seq_crowded_keys(), crowded_and_beside(doc.crowded));
+  expect_crowded_keys_save_readable(kit, doc, seq_crowded_keys(), crowded_and_beside(doc.crowded),
+                                    {{}, {}, context_yank(*kit.ctx)});
 }
 
 // A suite for each document, so that they run side by side.

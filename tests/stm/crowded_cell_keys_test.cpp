@@ -38,7 +38,7 @@ TEST_P(StmCrowdedCellKeys, EveryKeySavesADocumentThatOpens)
   VELKARO_REQUIRE_GTK();
   const CrowdedDocument doc = stm_crowded_documents().at(GetParam());
   StmKit kit;
-  expect_crowded_keys_save_readable(kit, doc, stm_crowded_keys(), crowded_and_beside(doc.crowded), {close_popups, {}, {}});
+  expect_crowded_keys_save_readable(kit, doc, stm_crowded_keys(), crowded_and_beside(doc.crowded), {close_popups, {}, context_yank(*kit.ctx)});
 }
 
 INSTANTIATE_TEST_SUITE_P(Composites, StmCrowdedCellKeys, ::testing::Values(size_t{0}));

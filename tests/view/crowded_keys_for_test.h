@@ -139,6 +139,19 @@ struct CrowdedSweepWays {
   std::function<std::shared_ptr<const void>()> yanked;
 };
 
+// CrowdedSweepWays::yanked for a kind whose context keeps the copy buffer:
+// its first copy, which every yank, cut and paste replaces (a paste leaves
+// fresh copies there), or null when it holds nothing.
+inline std::function<std::shared_ptr<const void>()> context_yank(const CtrlContext& ctx)
+{
+  return [&ctx]() -> std::shared_ptr<const void> {
+    const auto& elms = ctx.get_yank_elms();
+    if (!elms || elms->empty())
+      return nullptr;
+    return elms->front();
+  };
+}
+
 // Undoes every step of kit's history and empties it, and drops what
 // ways.forget drops; when changed (a step was left, or the document saved
 // otherwise), the document is then as opened, a failure when it is not.
