@@ -127,8 +127,8 @@
 //   must also be re-spanned in the covering index
 //   (ModelElementCells::respan()). resize() goes through a copy and needs
 //   neither.
-// - update_layout_all(), which a read runs, sizes only lines where chains
-//   are anchored.
+// - update_layout_all(), which a read runs, sizes every line an element
+//   covers, so that a document opens with the grid it was saved with.
 //
 // Positions. An element's pos is its anchor cell. Line operations move the
 // pos of what they move whole and note the elements stretched across the
@@ -559,10 +559,10 @@ public:
 
   // --- Layout.
 
-  // Sizes every column and every row in which a chain is anchored from the
-  // elements covering it, then lays out every stored element at its anchor
-  // cell. Also in temp mode. Lines covered only by elements anchored
-  // elsewhere keep their size.
+  // Sizes every column and every row some element covers from the elements
+  // covering it (lines stretched across as well as those where chains are
+  // anchored), then lays out every stored element at its anchor cell. Also
+  // in temp mode. Lines nothing covers keep their size.
   void update_layout_all();
   // update_layout() at elm's anchor cell, after elm's rectangle changed
   // while stored (a text edited): what changed is taken to be the chain

@@ -442,17 +442,19 @@ void ModelWorkspace::update_layout_all()
     head->foreach([&](const ElementPtr& e) { needs.add(x, y, *e); });
     return true;
   });
-  // Ascending, so that each size is set at the end of the grid's list.
-  cells->foreach_col_index([&](int32_t x) {
-    const auto it = needs.cols.find(x);
-    grid->h->set_size(x, it == needs.cols.end() ? 0.0 : it->second);
-    return true;
-  });
-  cells->foreach_row_index([&](int32_t y) {
-    const auto it = needs.rows.find(y);
-    grid->v->set_size(y, it == needs.rows.end() ? 0.0 : it->second);
-    return true;
-  });
+  // Every line an element covers, not only those where a chain is
+  // anchored: a text stretched over three columns needs all three as wide
+  // as the editor made them, or the document opens drawn otherwise than it
+  // was saved. Ascending, so that each size is set at the end of the grid's
+  // list.
+  const auto set_sizes = [](ModelGridGridList& lines, const std::unordered_map<int32_t, double>& line_needs) {
+    std::vector<std::pair<int32_t, double>> sorted(line_needs.begin(), line_needs.end());
+    std::sort(sorted.begin(), sorted.end());
+    for (const auto& [index, need] : sorted)
+      lines.set_size(index, need);
+  };
+  set_sizes(*grid->h, needs.cols);
+  set_sizes(*grid->v, needs.rows);
   cells->foreach([this](int32_t x, int32_t y, const ElementPtr& head) {
     head->foreach([&](const ElementPtr& e) { e->layout_for(*this, x, y); });
     return true;

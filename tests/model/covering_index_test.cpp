@@ -597,5 +597,29 @@ TEST(LargeDocuments, UndoGivesBackTheLineSizes)
   test::expect_fresh_grid(*ws, 14, "column opened, undone");
 }
 
+// Fault: a read sized only the lines where chains are anchored, so a text
+// stretched over columns and rows it needs opened with the lines it only
+// crosses at their minimum: drawn otherwise than the editor showed it when
+// it was saved. Both directions of extension.
+TEST(LargeDocuments, ADocumentOpensWithTheLineSizesItWasSavedWith)
+{
+  const std::string lines = "a line of text wide enough for three columns\n1\n2\n3\n4\n5\n6\n7";
+  for (const auto& [width, height] : {std::pair{"2", "2"}, std::pair{"-2", "-2"}}) {
+    SCOPED_TRACE(std::string("extension ") + width);
+    const auto ws = ModelWorkspace::create();
+    std::string error;
+    ASSERT_TRUE(test::load_text(*ws,
+                                std::string(R"(<?xml version="1.0"?><workspace><element_cells><cell h="5" v="5">)") +
+                                  "<text width=\"" + width + "\" height=\"" + height + "\">" + lines +
+                                  "</text></cell></element_cells></workspace>",
+                                &error))
+      << error;
+    test::expect_fresh_grid(*ws, 10, "opened");
+    const int32_t crossed = width[0] == '-' ? 3 : 7;
+    EXPECT_GT(ws->grid->h->get_size(crossed), ModelGridGridList::DEFAULT_MIN_SIZE);
+    EXPECT_GT(ws->grid->v->get_size(crossed), ModelGridGridList::DEFAULT_MIN_SIZE);
+  }
+}
+
 } // namespace
 } // namespace velkaro

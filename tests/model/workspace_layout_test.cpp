@@ -180,7 +180,7 @@ TEST(ModelWorkspaceLayout, TempModeLeavesTheGridAlone)
   EXPECT_TRUE(a->boxes.empty());
 }
 
-TEST(ModelWorkspaceLayout, LayingOutEverythingSizesTheLinesWhereChainsAreAnchored)
+TEST(ModelWorkspaceLayout, LayingOutEverythingSizesEveryLineAnElementCovers)
 {
   const auto ws = ModelWorkspace::create();
   const auto wide = Sized::create(190, 10, 1, 0);
@@ -197,13 +197,16 @@ TEST(ModelWorkspaceLayout, LayingOutEverythingSizesTheLinesWhereChainsAreAnchore
 
   ws->update_layout_all();
   EXPECT_EQ(ws->grid->h->get_size(1), 100);
-  // Column 2 is only covered: it keeps its size.
-  EXPECT_EQ(ws->grid->h->get_size(2), 33);
+  // Column 2 is only covered, and takes its share as column 1 does, as
+  // the editor sizes it: a document opens as it was drawn when saved.
+  EXPECT_EQ(ws->grid->h->get_size(2), 100);
+  // Column 3 is not covered at all: it keeps its size.
+  EXPECT_EQ(ws->grid->h->get_size(3), ModelGridGridList::DEFAULT_MIN_SIZE);
   EXPECT_EQ(ws->grid->h->get_size(4), 80);
   EXPECT_EQ(ws->grid->v->get_size(1), ModelGridGridList::DEFAULT_MIN_SIZE);
   EXPECT_EQ(ws->grid->v->get_size(6), 60);
   // Each element once, at its anchor cell.
-  EXPECT_EQ(wide->boxes, (std::vector<Rectangle>{{0, 0, 133, 20}}));
+  EXPECT_EQ(wide->boxes, (std::vector<Rectangle>{{0, 0, 200, 20}}));
   EXPECT_EQ(b->boxes, (std::vector<Rectangle>{{0, 0, 80, 60}}));
   EXPECT_EQ(c->boxes, (std::vector<Rectangle>{{0, 0, 80, 60}}));
 }
