@@ -36,6 +36,14 @@ set(VELKARO_LONG_SUITES
   stm/StmCrowdedLines view/ViewKeySetting model/LargeDocuments seq/doc/SeqWorkspaceLayout)
 # The cost of <folder>/OtherSuites: among the longest.
 set(VELKARO_OTHER_SUITES_COST 990)
+# The tests whose processes hold the display's turn to pop up menus
+# (PopupTurn, tests/view/widgets_for_test.h): the state-machine editor's
+# kit holds it for as long as it lives, the bars of the sequence editor and
+# the context menu's tests while they pop up theirs. One of them at a time
+# can go on, the others waiting for the turn on one X server: CTest runs
+# them one at a time (RESOURCE_LOCK) and gives the other cores the other
+# tests meanwhile, instead of starting one to wait idle for the turn.
+set(VELKARO_POPUP_TESTS_REGEX "^(stm/[^/]+(/StmCrowdedCellKeys)?|seq/OtherSuites|view/OtherSuites)$")
 
 # One CTest test running the cases of the executable that filter selects;
 # CTest starts those of a higher cost first.
@@ -49,6 +57,9 @@ macro(velkaro_add_suites_test name filter cost)
     SKIP_RETURN_CODE 77)
   if(NOT "${cost}" STREQUAL "0")
     set_tests_properties("${name}" PROPERTIES COST ${cost})
+  endif()
+  if("${name}" MATCHES "${VELKARO_POPUP_TESTS_REGEX}")
+    set_tests_properties("${name}" PROPERTIES RESOURCE_LOCK popup_turn)
   endif()
 endmacro()
 

@@ -274,7 +274,8 @@ void expect_terminals_are_the_elements(ClsWorkspace& ws)
     EXPECT_NE(ws.elm_at(p), nullptr) << p.to_string();
 }
 
-void expect_sound(test::ClsKit& kit, const std::string& where)
+// text: the kit's document as saved now (kit.doc()).
+void expect_sound(test::ClsKit& kit, const std::string& where, const std::string& text)
 {
   SCOPED_TRACE(where);
   auto& ws = *kit.ws;
@@ -289,7 +290,7 @@ void expect_sound(test::ClsKit& kit, const std::string& where)
   // it, along the routes the editor chose (a floating connector, which is
   // not saved, spreads the runs beside it while it is drawn).
   const auto opened = test::new_cls_ws();
-  test::expect_reads_back(*opened, kit.doc(), where);
+  test::expect_reads_back(*opened, text, where);
   if (!ws.get_floating_connector()) {
     test::cls_take_routes(*opened, ws);
     EXPECT_EQ(test::cls_drawn(*opened), test::cls_drawn(ws)) << "the saved document opened again";
@@ -449,12 +450,15 @@ void run_random_modes_script(unsigned seed, int steps, VisitedModes& visited, Vi
   } else {
     input.start_diagram();
   }
-  const auto check = [&](const std::string& where) {
+  // text: the document as saved now, written once for every check of a
+  // step.
+  const auto check_text = [&](const std::string& where, const std::string& text) {
     if (start)
       expect_sound_crowded(kit, saved, known, where);
     else
-      expect_sound(kit, where);
+      expect_sound(kit, where, text);
   };
+  const auto check = [&](const std::string& where) { check_text(where, kit.doc()); };
   const std::string first = kit.doc();
   ClsScriptReach reach;
   test::EmptyStepWatch watch(kit);
@@ -467,9 +471,10 @@ void run_random_modes_script(unsigned seed, int steps, VisitedModes& visited, Vi
     reach.note(before, ClsScriptMoment(*kit.ws), *kit.ws, what);
     const std::string where = "seed " + std::to_string(seed) + (start ? " (" + start->name + ")" : "") + ", step " +
                               std::to_string(step) + " (" + what + ")";
-    check(where);
+    const std::string text = kit.doc();
+    check_text(where, text);
     watch.check(where);
-    unchanged.check(where);
+    unchanged.check(where, text);
     if (::testing::Test::HasFailure())
       return;
   }
@@ -494,7 +499,8 @@ void run_random_modes_script(unsigned seed, int steps, VisitedModes& visited, Vi
       std::printf("seed %u reopens drawn otherwise (%s), %zu connectors on other routes\n", seed, plain.c_str(),
                   other_routes);
   }
-  test::expect_history_round_trip(kit, first, [&kit](const std::string& where) { expect_sound(kit, where); });
+  test::expect_history_round_trip(kit, first,
+                                  [&kit](const std::string& where) { expect_sound(kit, where, kit.doc()); });
   test::expect_picture_reopens<ClsExportingCnavas>(kit, "undone and redone", same_routes);
 }
 

@@ -38,9 +38,11 @@ public:
   }
 
   // Checks the input just made; where names it.
-  void check(const std::string& where)
+  void check(const std::string& where) { check(where, m_doc()); }
+  // The same with doc, the saved document as doc() gives it now, written
+  // once for all the checks of an input.
+  void check(const std::string& where, const std::string& doc)
   {
-    const std::string doc = m_doc();
     const auto& stack = m_proc.get_undo_stack();
     if (doc == m_last.doc) {
       EXPECT_LE(stack.size(), m_stack.size()) << "a step kept that leaves the document as it was, " << where;

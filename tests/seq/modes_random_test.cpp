@@ -162,10 +162,12 @@ TEST(SeqRandomScripts, NothingBreaksAndEveryStepUndoesBackToTheStart)
       }
       script.pause_now_and_then();
       expect_structures_and_links(*kit.ws, script.where());
-      kit.expect_reads_back_alike(script.where());
+      // The document as saved, written once for the checks that read it.
+      const std::string text = kit.doc();
+      kit.expect_reads_back_alike(script.where(), text);
       watch.check(script.where());
-      unchanged.check(script.where());
-      unmarked = !kit.ws->modified && kit.doc() != before;
+      unchanged.check(script.where(), text);
+      unmarked = !kit.ws->modified && text != before;
       if (HasFailure())
         break;
     }

@@ -149,12 +149,14 @@ TEST(StmRandomScripts, NothingBreaksAndEveryStepUndoesBackToTheStart)
       script.pause_now_and_then();
       expect_structures_and_links(*kit.ws, script.where());
       expect_no_empty_text(kit, script.where());
-      kit.expect_reads_back(script.where());
+      // The document as saved, written once for the checks that read it.
+      const std::string text = kit.doc();
+      kit.expect_reads_back(script.where(), text);
       expect_no_transition_of_no_length(kit, script.where());
       expect_paths_joined(*kit.ws, script.where());
       composites.check(script.where());
       watch.check(script.where());
-      unchanged.check(script.where());
+      unchanged.check(script.where(), text);
     }
     SCOPED_TRACE(script.where());
     close_popups();

@@ -128,9 +128,11 @@ public:
   // refused. where names the step. A text that read back before is not read
   // again: a new workspace reads the same text alike (the random scripts
   // check after every event, and most events leave the document as it was).
-  void expect_reads_back(const std::string& where) const
+  void expect_reads_back(const std::string& where) const { expect_reads_back(where, doc()); }
+  // The same for text, the document as saved now (doc()), which a script
+  // that checks more of it after an event writes once for all its checks.
+  void expect_reads_back(const std::string& where, std::string text) const
   {
-    std::string text = doc();
     if (text == m_read_back.text)
       return;
     const auto fresh = ModelWorkspace::create<Ws>();
@@ -139,9 +141,10 @@ public:
   }
   // The same, and the document read back is the editor's document: every
   // element keeps its kind and its parent (expect_reads_back_alike()).
-  void expect_reads_back_alike(const std::string& where) const
+  void expect_reads_back_alike(const std::string& where) const { expect_reads_back_alike(where, doc()); }
+  // The same for text, the document as saved now (doc()).
+  void expect_reads_back_alike(const std::string& where, std::string text) const
   {
-    std::string text = doc();
     if (text != m_read_back.text) {
       const auto fresh = ModelWorkspace::create<Ws>();
       test::expect_reads_back(*fresh, text, where);

@@ -34,7 +34,9 @@ void press_modifier(Gtk::Window& window, guint keyval);
 // turn ends. Taking the first turn of the process waits until no other
 // process on the display holds one (a lock on a file the system drops with
 // its holder; the CTest time limit bounds the wait); turns of one process
-// nest. Needs a display.
+// nest. CTest runs the tests that take turns one at a time
+// (VELKARO_POPUP_TESTS_REGEX, cmake/VelkaroTestSuites.cmake), so that in a
+// run of the suite none waits. Needs a display.
 class PopupTurn {
 public:
   PopupTurn();
