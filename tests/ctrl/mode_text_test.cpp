@@ -378,6 +378,71 @@ TEST(TextModes, UndoAndRedoWorkOnlyInTheNormalRole)
   }
 }
 
+// Fault: with an empty text in the normal role, undo and redo stepped the
+// history while the text stood, so a step ending with it went to the redo
+// history, and a redo brought an empty text back into the cell mode, where
+// nothing removes it.
+TEST(TextModes, UndoAndRedoOverAnEmptyTextLeaveNoStepThatBringsItBack)
+{
+  struct Case {
+    const char* name;
+    // Before the text is made empty: a mark at (3, 3) and maybe its undo.
+    const char* first;
+    // What leaves an empty text at (1, 1) in the normal role.
+    bool added;
+    const char* keys;
+    Chain mark_after;
+    Chain text_after;
+    Chain text_at_end;
+  };
+  const Case cases[] = {
+    // The undo takes the new text away and nothing else; nothing to redo.
+    {"added, undone", "m", true, "u", {"M:m"}, {}, {}},
+    // The text is removed as leaving removes it, then the step undone.
+    {"emptied, undone", "m", false, "u", {"M:m"}, {"T:ab"}, {}},
+    // The mark comes back; the text leaves as the redo begins.
+    {"added, redone", "mu", true, "<C-r>", {"M:m"}, {}, {}},
+    // Emptying the text was a step, which dropped the redo history.
+    {"emptied, redone", "mu", false, "<C-r>", {}, {}, {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TextKit kit;
+    if (!c.added)
+      kit.put_text(1, 1, "ab");
+    kit.go(3, 3);
+    ASSERT_TRUE(press_keys(*kit.ctx, c.first));
+    kit.go(1, 1);
+    if (c.added) {
+      ASSERT_TRUE(press_keys(*kit.ctx, "tt"));
+      ASSERT_TRUE(kit.ctx->change_to<CtrlNormalModeInCell>());
+    } else {
+      ASSERT_TRUE(press_keys(*kit.ctx, "cD"));
+    }
+    ASSERT_EQ(kit.mode_name(), NORMAL);
+    ASSERT_EQ(names_at(*kit.ws, 1, 1), Chain{"T:"});
+
+    ASSERT_TRUE(press_keys(*kit.ctx, c.keys));
+    EXPECT_EQ(kit.mode_name(), CELL);
+    EXPECT_EQ(names_at(*kit.ws, 3, 3), c.mark_after);
+    EXPECT_EQ(names_at(*kit.ws, 1, 1), c.text_after);
+    // Whatever the history holds now, no step of it ends with the empty
+    // text: undo everything, then redo everything.
+    while (!kit.ctx->get_action_proc()->get_undo_stack().empty()) {
+      ASSERT_TRUE(press_keys(*kit.ctx, "u"));
+      EXPECT_NE(names_at(*kit.ws, 1, 1), Chain{"T:"});
+    }
+    for (;;) {
+      const auto& redo = kit.ctx->get_action_proc()->get_redo_stack();
+      if (!redo || redo->empty())
+        break;
+      kit.ctx->get_action_proc()->redo();
+      EXPECT_NE(names_at(*kit.ws, 1, 1), Chain{"T:"});
+    }
+    EXPECT_EQ(names_at(*kit.ws, 1, 1), c.text_at_end);
+  }
+}
+
 TEST(TextModes, AnUndoThatTakesTheTextAwayReturnsToTheCellMode)
 {
   TextKit kit;

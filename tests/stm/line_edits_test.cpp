@@ -13,6 +13,7 @@
 #include "common/cell_range.h"
 #include "stm/doc/transaction.h"
 #include "stm/stm_modes_for_test.h"
+#include "stm/stm_paths_for_test.h"
 #include "support/test_env.h"
 #include "view/random_scripts_for_test.h"
 
@@ -109,6 +110,50 @@ TEST(StmLineEdits, ALineWhereATransitionEndsIsNotDeleted)
     EXPECT_EQ(kit.doc(), start);
     EXPECT_EQ(kit.undo_steps(), 0u);
     EXPECT_EQ(kit.command_bar->refusals, std::vector<std::string>{c.alert});
+  }
+}
+
+// Fault: a line element covering nearly as many lines across its axis as
+// along it (a transition stretched four columns wide and five rows down)
+// turned onto the other axis when one of its rows was deleted, and left the
+// transition that goes on from its end cut loose.
+TEST(StmLineEdits, ALineThatWouldTurnTheTransitionIsNotDeleted)
+{
+  VELKARO_REQUIRE_GTK();
+  struct Case {
+    const char* name;
+    const char* doc;
+    CellPos at;
+    const char* keys;
+    const char* alert;
+  };
+  const Case cases[] = {
+    {"down, a row deleted",
+     R"(<cell h="1" v="1"><transaction h="1" v="1" width="4" height="5"/></cell>)"
+     R"(<cell h="1" v="6"><transaction h="1" v="6" height="2" pi="0" pv="1"/></cell>)",
+     {1, 3}, "dd", "No row is deleted there: a transition or a concurrency line would turn."},
+    {"right, a column deleted",
+     R"(<cell h="1" v="1"><transaction h="1" v="1" width="5" height="5"/></cell>)"
+     R"(<cell h="6" v="1"><transaction h="6" v="1" width="2" pi="0" ph="1"/></cell>)",
+     {3, 1}, "<space>dd<space>", "No column is deleted there: a transition or a concurrency line would turn."},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    StmKit kit;
+    std::string error;
+    ASSERT_TRUE(load_text(*kit.ws,
+                          std::string(R"(<?xml version="1.0"?><workspace><element_cells>)") + c.doc +
+                            "</element_cells></workspace>",
+                          &error))
+      << error;
+    expect_paths_joined(*kit.ws, "opened");
+    const std::string start = kit.doc();
+    kit.go(c.at.x, c.at.y);
+    kit.keys(c.keys);
+    EXPECT_EQ(kit.doc(), start);
+    EXPECT_EQ(kit.undo_steps(), 0u);
+    EXPECT_EQ(kit.command_bar->refusals, std::vector<std::string>{c.alert});
+    expect_paths_joined(*kit.ws, "after");
   }
 }
 

@@ -38,18 +38,12 @@ const CtrlActionRows<CtrlATextModeRoot>& base_replacement_rows()
     // Undo and redo in the normal role only.
     ctrl_replacement_row<CtrlATextModeRoot>("undo",
                                             [](CtrlATextModeRoot& m) {
-                                              if (m.now_mode_is(m.get_normal_mode())) {
-                                                m.undo();
-                                                m.survive();
-                                              }
+                                              m.step_history(true);
                                               return true;
                                             }),
     ctrl_replacement_row<CtrlATextModeRoot>("redo",
                                             [](CtrlATextModeRoot& m) {
-                                              if (m.now_mode_is(m.get_normal_mode())) {
-                                                m.redo();
-                                                m.survive();
-                                              }
+                                              m.step_history(false);
                                               return true;
                                             }),
   };
@@ -236,6 +230,34 @@ void CtrlATextModeRoot::on_exit()
   else if (next != this)
     next->m_run = std::move(m_run);
   ctrl.update_view();
+}
+
+void CtrlATextModeRoot::step_history(bool back)
+{
+  if (!now_mode_is(get_normal_mode()))
+    return;
+  if (!leaves_empty_text()) {
+    back ? undo() : redo();
+    survive();
+    return;
+  }
+  // The empty text goes first, as leaving removes it, inside the typing
+  // run: stepped while it stood, the history would keep a step that ends
+  // with it, and a redo would bring it back where no mode removes it.
+  const auto proc = get_ctrl().get_action_proc();
+  const auto newest = [&proc] {
+    const auto& undo_stack = proc->get_undo_stack();
+    return undo_stack.empty() ? nullptr : undo_stack.back();
+  };
+  const auto run_step = newest();
+  get_ctrl().change_to_cell_mode();
+  if (!back)
+    redo();
+  // The run's step is still the newest only when the text held something
+  // before the run; a text the run added went with its step, and the undo
+  // is done.
+  else if (run_step && newest() == run_step)
+    undo();
 }
 
 void CtrlATextModeRoot::end_typing_run()

@@ -50,7 +50,8 @@
 // text under the cursor empty and free (ModelWorkspace::is_free_text():
 // alone in its cell, unless the kind says otherwise) for another text mode
 // hands its run on to that mode, so that no step ends with a text that
-// leaving would remove: no undo brings back an empty text.
+// leaving would remove: no undo brings back an empty text. Nor does a redo:
+// undo and redo with such a text leave text editing first (step_history()).
 //
 // Leaving text editing (for a mode that is not a text mode) with the text
 // under the cursor empty and free removes that text, inside the run: the
@@ -190,6 +191,12 @@ public:
   virtual void cancel();
   // After an undo or redo: without a text under the cursor, the cell mode.
   virtual void survive();
+  // The undo (back) or redo key, in the normal role only; then survive().
+  // With the text under the cursor empty and free, text editing is left
+  // first (removing it, see the header comment), and the undo takes back
+  // the typing run's step only if that step stayed: a text the run added
+  // leaves with its step, which is undo enough.
+  void step_history(bool back);
   // The mode classes of the three roles.
   virtual std::type_index get_visual_mode() const = 0;
   virtual std::type_index get_normal_mode() const = 0;

@@ -16,7 +16,9 @@
 //   that runs over the line still joins what it joined; a removal of the
 //   line its end lies on (where it meets a state, the next transition of
 //   its path or a concurrency line) would cut it loose, and is refused
-//   (why_line_stays()). Line elements running left or up from their anchor
+//   (why_line_stays()), as is one that would leave it covering as many
+//   lines across its axis as along it, turned onto the other axis. Line
+//   elements running left or up from their anchor
 //   (only a hand-written file holds them) are left as they are;
 // - a composite state whose rows (columns) the line is opened between, or
 //   one of which is deleted, takes one more or one less, whichever way its

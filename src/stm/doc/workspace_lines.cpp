@@ -225,6 +225,12 @@ std::string StmWorkspace::why_line_stays(CellDir dir, int32_t index) const
       if (line->get_endpos().get(dir) == index)
         return h ? _("No column is deleted there: a transition or a concurrency line ends in it.")
                  : _("No row is deleted there: a transition or a concurrency line ends in it.");
+      // One that covers as many lines across its axis as along it after
+      // the removal would turn onto the other axis, away from what it joins.
+      const Shape s = shrunk(elm, dir, index);
+      if (StmLineElms::dir_of(s.dh, s.dv) != line->get_dir())
+        return h ? _("No column is deleted there: a transition or a concurrency line would turn.")
+                 : _("No row is deleted there: a transition or a concurrency line would turn.");
       continue;
     }
     if (extension(*elm, dir) == 0)
