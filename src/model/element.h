@@ -106,18 +106,19 @@ public:
   // The cursor treats every cell the element covers as one unit. Only the
   // text element's constructors set it.
   bool mono = false;
+  // In a cell map: set by inserted() and read_in_cells(), cleared by remove().
+  bool stored = false;
+  // Being placed, resized or offered by a selection; see get_is_in_process().
+  // (The flags side by side: apart, each took a word of its own.)
+  bool in_process = true;
   // Extension in cells: the element covers columns pos.x .. pos.x + dh and
   // rows pos.y .. pos.y + dv; negative values extend left / up.
   int32_t dh = 0;
   int32_t dv = 0;
   // The anchor cell of the element's chain, once known.
   CellPos pos{-1, -1};
-  // In a cell map: set by inserted() and read_in_cells(), cleared by remove().
-  bool stored = false;
   // Where the latest placement test put the element.
   CellPos wpos{0, 0};
-  // Being placed, resized or offered by a selection; see get_is_in_process().
-  bool in_process = true;
   // The XML element name that the default vwrite() writes.
   std::string tag = "unknown";
   // The element's own anchor cell as read from a copy ("h", "v"): the origin

@@ -59,7 +59,8 @@ std::unique_ptr<CtrlDataForITextEditable> CtrlDataForITextEditable::copy() const
   r->m_ink_layout = nullptr;
   r->m_pango_layout_offset = m_pango_layout_offset;
   r->m_cursor_index = m_cursor_index;
-  r->m_is_editing = m_is_editing;
+  if (m_editing && m_editing->is_editing)
+    r->editing().is_editing = true;
   if (m_text_range)
     r->m_text_range = m_text_range->dup();
   return r;
@@ -222,10 +223,24 @@ std::optional<std::string> CtrlITextEditable::get_selected_text()
   return std::string(text + start, static_cast<size_t>(end - start));
 }
 
+void CtrlITextEditable::set_is_editing(bool b)
+{
+  CtrlDataForITextEditable& data = get_data_ite();
+  // A text never edited keeps no editing state.
+  if (b || data.m_editing)
+    data.editing().is_editing = b;
+}
+
 void CtrlITextEditable::set_cursor_location(cairo_rectangle_int_t& rect, double zoom)
 {
   rect = {scale(rect.x, zoom), scale(rect.y, zoom), scale(rect.width, zoom), scale(rect.height, zoom)};
-  get_data_ite().m_cursor_location = rect;
+  get_data_ite().editing().cursor_location = rect;
+}
+
+cairo_rectangle_int_t CtrlITextEditable::get_cursor_location()
+{
+  const CtrlDataForITextEditable& data = get_data_ite();
+  return data.m_editing ? data.m_editing->cursor_location : cairo_rectangle_int_t{0, 0, 0, 0};
 }
 
 } // namespace velkaro

@@ -82,9 +82,21 @@ private:
   int32_t m_cursor_index = 0;
   int32_t m_cursor_point_x = 0;
   std::shared_ptr<TextRange> m_text_range;
-  // In window pixels, for the input method.
-  cairo_rectangle_int_t m_cursor_location{0, 0, 0, 0};
-  bool m_is_editing = false;
+  // What only a text being edited needs, made when it is first set: the
+  // cursor location in window pixels, for the input method, and the editing
+  // flag. Held inline, they took every text of a document into the
+  // allocation class of 160 bytes instead of 128.
+  struct Editing {
+    cairo_rectangle_int_t cursor_location{0, 0, 0, 0};
+    bool is_editing = false;
+  };
+  std::unique_ptr<Editing> m_editing;
+  Editing& editing()
+  {
+    if (!m_editing)
+      m_editing = std::make_unique<Editing>();
+    return *m_editing;
+  }
 };
 
 class CtrlITextEditable {
@@ -153,8 +165,12 @@ public:
   // (going forward) as its start.
   int32_t get_next_or_prev_char(int32_t index, bool forward);
 
-  bool get_is_editing() { return get_data_ite().m_is_editing; }
-  void set_is_editing(bool b) { get_data_ite().m_is_editing = b; }
+  bool get_is_editing()
+  {
+    const CtrlDataForITextEditable& data = get_data_ite();
+    return data.m_editing && data.m_editing->is_editing;
+  }
+  void set_is_editing(bool b);
 
   // The selected byte range [start, end), made as (0, 0) when absent.
   std::shared_ptr<TextRange> get_text_range();
@@ -169,7 +185,7 @@ public:
   // Multiplies each of the four values of rect by zoom, truncating toward
   // zero, writes them back into rect and keeps them as the cursor location.
   void set_cursor_location(cairo_rectangle_int_t& rect, double zoom);
-  cairo_rectangle_int_t get_cursor_location() { return get_data_ite().m_cursor_location; }
+  cairo_rectangle_int_t get_cursor_location();
 
 private:
   // The layout's own text, or the text kept without one (valid until the

@@ -76,12 +76,18 @@ struct ContextSettings {
   }
 };
 
-// A worker's own context and layout, on its thread's own font map.
+// A context and layout of the shared context's settings: a worker's, on its
+// thread's own font map, or with own_map on a font map of its own, freed
+// with it (with the fonts it loaded).
 class WorkerLayout {
 public:
-  explicit WorkerLayout(const ContextSettings& s)
+  explicit WorkerLayout(const ContextSettings& s, bool own_map = false)
   {
-    PangoFontMap* map = pango_cairo_font_map_get_default();
+    if (own_map)
+      m_map.reset(pango_cairo_font_map_new_for_font_type(s.font_type));
+    PangoFontMap* map = own_map ? m_map.get() : pango_cairo_font_map_get_default();
+    if (!map)
+      return;
     auto* cairo_map = PANGO_CAIRO_FONT_MAP(map);
     if (pango_cairo_font_map_get_font_type(cairo_map) != s.font_type)
       return;
@@ -114,6 +120,8 @@ public:
 
 private:
   static void unref(gpointer p) { g_object_unref(p); }
+  // Freed last: the context and layout hold it.
+  CPtr<PangoFontMap, unref> m_map;
   CPtr<PangoContext, unref> m_context;
   CPtr<PangoLayout, unref> m_layout;
 };
@@ -442,6 +450,26 @@ void ModelTextMeasureBatch::measure_left()
       (void)ModelTextMeasure::get_pixel_ink_extents(text);
 }
 
+void ModelTextMeasureBatch::measure_alone()
+{
+  // No worker is at the batch, so no other thread makes or frees a font
+  // while this font map loads and frees its own. Made at the first chunk: a
+  // batch of strings measured already loads no font.
+  std::unique_ptr<WorkerLayout> layout;
+  while (const auto chunk = m_shared->take()) {
+    if (!layout)
+      layout = std::make_unique<WorkerLayout>(ContextSettings::of(ModelTextMeasure::get_context()->gobj()), true);
+    for (const std::string& text : chunk->texts) {
+      if (layout->get_is_ready()) {
+        PangoRectangle ink = layout->measure(text);
+        ModelTextMeasure::keep(text, Pango::Rectangle(&ink), m_serial);
+      } else {
+        (void)ModelTextMeasure::get_pixel_ink_extents(text);
+      }
+    }
+  }
+}
+
 void ModelTextMeasureBatch::finish(bool help)
 {
   if (!m_open || m_finished)
@@ -455,7 +483,9 @@ void ModelTextMeasureBatch::finish(bool help)
     shared.closed = true;
   }
   shared.ready.notify_all();
-  if (help || m_started == 0)
+  if (m_started == 0)
+    measure_alone();
+  else if (help)
     measure_left();
   shared.end_work(!help);
   MeasurePool::get().withdraw(m_shared);

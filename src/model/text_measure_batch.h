@@ -33,8 +33,13 @@
 // takes; and a worker loads its fonts for a set of settings while the main
 // thread waits (the first batch, or one whose settings changed), one worker
 // after the other.
-// When no thread can be started, everything is measured by finish() on the
-// calling thread.
+// When no worker takes the batch (none can be started, or the program may
+// run on one processor only), everything is measured by finish() on the
+// calling thread, on a font map of the batch's own with the shared
+// context's settings, freed with the fonts it loaded when it is done: the
+// calling thread's font map loads no font until something is drawn, and
+// what shaping a font file needs (its own mapping of the file, its tables)
+// does not stay beside what drawing its glyphs needs.
 //
 // Main thread only, like ModelTextMeasure: one batch is open at a time; a
 // batch made while another is open does nothing, and its texts go to the
@@ -100,6 +105,7 @@ private:
   void hand_over();
   void start_workers();
   void measure_left();
+  void measure_alone();
 
   bool m_open = false;
   bool m_finished = false;

@@ -71,12 +71,12 @@ TEST(ModelTextElement, NewTextElement)
 
 // A document holds its texts by the ten thousand: a text (made with
 // make_shared, its 16-byte counts block before it) and its editing record
-// (by itself) fill jemalloc's classes of 448 and 160 bytes, where a few
-// bytes more take the next class of 512 and 192.
+// (by itself) fill jemalloc's classes of 448 and 128 bytes, where a few
+// bytes more take the next class of 512 and 160.
 TEST(ModelTextElement, ATextAndItsRecordFitTheirAllocationClasses)
 {
   EXPECT_LE(sizeof(ModelTextElement) + 16, 448u);
-  EXPECT_LE(sizeof(CtrlDataForITextEditable), 160u);
+  EXPECT_LE(sizeof(CtrlDataForITextEditable), 128u);
 }
 
 TEST(ModelTextElement, RoleFollowsTheParentLink)

@@ -4,11 +4,15 @@
 // asked for, and a document whose texts are measured on opening lays out as
 // one whose texts were measured before.
 
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <iterator>
+#include <map>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -229,6 +233,61 @@ TEST(ModelTextMeasureBatch, OnOneCoreNoWorkerIsStarted)
   for (int i = 0; i < 256; i += 51)
     EXPECT_TRUE(ModelTextMeasure::get_is_measured("alone " + std::to_string(i))) << i;
   ModelTextMeasure::forget();
+}
+
+// The number of mappings of each font file in this process.
+std::map<std::string, int> font_file_mappings()
+{
+  std::map<std::string, int> count;
+  std::ifstream maps("/proc/self/maps");
+  for (std::string line; std::getline(maps, line);) {
+    const size_t slash = line.find('/');
+    if (slash == std::string::npos)
+      continue;
+    const std::string path = line.substr(slash);
+    for (const std::string_view end : {".ttf", ".otf", ".ttc", ".pfb", ".pcf", ".pcf.gz"})
+      if (path.ends_with(end))
+        ++count[path];
+  }
+  return count;
+}
+
+// On one core a batch measures on a font map of its own, which goes when
+// the batch ends with the fonts it loaded: the calling thread's font map
+// loads none for it, so no font file stays mapped twice (once to shape
+// texts, once more to draw their glyphs) after a document is opened. In a
+// process of its own, whose main thread has laid out nothing before.
+TEST(ModelTextMeasureBatch, OnOneCoreABatchLeavesEachFontFileMappedOnce)
+{
+  const auto open_batch = [] {
+    const test::OneProcessor one;
+    ModelTextMeasure::forget();
+    {
+      ModelTextMeasureBatch batch;
+      for (const std::string& text : measure_table())
+        ModelTextMeasureBatch::expect(text);
+      batch.finish();
+    }
+    int faults = 0;
+    for (const std::string& text : measure_table())
+      if (!ModelTextMeasure::get_is_measured(text)) {
+        std::fprintf(stderr, "not measured: %s\n", text.c_str());
+        ++faults;
+      }
+    const std::map<std::string, int> mapped = font_file_mappings();
+    if (mapped.empty()) {
+      std::fprintf(stderr, "no font file mapped\n");
+      ++faults;
+    }
+    for (const auto& [path, times] : mapped)
+      if (times > 1) {
+        std::fprintf(stderr, "%s mapped %d times\n", path.c_str(), times);
+        ++faults;
+      }
+    std::exit(faults == 0 ? 0 : 1);
+  };
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_EXIT(open_batch(), testing::ExitedWithCode(0), "");
 }
 
 // Measurements taken while the shared context changed are not kept: the

@@ -311,7 +311,6 @@ ModelElement::ElementPtr ClsAbstractConnectorElement::dup() const
   c->end_term = end_term ? end_term->dup() : nullptr;
   c->start_multiplicity = std::static_pointer_cast<ModelTextElement>(start_multiplicity->dup());
   c->end_multiplicity = std::static_pointer_cast<ModelTextElement>(end_multiplicity->dup());
-  c->m_rect = m_rect;
   c->m_grid = m_grid;
   // The same segment objects: they still name this connector, until the
   // duplicate is routed itself.

@@ -137,7 +137,8 @@ public:
   // Places both labels beside the ends of the route (box is not used);
   // nothing without segments.
   void layout(const Rectangle& box) override;
-  Rectangle get_rect() override { return m_rect; }
+  // Empty: a connector is drawn along its segments, with no box of its own.
+  Rectangle get_rect() override { return {}; }
   bool write(SerializingWriter& writer) override;
   // Reads the next "connector" element from the reader's node on. False
   // when the reader failed.
@@ -157,7 +158,6 @@ private:
   void write_term(SerializingWriter& writer, const char* name, const CellPos& pos,
                   ModelTextElement& label) const;
 
-  Rectangle m_rect;
   std::shared_ptr<ModelGrid> m_grid;
   Segments m_segments;
   Rectangle m_start_label_box;

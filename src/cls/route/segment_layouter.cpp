@@ -277,6 +277,7 @@ void ClsSegmentLayouter::layout_not_laid_out_segs()
   // member in the walk (a group is the same whichever member it grows from,
   // and no layout of one changes what another holds or reads).
   std::vector<GroupPtr> batch;
+  const size_t per_batch = groups_per_batch();
   std::vector<bool> grouped;
   for (size_t i = 0; i < m_segments.size(); ++i) {
     if (m_segments[i]->is_laid_out || (!grouped.empty() && grouped[i]))
@@ -287,9 +288,9 @@ void ClsSegmentLayouter::layout_not_laid_out_segs()
     for (const SegmentPtr& m : group->get_segments())
       if (const std::optional<size_t> at = index_of(*m))
         grouped[*at] = true;
-    lay_out_batched(batch, std::move(group), true);
+    lay_out_batched(batch, per_batch, std::move(group), true);
   }
-  lay_out_batched(batch, nullptr, true);
+  lay_out_batched(batch, per_batch, nullptr, true);
 }
 
 void ClsSegmentLayouter::layout_every_group()
@@ -315,9 +316,10 @@ void ClsSegmentLayouter::layout_every_group()
   // In the order the last layout of each group comes in the walk.
   std::sort(lasts.begin(), lasts.end());
   std::vector<GroupPtr> batch;
+  const size_t per_batch = groups_per_batch();
   for (const auto& [rank, i] : lasts)
-    lay_out_batched(batch, new_related_segments(m_segments[i]), false);
-  lay_out_batched(batch, nullptr, false);
+    lay_out_batched(batch, per_batch, new_related_segments(m_segments[i]), false);
+  lay_out_batched(batch, per_batch, nullptr, false);
 }
 
 void ClsSegmentLayouter::layout_every_group_as_new()
@@ -332,6 +334,7 @@ void ClsSegmentLayouter::layout_every_group_as_new()
   std::sort(order.begin(), order.end());
   std::vector<bool> grouped(m_segments.size(), false);
   std::vector<GroupPtr> batch;
+  const size_t per_batch = groups_per_batch();
   for (const auto& [rank, i] : order) {
     if (grouped[i])
       continue;
@@ -339,17 +342,24 @@ void ClsSegmentLayouter::layout_every_group_as_new()
     for (const SegmentPtr& m : group->get_segments())
       if (const std::optional<size_t> at = index_of(*m))
         grouped[*at] = true;
-    lay_out_batched(batch, std::move(group), true);
+    lay_out_batched(batch, per_batch, std::move(group), true);
   }
-  lay_out_batched(batch, nullptr, true);
+  lay_out_batched(batch, per_batch, nullptr, true);
 }
 
-void ClsSegmentLayouter::lay_out_batched(std::vector<GroupPtr>& batch, GroupPtr group, bool if_changed) const
+size_t ClsSegmentLayouter::groups_per_batch()
+{
+  return usable_processors() > 1 ? GROUPS_PER_BATCH : 1;
+}
+
+void ClsSegmentLayouter::lay_out_batched(std::vector<GroupPtr>& batch, size_t per_batch, GroupPtr group,
+                                         bool if_changed)
 {
   const bool last = group == nullptr;
   if (!last)
     batch.push_back(std::move(group));
-  if (batch.empty() || (!last && batch.size() < GROUPS_PER_BATCH))
+  m_most_held = std::max(m_most_held, batch.size());
+  if (batch.empty() || (!last && batch.size() < per_batch))
     return;
   lay_out_groups(batch, if_changed);
   batch.clear();

@@ -83,6 +83,9 @@ public:
   // own, another layouter keeping its place in them: none unless two
   // layouters hold the same segments. For the tests.
   size_t get_places_kept_aside() const { return m_borrowed.size(); }
+  // The most groups a walk of this layouter has held at once (built, not
+  // yet laid out and dropped), for the tests.
+  size_t get_most_groups_held() const { return m_most_held; }
 
   // --- Layout.
 
@@ -194,9 +197,15 @@ private:
   // was a second list of the whole set at the peak of opening it. Layouts
   // are independent, so batches leave what one call over all would.
   static constexpr size_t GROUPS_PER_BATCH = 1024;
-  // Adds group to batch and lays the batch out once it holds
-  // GROUPS_PER_BATCH; a null group lays out what the batch holds.
-  void lay_out_batched(std::vector<GroupPtr>& batch, GroupPtr group, bool if_changed) const;
+  // The groups a walk lays out at a time: GROUPS_PER_BATCH where several
+  // processors may share a batch out, else 1, each group laid out as soon
+  // as it is built (a batch that one thread lays out saves nothing, and
+  // the memory of the groups it held stayed with the allocator after the
+  // open: 0.2 MB at 1,000 classes).
+  static size_t groups_per_batch();
+  // Adds group to batch and lays the batch out once it holds per_batch
+  // groups; a null group lays out what the batch holds.
+  void lay_out_batched(std::vector<GroupPtr>& batch, size_t per_batch, GroupPtr group, bool if_changed);
   // A segment's place in the set's order: its route's, then its own in the
   // route.
   using Rank = uint64_t;
@@ -214,6 +223,7 @@ private:
   mutable bool m_ordered_stale = false;
   // The next route's number.
   Rank m_next_route = 0;
+  size_t m_most_held = 0;
   // The key of a segment's line: its axis and its coordinate across.
   static uint64_t line_key(const ClsSegment& seg);
 

@@ -1,6 +1,7 @@
 #include "cls/route/spring_edge.h"
 
 #include <cmath>
+#include <utility>
 
 #include "common/check.h"
 
@@ -18,10 +19,14 @@ ClsSpringEdge::ClsSpringEdge(const NodePtr& left_node, const NodePtr& right_node
     : m_left(left_node), m_right(right_node), m_left_node(left_node.get()), m_right_node(right_node.get()),
       m_length(length)
 {
-  if (left_node && !left_node->get_holds_springs())
-    m_left_owned = left_node;
-  if (right_node && !right_node->get_holds_springs())
-    m_right_owned = right_node;
+  const bool own_left = left_node && !left_node->get_holds_springs();
+  const bool own_right = right_node && !right_node->get_holds_springs();
+  if (own_left && own_right)
+    m_owned = std::make_shared<const std::pair<NodePtr, NodePtr>>(left_node, right_node);
+  else if (own_left)
+    m_owned = left_node;
+  else if (own_right)
+    m_owned = right_node;
 }
 
 double ClsSpringEdge::get_energy() const

@@ -49,9 +49,11 @@ private:
   // What m_left and m_right point to, valid while they have not expired.
   const ClsILayoutableNode* m_left_node;
   const ClsILayoutableNode* m_right_node;
-  // The nodes the spring owns (see above); null for the others.
-  NodePtr m_left_owned;
-  NodePtr m_right_owned;
+  // The nodes the spring owns (see above): the one, both together, or
+  // none. One reference for both: a diagram holds a dozen springs a class,
+  // and with two the spring and its count took the allocation class of 112
+  // bytes instead of 96.
+  std::shared_ptr<const void> m_owned;
   double m_length;
 };
 

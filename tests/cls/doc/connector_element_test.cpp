@@ -106,6 +106,17 @@ TEST(ClsConnectorElement, NewConnectorsOfEveryKind)
   EXPECT_EQ(ClsAbstractConnectorElement::make(""), nullptr);
 }
 
+// A connector of any kind (made with make_shared, its 16-byte counts block
+// before it) fills jemalloc's class of 640 bytes, not the next, of 768: a
+// diagram holds one and a half a class.
+TEST(ClsConnectorElement, AConnectorFitsItsAllocationClass)
+{
+  for (const size_t size : {sizeof(ClsAssociationConnectorElement), sizeof(ClsDependencyConnectorElement),
+                            sizeof(ClsAggregationConnectorElement), sizeof(ClsCompositionConnectorElement),
+                            sizeof(ClsGeneralizationConnectorElement)})
+    EXPECT_LE(size + 16, 640u);
+}
+
 TEST(ClsConnectorElement, OneStraightRunCarriesBothEnds)
 {
   const auto c = ClsAggregationConnectorElement::create();

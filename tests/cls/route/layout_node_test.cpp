@@ -1,4 +1,5 @@
 #include <cmath>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -7,6 +8,7 @@
 #include "cls/route/abstract_layoutable_node.h"
 #include "cls/route/fixed_layoutable_node.h"
 #include "cls/route/link_dir.h"
+#include "cls/route/segment.h"
 #include "cls/route/segment_form.h"
 #include "cls/route/segment_term.h"
 #include "cls/route/spring_edge.h"
@@ -70,6 +72,36 @@ TEST(ClsSpringEdge, OwnsTheNodesThatHoldNoSprings)
   EXPECT_FALSE(gone.expired());
   EXPECT_EQ(spring->get_left_term_pos(), 3.0);
   EXPECT_NE(spring->get_right_node(), nullptr);
+  spring.reset();
+  EXPECT_TRUE(gone.expired());
+
+  // One side fixed, the other a segment (which holds its springs): the
+  // fixed node lives on, the segment does not.
+  std::weak_ptr<ClsSegment> seg_gone;
+  for (const bool fixed_left : {true, false}) {
+    SCOPED_TRACE(fixed_left ? "fixed on the left" : "fixed on the right");
+    {
+      const auto fixed = ClsFixedLayoutableNode::create(5);
+      const auto seg = ClsSegment::create({1, 1}, {1, 4}, nullptr, nullptr);
+      gone = fixed;
+      seg_gone = seg;
+      spring = fixed_left ? ClsSpringEdge::create(fixed, seg, 0) : ClsSpringEdge::create(seg, fixed, 0);
+    }
+    EXPECT_FALSE(gone.expired());
+    EXPECT_TRUE(seg_gone.expired());
+    EXPECT_EQ(fixed_left ? spring->get_left_term_pos() : spring->get_right_term_pos(), 5.0);
+    EXPECT_EQ(fixed_left ? spring->get_right_node() : spring->get_left_node(), nullptr);
+    EXPECT_EQ(spring->get_energy(), 0.0);
+    spring.reset();
+    EXPECT_TRUE(gone.expired());
+  }
+}
+
+// A diagram holds a dozen springs a class: a spring and its count fill the
+// allocation class of 96 bytes.
+TEST(ClsSpringEdge, ASpringFitsItsAllocationClass)
+{
+  EXPECT_LE(sizeof(ClsSpringEdge) + 16, 96u);
 }
 
 TEST(ClsLayoutableNode, SetsAlwaysNotifyAndFixedNodesNeverMove)

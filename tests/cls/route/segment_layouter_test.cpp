@@ -14,6 +14,7 @@
 #include "cls/route/segment_layouter.h"
 #include "model/grid.h"
 #include "support/log_capture.h"
+#include "support/test_env.h"
 
 namespace velkaro {
 namespace {
@@ -328,6 +329,32 @@ TEST(ClsSegmentLayouter, ManyGroupsLaidOutTogetherEndAsOneAfterTheOther)
   together.layouter->layout_every_group();
   for (size_t i = 0; i < together.segs.size(); ++i)
     EXPECT_EQ(together.segs[i]->get_pos(), one_by_one.segs[i]->get_pos()) << "segment " << i;
+}
+
+// On one processor a walk lays each group out as soon as it has built it
+// and holds no other meanwhile; the groups end where they end on several.
+TEST(ClsSegmentLayouter, OnOneProcessorAWalkHoldsOneGroupAtATime)
+{
+  const ManyGroups spread = many_groups();
+  spread.layouter->layout_every_group();
+  const ManyGroups alone = many_groups();
+  {
+    const test::OneProcessor one;
+    alone.layouter->layout_not_laid_out_segs();
+    EXPECT_EQ(alone.layouter->get_most_groups_held(), 1u);
+    for (const SlSeg& s : alone.segs)
+      s->is_laid_out = false;
+    alone.layouter->layout_every_group_as_new();
+    alone.layouter->layout_every_group();
+    EXPECT_EQ(alone.layouter->get_most_groups_held(), 1u);
+  }
+  for (size_t i = 0; i < alone.segs.size(); ++i) {
+    SCOPED_TRACE("segment " + std::to_string(i));
+    EXPECT_EQ(alone.segs[i]->start_point.get_x(), spread.segs[i]->start_point.get_x());
+    EXPECT_EQ(alone.segs[i]->start_point.get_y(), spread.segs[i]->start_point.get_y());
+    EXPECT_EQ(alone.segs[i]->end_point.get_x(), spread.segs[i]->end_point.get_x());
+    EXPECT_EQ(alone.segs[i]->end_point.get_y(), spread.segs[i]->end_point.get_y());
+  }
 }
 
 } // namespace
