@@ -83,8 +83,11 @@ TEST(StmLineEdits, ALineThroughATransitionStretchesOrShortensIt)
 
 // A line that holds where a transition or a concurrency line ends, or a
 // state one ends at, is kept: deleting it would leave the line ending in
-// empty space.
-TEST(StmLineEdits, ALineWhereATransitionEndsIsNotDeleted)
+// empty space. So is one whose removal would turn a line element onto the
+// other axis (fault: a transition stretched four columns wide and five rows
+// down turned right when one of its rows was deleted, and the transition
+// going on from its end was cut loose).
+TEST(StmLineEdits, ALineWhoseRemovalWouldCutATransitionLooseIsNotDeleted)
 {
   VELKARO_REQUIRE_GTK();
   struct Case {
@@ -92,6 +95,8 @@ TEST(StmLineEdits, ALineWhereATransitionEndsIsNotDeleted)
     CellPos at;
     const char* keys;
     const char* alert;
+    // The cells of the document, when not the one build() makes.
+    const char* cells = nullptr;
   };
   const Case cases[] = {
     {"the sink's column", {5, 0}, "<space>dd<space>",
@@ -99,54 +104,28 @@ TEST(StmLineEdits, ALineWhereATransitionEndsIsNotDeleted)
     {"the exit state's row", {5, 4}, "dd", "No row is deleted there: a transition or a concurrency line ends in it."},
     {"the concurrency line's last row", {8, 5}, "dd",
      "No row is deleted there: a transition or a concurrency line ends in it."},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
-    StmKit kit;
-    build(*kit.ws);
-    const std::string start = kit.doc();
-    kit.go(c.at.x, c.at.y);
-    kit.keys(c.keys);
-    EXPECT_EQ(kit.doc(), start);
-    EXPECT_EQ(kit.undo_steps(), 0u);
-    EXPECT_EQ(kit.command_bar->refusals, std::vector<std::string>{c.alert});
-  }
-}
-
-// Fault: a line element covering nearly as many lines across its axis as
-// along it (a transition stretched four columns wide and five rows down)
-// turned onto the other axis when one of its rows was deleted, and left the
-// transition that goes on from its end cut loose.
-TEST(StmLineEdits, ALineThatWouldTurnTheTransitionIsNotDeleted)
-{
-  VELKARO_REQUIRE_GTK();
-  struct Case {
-    const char* name;
-    const char* doc;
-    CellPos at;
-    const char* keys;
-    const char* alert;
-  };
-  const Case cases[] = {
-    {"down, a row deleted",
+    {"a row of a line running down", {1, 3}, "dd", "No row is deleted there: a transition or a concurrency line would turn.",
      R"(<cell h="1" v="1"><transaction h="1" v="1" width="4" height="5"/></cell>)"
-     R"(<cell h="1" v="6"><transaction h="1" v="6" height="2" pi="0" pv="1"/></cell>)",
-     {1, 3}, "dd", "No row is deleted there: a transition or a concurrency line would turn."},
-    {"right, a column deleted",
+     R"(<cell h="1" v="6"><transaction h="1" v="6" height="2" pi="0" pv="1"/></cell>)"},
+    {"a column of a line running right", {3, 1}, "<space>dd<space>",
+     "No column is deleted there: a transition or a concurrency line would turn.",
      R"(<cell h="1" v="1"><transaction h="1" v="1" width="5" height="5"/></cell>)"
-     R"(<cell h="6" v="1"><transaction h="6" v="1" width="2" pi="0" ph="1"/></cell>)",
-     {3, 1}, "<space>dd<space>", "No column is deleted there: a transition or a concurrency line would turn."},
+     R"(<cell h="6" v="1"><transaction h="6" v="1" width="2" pi="0" ph="1"/></cell>)"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     StmKit kit;
-    std::string error;
-    ASSERT_TRUE(load_text(*kit.ws,
-                          std::string(R"(<?xml version="1.0"?><workspace><element_cells>)") + c.doc +
-                            "</element_cells></workspace>",
-                          &error))
-      << error;
-    expect_paths_joined(*kit.ws, "opened");
+    if (c.cells) {
+      std::string error;
+      ASSERT_TRUE(load_text(*kit.ws,
+                            std::string(R"(<?xml version="1.0"?><workspace><element_cells>)") + c.cells +
+                              "</element_cells></workspace>",
+                            &error))
+        << error;
+    } else {
+      build(*kit.ws);
+    }
+    expect_paths_joined(*kit.ws, "before");
     const std::string start = kit.doc();
     kit.go(c.at.x, c.at.y);
     kit.keys(c.keys);
