@@ -136,6 +136,39 @@ TEST(StmLineEdits, ALineWhoseRemovalWouldCutATransitionLooseIsNotDeleted)
   }
 }
 
+// Opening a row or column inside the block of a line element that covers
+// nearly as many lines across its axis as along it never turns it: the
+// insertion stretches a line only along its axis.
+TEST(StmLineEdits, OpeningsInsideALineKeepItsAxis)
+{
+  VELKARO_REQUIRE_GTK();
+  const char* docs[] = {
+    R"(<cell h="1" v="1"><transaction h="1" v="1" width="4" height="5"/></cell>)"
+    R"(<cell h="1" v="6"><transaction h="1" v="6" height="2" pi="0" pv="1"/></cell>)",
+    R"(<cell h="1" v="1"><transaction h="1" v="1" width="5" height="5"/></cell>)"
+    R"(<cell h="6" v="1"><transaction h="6" v="1" width="2" pi="0" ph="1"/></cell>)",
+  };
+  for (const char* doc : docs) {
+    for (const char* keys : {"o", "O", "<space>o<space>", "<space>O<space>"}) {
+      SCOPED_TRACE(std::string(keys) + " in " + doc);
+      StmKit kit;
+      std::string error;
+      ASSERT_TRUE(load_text(*kit.ws,
+                            std::string(R"(<?xml version="1.0"?><workspace><element_cells>)") + doc +
+                              "</element_cells></workspace>",
+                            &error))
+        << error;
+      const auto line = std::dynamic_pointer_cast<StmTransaction>(kit.ws->elm_at({1, 1}));
+      ASSERT_TRUE(line);
+      const CellDir axis = line->get_dir();
+      kit.go(3, 3);
+      kit.keys(keys);
+      EXPECT_EQ(line->get_dir(), axis);
+      expect_paths_joined(*kit.ws, keys);
+    }
+  }
+}
+
 // Fault: "v" over a block, then "i", "a" or "dd", went back to the cell
 // mode having changed nothing, recorded nothing and said nothing: nothing
 // of a state machine moves with a block. The alert says why, and the
