@@ -38,7 +38,8 @@
 // fields when it first meets it, so a search costs the nodes it meets
 // alone. Several searches of one graph thus run at once, each on its own
 // state, writing nothing of the graph: shortest_routes() shares those of
-// many connectors out between threads.
+// many connectors out between threads (on one, it searches as the router's
+// own search does, in the nodes).
 //
 // Routes found again. A search reads, of the node at a cell, whether there
 // is one, its terminal flag and the cells its links lead to (the weights
@@ -319,6 +320,8 @@ public:
   // The routes shortest_route() gives for many pairs of cells at once: those
   // that must be searched again are searched on several threads, each on a
   // state of its own, so the answer is the same as one call after the other.
+  // Where one thread does it all, its searches are the router's own: their
+  // fields read back (dist_of(), pred_of()) as the last one left them.
   struct RouteAsked {
     CellPos start;
     CellPos goal;
@@ -517,9 +520,9 @@ private:
   template <class Marks>
   void note_bumped(SearchState& state, const Marks& marks, ClsRoute& route, int32_t goal_dist, ClsRouteNode* met) const;
   // The states of the searches: that of new_shortest_route() (and of what
-  // reads its fields), in the nodes, and those of the threads of
-  // shortest_routes(), which never writes the nodes (the threads read them
-  // all the while).
+  // reads its fields), in the nodes, which shortest_routes() takes when it
+  // searches on the calling thread alone, and those of its threads, which
+  // never write the nodes (the threads read them all the while).
   SearchState m_main{true};
   std::vector<std::unique_ptr<SearchState>> m_helpers;
   // The number of the next node made, and those of nodes dropped, which
