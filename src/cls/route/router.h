@@ -284,6 +284,10 @@ public:
   // How many searches the routers of this process have made, in all its
   // life: what routing costs, for the tests.
   static uint64_t get_searches();
+  // How many terminal rows and columns corner_generators() has read for
+  // the routers of this process, in all its life: what registering and
+  // removing terminals costs, for the tests.
+  static uint64_t get_corner_lines_read();
   // How many nodes' search fields the router keeps, between calls, for the
   // searches of shortest_routes() on other threads: none, since each call
   // gives them up when done (what it keeps for the graph's own search lies
@@ -458,6 +462,16 @@ private:
   void set_terminal(ClsRouteNode& node, bool value);
 
   std::shared_ptr<TermCounts> m_term_counts;
+  // The registrations of each row (by y) and each column (by x) that holds
+  // a terminal, added up: corner_generators() reads these, not every
+  // terminal, for each terminal registered or removed.
+  std::map<int32_t, int32_t> m_term_row_sums;
+  std::map<int32_t, int32_t> m_term_col_sums;
+  // by more registrations at pos in the sums (fewer when negative; a sum
+  // that comes to 0 leaves).
+  void add_term_sums(const CellPos& pos, int32_t by);
+  // The sums made again from the terminals (after they moved with a line).
+  void sum_terms();
   // The queue of the search: one bucket per distance, kept circularly.
   // Every distance waiting lies within BASE_WEIGHT above the one being
   // taken out (weights are positive and never above BASE_WEIGHT), so the
