@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cmath>
+#include <functional>
 #include <limits>
 #include <tuple>
 #include <utility>
@@ -402,18 +403,52 @@ std::atomic<uint64_t> g_spacing_steps{0};
 // them by a run of another connector. Each placing and each question costs
 // a logarithm of the cells in play, so that a group of thousands of runs
 // over common cells is kept apart without comparing every pair of them.
+//
+// The cells are those where spans begin or end, in order, the leaves of a
+// binary tree laid out in one array (node k has the nodes 2k and 2k + 1
+// below it, the leaves from m_leaves on), walked from the leaves up
+// without recursion. A span placed goes into the nodes that together cover
+// it exactly (whole), and into every node above them (any); a question
+// takes, of the nodes that cover its span exactly, what was placed over
+// any of their cells, and of every node above the span's first and last
+// cell, what was placed over all of them.
+//
+// Where no two spans of one owner share a cell, which is how the runs of a
+// group mostly lie, no run placed over a span asked of can be the asking
+// run's connector's: the table then keeps the largest value alone, not the
+// two largest of different owners, at a quarter of the room and of the
+// work.
 class PlacedSpans {
 public:
-  // The spans that will be placed and asked, each [start, end] inclusive.
-  explicit PlacedSpans(const std::vector<CellRangeIndex>& spans)
+  // A span of cells, [start, end] inclusive, and who places over it.
+  struct Span {
+    CellRangeIndex range;
+    const void* owner;
+  };
+  // The spans that will be placed and asked, each by its index here.
+  explicit PlacedSpans(const std::vector<Span>& spans) : m_by_owner(owners_share_cells(spans))
   {
-    for (const CellRangeIndex& r : spans) {
-      m_cells.push_back(r.start);
-      m_cells.push_back(r.end);
+    std::vector<int32_t> cells;
+    cells.reserve(2 * spans.size());
+    for (const Span& s : spans) {
+      cells.push_back(s.range.start);
+      cells.push_back(s.range.end);
     }
-    std::sort(m_cells.begin(), m_cells.end());
-    m_cells.erase(std::unique(m_cells.begin(), m_cells.end()), m_cells.end());
-    m_nodes.resize(4 * std::max<size_t>(m_cells.size(), 1));
+    std::sort(cells.begin(), cells.end());
+    cells.erase(std::unique(cells.begin(), cells.end()), cells.end());
+    while (m_leaves < cells.size())
+      m_leaves *= 2;
+    // The leaf of a cell.
+    const auto place = [&cells, this](int32_t cell) {
+      return m_leaves + static_cast<size_t>(std::lower_bound(cells.begin(), cells.end(), cell) - cells.begin());
+    };
+    m_spans.reserve(spans.size());
+    for (const Span& s : spans)
+      m_spans.push_back({place(s.range.start), place(s.range.end), s.owner});
+    if (m_by_owner)
+      m_owned.resize(2 * m_leaves);
+    else
+      m_plain.resize(2 * m_leaves);
   }
   // The steps taken go to the process's count once, not one shared
   // counter touched per step from every thread that lays out.
@@ -421,19 +456,29 @@ public:
   PlacedSpans(const PlacedSpans&) = delete;
   PlacedSpans& operator=(const PlacedSpans&) = delete;
   // Nothing placed.
-  void clear() { std::fill(m_nodes.begin(), m_nodes.end(), Node{}); }
-  // value over each cell of span, placed by owner.
-  void put(const CellRangeIndex& span, double value, const void* owner)
+  void clear()
   {
-    put(1, 0, last(), place(span.start), place(span.end), Best{value, owner, NONE, nullptr});
+    std::fill(m_owned.begin(), m_owned.end(), Node<Best>{});
+    std::fill(m_plain.begin(), m_plain.end(), Node<double>{});
   }
-  // The largest value placed over a cell of span by another owner than
-  // owner; -infinity when none was.
-  double largest(const CellRangeIndex& span, const void* owner) const
+  // value over each cell of span i, placed by its owner.
+  void put(size_t i, double value)
   {
-    Best found;
-    ask(1, 0, last(), place(span.start), place(span.end), found);
-    return found.first_owner != owner ? found.first : found.second;
+    const Leaves& s = m_spans[i];
+    if (m_by_owner)
+      put(m_owned, s.first, s.last, Best{value, s.owner, NONE, nullptr});
+    else
+      put(m_plain, s.first, s.last, value);
+  }
+  // The largest value placed over a cell of span i by another owner than
+  // its own; -infinity when none was.
+  double largest(size_t i) const
+  {
+    const Leaves& s = m_spans[i];
+    if (!m_by_owner)
+      return ask(m_plain, s.first, s.last);
+    const Best found = ask(m_owned, s.first, s.last);
+    return found.first_owner != s.owner ? found.first : found.second;
   }
 
 private:
@@ -465,48 +510,89 @@ private:
       add(b.second, b.second_owner);
     }
   };
+  static void add(Best& to, const Best& b) { to.add(b); }
+  static void add(double& to, double v) { to = std::max(to, v); }
   // whole: placed over every cell of the node; any: over some cell of it.
+  template <class V>
   struct Node {
-    Best whole;
-    Best any;
+    V whole{NONE};
+    V any{NONE};
   };
 
-  size_t last() const { return m_cells.size() - 1; }
-  size_t place(int32_t cell) const
+  // Two spans of one owner share a cell (or a span runs backwards, which
+  // the plain table is not asked to judge).
+  static bool owners_share_cells(std::vector<Span> spans)
   {
-    return static_cast<size_t>(std::lower_bound(m_cells.begin(), m_cells.end(), cell) - m_cells.begin());
+    for (const Span& s : spans)
+      if (s.range.start > s.range.end)
+        return true;
+    std::sort(spans.begin(), spans.end(), [](const Span& a, const Span& b) {
+      return a.owner != b.owner ? std::less<const void*>()(a.owner, b.owner) : a.range.start < b.range.start;
+    });
+    for (size_t i = 1; i < spans.size(); ++i)
+      if (spans[i].owner == spans[i - 1].owner && spans[i].range.start <= spans[i - 1].range.end)
+        return true;
+    return false;
   }
-  void put(size_t node, size_t lo, size_t hi, size_t from, size_t to, const Best& b)
+  // b over the leaves first .. last.
+  template <class V>
+  void put(std::vector<Node<V>>& nodes, size_t first, size_t last, const V& b)
   {
-    ++m_steps;
-    if (to < lo || hi < from)
-      return;
-    m_nodes[node].any.add(b);
-    if (from <= lo && hi <= to) {
-      m_nodes[node].whole.add(b);
-      return;
+    for (size_t lo = first, hi = last + 1; lo < hi; lo /= 2, hi /= 2) {
+      ++m_steps;
+      if (lo % 2) {
+        add(nodes[lo].whole, b);
+        add(nodes[lo++].any, b);
+      }
+      if (hi % 2) {
+        add(nodes[--hi].whole, b);
+        add(nodes[hi].any, b);
+      }
     }
-    const size_t mid = lo + (hi - lo) / 2;
-    put(2 * node, lo, mid, from, to, b);
-    put(2 * node + 1, mid + 1, hi, from, to, b);
+    // Every node above the span's nodes lies above its first or its last
+    // leaf.
+    for (size_t l = first / 2, h = last / 2; l; l /= 2, h /= 2) {
+      ++m_steps;
+      add(nodes[l].any, b);
+      if (h != l)
+        add(nodes[h].any, b);
+    }
   }
-  void ask(size_t node, size_t lo, size_t hi, size_t from, size_t to, Best& found) const
+  template <class V>
+  V ask(const std::vector<Node<V>>& nodes, size_t first, size_t last) const
   {
-    ++m_steps;
-    if (to < lo || hi < from)
-      return;
-    if (from <= lo && hi <= to) {
-      found.add(m_nodes[node].any);
-      return;
+    V found{NONE};
+    for (size_t lo = first, hi = last + 1; lo < hi; lo /= 2, hi /= 2) {
+      ++m_steps;
+      if (lo % 2)
+        add(found, nodes[lo++].any);
+      if (hi % 2)
+        add(found, nodes[--hi].any);
     }
-    found.add(m_nodes[node].whole);
-    const size_t mid = lo + (hi - lo) / 2;
-    ask(2 * node, lo, mid, from, to, found);
-    ask(2 * node + 1, mid + 1, hi, from, to, found);
+    for (size_t l = first, h = last; l; l /= 2, h /= 2) {
+      ++m_steps;
+      add(found, nodes[l].whole);
+      if (h != l)
+        add(found, nodes[h].whole);
+    }
+    return found;
   }
 
-  std::vector<int32_t> m_cells;
-  std::vector<Node> m_nodes;
+  // A span by the leaves of its first and last cells.
+  struct Leaves {
+    size_t first;
+    size_t last;
+    const void* owner;
+  };
+
+  // Which table is in use: the one by owner, or the plain one.
+  bool m_by_owner;
+  // The first leaf: a power of two, at least the number of cells where
+  // spans begin or end.
+  size_t m_leaves = 1;
+  std::vector<Leaves> m_spans;
+  std::vector<Node<Best>> m_owned;
+  std::vector<Node<double>> m_plain;
   mutable uint64_t m_steps = 0;
 };
 
@@ -559,31 +645,31 @@ public:
     m_placed.clear();
     for (size_t j = 0; j < m_members.size(); ++j) {
       const Spaced& m = m_members[j];
-      if (x[j] < m.lo - slack || x[j] > m.hi + slack || x[j] < lowest(m, 1.0) - slack)
+      if (x[j] < m.lo - slack || x[j] > m.hi + slack || x[j] < lowest(j, 1.0) - slack)
         return false;
-      put(m, x[j], 1.0);
+      put(j, x[j], 1.0);
     }
     return true;
   }
 
 private:
-  std::vector<CellRangeIndex> spans() const
+  std::vector<PlacedSpans::Span> spans() const
   {
-    std::vector<CellRangeIndex> s;
+    std::vector<PlacedSpans::Span> s;
     s.reserve(m_members.size());
     for (const Spaced& m : m_members)
-      s.push_back(m.range);
+      s.push_back({m.range, m.owner});
     return s;
   }
   double gap_of(const Spaced& m) const { return m_uniform ? m_gap : m.gap; }
-  // Upwards the lowest place those placed below leave m; downwards the
-  // highest those above leave it, negated.
-  double lowest(const Spaced& m, double sign) const
+  // Upwards the lowest place those placed below leave member j; downwards
+  // the highest those above leave it, negated.
+  double lowest(size_t j, double sign) const
   {
-    return m_placed.largest(m.range, m.owner) + (sign > 0 ? gap_of(m) : 0.0);
+    return m_placed.largest(j) + (sign > 0 ? gap_of(m_members[j]) : 0.0);
   }
-  // m placed at v (x, negated downwards).
-  void put(const Spaced& m, double v, double sign) { m_placed.put(m.range, v + (sign > 0 ? 0.0 : gap_of(m)), m.owner); }
+  // Member j placed at v (x, negated downwards).
+  void put(size_t j, double v, double sign) { m_placed.put(j, v + (sign > 0 ? 0.0 : gap_of(m_members[j]))); }
   void push(std::vector<double>& x, bool clamp, double sign)
   {
     m_placed.clear();
@@ -592,11 +678,11 @@ private:
       const size_t j = sign > 0 ? k : n - 1 - k;
       const Spaced& m = m_members[j];
       // Mirrored downwards: the lower bound stands for the upper one.
-      double v = std::max(sign * x[j], lowest(m, sign));
+      double v = std::max(sign * x[j], lowest(j, sign));
       if (clamp)
         v = std::min(v, sign > 0 ? m.hi : -m.lo);
       x[j] = sign * v;
-      put(m, v, sign);
+      put(j, v, sign);
     }
   }
 

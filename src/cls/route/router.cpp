@@ -24,6 +24,9 @@ uint64_t new_router_serial()
   return ++serial;
 }
 
+// Counted from any thread that registers terminals.
+std::atomic<uint64_t> g_corner_lines_read{0};
+
 } // namespace
 
 ClsRouter::ClsRouter() : m_term_counts(TermCounts::create()), m_serial(new_router_serial()) {}
@@ -240,27 +243,60 @@ void ClsRouter::find_block(const CellPos& generator, Block& block) const
 
 std::vector<std::pair<CellPos, int32_t>> ClsRouter::corner_generators(const CellPos& pos) const
 {
-  // The corners (t.x, pos.y) all lie on pos's row and (pos.x, t.y) on its
-  // column: terminals sharing a column (a row) give the same corner, which
-  // is counted once with their registrations added up.
-  std::map<int32_t, int32_t> on_row;
+  // The corners (pos.x, t.y) all lie on pos's column and (t.x, pos.y) on
+  // its row: terminals sharing a row (a column) give the same corner, which
+  // is counted once with their registrations added up. Those of a row are
+  // its sum less what lies on pos's column; of a column, its sum less what
+  // lies on pos's row. The rows come first, then the columns, each in
+  // order.
+  const TermCounts::Rows& rows = m_term_counts->get_rows();
+  const auto row_of = [&rows](int32_t y) -> const TermCounts::Row* {
+    const auto row = rows.find(y);
+    return row == rows.end() ? nullptr : &row->second;
+  };
+  const auto at = [](const TermCounts::Row* row, int32_t x) {
+    if (!row)
+      return 0;
+    const auto cell = row->find(x);
+    return cell == row->end() ? 0 : *cell->second;
+  };
   std::vector<std::pair<CellPos, int32_t>> corners;
-  for (const auto& [y, row] : m_term_counts->get_rows()) {
-    if (y == pos.y)
-      continue;
-    int32_t on_column = 0;
-    for (const auto& [x, count] : row) {
-      if (x == pos.x)
-        continue;
-      on_row[x] += *count;
-      on_column += *count;
-    }
-    if (on_column > 0)
-      corners.emplace_back(CellPos{pos.x, y}, on_column);
-  }
-  for (const auto& [x, times] : on_row)
-    corners.emplace_back(CellPos{x, pos.y}, times);
+  corners.reserve(m_term_row_sums.size() + m_term_col_sums.size());
+  g_corner_lines_read.fetch_add(m_term_row_sums.size() + m_term_col_sums.size(), std::memory_order_relaxed);
+  for (const auto& [y, sum] : m_term_row_sums)
+    if (y != pos.y)
+      if (const int32_t off = sum - at(row_of(y), pos.x); off > 0)
+        corners.emplace_back(CellPos{pos.x, y}, off);
+  const TermCounts::Row* own_row = row_of(pos.y);
+  for (const auto& [x, sum] : m_term_col_sums)
+    if (x != pos.x)
+      if (const int32_t off = sum - at(own_row, x); off > 0)
+        corners.emplace_back(CellPos{x, pos.y}, off);
   return corners;
+}
+
+uint64_t ClsRouter::get_corner_lines_read() { return g_corner_lines_read.load(std::memory_order_relaxed); }
+
+void ClsRouter::add_term_sums(const CellPos& pos, int32_t by)
+{
+  const auto add = [by](std::map<int32_t, int32_t>& sums, int32_t key) {
+    const auto it = sums.try_emplace(key, 0).first;
+    it->second += by;
+    if (it->second == 0)
+      sums.erase(it);
+  };
+  add(m_term_row_sums, pos.y);
+  add(m_term_col_sums, pos.x);
+}
+
+void ClsRouter::sum_terms()
+{
+  m_term_row_sums.clear();
+  m_term_col_sums.clear();
+  m_term_counts->foreach([this](int32_t x, int32_t y, const TermCounts::Value& n) {
+    add_term_sums({x, y}, *n);
+    return true;
+  });
 }
 
 void ClsRouter::reference_block(const CellPos& generator, int32_t times,
@@ -295,6 +331,7 @@ bool ClsRouter::add_terminatable_node(const CellPos& pos)
   }
   const auto count = m_term_counts->get(pos.x, pos.y);
   m_term_counts->set(pos.x, pos.y, std::make_shared<int32_t>(count ? *count + 1 : 1));
+  add_term_sums(pos, 1);
 
   std::vector<ClsRouteNode*> created;
   // The references of every generator, whatever the order they come in.
@@ -358,6 +395,7 @@ bool ClsRouter::rm_terminatable_node(const CellPos& pos)
       m_rows.erase(row);
   }
 
+  add_term_sums(pos, -1);
   if (*count <= 1) {
     (void)m_term_counts->remove(pos.x, pos.y);
     if (ClsRouteNode* node = find_node(pos))
@@ -425,6 +463,7 @@ bool ClsRouter::shift_node_map(CellDir dir, int32_t index, int32_t count)
     shift_row(index, count, moved);
     m_term_counts->shift_row(index, count, {});
   }
+  sum_terms();
   return true;
 }
 
@@ -515,6 +554,8 @@ void ClsRouter::clear()
 {
   ModelCells<ClsRouteNode>::clear();
   m_term_counts->clear();
+  m_term_row_sums.clear();
+  m_term_col_sums.clear();
   m_next_number = 0;
   m_free_numbers.clear();
   // No route searched before answers for the graph from now on.

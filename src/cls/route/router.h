@@ -38,7 +38,8 @@
 // fields when it first meets it, so a search costs the nodes it meets
 // alone. Several searches of one graph thus run at once, each on its own
 // state, writing nothing of the graph: shortest_routes() shares those of
-// many connectors out between threads.
+// many connectors out between threads (on one, it searches as the router's
+// own search does, in the nodes).
 //
 // Routes found again. A search reads, of the node at a cell, whether there
 // is one, its terminal flag and the cells its links lead to (the weights
@@ -283,6 +284,10 @@ public:
   // How many searches the routers of this process have made, in all its
   // life: what routing costs, for the tests.
   static uint64_t get_searches();
+  // How many terminal rows and columns corner_generators() has read for
+  // the routers of this process, in all its life: what registering and
+  // removing terminals costs, for the tests.
+  static uint64_t get_corner_lines_read();
   // How many nodes' search fields the router keeps, between calls, for the
   // searches of shortest_routes() on other threads: none, since each call
   // gives them up when done (what it keeps for the graph's own search lies
@@ -319,6 +324,8 @@ public:
   // The routes shortest_route() gives for many pairs of cells at once: those
   // that must be searched again are searched on several threads, each on a
   // state of its own, so the answer is the same as one call after the other.
+  // Where one thread does it all, its searches are the router's own: their
+  // fields read back (dist_of(), pred_of()) as the last one left them.
   struct RouteAsked {
     CellPos start;
     CellPos goal;
@@ -455,6 +462,16 @@ private:
   void set_terminal(ClsRouteNode& node, bool value);
 
   std::shared_ptr<TermCounts> m_term_counts;
+  // The registrations of each row (by y) and each column (by x) that holds
+  // a terminal, added up: corner_generators() reads these, not every
+  // terminal, for each terminal registered or removed.
+  std::map<int32_t, int32_t> m_term_row_sums;
+  std::map<int32_t, int32_t> m_term_col_sums;
+  // by more registrations at pos in the sums (fewer when negative; a sum
+  // that comes to 0 leaves).
+  void add_term_sums(const CellPos& pos, int32_t by);
+  // The sums made again from the terminals (after they moved with a line).
+  void sum_terms();
   // The queue of the search: one bucket per distance, kept circularly.
   // Every distance waiting lies within BASE_WEIGHT above the one being
   // taken out (weights are positive and never above BASE_WEIGHT), so the
@@ -517,9 +534,9 @@ private:
   template <class Marks>
   void note_bumped(SearchState& state, const Marks& marks, ClsRoute& route, int32_t goal_dist, ClsRouteNode* met) const;
   // The states of the searches: that of new_shortest_route() (and of what
-  // reads its fields), in the nodes, and those of the threads of
-  // shortest_routes(), which never writes the nodes (the threads read them
-  // all the while).
+  // reads its fields), in the nodes, which shortest_routes() takes when it
+  // searches on the calling thread alone, and those of its threads, which
+  // never write the nodes (the threads read them all the while).
   SearchState m_main{true};
   std::vector<std::unique_ptr<SearchState>> m_helpers;
   // The number of the next node made, and those of nodes dropped, which

@@ -199,15 +199,17 @@ void ClsRouter::run_search(SearchState& state, const Marks& marks, ClsRouteNode*
       // call itself (the captures read through the closure) cost as much as
       // the rest of the search on a graph of 40,000 nodes.
       const auto relax = [&](ClsRouteNode* m, MovingDir d) __attribute__((always_inline)) {
-        const int32_t c = dist + (on_lines ? state.line_weight(n->pos, d) : BASE_WEIGHT);
-        NodeMark& mark = marks(*m);
         if (m->is_terminal && m != g) {
           // Never entered: its cost is the cheapest it was met at, and its
           // predecessor field chains the terminals met (note_bumped()), as
-          // long as they are few; beyond, each is only counted.
-          if (met > TERMINALS_WEIGHED) {
-            // Every terminal counts as bumped (note_bumped()).
-          } else if (mark.search != search) {
+          // long as they are few; beyond, each is only counted, and once
+          // more are met than are weighed, every one counts as bumped
+          // (note_bumped()): nothing is left to note.
+          if (met > TERMINALS_WEIGHED)
+            return;
+          const int32_t c = dist + (on_lines ? state.line_weight(n->pos, d) : BASE_WEIGHT);
+          NodeMark& mark = marks(*m);
+          if (mark.search != search) {
             if (met++ < TERMINALS_WEIGHED) {
               mark = {search, c, bumped};
               bumped = m;
@@ -217,6 +219,8 @@ void ClsRouter::run_search(SearchState& state, const Marks& marks, ClsRouteNode*
           }
           return;
         }
+        const int32_t c = dist + (on_lines ? state.line_weight(n->pos, d) : BASE_WEIGHT);
+        NodeMark& mark = marks(*m);
         // A node met first in this search has the reset fields: any
         // distance is below UNREACHED.
         if (mark.search != search || c < mark.dist) {
@@ -407,7 +411,11 @@ std::vector<std::shared_ptr<const ClsRoute>> ClsRouter::shortest_routes(const st
   // helper is worth it for a few dozen routes.
   constexpr size_t ROUTES_PER_WORKER = 24;
   const size_t workers = parallel_workers(asked.size(), ROUTES_PER_WORKER);
-  while (m_helpers.size() < workers)
+  // The calling thread alone searches as new_shortest_route() does, with
+  // the fields in the nodes: one cache line a node read, and no table as
+  // long as the graph.
+  const bool alone = workers == 1;
+  while (!alone && m_helpers.size() < workers)
     m_helpers.push_back(std::make_unique<SearchState>());
   parallel_for(asked.size(), workers, [&](size_t worker, size_t i) {
     const RouteAsked& a = asked[i];
@@ -415,7 +423,7 @@ std::vector<std::shared_ptr<const ClsRoute>> ClsRouter::shortest_routes(const st
       routes[i] = a.earlier;
       return;
     }
-    routes[i] = search_route(*m_helpers[worker], a.start, a.goal);
+    routes[i] = search_route(alone ? m_main : *m_helpers[worker], a.start, a.goal);
   });
   for (size_t i = 0; i < asked.size(); ++i)
     if (routes[i] == asked[i].earlier)

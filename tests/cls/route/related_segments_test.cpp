@@ -674,6 +674,13 @@ TEST(ClsRelatedSegments, RunsApartOrOfOneConnectorKeepTheSpringsPositions)
   group->keep_apart();
   EXPECT_EQ(a->get_pos(), 50.0);
   EXPECT_EQ(b->get_pos(), 50.0);
+  // A run of another connector pressed onto both is set apart from each,
+  // the crowd about where it was; the two stay on one another.
+  c->set_pos(50);
+  group->keep_apart();
+  EXPECT_NEAR(a->get_pos(), 48.0, 1e-9);
+  EXPECT_NEAR(b->get_pos(), 48.0, 1e-9);
+  EXPECT_NEAR(c->get_pos(), 52.0, 1e-9);
 }
 
 } // namespace

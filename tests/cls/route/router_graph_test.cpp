@@ -399,6 +399,27 @@ GraphRegs regs_after_line(GraphRegs regs, bool insert, CellDir dir, int32_t inde
   return regs;
 }
 
+// Registering a terminal finds its corners from the rows and columns that
+// hold terminals, not from every terminal: n terminals on a square grid
+// read about n times twice its side, and four times the terminals about
+// eight times the lines (a walk of every terminal for each would take
+// sixteen times the work).
+TEST(ClsRouterGraph, RegisteringTerminalsReadsTheirLinesNotEveryTerminal)
+{
+  const auto lines_read = [](int32_t side) {
+    const uint64_t start = ClsRouter::get_corner_lines_read();
+    const auto router = ClsRouter::create();
+    for (int32_t y = 0; y < side; ++y)
+      for (int32_t x = 0; x < side; ++x)
+        EXPECT_TRUE(router->add_terminatable_node({2 * x + 1, 2 * y + 1}));
+    return ClsRouter::get_corner_lines_read() - start;
+  };
+  const uint64_t few = lines_read(10);
+  const uint64_t many = lines_read(20);
+  EXPECT_GT(few, 0u);
+  EXPECT_LT(many, 10 * few) << few << " lines read for 100 terminals, then " << many << " for 400";
+}
+
 TEST(ClsRouterGraph, RandomEditsKeepTheGraphOfTheRegistrations)
 {
   for (uint32_t seed = 1; seed <= 30; ++seed) {

@@ -17,6 +17,7 @@
 #include "cls/route/router.h"
 #include "cls/route/segment.h"
 #include "support/log_capture.h"
+#include "support/test_env.h"
 
 namespace velkaro {
 namespace {
@@ -689,6 +690,36 @@ TEST(ClsRouterSearch, RoutesAskedTogetherAreTheOnesSearchedOneByOne)
     router->add_terminatable_node({static_cast<int32_t>(pick(33)), static_cast<int32_t>(pick(33))});
   }
   EXPECT_GT(handed_back, 0u);
+}
+
+// Routes asked together on one processor are searched one after the other
+// on the calling thread, as the router's own searches, with their fields in
+// the nodes: each is the route a search alone finds, the last one's fields
+// read back, and no table of fields is made for helpers.
+TEST(ClsRouterSearch, RoutesAskedTogetherOnOneProcessorAreTheRoutersOwnSearches)
+{
+  const test::OneProcessor one;
+  const std::vector<CellPos> terminals = terminals_on_grid(3, 32);
+  const auto router = router_on(terminals);
+  std::vector<ClsRouter::RouteAsked> asked;
+  for (size_t i = 0; i + 1 < terminals.size(); i += 2)
+    asked.push_back({terminals[i], terminals[terminals.size() - 1 - i], nullptr});
+  ASSERT_GT(asked.size(), 48u);
+  const auto routes = router->shortest_routes(asked);
+  ASSERT_EQ(routes.size(), asked.size());
+  // The last search's fields, before another search replaces them.
+  const std::vector<int32_t> last_dists = dists_along(*router, *routes.back());
+  EXPECT_EQ(router->get_helper_fields_kept(), 0u);
+  for (size_t i = 0; i < asked.size(); ++i) {
+    const auto alone = router->new_shortest_route(asked[i].start, asked[i].goal);
+    ASSERT_EQ(routes[i]->cells, alone->cells) << asked[i].start.to_string() << " -> " << asked[i].goal.to_string();
+    EXPECT_EQ(routes[i]->searched.to_string(), alone->searched.to_string());
+    EXPECT_EQ(routes[i]->bumped, alone->bumped);
+    EXPECT_EQ(routes[i]->bumped_all, alone->bumped_all);
+    if (i + 1 == asked.size()) {
+      EXPECT_EQ(last_dists, dists_along(*router, *alone));
+    }
+  }
 }
 
 // What the routes of a class diagram keep of their searches grows with the
