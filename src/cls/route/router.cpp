@@ -74,8 +74,17 @@ ClsRouter::NodeLook ClsRouter::look_at(const CellPos& cell) const
 
 ClsRouter::Edit::Edit(ClsRouter& router) : m_router(router)
 {
-  if (m_router.m_edits++ == 0)
-    m_router.m_edited.clear();
+  if (m_router.m_edits++ > 0)
+    return;
+  // clear() walks every bucket, and a large operation leaves its many to
+  // every small one after it (each class a block's undo put back walked
+  // the buckets of the block's lines): a set with far more buckets than
+  // cells is given up instead, so that an operation costs what it logs.
+  auto& edited = m_router.m_edited;
+  if (edited.bucket_count() > 4 * edited.size() + 64)
+    edited = std::unordered_set<uint64_t>();
+  else
+    edited.clear();
 }
 
 ClsRouter::Edit::~Edit() { --m_router.m_edits; }

@@ -293,6 +293,9 @@ public:
   // gives them up when done (what it keeps for the graph's own search lies
   // in the nodes).
   size_t get_helper_fields_kept() const;
+  // The room (buckets) of the set of cells the latest operation logged,
+  // which the next one empties: for the tests.
+  size_t get_edited_room() const { return m_edited.bucket_count(); }
   // Gives every node the reset search fields: weights BASE_WEIGHT, dist
   // UNREACHED, no pred. No node is visited: the fields of every node read
   // so until a search meets the node.

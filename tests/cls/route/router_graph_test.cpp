@@ -1,3 +1,5 @@
+#include <cstddef>
+#include <cstdint>
 #include <map>
 #include <random>
 #include <set>
@@ -311,6 +313,38 @@ TEST(ClsRouterGraph, InsertingAndRemovingARowComesBack)
   router->insert_line(CellDir::h, 0, 2);
   router->remove_line(CellDir::h, 0, 2);
   EXPECT_EQ(route_graph_diff(route_graph_shot(*router), before), "");
+}
+
+// Fault: each operation emptied the set of the cells the one before had
+// logged by walking all of its room, which an operation across a large
+// graph leaves at thousands of buckets: every class that a block's undo put
+// back walked them again. Only the first operation after a large one walks
+// that room now (about what the large one logged), and those after it about
+// what they log; the graph is the registrations' as before.
+TEST(ClsRouterGraph, AnOperationAfterALargeOneWalksAboutWhatItLogs)
+{
+  GraphRegs regs;
+  for (int32_t j = 0; j < 20; ++j)
+    for (int32_t i = 0; i < 20; ++i)
+      regs[{2 * i + 1, 2 * j + 1}] = 1;
+  const auto router = router_with(regs);
+  // Changes are logged once a route of the graph exists.
+  EXPECT_FALSE(router->new_shortest_route({1, 1}, {39, 39})->cells.empty());
+  // Every node moves: every cell of the graph logged.
+  router->insert_line(CellDir::v, 0, 1);
+  const size_t large = router->get_edited_room();
+  // Terminals in the opened row: for each, nodes of corners along the row
+  // and down its column, and the links to them.
+  router->add_terminatable_node({0, 0});
+  router->add_terminatable_node({40, 0});
+  const size_t small = router->get_edited_room();
+  EXPECT_LT(small, large / 4) << large << " buckets after the line, then " << small;
+  GraphRegs moved;
+  for (const auto& [cell, n] : regs)
+    moved[{cell.first, cell.second + 1}] = n;
+  moved[{0, 0}] = 1;
+  moved[{40, 0}] = 1;
+  EXPECT_EQ(route_graph_diff(route_graph_shot(*router), graph_by_definition(moved)), "");
 }
 
 // --- positions outside the grid ---------------------------------------------------
