@@ -142,6 +142,9 @@ public:
   // them, in all workspaces so far: what renewing groups costs, for the
   // tests.
   static uint64_t get_group_members_walked();
+  // How many chain heads have been laid out in their cells, in all
+  // workspaces so far: what laying lines out costs, for the tests.
+  static uint64_t get_heads_laid_out();
   const ConnectorPtr& get_floating_connector() const { return m_floating_connector; }
   const CellPos& get_floating_start() const { return m_floating_start; }
   const CellPos& get_floating_end() const { return m_floating_end; }
@@ -262,7 +265,8 @@ public:
   bool remove_lines(CellDir dir, int32_t index, int32_t count);
   // Sizes column pos.x and row pos.y, lays out their chain heads in their
   // cells, then the segments crossing pos and every connector's labels.
-  // Also in temp mode. A coordinate of -1 stands for no line.
+  // Also in temp mode. A coordinate of -1 stands for no line. While a
+  // patch puts classes back, only notes the lines (m_noted_lines).
   void update_layout(const CellPos& pos) override;
   void patch(const ModelWorkspaceDiff& diff) override;
   // "workspace" holding "element_cells" and "connector_set".
@@ -359,6 +363,18 @@ private:
   // Sizes column x (row y) from what covers it and lays out the chain
   // heads anchored in it; -1 for none.
   void layout_lines(int32_t x, int32_t y);
+  // The columns and rows of the classes patch_elements() puts back, which
+  // update_layout() notes instead of laying them out class by class.
+  struct NotedLines {
+    std::vector<int32_t> cols;
+    std::vector<int32_t> rows;
+  };
+  // layout_lines() of each noted column and row once: every line sized,
+  // then the heads in them laid out. A class covers its own cell alone and
+  // its size is its texts' whatever its cell, so each line gets the size
+  // its last layout_lines() gave it and each head the layout of its last,
+  // made when its column and row had their sizes already.
+  void lay_out_noted_lines(NotedLines& lines);
   void layout_head_at(int32_t x, int32_t y, const ElementPtr& head);
   // update_layout_range() without the segments and labels: the lines of
   // the chains in range sized, the chains in its columns and rows laid out.
@@ -503,6 +519,10 @@ private:
   // route, segments, terms and labels are put in place from the record
   // afterwards, so the operations it calls route and spread nothing.
   bool m_replaying = false;
+  // While patch_elements() puts classes back: their lines, laid out once
+  // they all are (a block's undo put back hundreds of classes, and each
+  // sized and laid out its whole column and row again).
+  std::optional<NotedLines> m_noted_lines;
 };
 
 } // namespace velkaro

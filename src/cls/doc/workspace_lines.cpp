@@ -28,10 +28,13 @@ namespace {
 
 // Counted from any thread (an export lays out on several).
 std::atomic<uint64_t> g_group_members_walked{0};
+std::atomic<uint64_t> g_heads_laid_out{0};
 
 } // namespace
 
 uint64_t ClsWorkspace::get_group_members_walked() { return g_group_members_walked.load(std::memory_order_relaxed); }
+
+uint64_t ClsWorkspace::get_heads_laid_out() { return g_heads_laid_out.load(std::memory_order_relaxed); }
 
 // --- rows and columns -----------------------------------------------------------------
 
@@ -353,6 +356,7 @@ bool ClsWorkspace::remove_lines(CellDir dir, int32_t index, int32_t count)
 
 void ClsWorkspace::layout_head_at(int32_t x, int32_t y, const ElementPtr& head)
 {
+  g_heads_laid_out.fetch_add(1, std::memory_order_relaxed);
   head->layout(grid->get_size(x, y));
   get_cells()->forget_need(*head);
 }
@@ -380,8 +384,37 @@ void ClsWorkspace::layout_labels()
     c->layout({});
 }
 
+void ClsWorkspace::lay_out_noted_lines(NotedLines& lines)
+{
+  const ModelTextMeasure::Steady steady;
+  for (auto* v : {&lines.cols, &lines.rows}) {
+    std::sort(v->begin(), v->end());
+    v->erase(std::unique(v->begin(), v->end()), v->end());
+  }
+  const auto cells = get_cells();
+  for (const int32_t x : lines.cols)
+    grid->h->set_size(x, cells->line_need(CellDir::h, x, true));
+  for (const int32_t y : lines.rows)
+    grid->v->set_size(y, cells->line_need(CellDir::v, y, true));
+  const auto lay = [this](int32_t cx, int32_t cy, const ElementPtr& head) {
+    layout_head_at(cx, cy, head);
+    return true;
+  };
+  for (const int32_t x : lines.cols)
+    cells->foreach_col(x, lay);
+  for (const int32_t y : lines.rows)
+    cells->foreach_row(y, lay);
+}
+
 void ClsWorkspace::update_layout(const CellPos& pos)
 {
+  if (m_noted_lines) {
+    if (pos.x >= 0)
+      m_noted_lines->cols.push_back(pos.x);
+    if (pos.y >= 0)
+      m_noted_lines->rows.push_back(pos.y);
+    return;
+  }
   const ModelTextMeasure::Steady steady;
   const double width = pos.x >= 0 ? grid->h->get_size(pos.x) : 0;
   const double height = pos.y >= 0 ? grid->v->get_size(pos.y) : 0;

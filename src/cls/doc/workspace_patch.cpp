@@ -258,6 +258,15 @@ void ClsWorkspace::patch_elements(const ModelWorkspaceDiff& diff)
     adds.push_back({{x, y}, *entries});
     return true;
   });
+  // Classes alone, each into its own cell: their lines are laid out once
+  // all are back.
+  const bool classes_only = std::all_of(adds.begin(), adds.end(), [](const auto& add) {
+    return std::all_of(add.second.begin(), add.second.end(), [](const ModelWorkspaceDiff::Entry& entry) {
+      return std::dynamic_pointer_cast<ClsClassElement>(entry.elm) != nullptr;
+    });
+  });
+  if (classes_only && m_replaying)
+    m_noted_lines.emplace();
   for (auto& [pos, entries] : adds) {
     std::stable_sort(entries.begin(), entries.end(), [](const auto& a, const auto& b) {
       if (a.index < 0 || b.index < 0)
@@ -284,6 +293,11 @@ void ClsWorkspace::patch_elements(const ModelWorkspaceDiff& diff)
         update_layout(pos);
       }
     }
+  }
+  if (m_noted_lines) {
+    NotedLines lines = std::move(*m_noted_lines);
+    m_noted_lines.reset();
+    lay_out_noted_lines(lines);
   }
 }
 

@@ -3,6 +3,7 @@
 // exactly on undo and redo, routes and positions included.
 
 #include <algorithm>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -138,6 +139,37 @@ TEST(ClsWorkspaceLines, UndoGivesBackRoutesThatLaterRoutingWouldChange)
   test::expect_cls_undo_redo(*ws, *d, before, cls_ws_shot(*ws));
   ws->patch(*d->reverse());
   EXPECT_EQ(test::cls_route_cells(*c), route);
+}
+
+// Fault: the undo of rows holding many classes put each class back with a
+// layout of its whole column and row: across a grid of k by k classes a
+// block of the lower half gave back k * k / 2 classes and laid out about k
+// heads for each, eight times as many at twice k. Now each line the undo
+// touches is sized and laid out once, and the grid, the boxes and the rest
+// are what they were before the block went.
+TEST(ClsWorkspaceLines, UndoingRowsOfManyClassesLaysEachLineOutOnce)
+{
+  const auto laid_out = [](int32_t k) {
+    const auto ws = new_cls_ws();
+    // Names of several lengths: the columns differ in width.
+    for (int32_t j = 0; j < k; ++j)
+      for (int32_t i = 0; i < k; ++i)
+        cls_put_class(*ws, 2 * i + 1, 2 * j + 1, std::string(static_cast<size_t>(1 + (7 * i + 3 * j) % 11), 'n'));
+    const auto before = cls_ws_shot(*ws);
+    const auto d = cls_record(*ws, [&] { EXPECT_TRUE(ws->remove_lines(CellDir::v, k, k)); });
+    EXPECT_EQ(ws->elm_at({1, 2 * k - 1}), nullptr);
+    const auto after = cls_ws_shot(*ws);
+    const uint64_t start = ClsWorkspace::get_heads_laid_out();
+    ws->patch(*d->reverse());
+    const uint64_t work = ClsWorkspace::get_heads_laid_out() - start;
+    EXPECT_CLS_SHOT_EQ(cls_ws_shot(*ws), before);
+    ws->patch(*d);
+    EXPECT_CLS_SHOT_EQ(cls_ws_shot(*ws), after);
+    return work;
+  };
+  const uint64_t few = laid_out(8);
+  const uint64_t many = laid_out(16);
+  EXPECT_LT(many, 5 * few) << few << " heads laid out, then " << many;
 }
 
 TEST(ClsWorkspaceLines, LinesPushingSomethingOutOfTheGridAreRefused)
