@@ -254,7 +254,11 @@ function(velkaro_test folder)
   # seconds; the random scripts, which allocate and free a whole document
   # at each step, spent a quarter of their time in the page-table flushes
   # of those hand-backs. Nothing it checks changes.
-  set(asan "detect_leaks=${leaks}:abort_on_error=0:halt_on_error=1:allocator_release_to_os_interval_ms=-1:suppressions=${PROJECT_SOURCE_DIR}/tests/support/asan.supp")
+  # malloc_context_size=8: a report names the innermost eight calls of
+  # where a block was allocated or freed, not thirty; the stacks taken at
+  # every allocation were nearly a tenth of the suite's time. What is found is the
+  # same (ASAN_OPTIONS=malloc_context_size=30 on a rerun gives the rest).
+  set(asan "detect_leaks=${leaks}:abort_on_error=0:halt_on_error=1:allocator_release_to_os_interval_ms=-1:malloc_context_size=8:suppressions=${PROJECT_SOURCE_DIR}/tests/support/asan.supp")
   set(lsan "suppressions=${PROJECT_SOURCE_DIR}/tests/support/lsan.supp:print_suppressions=0")
   set(ubsan "print_stacktrace=1:halt_on_error=1")
   set(env "ASAN_OPTIONS=${asan};LSAN_OPTIONS=${lsan};UBSAN_OPTIONS=${ubsan};NO_AT_BRIDGE=1;GDK_BACKEND=x11;GSETTINGS_BACKEND=memory")

@@ -4,6 +4,8 @@
 // asked for, and a document whose texts are measured on opening lays out as
 // one whose texts were measured before.
 
+#include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -13,6 +15,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <thread>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -274,7 +277,17 @@ TEST(ModelTextMeasureBatch, OnOneCoreABatchLeavesEachFontFileMappedOnce)
         std::fprintf(stderr, "not measured: %s\n", text.c_str());
         ++faults;
       }
-    const std::map<std::string, int> mapped = font_file_mappings();
+    // Pango looks fonts up on threads of its own, which hold the batch's
+    // font map a moment after the batch ends (under load, a tenth of a
+    // second): the second mapping goes with them, or stays for good.
+    const auto mapped_twice = [](const std::map<std::string, int>& m) {
+      return std::any_of(m.begin(), m.end(), [](const auto& entry) { return entry.second > 1; });
+    };
+    std::map<std::string, int> mapped = font_file_mappings();
+    for (int wait = 0; wait < 100 && mapped_twice(mapped); ++wait) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(50));
+      mapped = font_file_mappings();
+    }
     if (mapped.empty()) {
       std::fprintf(stderr, "no font file mapped\n");
       ++faults;
