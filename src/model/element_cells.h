@@ -82,6 +82,11 @@ public:
   // at the rest of the chain, so that a cell taking thousands of elements
   // one after the other costs a logarithm of its chain for each.
   void set_appended(int32_t x, int32_t y, const ModelElement& elm);
+  // elm, the last element of the chain at (x, y), was unlinked from it,
+  // whose head stays: the covering index lets it go alone, without looking
+  // at the rest of the chain, so that a crowded cell losing the element
+  // stored last costs a logarithm of its chain, not a walk of it.
+  void set_removed_last(int32_t x, int32_t y, const ModelElement& elm);
   // The last element of the chain at (x, y), or null: found in the
   // covering index once it stands, else by a walk of the chain.
   ElementPtr last_at(int32_t x, int32_t y) const;

@@ -582,6 +582,24 @@ void ModelElementCells::set_appended(int32_t x, int32_t y, const ModelElement& e
   m_tails[tail_key(x, y)] = &elm;
 }
 
+void ModelElementCells::set_removed_last(int32_t x, int32_t y, const ModelElement& elm)
+{
+  {
+    const Known known(m_known);
+    updated();
+  }
+  const int64_t key = tail_key(x, y);
+  if (const auto counted = m_counted.find(key); counted != m_counted.end())
+    counted->second -= counts_in_cell(elm) ? 1 : 0;
+  m_tails.erase(key);
+  if (!m_indexed)
+    return;
+  // Those staying keep their numbers and their order: as reindex_cell()
+  // leaves them, with elm alone gone.
+  ++m_index_work;
+  unindex(elm);
+}
+
 const ModelElementCells::Placed* ModelElementCells::last_placed(int32_t x, int32_t y) const
 {
   // The cell's elements stand together in its row's line, in chain order.

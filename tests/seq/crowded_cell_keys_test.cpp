@@ -72,7 +72,7 @@ TEST(SeqCrowdedCellWork, PastesAndInsertionsCostWhatTheCellHolds)
     {7, {6, 1}, "", "i"},          {7, {6, 1}, "", "a"},    {7, {6, 1}, "", "I"},   {7, {6, 1}, "", "A"},
     {2, {1, 0}, "y", "p"},         {5, {2, 1}, "yh", "p"},  {6, {5, 1}, "yk", "p"}, {10, {5, 0}, "y", "p"},
     {10, {5, 0}, "x", "p"},        {1, {1, 0}, "y", "p"},   {1, {1, 0}, "x", "p"},  {4, {1, 1}, "vhyh", "p"},
-    {1, {1, 0}, "vhyh", "p"},      {3, {1, 2}, "y", "p"},
+    {1, {1, 0}, "vhyh", "p"},      {3, {1, 2}, "y", "p"},      {5, {2, 1}, "vhyh", "p"},
   };
   constexpr int LARGE = ModelElementCells::MAX_IN_CELL;
   for (const SeqCrowdStroke& c : strokes) {
