@@ -496,6 +496,7 @@ ModelElement::ElementPtr ModelElement::remove(ModelElementCells& cells, const El
   if (!head || head.get() == this || !m_prev)
     return remove(cells);
   removed_from(cells);
+  const ElementPtr keep = self();
   ModelElement* prev = m_prev;
   ElementPtr next = std::move(m_next);
   m_prev = nullptr;

@@ -881,10 +881,11 @@ private:
   // and laid out again once for all the changes of a batch
   // (settle_chains()), so that a cell taking or losing thousands of
   // elements one after the other walks its chain once.
-  // removed_last: head stays, changed was the last element of its chain.
+  // removed_last: head stays, changed was the last element of its chain,
+  // whose last element is now last.
   enum class ChainEnd { none, appended, removed_last };
   void set_elm(const CellPos& pos, const ElementPtr& head, const ModelElement& changed,
-               ChainEnd end = ChainEnd::none);
+               ChainEnd end = ChainEnd::none, const ModelElement* last = nullptr);
   // Removes elm from the chain at pos, recording it; nothing unless elm is
   // stored there.
   void remove_on(const CellPos& pos, const ElementPtr& elm);

@@ -114,14 +114,14 @@ bool ModelWorkspace::store_at(const ElementPtr& elm, int32_t index)
 }
 
 void ModelWorkspace::set_elm(const CellPos& pos, const ElementPtr& head, const ModelElement& changed,
-                             ChainEnd end)
+                             ChainEnd end, const ModelElement* last)
 {
   const auto cells = get_cells();
   ElementPtr chain = head;
   if (end == ChainEnd::appended)
     cells->set_appended(pos.x, pos.y, changed);
-  else if (end == ChainEnd::removed_last)
-    cells->set_removed_last(pos.x, pos.y, changed);
+  else if (end == ChainEnd::removed_last && last)
+    cells->set_removed_last(pos.x, pos.y, changed, *last);
   else if (head)
     cells->set(pos.x, pos.y, head);
   else
@@ -188,9 +188,9 @@ void ModelWorkspace::remove_on(const CellPos& pos, const ElementPtr& elm)
   // cell) leaves its head in place: neither the chain nor its index is
   // walked.
   const ElementPtr first = elm_at(pos);
-  const bool last = first && first != elm && !elm->get_next();
+  const ElementPtr before = first && first != elm && !elm->get_next() ? elm->get_prev() : nullptr;
   const ElementPtr head = elm->remove(*get_cells(), first);
-  set_elm(pos, head, *elm, last ? ChainEnd::removed_last : ChainEnd::none);
+  set_elm(pos, head, *elm, before ? ChainEnd::removed_last : ChainEnd::none, before.get());
 }
 
 void ModelWorkspace::remove_many_on(const CellPos& pos, const std::vector<ElementPtr>& gone)

@@ -11,6 +11,7 @@
 #include "seq/doc/exec_spec.h"
 #include "seq/doc/life_head.h"
 #include "seq/doc/life_line.h"
+#include "seq/doc/share_rules.h"
 #include "seq/doc/text_element.h"
 #include "seq/doc/workspace.h"
 
@@ -39,9 +40,8 @@ SeqWorkspace::Stranded SeqWorkspace::stranded_at(const CellPos& pos) const
   // share one walk of it.
   constexpr uint32_t HEAD = 1;
   constexpr uint32_t TEXT = 2;
-  constexpr uint64_t KEY = 1;
   walk_chain(
-    pos, KEY, head,
+    pos, seq_walk_unnamed_heads, head,
     [](const ModelElement& e) {
       if (dynamic_cast<const SeqLifeHead*>(&e))
         return HEAD;
