@@ -491,6 +491,22 @@ ModelElement::ElementPtr ModelElement::remove(ModelElementCells& cells)
   return remove_();
 }
 
+ModelElement::ElementPtr ModelElement::remove(ModelElementCells& cells, const ElementPtr& head)
+{
+  if (!head || head.get() == this || !m_prev)
+    return remove(cells);
+  removed_from(cells);
+  const ElementPtr keep = self();
+  ModelElement* prev = m_prev;
+  ElementPtr next = std::move(m_next);
+  m_prev = nullptr;
+  if (next)
+    next->m_prev = prev;
+  chains_changed();
+  prev->m_next = std::move(next);
+  return head;
+}
+
 void ModelElement::removed_from(ModelElementCells& cells)
 {
   set_cells(cells);

@@ -312,6 +312,9 @@ public:
   // Takes the element out: leaves the parent's children, runs on_remove()
   // and unlinks it from its chain. Returns the new head of what remains.
   ElementPtr remove(ModelElementCells& cells);
+  // remove() of an element of the chain that head heads: when the element
+  // is not head, head is the result, found without a walk back to it.
+  ElementPtr remove(ModelElementCells& cells, const ElementPtr& head);
   // remove() without the unlinking: the workspace takes many elements out
   // of one chain at once and links what remains itself (link_as_chain()).
   void removed_from(ModelElementCells& cells);

@@ -82,6 +82,12 @@ public:
   // at the rest of the chain, so that a cell taking thousands of elements
   // one after the other costs a logarithm of its chain for each.
   void set_appended(int32_t x, int32_t y, const ModelElement& elm);
+  // elm, the last element of the chain at (x, y), was unlinked from it,
+  // whose head stays: the covering index lets it go alone, without looking
+  // at the rest of the chain, so that a crowded cell losing the element
+  // stored last costs a logarithm of its chain, not a walk of it.
+  // last is the chain's last element now.
+  void set_removed_last(int32_t x, int32_t y, const ModelElement& elm, const ModelElement& last);
   // The last element of the chain at (x, y), or null: found in the
   // covering index once it stands, else by a walk of the chain.
   ElementPtr last_at(int32_t x, int32_t y) const;
@@ -456,6 +462,10 @@ private:
   // What the index holds for the last element of the chain at (x, y), or
   // null.
   const Placed* last_placed(int32_t x, int32_t y) const;
+  // The shorter of the column and the row of (x, y), or null: each holds
+  // every element anchored there, together in the index's order, so a
+  // crowded row is not brought in order for a cell whose column is short.
+  Line* anchor_line(int32_t x, int32_t y) const;
   // Elements of the index covering any line lo..hi of the axis.
   std::vector<Placed*> covering_lines(CellDir dir, int64_t lo, int64_t hi) const;
   // The line operations: shift (count > 0 opens lines at index; count < 0

@@ -466,12 +466,12 @@ void ModelElementCells::reindex_cell(int32_t x, int32_t y) const
     return;
   // The lists are kept between calls: a column of thousands of cells
   // changed one after the other allocates none of them each time.
-  // What the index holds for the cell: contiguous in the row's line.
+  // What the index holds for the cell: contiguous in its lines.
   std::vector<Placed*>& old = m_scratch.old;
   old.clear();
-  if (const auto line = m_rows_cover.find(y); line != m_rows_cover.end()) {
+  if (Line* line = anchor_line(x, y)) {
     const Placed probe{{}, nullptr, {x, y}, std::numeric_limits<int32_t>::min(), 0, 0};
-    const auto& elms = sorted(line->second);
+    const auto& elms = sorted(*line);
     for (auto it = std::lower_bound(elms.begin(), elms.end(), &probe, before);
          it != elms.end() && (*it)->anchor == CellPos{x, y}; ++it)
       if (!(*it)->gone)
@@ -582,14 +582,44 @@ void ModelElementCells::set_appended(int32_t x, int32_t y, const ModelElement& e
   m_tails[tail_key(x, y)] = &elm;
 }
 
+void ModelElementCells::set_removed_last(int32_t x, int32_t y, const ModelElement& elm, const ModelElement& last)
+{
+  {
+    const Known known(m_known);
+    updated();
+  }
+  const int64_t key = tail_key(x, y);
+  if (const auto counted = m_counted.find(key); counted != m_counted.end())
+    counted->second -= counts_in_cell(elm) ? 1 : 0;
+  if (!m_indexed) {
+    m_tails.erase(key);
+    return;
+  }
+  m_tails[key] = &last;
+  // Those staying keep their numbers and their order: as reindex_cell()
+  // leaves them, with elm alone gone.
+  ++m_index_work;
+  unindex(elm);
+}
+
+ModelElementCells::Line* ModelElementCells::anchor_line(int32_t x, int32_t y) const
+{
+  const auto col = m_cols.find(x);
+  const auto row = m_rows_cover.find(y);
+  if (col == m_cols.end() || row == m_rows_cover.end())
+    return nullptr;
+  const auto count = [](const Line& line) { return line.elms.size() + line.late.size(); };
+  return count(row->second) <= count(col->second) ? &row->second : &col->second;
+}
+
 const ModelElementCells::Placed* ModelElementCells::last_placed(int32_t x, int32_t y) const
 {
-  // The cell's elements stand together in its row's line, in chain order.
-  const auto line = m_rows_cover.find(y);
-  if (line == m_rows_cover.end())
+  // The cell's elements stand together in its lines, in chain order.
+  Line* line = anchor_line(x, y);
+  if (!line)
     return nullptr;
   const Placed probe{{}, nullptr, {x, y}, std::numeric_limits<int32_t>::max(), 0, 0};
-  const auto& elms = sorted(line->second);
+  const auto& elms = sorted(*line);
   for (auto after = std::upper_bound(elms.begin(), elms.end(), &probe, before);
        after != elms.begin() && (*std::prev(after))->anchor == CellPos{x, y}; --after)
     if (!(*std::prev(after))->gone)

@@ -533,6 +533,37 @@ public:
   // True as soon as one of elms, tried in order, could be stored at the
   // cursor.
   bool could_store_ary(const std::vector<ElementPtr>& elms);
+
+  // --- Walks of a chain shared between the tests of a paste.
+  //
+  // Copies pasted one after the other onto a crowded cell (a block of
+  // thousands) are each tested against its chain. While a ChainWalks lives
+  // (a PasteRun holds one, and so does paste_refusal()), a walk of the
+  // chain at a cell keeps, under a key of its own, what it found for each
+  // element it passed; the next walk there with that key takes that for
+  // the elements still stored and looks only at those stored since, at the
+  // end of the chain: thousands of tests walk the cell once. The walk
+  // relies on what it found for an element staying true while the element
+  // stands where it stood (its kind, its role) unless it asks again; and
+  // on the chains changing only by elements stored at their ends and by
+  // removals, as the pastes change them. A store at a place inside a chain,
+  // the store of an element removed before, and a line opened or closed
+  // make every walk start over. Nothing is kept in temp mode.
+  class ChainWalks;
+  // What a walk finds for an element: 0 for nothing to report, else a
+  // number of the walk's own; with FIND_AGAIN set, the element is asked
+  // again at every walk (what is found depends on more than the element).
+  static constexpr uint32_t FIND_AGAIN = 1U << 31;
+  using ChainFind = std::function<uint32_t(const ModelElement& elm)>;
+  // False: the walk may end here.
+  using ChainFound = std::function<bool(const ElementPtr& elm, uint32_t found)>;
+  // Calls each(elm, found) for every element of the chain from head (the
+  // chain at `at`) for which find() found something, in chain order, with
+  // FIND_AGAIN cleared, until each() gives false. Without a ChainWalks, in
+  // temp mode or with key 0, find() of every element up to there. The
+  // cursor is not moved.
+  void walk_chain(const CellPos& at, uint64_t key, const ElementPtr& head, const ChainFind& find,
+                  const ChainFound& each) const;
   // Places a new make_text() element at pos when it may go there: it picks
   // its parent, is stored, and signal_update() runs; true. False otherwise,
   // with only the cursor moved to pos.
@@ -850,7 +881,11 @@ private:
   // and laid out again once for all the changes of a batch
   // (settle_chains()), so that a cell taking or losing thousands of
   // elements one after the other walks its chain once.
-  void set_elm(const CellPos& pos, const ElementPtr& head, const ModelElement& changed, bool appended = false);
+  // removed_last: head stays, changed was the last element of its chain,
+  // whose last element is now last.
+  enum class ChainEnd { none, appended, removed_last };
+  void set_elm(const CellPos& pos, const ElementPtr& head, const ModelElement& changed,
+               ChainEnd end = ChainEnd::none, const ModelElement* last = nullptr);
   // Removes elm from the chain at pos, recording it; nothing unless elm is
   // stored there.
   void remove_on(const CellPos& pos, const ElementPtr& elm);
@@ -1037,6 +1072,29 @@ private:
   // The PasteRun in progress: how many nest, whether a paste of it cleared
   // every flag of run_cells, and what has been stored there since.
   int m_paste_runs = 0;
+  // The ChainWalks in progress: how many nest, the cells their walks are
+  // kept for, what the walks kept, by cell and key, and the elements
+  // removed meanwhile (one of them stored again makes the walks start
+  // over).
+  struct WalkNotes {
+    // Every element passed, in chain order; those removed since are
+    // dropped from the end.
+    std::vector<std::weak_ptr<ModelElement>> passed;
+    // Those with something found, in chain order.
+    std::vector<std::pair<std::weak_ptr<ModelElement>, uint32_t>> found;
+  };
+  int m_chain_walks = 0;
+  std::weak_ptr<ModelElementCells> m_walks_cells;
+  mutable std::unordered_map<int64_t, std::unordered_map<uint64_t, WalkNotes>> m_walk_notes;
+  std::unordered_map<const ModelElement*, std::weak_ptr<ModelElement>> m_walks_removed;
+  // elm was removed while walks are kept.
+  void note_walks_removed(const ElementPtr& elm)
+  {
+    if (m_chain_walks > 0 && !is_tmp)
+      m_walks_removed.insert_or_assign(elm.get(), elm);
+  }
+  // The walks start over.
+  void forget_walks() { m_walk_notes.clear(); }
   bool m_run_cleared = false;
   std::weak_ptr<ModelElementCells> m_run_cells;
   std::vector<std::weak_ptr<ModelElement>> m_run_stored;
@@ -1100,7 +1158,7 @@ private:
   uint64_t m_fresh_round = 1;
   // m_fresh by the marked lines, while they are laid out.
   FreshLines m_fresh_lines;
-  uint64_t m_elements_visited = 0;
+  mutable uint64_t m_elements_visited = 0;
 
   std::shared_ptr<ModelElementCells> m_cells;
   std::shared_ptr<ModelWorkspaceDiff> m_diff;
@@ -1127,9 +1185,20 @@ private:
   bool m_step_changed = false;
 };
 
+class ModelWorkspace::ChainWalks {
+public:
+  explicit ChainWalks(ModelWorkspace& ws);
+  ~ChainWalks();
+  ChainWalks(const ChainWalks&) = delete;
+  ChainWalks& operator=(const ChainWalks&) = delete;
+
+private:
+  ModelWorkspace& m_ws;
+};
+
 class ModelWorkspace::PasteRun {
 public:
-  explicit PasteRun(ModelWorkspace& ws) : m_ws(ws), m_batch(ws) { ++m_ws.m_paste_runs; }
+  explicit PasteRun(ModelWorkspace& ws) : m_ws(ws), m_batch(ws), m_walks(ws) { ++m_ws.m_paste_runs; }
   ~PasteRun();
   PasteRun(const PasteRun&) = delete;
   PasteRun& operator=(const PasteRun&) = delete;
@@ -1138,6 +1207,8 @@ private:
   ModelWorkspace& m_ws;
   // Ends after the run, so that the layout sees the run over.
   LayoutBatch m_batch;
+  // The pastes' tests share their walks of crowded chains.
+  ChainWalks m_walks;
 };
 
 inline ModelWorkspace::PasteRun ModelWorkspace::scoped_paste_run()

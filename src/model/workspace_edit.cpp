@@ -107,19 +107,21 @@ bool ModelWorkspace::store_at(const ElementPtr& elm, int32_t index)
   else
     // One element (refuse_store() lets none through that brings a tail) at
     // the end: the covering index knows the tail and takes it alone.
-    set_elm(cursor, head->add_after(cells->last_at(cursor.x, cursor.y), elm), *elm, true);
+    set_elm(cursor, head->add_after(cells->last_at(cursor.x, cursor.y), elm), *elm, ChainEnd::appended);
   elm->inserted(*cells, cursor);
   note_stored(elm);
   return true;
 }
 
 void ModelWorkspace::set_elm(const CellPos& pos, const ElementPtr& head, const ModelElement& changed,
-                             bool appended)
+                             ChainEnd end, const ModelElement* last)
 {
   const auto cells = get_cells();
   ElementPtr chain = head;
-  if (appended)
+  if (end == ChainEnd::appended)
     cells->set_appended(pos.x, pos.y, changed);
+  else if (end == ChainEnd::removed_last && last)
+    cells->set_removed_last(pos.x, pos.y, changed, *last);
   else if (head)
     cells->set(pos.x, pos.y, head);
   else
@@ -182,8 +184,13 @@ void ModelWorkspace::remove_on(const CellPos& pos, const ElementPtr& elm)
   if (!elm->stored || !holds(pos, *elm))
     return;
   record_rm(pos, elm);
-  const ElementPtr head = elm->remove(*get_cells());
-  set_elm(pos, head, *elm);
+  // The last of a longer chain (what a paste stored last on a crowded
+  // cell) leaves its head in place: neither the chain nor its index is
+  // walked.
+  const ElementPtr first = elm_at(pos);
+  const ElementPtr before = first && first != elm && !elm->get_next() ? elm->get_prev() : nullptr;
+  const ElementPtr head = elm->remove(*get_cells(), first);
+  set_elm(pos, head, *elm, before ? ChainEnd::removed_last : ChainEnd::none, before.get());
 }
 
 void ModelWorkspace::remove_many_on(const CellPos& pos, const std::vector<ElementPtr>& gone)

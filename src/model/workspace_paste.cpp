@@ -203,6 +203,75 @@ bool ModelWorkspace::paste(ElementPtr& copy, const CellPos& target, bool consume
   return true;
 }
 
+ModelWorkspace::ChainWalks::ChainWalks(ModelWorkspace& ws) : m_ws(ws)
+{
+  if (m_ws.m_chain_walks++ == 0)
+    m_ws.m_walks_cells = m_ws.m_cells;
+}
+
+ModelWorkspace::ChainWalks::~ChainWalks()
+{
+  if (--m_ws.m_chain_walks > 0)
+    return;
+  m_ws.m_walks_cells.reset();
+  m_ws.m_walk_notes.clear();
+  m_ws.m_walks_removed.clear();
+}
+
+void ModelWorkspace::walk_chain(const CellPos& at, uint64_t key, const ElementPtr& head, const ChainFind& find,
+                                const ChainFound& each) const
+{
+  const auto report = [&each](const ElementPtr& e, uint32_t found) {
+    return (found & ~FIND_AGAIN) == 0 || each(e, found & ~FIND_AGAIN);
+  };
+  if (m_chain_walks == 0 || is_tmp || key == 0 || m_walks_cells.lock() != m_cells) {
+    for (ElementPtr e = head; e; e = e->get_next())
+      if (!report(e, find(*e)))
+        return;
+    return;
+  }
+  WalkNotes& notes = m_walk_notes[(int64_t{at.y} << 32) | static_cast<uint32_t>(at.x)][key];
+  // What was passed and is gone: the elements after the last one still
+  // standing were all stored since (a store goes to the end of the chain).
+  const auto standing = [](const std::weak_ptr<ModelElement>& weak) {
+    ElementPtr e = weak.lock();
+    return e && e->stored ? e : nullptr;
+  };
+  ElementPtr last;
+  while (!notes.passed.empty() && !(last = standing(notes.passed.back()))) {
+    ++m_elements_visited;
+    notes.passed.pop_back();
+  }
+  // What was found before, for those still standing, in chain order.
+  size_t kept = 0;
+  bool going = true;
+  for (size_t i = 0; i < notes.found.size(); ++i) {
+    auto& [weak, found] = notes.found[i];
+    if (!going) {
+      notes.found[kept++] = std::move(notes.found[i]);
+      continue;
+    }
+    ++m_elements_visited;
+    const ElementPtr e = standing(weak);
+    if (!e)
+      continue;
+    if ((found & FIND_AGAIN) != 0)
+      found = find(*e) | FIND_AGAIN;
+    going = report(e, found);
+    notes.found[kept++] = std::move(notes.found[i]);
+  }
+  notes.found.resize(kept);
+  // Then the elements stored since; those after an end are passed by a
+  // later walk.
+  for (ElementPtr e = last ? last->get_next() : head; going && e; e = e->get_next()) {
+    const uint32_t found = find(*e);
+    notes.passed.push_back(e);
+    if (found != 0)
+      notes.found.emplace_back(e, found);
+    going = report(e, found);
+  }
+}
+
 ModelWorkspace::PasteRun::~PasteRun()
 {
   if (--m_ws.m_paste_runs > 0)
@@ -344,8 +413,10 @@ std::string ModelWorkspace::paste_refusal(const std::vector<ElementPtr>& copies,
   const CellPos saved = cursor;
   const ScopeGuard back([this, saved] { cursor = saved; });
   // Nothing changes while the copies are tested: thousands of alike copies
-  // landing on one cell walk it once.
+  // landing on one cell walk it once, and so do thousands of copies of
+  // kinds that walk a chain through walk_chain().
   ModelElement::SharedTests shared;
+  const ChainWalks walks(*this);
   for (const auto& c : copies) {
     if (!c)
       continue;

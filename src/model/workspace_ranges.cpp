@@ -219,6 +219,13 @@ bool ModelWorkspace::all_or_nothing(const std::function<bool()>& op)
 
 void ModelWorkspace::record_add(const CellPos& pos, const ElementPtr& elm, int32_t index)
 {
+  // Kept walks know the chains as they were, but for stores at their ends.
+  if (m_chain_walks > 0 && !is_tmp) {
+    // An element that died had its address taken by another one.
+    const auto removed = m_walks_removed.find(elm.get());
+    if (index >= 0 || (removed != m_walks_removed.end() && removed->second.lock() == elm))
+      forget_walks();
+  }
   if (const auto diff = open_record())
     diff->add_element(pos, elm, index);
   for (const auto& t : m_trials)
@@ -227,6 +234,7 @@ void ModelWorkspace::record_add(const CellPos& pos, const ElementPtr& elm, int32
 
 void ModelWorkspace::record_rm(const CellPos& pos, const ElementPtr& elm)
 {
+  note_walks_removed(elm);
   if (const auto diff = open_record())
     diff->rm_element(pos, elm);
   for (const auto& t : m_trials)
@@ -235,6 +243,8 @@ void ModelWorkspace::record_rm(const CellPos& pos, const ElementPtr& elm)
 
 void ModelWorkspace::record_rms(const CellPos& pos, const std::vector<ElementPtr>& elms)
 {
+  for (const auto& e : elms)
+    note_walks_removed(e);
   if (const auto diff = open_record())
     diff->rm_elements(pos, elms);
   for (const auto& t : m_trials)
@@ -243,6 +253,8 @@ void ModelWorkspace::record_rms(const CellPos& pos, const std::vector<ElementPtr
 
 void ModelWorkspace::record_line(bool inserted, CellDir dir, int32_t index, int32_t count)
 {
+  if (m_chain_walks > 0)
+    forget_walks();
   const auto write = [&](ModelWorkspaceDiff& d) {
     if (inserted)
       d.insert_line(dir, index, count);

@@ -58,7 +58,11 @@ struct SeqCrowdStroke {
 // it put there against every element of the cell (a copy carrying
 // thousands of life-line cells), 20 s at the bound; a paste over a cell of
 // thousands of messages looked for the lower neighbour of each message it
-// took away among all the others. Now a paste or an
+// took away among all the others; a block yanked beside a crowded cell
+// and pasted one cell further, each copy over the one before, tested and
+// looked for unnamed heads or a parent in the crowded cell once for each
+// copy, and brought the cell's row of the covering index in order for
+// each. Now a paste or an
 // insertion at the bound, refused or not, costs about four times what it
 // costs at a quarter of it (the square would be sixteen), whatever it
 // takes back.
@@ -72,7 +76,10 @@ TEST(SeqCrowdedCellWork, PastesAndInsertionsCostWhatTheCellHolds)
     {7, {6, 1}, "", "i"},          {7, {6, 1}, "", "a"},    {7, {6, 1}, "", "I"},   {7, {6, 1}, "", "A"},
     {2, {1, 0}, "y", "p"},         {5, {2, 1}, "yh", "p"},  {6, {5, 1}, "yk", "p"}, {10, {5, 0}, "y", "p"},
     {10, {5, 0}, "x", "p"},        {1, {1, 0}, "y", "p"},   {1, {1, 0}, "x", "p"},  {4, {1, 1}, "vhyh", "p"},
-    {1, {1, 0}, "vhyh", "p"},      {3, {1, 2}, "y", "p"},
+    {1, {1, 0}, "vhyh", "p"},      {3, {1, 2}, "y", "p"},      {5, {2, 1}, "vhyh", "p"},
+    {1, {1, 0}, "vlyl", "p"},      {3, {1, 2}, "vlyl", "p"},   {4, {1, 1}, "vlyl", "p"},
+    {8, {5, 1}, "vhyh", "p"},      {8, {5, 1}, "vlyl", "p"},   {10, {5, 0}, "vhyh", "p"},
+    {10, {5, 0}, "vlyl", "p"},     {10, {5, 0}, "vkyk", "p"},
   };
   constexpr int LARGE = ModelElementCells::MAX_IN_CELL;
   for (const SeqCrowdStroke& c : strokes) {

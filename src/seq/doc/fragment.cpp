@@ -2,6 +2,7 @@
 
 #include <array>
 #include <string_view>
+#include <typeinfo>
 
 #include "seq/doc/frag_line.h"
 #include "seq/doc/share_rules.h"
@@ -50,6 +51,11 @@ const char* SeqFragment::get_operator() const
 std::vector<ModelElement::ElementPtr> SeqFragment::obstacles()
 {
   return seq_pattern_obstacles(SeqShareKind::fragment, *this);
+}
+
+bool SeqFragment::get_tests_alike(const ModelElement& other) const
+{
+  return typeid(other) == typeid(*this);
 }
 
 } // namespace velkaro

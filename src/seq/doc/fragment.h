@@ -38,6 +38,9 @@ public:
 
   // Only elements in process may share its cell.
   std::vector<ElementPtr> obstacles() override;
+  // Alike: another fragment, whose test reads nothing of it but where it
+  // is.
+  bool get_tests_alike(const ModelElement& other) const override;
 };
 
 } // namespace velkaro

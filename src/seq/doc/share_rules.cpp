@@ -1,8 +1,11 @@
 #include "seq/doc/share_rules.h"
 
+#include <algorithm>
 #include <array>
+#include <cstdint>
 #include <typeinfo>
 
+#include "model/workspace.h"
 #include "seq/doc/exec_spec.h"
 #include "seq/doc/frag_line.h"
 #include "seq/doc/fragment.h"
@@ -156,6 +159,13 @@ struct Row {
   std::array<Clause, 6> may_share;
 };
 
+// The clauses read of the tested element only its class, right_of() and,
+// for a message line, whether it is a tip; and of a visited element only
+// what it keeps while it stands in a chain (its class, its role, a frame
+// line's corner, whether it is in process), except a message line's
+// direction and tip, which follow its message and its siblings. (A walk
+// shared between the tests of a paste relies on this.)
+
 // The kind under test, and the visited elements that may share its cell.
 constexpr std::array<Row, 8> share_table{{
     {SeqShareKind::text, {msg_line_not_tip, top_left_frame_line}},
@@ -216,7 +226,35 @@ std::vector<std::shared_ptr<ModelElement>> seq_pattern_obstacles(SeqShareKind ki
                                                                   const ModelElement& tested)
 {
   std::vector<std::shared_ptr<ModelElement>> found;
-  seq_chain_obstacles(kind, tested, tested.get_c_elm(), found);
+  const auto ws = tested.get_ws();
+  const Row* row = row_of(kind);
+  // Whether an element is in process changes while a paste runs: a row
+  // asking it walks the chain each time.
+  const bool asks_in_process = !row || std::find(row->may_share.begin(), row->may_share.end(),
+                                                 &in_process) != row->may_share.end();
+  if (!ws || asks_in_process) {
+    seq_chain_obstacles(kind, tested, tested.get_c_elm(), found);
+    return found;
+  }
+  // The tests of thousands of copies pasted onto a crowded cell share one
+  // walk of it: the key tells apart what the clauses read of the tested
+  // element.
+  const Classed t(tested);
+  const bool tip = t.is(MSG_LINE) && t.msg_line().get_is_tip();
+  const uint64_t key = (uint64_t{1} << 63) | (uint64_t{static_cast<uint8_t>(kind)} << 48) |
+                       (uint64_t{t.bits & 0xffU} << 40) | (uint64_t{tip} << 32) |
+                       static_cast<uint32_t>(right_of(t));
+  ws->walk_chain(
+    tested.wpos, key, tested.get_c_elm(),
+    [row, &t](const ModelElement& e) {
+      const Classed v(e);
+      const uint32_t again = v.is(MSG_LINE) ? ModelWorkspace::FIND_AGAIN : 0U;
+      return (may_share(row, t, v) ? 0U : 1U) | again;
+    },
+    [&found](const std::shared_ptr<ModelElement>& e, uint32_t) {
+      found.push_back(e);
+      return true;
+    });
   return found;
 }
 

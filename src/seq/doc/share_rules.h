@@ -7,12 +7,27 @@
 // below too, a message line at the cell behind it, a message puts another
 // line in the way, a text gives way to separators) build on these.
 
+#include <cstdint>
 #include <memory>
 #include <vector>
 
 namespace velkaro {
 
 class ModelElement;
+
+// The keys of the sequence kinds' walks of a chain shared between the
+// tests of a paste (ModelWorkspace::walk_chain()). Those of the placement
+// rules (seq_pattern_obstacles()) have the high bit set.
+enum SeqChainWalk : uint64_t {
+  // Life heads before the first text (SeqWorkspace::stranded_at()).
+  seq_walk_unnamed_heads = 1,
+  // The parent a text picks (SeqTextElement::pick_parent()) in the chain
+  // it joins, and beside it without one: the first message running right
+  // in the cell to its left, left in the cell to its right.
+  seq_walk_text_parent = 2,
+  seq_walk_message_right = 3,
+  seq_walk_message_left = 4,
+};
 
 enum class SeqShareKind {
   text,

@@ -1,5 +1,7 @@
 #include "seq/doc/text_element.h"
 
+#include <cstdint>
+#include <memory>
 #include <typeinfo>
 
 #include "model/serializing_reader.h"
@@ -59,18 +61,44 @@ void SeqTextElement::pick_parent(ModelWorkspace& ws, const ElementPtr& head)
     return;
   ElementPtr parent;
   if (head) {
-    parent = head->seek<SeqMsgLine>(ANY_ROLE);
+    // The first of each kind in one walk, which thousands of texts pasted
+    // onto a crowded cell share.
+    constexpr uint32_t MSG_LINE = 1;
+    constexpr uint32_t SEPARATOR = 2;
+    constexpr uint32_t TOP_LINE = 3;
+    ElementPtr first[3];
+    ws.walk_chain(
+      ws.cursor, ws.elm_at(ws.cursor) == head ? uint64_t{seq_walk_text_parent} : uint64_t{0}, head,
+      [](const ModelElement& e) {
+        if (is_a_kind_of<SeqMsgLine>(e))
+          return MSG_LINE;
+        if (is_a_kind_of<SeqSeparator>(e))
+          return SEPARATOR;
+        return is_a_kind_of<SeqFragLine>(e) && e.get_role() == 0 ? TOP_LINE : 0U;
+      },
+      [&first](const ElementPtr& e, uint32_t found) {
+        if (!first[found - 1])
+          first[found - 1] = e;
+        return found != MSG_LINE;
+      });
+    parent = first[MSG_LINE - 1];
     if (!parent)
-      parent = head->seek<SeqSeparator>(ANY_ROLE);
+      parent = first[SEPARATOR - 1];
     if (!parent)
-      if (const auto line = head->seek<SeqFragLine>(0); line && line->is_topleft)
+      if (const auto line = std::static_pointer_cast<SeqFragLine>(first[TOP_LINE - 1]); line && line->is_topleft)
         parent = line;
   } else {
     // A text beside the anchor of a message, on the side the message runs.
     for (const int32_t a : {1, -1}) {
       ws.move_h(-a);
       if (const ElementPtr beside = ws.get_c_elm())
-        parent = beside->seek<SeqMessage>(a);
+        ws.walk_chain(
+          ws.cursor, a == 1 ? seq_walk_message_right : seq_walk_message_left, beside,
+          [a](const ModelElement& e) { return is_a_kind_of<SeqMessage>(e) && e.get_role() == a ? 1U : 0U; },
+          [&parent](const ElementPtr& e, uint32_t) {
+            parent = e;
+            return false;
+          });
       ws.move_h(a);
       if (parent)
         break;

@@ -11,6 +11,7 @@
 #include "seq/doc/exec_spec.h"
 #include "seq/doc/life_head.h"
 #include "seq/doc/life_line.h"
+#include "seq/doc/share_rules.h"
 #include "seq/doc/text_element.h"
 #include "seq/doc/workspace.h"
 
@@ -34,11 +35,24 @@ SeqWorkspace::Stranded SeqWorkspace::stranded_at(const CellPos& pos) const
   const ElementPtr head = elm_at(pos);
   Stranded left;
   bool named = false;
-  for (ElementPtr e = head; e && !named; e = e->get_next()) {
-    if (dynamic_cast<const SeqLifeHead*>(e.get()))
-      left.elms.push_back(e);
-    named = dynamic_cast<const SeqTextElement*>(e.get()) != nullptr;
-  }
+  // The heads before the first text. Each paste of a block asks it of the
+  // cells it stored in: thousands of copies pasted onto a crowded cell
+  // share one walk of it.
+  constexpr uint32_t HEAD = 1;
+  constexpr uint32_t TEXT = 2;
+  walk_chain(
+    pos, seq_walk_unnamed_heads, head,
+    [](const ModelElement& e) {
+      if (dynamic_cast<const SeqLifeHead*>(&e))
+        return HEAD;
+      return dynamic_cast<const SeqTextElement*>(&e) ? TEXT : 0U;
+    },
+    [&left, &named](const ElementPtr& e, uint32_t found) {
+      if (found == HEAD)
+        left.elms.push_back(e);
+      named = found == TEXT;
+      return !named;
+    });
   if (named || left.elms.empty())
     return {};
   left.why = Glib::ustring::compose(_("%1 would have no name"), describe(left.elms.front()));
