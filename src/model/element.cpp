@@ -376,21 +376,26 @@ ModelElement::ElementPtr ModelElement::insert_at(const ElementPtr& elm, int32_t 
   return first;
 }
 
-ModelElement::ElementPtr ModelElement::remove_()
+ModelElement::ElementPtr ModelElement::unlink(ModelElement*& prev)
 {
-  const ElementPtr keep = self();
-  ModelElement* prev = m_prev;
+  prev = m_prev;
   ElementPtr next = std::move(m_next);
   m_prev = nullptr;
   if (next)
     next->m_prev = prev;
   // Before anything is asked of the chain again.
   chains_changed();
-  if (prev) {
+  if (prev)
     prev->m_next = next;
-    return prev->get_first();
-  }
   return next;
+}
+
+ModelElement::ElementPtr ModelElement::remove_()
+{
+  const ElementPtr keep = self();
+  ModelElement* prev = nullptr;
+  ElementPtr next = unlink(prev);
+  return prev ? prev->get_first() : next;
 }
 
 ModelElement::ElementPtr ModelElement::to_first()
@@ -497,13 +502,8 @@ ModelElement::ElementPtr ModelElement::remove(ModelElementCells& cells, const El
     return remove(cells);
   removed_from(cells);
   const ElementPtr keep = self();
-  ModelElement* prev = m_prev;
-  ElementPtr next = std::move(m_next);
-  m_prev = nullptr;
-  if (next)
-    next->m_prev = prev;
-  chains_changed();
-  prev->m_next = std::move(next);
+  ModelElement* prev = nullptr;
+  (void)unlink(prev);
   return head;
 }
 

@@ -505,6 +505,9 @@ protected:
   }
 
 private:
+  // Takes the element out of its chain, which the caller keeps alive:
+  // prev is set to the element before it; returns the element after it.
+  ElementPtr unlink(ModelElement*& prev);
   bool could_store_in(ModelWorkspace& ws, const CellPos& pos, TestedCells& tested);
   void get_obstacles_in(ModelWorkspace& ws, const CellPos& pos, TestedCells& tested,
                         std::vector<ElementPtr>& found);
