@@ -15,6 +15,7 @@
 #include <memory>
 #include <regex>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -77,37 +78,81 @@ inline void expect_reads_back(ModelWorkspace& fresh, const std::string& text, co
   EXPECT_EQ(document_of(fresh), text) << where << ": the saved document reads back otherwise";
 }
 
-// Every element of ws, cell by cell and in chain order: its anchor cell and
-// place in the chain, its kind (type and role) and where its parent stands
-// ("-" for none, "gone" for a parent outside the document).
-inline std::vector<std::string> families_of(ModelWorkspace& ws)
+// One element of a document as families_of() sees it: its anchor cell and
+// place in the chain, its kind (type and role) and where its parent stands.
+// Compared field by field; put into words only for a failure.
+struct ElementFamily {
+  enum class Parent : uint8_t { none, gone, at };
+
+  CellPos at;
+  int32_t index = 0;
+  // The kind's class name (ModelElement::get_type_name(): a string that
+  // lives as long as the program).
+  const char* type = "";
+  int32_t role = 0;
+  Parent parent = Parent::none;
+  // Where the parent stands, for Parent::at.
+  CellPos parent_at;
+  int32_t parent_index = 0;
+
+  bool operator==(const ElementFamily& o) const
+  {
+    return at == o.at && index == o.index && role == o.role && parent == o.parent &&
+           (parent != Parent::at || (parent_at == o.parent_at && parent_index == o.parent_index)) &&
+           std::string_view(type) == std::string_view(o.type);
+  }
+
+  // "(x, y)#index Type role r parent (px, py)#pindex", "parent -" for
+  // none, "parent gone" for a parent outside the document.
+  std::string to_string() const
+  {
+    std::string line = at.to_string() + "#" + std::to_string(index) + " " + type + " role " + std::to_string(role);
+    if (parent == Parent::none)
+      return line + " parent -";
+    if (parent == Parent::gone)
+      return line + " parent gone";
+    return line + " parent " + parent_at.to_string() + "#" + std::to_string(parent_index);
+  }
+};
+
+// Every element of ws, cell by cell and in chain order (ElementFamily).
+inline std::vector<ElementFamily> families_of(ModelWorkspace& ws)
 {
-  const auto place = [&ws](const ModelElement& e) {
-    const CellPos at = ws.anchor_of(std::const_pointer_cast<ModelElement>(e.shared_from_this()));
-    return at.to_string() + "#" + std::to_string(e.get_index());
-  };
-  std::vector<std::string> lines;
+  std::vector<ElementFamily> families;
   ws.get_cells()->foreach([&](int32_t, int32_t, const std::shared_ptr<ModelElement>& head) {
     head->foreach([&](const std::shared_ptr<ModelElement>& e) {
-      const auto parent = e->get_parent();
-      const std::string of = !parent ? "-" : (parent->stored && ws.anchor_of(parent).get_is_valid() ? place(*parent) : "gone");
-      lines.push_back(place(*e) + " " + e->get_type_name() + " role " + std::to_string(e->get_role()) + " parent " + of);
+      ElementFamily f;
+      f.at = ws.anchor_of(e);
+      f.index = e->get_index();
+      f.type = e->get_type_name();
+      f.role = e->get_role();
+      if (const auto parent = e->get_parent()) {
+        f.parent = ElementFamily::Parent::gone;
+        if (parent->stored) {
+          f.parent_at = ws.anchor_of(parent);
+          if (f.parent_at.get_is_valid()) {
+            f.parent = ElementFamily::Parent::at;
+            f.parent_index = parent->get_index();
+          }
+        }
+      }
+      families.push_back(f);
     });
     return true;
   });
-  return lines;
+  return families;
 }
 
 // The families of two documents (families_of()) are the same; where names
 // the step.
-inline void expect_families_alike(const std::vector<std::string>& before, const std::vector<std::string>& after,
+inline void expect_families_alike(const std::vector<ElementFamily>& before, const std::vector<ElementFamily>& after,
                                   const std::string& where)
 {
   if (before == after)
     return;
   for (size_t i = 0; i < std::max(before.size(), after.size()); ++i) {
-    const std::string b = i < before.size() ? before[i] : "(none)";
-    const std::string a = i < after.size() ? after[i] : "(none)";
+    const std::string b = i < before.size() ? before[i].to_string() : "(none)";
+    const std::string a = i < after.size() ? after[i].to_string() : "(none)";
     if (a != b) {
       ADD_FAILURE() << where << ": reopening changes the document: " << b << " reads back as " << a;
       return;

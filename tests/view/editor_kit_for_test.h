@@ -15,8 +15,11 @@
 // destructor brings the context back to the cell mode while the canvas
 // still stands, then takes the window down before the context goes.
 
+#include <algorithm>
 #include <cstdint>
+#include <iterator>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <typeinfo>
@@ -125,19 +128,18 @@ public:
 
   // The document as saved now reads back through the kind's reader into a
   // new workspace, which saves it the same: nothing the editor makes is
-  // refused. where names the step. A text that read back before is not read
+  // refused. where names the step. A text that read back lately is not read
   // again: a new workspace reads the same text alike (the random scripts
-  // check after every event, and most events leave the document as it was).
+  // check after every event; most events leave the document as it was, and
+  // an undo or a mode left often brings back a document of a few events
+  // before).
   void expect_reads_back(const std::string& where) const { expect_reads_back(where, doc()); }
   // The same for text, the document as saved now (doc()), which a script
   // that checks more of it after an event writes once for all its checks.
   void expect_reads_back(const std::string& where, std::string text) const
   {
-    if (text == m_read_back.text)
-      return;
-    const auto fresh = ModelWorkspace::create<Ws>();
-    test::expect_reads_back(*fresh, text, where);
-    remember_read_back(std::move(text), *fresh);
+    if (!known_read_back(text, false))
+      read_back(std::move(text), false, where);
   }
   // The same, and the document read back is the editor's document: every
   // element keeps its kind and its parent (expect_reads_back_alike()).
@@ -145,12 +147,9 @@ public:
   // The same for text, the document as saved now (doc()).
   void expect_reads_back_alike(const std::string& where, std::string text) const
   {
-    if (text != m_read_back.text) {
-      const auto fresh = ModelWorkspace::create<Ws>();
-      test::expect_reads_back(*fresh, text, where);
-      remember_read_back(std::move(text), *fresh);
-    }
-    test::expect_families_alike(families_of(*ws), m_read_back.families, where);
+    const ReadBack* known = known_read_back(text, true);
+    const ReadBack& read = known ? *known : read_back(std::move(text), true, where);
+    test::expect_families_alike(families_of(*ws), *read.families, where);
   }
 
   std::shared_ptr<Ws> ws;
@@ -158,21 +157,52 @@ public:
   std::shared_ptr<Canvas> canvas;
 
 private:
-  // The last text that read back without a failure, and the families of
-  // the document read from it.
+  // A text that read back, and the families of the document read from it
+  // when they were asked for.
   struct ReadBack {
     std::string text;
-    std::vector<std::string> families;
+    std::optional<std::vector<ElementFamily>> families;
   };
-  mutable ReadBack m_read_back;
+  // The texts that read back lately without a failure, the newest last.
+  static constexpr size_t READ_BACKS_KEPT = 16;
+  mutable std::vector<ReadBack> m_read_backs;
+  // The last read back once the test has failed.
+  mutable ReadBack m_failed_read;
 
-  void remember_read_back(std::string text, ModelWorkspace& fresh) const
+  // The kept read back of text (with its families, when asked), made the
+  // newest; null when none is kept.
+  const ReadBack* known_read_back(const std::string& text, bool families) const
   {
-    if (::testing::Test::HasFailure()) {
-      m_read_back = {};
-      return;
+    for (auto it = m_read_backs.rbegin(); it != m_read_backs.rend(); ++it) {
+      if (it->text != text)
+        continue;
+      if (families && !it->families)
+        return nullptr;
+      std::rotate(std::prev(it.base()), it.base(), m_read_backs.end());
+      return &m_read_backs.back();
     }
-    m_read_back = {std::move(text), families_of(fresh)};
+    return nullptr;
+  }
+
+  // Reads text into a new workspace (test::expect_reads_back()); what it
+  // read, kept as the newest unless the test has failed by now (then
+  // nothing is kept).
+  const ReadBack& read_back(std::string text, bool families, const std::string& where) const
+  {
+    const auto fresh = ModelWorkspace::create<Ws>();
+    test::expect_reads_back(*fresh, text, where);
+    ReadBack read{std::move(text), families ? std::optional(families_of(*fresh)) : std::nullopt};
+    if (::testing::Test::HasFailure()) {
+      m_read_backs.clear();
+      m_failed_read = std::move(read);
+      return m_failed_read;
+    }
+    // A text kept without its families gives way to the one with them.
+    std::erase_if(m_read_backs, [&read](const ReadBack& kept) { return kept.text == read.text; });
+    if (m_read_backs.size() == READ_BACKS_KEPT)
+      m_read_backs.erase(m_read_backs.begin());
+    m_read_backs.push_back(std::move(read));
+    return m_read_backs.back();
   }
 
   EditorKitOf(const std::shared_ptr<Ws>& ws, const std::shared_ptr<Ctx>& ctx)
