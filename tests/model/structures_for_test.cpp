@@ -3,10 +3,11 @@
 #include "model/structures_for_test.h"
 
 #include <algorithm>
+#include <functional>
 #include <map>
 #include <string>
 #include <unordered_map>
-#include <unordered_set>
+#include <utility>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -53,24 +54,55 @@ void expect_fresh_grid(ModelWorkspace& ws, int32_t last, const std::string& wher
   }
 }
 
+namespace {
+
+// The elements of a stack, for a failure message.
+std::vector<const ModelElement*> names(const std::shared_ptr<ModelExpStack>& stack)
+{
+  std::vector<const ModelElement*> elms;
+  if (stack)
+    for (const auto& e : stack->get_data())
+      elms.push_back(e.get());
+  return elms;
+}
+
+// Two stacks hold the same elements in the same order (no stack holds none).
+bool same_stack(const std::shared_ptr<ModelExpStack>& a, const std::shared_ptr<ModelExpStack>& b)
+{
+  static const std::vector<std::shared_ptr<ModelElement>> none;
+  const auto& x = a ? a->get_data() : none;
+  const auto& y = b ? b->get_data() : none;
+  return x == y;
+}
+
+// A stack of the index against the one built from scratch; the elements
+// of both are listed (and what() says where) only when they differ.
+template <class What>
+void expect_same_stack(const std::shared_ptr<ModelExpStack>& got, const std::shared_ptr<ModelExpStack>& expected,
+                       const What& what)
+{
+  if (!same_stack(got, expected)) {
+    EXPECT_EQ(names(got), names(expected)) << what();
+  }
+}
+
+} // namespace
+
 void expect_index_exact(ModelElementCells& cells, const std::string& where)
 {
   using ElementPtr = std::shared_ptr<ModelElement>;
   const auto expanded = cells.expand();
-  const auto names = [](const std::shared_ptr<ModelExpStack>& stack) {
-    std::vector<const ModelElement*> elms;
-    if (stack)
-      for (const auto& e : stack->get_data())
-        elms.push_back(e.get());
-    return elms;
-  };
   std::vector<int32_t> cols, rows;
   expanded->foreach([&](int32_t x, int32_t y, const std::shared_ptr<ModelExpStack>& stack) {
-    EXPECT_EQ(names(cells.stack_at(x, y)), names(stack)) << where << ": the stack at " << x << ", " << y;
+    expect_same_stack(cells.stack_at(x, y), stack, [&] {
+      return where + ": the stack at " + std::to_string(x) + ", " + std::to_string(y);
+    });
     cols.push_back(x);
     rows.push_back(y);
     // A cell beside it may be empty: it has no stack either.
-    EXPECT_EQ(names(cells.stack_at(x + 1, y)), names(expanded->get(x + 1, y))) << where;
+    expect_same_stack(cells.stack_at(x + 1, y), expanded->get(x + 1, y), [&] {
+      return where + ": the stack at " + std::to_string(x + 1) + ", " + std::to_string(y) + ", right of a covered cell";
+    });
     return true;
   });
   cols.push_back(0);
@@ -80,8 +112,10 @@ void expect_index_exact(ModelElementCells& cells, const std::string& where)
     std::sort(lines->begin(), lines->end());
     lines->erase(std::unique(lines->begin(), lines->end()), lines->end());
   }
+  std::vector<std::pair<const ModelElement*, CellPos>> expected, got;
   const auto visit = [&](CellDir dir, int32_t index) {
-    std::vector<std::pair<const ModelElement*, CellPos>> expected, got;
+    expected.clear();
+    got.clear();
     const auto add = [&](int32_t x, int32_t y, const ElementPtr& e) { expected.push_back({e.get(), {x, y}}); };
     if (dir == CellDir::h)
       expanded->foreach_col(index, add);
@@ -122,7 +156,7 @@ void expect_structures(ModelWorkspace& ws, const std::string& where)
   // out again, it stays where it is.
   cells->foreach([&](int32_t x, int32_t y, const std::shared_ptr<ModelElement>& head) {
     for (auto e = head; e; e = e->get_next()) {
-      const auto text = std::dynamic_pointer_cast<ModelTextElement>(e);
+      auto* const text = dynamic_cast<ModelTextElement*>(e.get());
       if (!text)
         continue;
       const Point before = text->get_pango_layout_offset();
@@ -138,41 +172,53 @@ void expect_structures(ModelWorkspace& ws, const std::string& where)
 void expect_parent_links(ModelWorkspace& ws, const std::string& where)
 {
   using ElementPtr = std::shared_ptr<ModelElement>;
+  using Chained = std::pair<const ModelElement*, CellPos>;
   const auto cells = ws.get_cells();
-  // Every chain's elements with the cell of the chain, gathered once: a
-  // crowded cell's chain holds thousands, each of whose parent is looked up.
-  std::unordered_multimap<const ModelElement*, CellPos> chained;
+  // Every chain's elements with the cell of the chain, gathered once and
+  // sorted by element: a crowded cell's chain holds thousands, each of
+  // whose parent is looked up. (An element in two chains is there twice.)
+  std::vector<Chained> chained;
   cells->foreach([&](int32_t x, int32_t y, const ElementPtr& head) {
     for (ElementPtr e = head; e; e = e->get_next())
-      chained.emplace(e.get(), CellPos{x, y});
+      chained.emplace_back(e.get(), CellPos{x, y});
     return true;
   });
+  const auto by_element = [](const Chained& a, const Chained& b) { return std::less<>{}(a.first, b.first); };
+  std::sort(chained.begin(), chained.end(), by_element);
   // Stored, and held by the chain of the cell the document says it stands at.
   const auto in_document = [&](const ElementPtr& parent) {
     const CellPos at = ws.anchor_of(parent);
     if (!parent->stored || !at.get_is_valid())
       return false;
-    const auto [from, to] = chained.equal_range(parent.get());
-    return std::any_of(from, to, [&at](const auto& found) { return found.second == at; });
+    const auto [from, to] = std::equal_range(chained.begin(), chained.end(), Chained{parent.get(), {}}, by_element);
+    return std::any_of(from, to, [&at](const Chained& found) { return found.second == at; });
   };
-  // Each parent's children, gathered once: a life head lists every cell.
-  std::unordered_map<const ModelElement*, std::unordered_set<const ModelElement*>> listed;
+  // Each parent's children, gathered once and sorted: a life head lists
+  // every cell.
+  std::unordered_map<const ModelElement*, std::vector<const ModelElement*>> listed;
   cells->foreach([&](int32_t x, int32_t y, const ElementPtr& head) {
     for (ElementPtr e = head; e; e = e->get_next()) {
       // Said only on a failure: where holds a whole script.
       const auto what = [&] { return where + ": the " + e->get_type_name() + " at " + CellPos{x, y}.to_string(); };
-      if (const ElementPtr kept = e->ModelElement::get_parent()) {
-        if (!in_document(kept))
+      const ElementPtr kept = e->ModelElement::get_parent();
+      // The kept parent's verdict serves the computed one when they are
+      // the same element: nothing changes in between.
+      bool kept_in_document = false;
+      if (kept) {
+        kept_in_document = in_document(kept);
+        if (!kept_in_document)
           ADD_FAILURE() << what() << " has a " << kept->get_type_name() << " outside the document as its parent";
         auto [it, fresh] = listed.try_emplace(kept.get());
-        if (fresh)
+        if (fresh) {
           for (const auto& child : kept->get_children())
-            it->second.insert(child.get());
-        if (!it->second.contains(e.get()))
+            it->second.push_back(child.get());
+          std::sort(it->second.begin(), it->second.end(), std::less<>{});
+        }
+        if (!std::binary_search(it->second.begin(), it->second.end(), e.get(), std::less<>{}))
           ADD_FAILURE() << what() << " is not among the children of its parent, a " << kept->get_type_name();
       }
       if (const ElementPtr parent = e->get_parent()) {
-        if (!in_document(parent))
+        if (!(parent == kept ? kept_in_document : in_document(parent)))
           ADD_FAILURE() << what() << " finds a " << parent->get_type_name() << " outside the document as its parent";
       }
     }
