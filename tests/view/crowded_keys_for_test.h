@@ -14,6 +14,7 @@
 // history), or, for a kind whose reading of such a document takes long, by
 // undoing the key's steps: then they give back the document as opened.
 
+#include <algorithm>
 #include <cstdint>
 #include <fstream>
 #include <functional>
@@ -110,10 +111,13 @@ void expect_saved_document_reopens(Kit& kit, const std::string& path, const std:
   using Ws = typename decltype(Kit::ws)::element_type;
   ASSERT_TRUE(kit.ws->save(path)) << where << ": the save fails: " << kit.ws->get_last_error();
   if (known) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream bytes;
-    bytes << in.rdbuf();
-    known->last = std::hash<std::string>{}(bytes.str());
+    // The file's bytes read at once into a string of their size.
+    std::ifstream in(path, std::ios::binary | std::ios::ate);
+    std::string bytes(static_cast<size_t>(std::max<std::streamoff>(in.tellg(), 0)), '\0');
+    in.seekg(0);
+    in.read(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    EXPECT_TRUE(in) << where << ": the saved document cannot be read";
+    known->last = std::hash<std::string>{}(bytes);
     if (known->read.contains(known->last))
       return;
   }
