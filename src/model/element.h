@@ -59,6 +59,7 @@
 
 #include "common/any.h"
 #include "common/cell_pos.h"
+#include "common/function_ref.h"
 #include "common/rectangle.h"
 #include "model/iserializable.h"
 
@@ -425,10 +426,10 @@ public:
   // Writes the XML element name with the common attributes role, width,
   // height, pi, ph, pv (no parent reference for a parent that has left the
   // map the element is in), then runs content.
-  void write_base(const std::string& name, const std::function<void()>& content);
+  void write_base(const std::string& name, FunctionRef<void()> content);
   // Writes the XML element name: in for-copy mode first "h" and "v" of the
   // element's own anchor cell, then content.
-  void write_element(const std::string& name, const std::function<void()>& content);
+  void write_element(const std::string& name, FunctionRef<void()> content);
   // elm located from this element's cells: its index, and the anchor cell
   // the cells report for it ((0, 0) without cells).
   ModelElementElmPos elm2pos(const ModelElement& elm) const;

@@ -2,7 +2,9 @@
 // the in-memory XML form, and the deep copy that carries copies of the
 // children.
 
-#include <unordered_map>
+#include <algorithm>
+#include <functional>
+#include <numeric>
 #include <unordered_set>
 #include <utility>
 #include <vector>
@@ -15,6 +17,25 @@
 #include "model/serializing_writer.h"
 
 namespace velkaro {
+namespace {
+
+// For each place of sources, the first place that holds the same element.
+// Sorted rather than hashed: a copy of thousands of elements would
+// otherwise allocate a node for each.
+std::vector<size_t> first_places(const std::vector<const ModelElement*>& sources)
+{
+  std::vector<size_t> order(sources.size());
+  std::iota(order.begin(), order.end(), size_t{0});
+  // Stable, so that the first of a run of equal elements is the first place.
+  std::stable_sort(order.begin(), order.end(),
+                   [&](size_t a, size_t b) { return std::less<>()(sources[a], sources[b]); });
+  std::vector<size_t> first(sources.size());
+  for (size_t k = 0; k < order.size(); ++k)
+    first[order[k]] = k > 0 && sources[order[k]] == sources[order[k - 1]] ? first[order[k - 1]] : order[k];
+  return first;
+}
+
+} // namespace
 
 ModelElement::ElementPtr ModelElement::dup() const
 {
@@ -75,16 +96,16 @@ std::vector<ModelElement::ElementPtr> ModelElement::copy_all_of(const std::vecto
   if (writer->start_element("copies")) {
     // An element listed more than once (a paste keeps two copies of what
     // it pastes) is written once; its text comes again for the others.
-    std::unordered_map<const ModelElement*, std::pair<size_t, size_t>> written;
-    for (const ModelElement* e : sources) {
-      const auto [found, first] = written.try_emplace(e);
-      if (!first) {
-        (void)writer->write_again(found->second.first, found->second.second);
+    const std::vector<size_t> first = first_places(sources);
+    std::vector<std::pair<size_t, size_t>> written(sources.size());
+    for (size_t i = 0; i < sources.size(); ++i) {
+      if (first[i] != i) {
+        (void)writer->write_again(written[first[i]].first, written[first[i]].second);
         continue;
       }
       const size_t from = writer->get_mark();
-      (void)e->self()->write(*writer);
-      found->second = {from, writer->get_mark()};
+      (void)sources[i]->self()->write(*writer);
+      written[i] = {from, writer->get_mark()};
     }
     (void)writer->end_element();
   }
@@ -162,19 +183,24 @@ std::vector<ModelElement::ElementPtr> ModelElement::copy_families(ModelElementCe
   std::vector<Met> met;
   // met's places, entered (true) or left (false), in the walk's order.
   std::vector<std::pair<size_t, bool>> events;
-  // met's places of the roots.
-  std::unordered_set<size_t> root_at;
+  // met's places of the roots, ascending.
+  std::vector<size_t> root_at;
   // Where the walk of each root lies in met and events: a root given again
   // (a paste makes two copies of what it pastes) has the same walk.
   struct Walk {
     size_t met_begin, met_end, events_begin, events_end;
   };
-  std::unordered_map<const ModelElement*, Walk> walked;
-  for (const ModelElement* root : roots) {
-    if (const auto found = walked.find(root); found != walked.end()) {
-      const Walk w = found->second;
+  std::vector<Walk> walked(roots.size());
+  const std::vector<size_t> first = first_places(roots);
+  // Children lists that lead back to an element being copied would never
+  // end. Only elements with children can be met again that way.
+  std::unordered_set<const ModelElement*> entered;
+  for (size_t r = 0; r < roots.size(); ++r) {
+    const ModelElement* root = roots[r];
+    if (first[r] != r) {
+      const Walk w = walked[first[r]];
       const size_t shift = met.size() - w.met_begin;
-      root_at.insert(met.size());
+      root_at.push_back(met.size());
       for (size_t i = w.met_begin; i < w.met_end; ++i) {
         Met again = met[i];
         for (size_t& child : again.children)
@@ -195,18 +221,17 @@ std::vector<ModelElement::ElementPtr> ModelElement::copy_families(ModelElementCe
       size_t next = 0;
     };
     std::vector<Frame> stack;
-    // Children lists that lead back to an element being copied would never end.
-    std::unordered_set<const ModelElement*> entered;
     const auto enter = [&](const ElementPtr& source, bool is_sub) {
       source->set_cells(cells);
-      entered.insert(source.get());
       if (!stack.empty())
         met[stack.back().at].children.push_back(met.size());
       events.emplace_back(met.size(), true);
       stack.push_back({met.size(), source->get_children()});
+      if (!stack.back().children.empty())
+        entered.insert(source.get());
       met.push_back({source, is_sub, {}});
     };
-    root_at.insert(met.size());
+    root_at.push_back(met.size());
     enter(root->self(), sub);
     while (!stack.empty()) {
       Frame& frame = stack.back();
@@ -216,11 +241,12 @@ std::vector<ModelElement::ElementPtr> ModelElement::copy_families(ModelElementCe
           enter(child, true);
         continue;
       }
-      entered.erase(met[frame.at].source.get());
+      if (!frame.children.empty())
+        entered.erase(met[frame.at].source.get());
       events.emplace_back(frame.at, false);
       stack.pop_back();
     }
-    walked[root] = {met_begin, met.size(), events_begin, events.size()};
+    walked[r] = {met_begin, met.size(), events_begin, events.size()};
   }
   std::vector<const ModelElement*> sources;
   sources.reserve(met.size());
@@ -241,7 +267,7 @@ std::vector<ModelElement::ElementPtr> ModelElement::copy_families(ModelElementCe
     const ElementPtr parent = m.source->m_parent.lock();
     copy->relink_parent(m.sub && parent ? parent->m_latest_copy : std::weak_ptr<ModelElement>());
     copy->reconnect_in_cells_(cells, true, true);
-    if (root_at.contains(at))
+    if (std::binary_search(root_at.begin(), root_at.end(), at))
       result.push_back(copy);
   }
   return result;

@@ -38,7 +38,7 @@ bool ModelElement::write_in_cells(ModelElementCells& cells, SerializingWriter& w
   return true;
 }
 
-void ModelElement::write_element(const std::string& name, const std::function<void()>& content)
+void ModelElement::write_element(const std::string& name, FunctionRef<void()> content)
 {
   SerializingWriter* writer = m_writer;
   VK_CHECK(writer != nullptr);
@@ -53,7 +53,7 @@ void ModelElement::write_element(const std::string& name, const std::function<vo
   });
 }
 
-void ModelElement::write_base(const std::string& name, const std::function<void()>& content)
+void ModelElement::write_base(const std::string& name, FunctionRef<void()> content)
 {
   write_element(name, [&] {
     SerializingWriter& writer = *m_writer;

@@ -469,7 +469,7 @@ bool SerializingReader::skip_to_element(const std::string& name)
   return true;
 }
 
-bool SerializingReader::foreach_subtree(const std::function<bool()>& fn)
+bool SerializingReader::foreach_subtree(FunctionRef<bool()> fn)
 {
   if (!m_reader || !get_is_start_element() || xmlTextReaderIsEmptyElement(m_reader.get()) == 1)
     return false;

@@ -43,7 +43,6 @@
 // callback looks at the current node and may descend again.
 
 #include <cstdint>
-#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -54,6 +53,7 @@
 #include <libxml/xmlversion.h>
 
 #include "common/c_resource.h"
+#include "common/function_ref.h"
 
 namespace velkaro {
 
@@ -105,7 +105,7 @@ public:
   // element; the result is then false. Also false, without moving, when the
   // current node is not a start element or is an empty element, and false
   // when the input ends or breaks before the end element.
-  [[nodiscard]] bool foreach_subtree(const std::function<bool()>& fn);
+  [[nodiscard]] bool foreach_subtree(FunctionRef<bool()> fn);
   // Steps through the rest of the input; true when it ended without error.
   // A load calls it after reading what it wants, to refuse a document that
   // breaks after its root.

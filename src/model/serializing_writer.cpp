@@ -24,13 +24,13 @@ bool is_xml_char(gunichar c)
          (0xE000 <= c && c <= 0xFFFD) || (0x10000 <= c && c <= 0x10FFFF);
 }
 
-// text without the characters XML 1.0 does not allow; bytes that do not form
-// valid UTF-8 become U+FFFD. libxml2 would write both as they are, and its own
-// parser would then refuse the document.
-std::string to_xml_text(std::string_view text)
+// Puts into out text without the characters XML 1.0 does not allow; bytes
+// that do not form valid UTF-8 become U+FFFD. libxml2 would write both as
+// they are, and its own parser would then refuse the document.
+void to_xml_text(std::string_view text, std::string& out)
 {
   static constexpr std::string_view replacement = "\xEF\xBF\xBD";
-  std::string out;
+  out.clear();
   out.reserve(text.size());
   const char* p = text.data();
   const char* const end = p + text.size();
@@ -53,7 +53,23 @@ std::string to_xml_text(std::string_view text)
       out.append(p, next);
     p = next;
   }
-  return out;
+}
+
+// Appends text to out escaped as xmlTextWriterWriteString() escapes the
+// content of an element (xmlEncodeSpecialChars()), without the copy it
+// allocates for each text.
+void append_escaped_text(std::string_view text, std::string& out)
+{
+  for (const char c : text) {
+    switch (c) {
+    case '<': out += "&lt;"; break;
+    case '>': out += "&gt;"; break;
+    case '&': out += "&amp;"; break;
+    case '"': out += "&quot;"; break;
+    case '\r': out += "&#13;"; break;
+    default: out += c; break;
+    }
+  }
 }
 
 // libxml2 writes any name as it is; one that is not an XML name would make a
@@ -242,19 +258,26 @@ bool SerializingWriter::start_element(const std::string& name)
   m_many_attributes.clear();
   // The message is made only for a failure.
   const int result = xmlTextWriterStartElement(m_writer.get(), xml_chars(name));
-  return result >= 0 || check(result, "element " + name);
+  if (result < 0)
+    return check(result, "element " + name);
+  ++m_open;
+  return true;
 }
 
 bool SerializingWriter::end_element()
 {
   if (!m_writer)
     return check(-1, "end of element");
-  return check(xmlTextWriterEndElement(m_writer.get()), "end of element");
+  const int result = xmlTextWriterEndElement(m_writer.get());
+  if (result >= 0 && m_open > 0)
+    --m_open;
+  return check(result, "end of element");
 }
 
 bool SerializingWriter::write_attribute(const std::string& name, const std::string& content)
 {
-  return write_clean_attribute(name, to_xml_text(content).c_str());
+  to_xml_text(content, m_clean);
+  return write_clean_attribute(name, m_clean.c_str());
 }
 
 bool SerializingWriter::write_clean_attribute(const std::string& name, const char* value)
@@ -302,11 +325,16 @@ bool SerializingWriter::write_text(const std::string& content)
 {
   if (!m_writer)
     return check(-1, "text");
-  const std::string text = to_xml_text(content);
-  return check(xmlTextWriterWriteString(m_writer.get(), xml_chars(text)), "text");
+  to_xml_text(content, m_clean);
+  if (m_open == 0) // (libxml2 writes text outside every element as it is)
+    return check(xmlTextWriterWriteString(m_writer.get(), xml_chars(m_clean)), "text");
+  m_escaped.clear();
+  append_escaped_text(m_clean, m_escaped);
+  return check(xmlTextWriterWriteRawLen(m_writer.get(), xml_chars(m_escaped), static_cast<int>(m_escaped.size())),
+               "text");
 }
 
-void SerializingWriter::write_element(const std::string& name, const std::function<void()>& fn)
+void SerializingWriter::write_element(const std::string& name, FunctionRef<void()> fn)
 {
   (void)start_element(name);
   if (fn)

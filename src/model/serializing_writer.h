@@ -23,7 +23,6 @@
 
 #include <cstdint>
 #include <cstdio>
-#include <functional>
 #include <memory>
 #include <set>
 #include <string>
@@ -33,6 +32,7 @@
 #include <libxml/xmlwriter.h>
 
 #include "common/c_resource.h"
+#include "common/function_ref.h"
 
 namespace velkaro {
 
@@ -78,7 +78,7 @@ public:
   [[nodiscard]] bool write_text(const std::string& content);
   // start_element(name), fn(), end_element(); a failure shows in has_error()
   // and in finish().
-  void write_element(const std::string& name, const std::function<void()>& fn);
+  void write_element(const std::string& name, FunctionRef<void()> fn);
 
   // Closes every open element and ends the document; a file writer then
   // flushes its file to the disk and closes it. True when the whole
@@ -131,6 +131,12 @@ private:
   std::vector<std::string> m_attributes;
   // All of them, once there are more than a few.
   std::set<std::string> m_many_attributes;
+  // How many elements are open.
+  int m_open = 0;
+  // Buffers for the cleaned and the escaped form of each text written,
+  // kept so that writing one allocates nothing.
+  std::string m_clean;
+  std::string m_escaped;
   bool m_failed = false;
   std::string m_error;
   std::string m_path;
