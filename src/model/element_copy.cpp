@@ -192,8 +192,9 @@ std::vector<ModelElement::ElementPtr> ModelElement::copy_families(ModelElementCe
   };
   std::vector<Walk> walked(roots.size());
   const std::vector<size_t> first = first_places(roots);
-  // Children lists that lead back to an element being copied would never
-  // end. Only elements with children can be met again that way.
+  // The elements a root's walk has entered: children lists that lead back
+  // to one of them would never end, and one met again is copied once. Kept
+  // for every root's walk, emptied for each.
   std::unordered_set<const ModelElement*> entered;
   for (size_t r = 0; r < roots.size(); ++r) {
     const ModelElement* root = roots[r];
@@ -221,14 +222,14 @@ std::vector<ModelElement::ElementPtr> ModelElement::copy_families(ModelElementCe
       size_t next = 0;
     };
     std::vector<Frame> stack;
+    entered.clear();
     const auto enter = [&](const ElementPtr& source, bool is_sub) {
       source->set_cells(cells);
       if (!stack.empty())
         met[stack.back().at].children.push_back(met.size());
       events.emplace_back(met.size(), true);
       stack.push_back({met.size(), source->get_children()});
-      if (!stack.back().children.empty())
-        entered.insert(source.get());
+      entered.insert(source.get());
       met.push_back({source, is_sub, {}});
     };
     root_at.push_back(met.size());
@@ -241,8 +242,6 @@ std::vector<ModelElement::ElementPtr> ModelElement::copy_families(ModelElementCe
           enter(child, true);
         continue;
       }
-      if (!frame.children.empty())
-        entered.erase(met[frame.at].source.get());
       events.emplace_back(frame.at, false);
       stack.pop_back();
     }
