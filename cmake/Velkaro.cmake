@@ -195,6 +195,16 @@ function(velkaro_reuse_pch target)
   target_precompile_headers(${target} REUSE_FROM ${holder})
 endfunction()
 
+# velkaro_reuse_gtk_pch(<target>): target, compiled with the flags of the
+# libraries on GTK, reuses their precompiled header. A precompiled header
+# is taken only with the optimisation it was made with: the controller's.
+function(velkaro_reuse_gtk_pch target)
+  velkaro_reuse_pch(${target} ${VELKARO_PCH_GTK})
+  if("ctrl" IN_LIST VELKARO_CHECK_O1_ROOMS)
+    target_compile_options(${target} PRIVATE $<$<CONFIG:Check>:-O1>)
+  endif()
+endfunction()
+
 # velkaro_test(<folder> LIBS <targets>... [GTK] [KIT <files>...])
 # Builds tests/<folder>/*.cpp with the shared test main into test_<folder>;
 # CTest runs each long GoogleTest suite of it as one test named
