@@ -33,6 +33,7 @@
 #include <random>
 #include <set>
 #include <string>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -274,13 +275,60 @@ void expect_terminals_are_the_elements(ClsWorkspace& ws)
     EXPECT_NE(ws.elm_at(p), nullptr) << p.to_string();
 }
 
-// text: the kit's document as saved now (kit.doc()).
-void expect_sound(test::ClsKit& kit, const std::string& where, const std::string& text)
+// The saved documents of one script that read back, each with what it
+// drew given the routes of the editor (cls_take_routes()) for each set of
+// routes it was drawn along. Reading is a function of the text and taking
+// routes one of the routes: the same text given the same routes draws the
+// same, so a document met again (most inputs leave it as it was, and undo
+// and redo bring back the documents of the script) is not read again.
+class ReopenedDrawings {
+public:
+  using Routes = std::vector<std::vector<CellPos>>;
+
+  // The routes ws's connectors run along, in their order.
+  static Routes routes_of(const ClsWorkspace& ws)
+  {
+    Routes routes;
+    for (const auto& c : *ws.get_connectors())
+      routes.push_back(test::cls_route_cells(*c));
+    return routes;
+  }
+
+  // Whether text has read back.
+  bool read_back(const std::string& text) const { return m_known.count(text) != 0; }
+  // What text drew along routes, or null when it was not drawn along them.
+  const std::string* drawn(const std::string& text, const Routes& routes) const
+  {
+    const auto it = m_known.find(text);
+    if (it == m_known.end())
+      return nullptr;
+    for (const auto& [along, drawn] : it->second)
+      if (along == routes)
+        return &drawn;
+    return nullptr;
+  }
+  // Notes that text read back; and what it drew along routes.
+  void keep(const std::string& text) { (void)m_known[text]; }
+  void keep(const std::string& text, const Routes& routes, const std::string& drawn)
+  {
+    m_known[text].emplace_back(routes, drawn);
+  }
+
+private:
+  std::unordered_map<std::string, std::vector<std::pair<Routes, std::string>>> m_known;
+};
+
+// text: the kit's document as saved now (kit.doc()); known: what the
+// script's documents read back and drew so far.
+void expect_sound(test::ClsKit& kit, const std::string& where, const std::string& text, ReopenedDrawings& known)
 {
   SCOPED_TRACE(where);
   auto& ws = *kit.ws;
-  EXPECT_EQ(test::cls_router_vs_fresh(ws), "");
-  EXPECT_EQ(test::cls_routes_vs_fresh(ws), "");
+  // One router built afresh serves both: the graph's comparison, which
+  // only reads it, comes first.
+  const auto fresh = test::cls_fresh_router(ws);
+  EXPECT_EQ(test::cls_router_vs_fresh(ws, *fresh), "");
+  EXPECT_EQ(test::cls_routes_vs_fresh(ws, *fresh), "");
   EXPECT_EQ(test::cls_layout_problems(ws), "");
   // The scripts' diagrams are small: every line has room for its runs, and
   // no two connectors' runs are drawn at one place (runs that reach the
@@ -289,11 +337,27 @@ void expect_sound(test::ClsKit& kit, const std::string& where, const std::string
   // The document reads back as saved, and is drawn as the editor draws
   // it, along the routes the editor chose (a floating connector, which is
   // not saved, spreads the runs beside it while it is drawn).
-  const auto opened = test::new_cls_ws();
-  test::expect_reads_back(*opened, text, where);
-  if (!ws.get_floating_connector()) {
-    test::cls_take_routes(*opened, ws);
-    EXPECT_EQ(test::cls_drawn(*opened), test::cls_drawn(ws)) << "the saved document opened again";
+  if (ws.get_floating_connector()) {
+    if (!known.read_back(text)) {
+      const auto opened = test::new_cls_ws();
+      test::expect_reads_back(*opened, text, where);
+      if (!::testing::Test::HasFailure())
+        known.keep(text);
+    }
+  } else {
+    const ReopenedDrawings::Routes routes = ReopenedDrawings::routes_of(ws);
+    const std::string* drawn = known.drawn(text, routes);
+    std::string opened_drawn;
+    if (!drawn) {
+      const auto opened = test::new_cls_ws();
+      test::expect_reads_back(*opened, text, where);
+      test::cls_take_routes(*opened, ws);
+      opened_drawn = test::cls_drawn(*opened);
+      drawn = &opened_drawn;
+      if (!::testing::Test::HasFailure())
+        known.keep(text, routes, opened_drawn);
+    }
+    EXPECT_EQ(*drawn, test::cls_drawn(ws)) << "the saved document opened again";
   }
   test::expect_no_empty_text(kit, where);
   expect_terminals_are_the_elements(ws);
@@ -441,6 +505,7 @@ void run_random_modes_script(unsigned seed, int steps, VisitedModes& visited, Vi
   const test::CrowdedDocument* start = test::crowded_start(int(seed), crowded);
   test::TempDir dir;
   test::ReadBack known;
+  ReopenedDrawings reopened;
   const std::string saved = dir.file("saved.xml");
   if (start) {
     const std::string source = dir.file("crowded.xml");
@@ -456,7 +521,7 @@ void run_random_modes_script(unsigned seed, int steps, VisitedModes& visited, Vi
     if (start)
       expect_sound_crowded(kit, saved, known, where);
     else
-      expect_sound(kit, where, text);
+      expect_sound(kit, where, text, reopened);
   };
   const auto check = [&](const std::string& where) { check_text(where, kit.doc()); };
   const std::string first = kit.doc();
@@ -499,8 +564,9 @@ void run_random_modes_script(unsigned seed, int steps, VisitedModes& visited, Vi
       std::printf("seed %u reopens drawn otherwise (%s), %zu connectors on other routes\n", seed, plain.c_str(),
                   other_routes);
   }
-  test::expect_history_round_trip(kit, first,
-                                  [&kit](const std::string& where) { expect_sound(kit, where, kit.doc()); });
+  test::expect_history_round_trip(kit, first, [&kit, &reopened](const std::string& where) {
+    expect_sound(kit, where, kit.doc(), reopened);
+  });
   test::expect_picture_reopens<ClsExportingCnavas>(kit, "undone and redone", same_routes);
 }
 

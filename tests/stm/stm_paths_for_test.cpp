@@ -53,9 +53,10 @@ void expect_paths_joined(ModelWorkspace& ws, const std::string& where)
 {
   ws.get_cells()->foreach([&](int32_t x, int32_t y, const std::shared_ptr<ModelElement>& head) {
     head->foreach([&](const std::shared_ptr<ModelElement>& e) {
-      const auto tr = std::dynamic_pointer_cast<StmTransaction>(e);
-      if (!tr || !exactly_transition(*tr))
+      // Asked of every element: the class compared before anything is cast.
+      if (!exactly_transition(*e))
         return;
+      auto* const tr = static_cast<StmTransaction*>(e.get());
       const CellPos at{x, y};
       const auto parent = std::dynamic_pointer_cast<StmTransaction>(tr->get_parent());
       if (parent && exactly_transition(*parent) && !on_path(*parent, at))
@@ -79,29 +80,33 @@ bool StmCompositeWatch::Box::operator<(const Box& o) const
 
 StmCompositeWatch::StmCompositeWatch(EditorKit& kit) : m_kit(kit) {}
 
-std::vector<StmCompositeWatch::Box> StmCompositeWatch::boxes() const
+void StmCompositeWatch::walk(std::vector<Box>* boxes, std::vector<CellPos>* anchors) const
 {
-  std::vector<Box> found;
   m_kit.context().get_ws()->get_cells()->foreach([&](int32_t x, int32_t y, const std::shared_ptr<ModelElement>& head) {
     head->foreach([&](const std::shared_ptr<ModelElement>& e) {
-      if (dynamic_cast<const StmComposite*>(e.get()))
-        found.push_back({std::min(x, x + e->dh), std::min(y, y + e->dv), std::max(x, x + e->dh), std::max(y, y + e->dv)});
+      if (dynamic_cast<const StmComposite*>(e.get())) {
+        if (boxes)
+          boxes->push_back(
+            {std::min(x, x + e->dh), std::min(y, y + e->dv), std::max(x, x + e->dh), std::max(y, y + e->dv)});
+      } else if (anchors) {
+        anchors->push_back({x, y});
+      }
     });
     return true;
   });
+}
+
+std::vector<StmCompositeWatch::Box> StmCompositeWatch::boxes() const
+{
+  std::vector<Box> found;
+  walk(&found, nullptr);
   return found;
 }
 
 std::vector<CellPos> StmCompositeWatch::anchors() const
 {
   std::vector<CellPos> found;
-  m_kit.context().get_ws()->get_cells()->foreach([&](int32_t x, int32_t y, const std::shared_ptr<ModelElement>& head) {
-    head->foreach([&](const std::shared_ptr<ModelElement>& e) {
-      if (!dynamic_cast<const StmComposite*>(e.get()))
-        found.push_back({x, y});
-    });
-    return true;
-  });
+  walk(nullptr, &found);
   return found;
 }
 
@@ -110,8 +115,11 @@ void StmCompositeWatch::note()
   const auto& undo = m_kit.context().get_action_proc()->get_undo_stack();
   m_steps = undo.size();
   m_top = undo.empty() ? nullptr : undo.back().get();
-  m_boxes = boxes();
-  m_anchors = anchors();
+  // One walk for both, into the lists of the last input: note() runs
+  // after every input.
+  m_boxes.clear();
+  m_anchors.clear();
+  walk(&m_boxes, &m_anchors);
 }
 
 std::optional<StmCompositeWatch::Line> StmCompositeWatch::new_line() const

@@ -57,6 +57,9 @@ private:
   // runs after every input, the comparison only after a line edit).
   std::vector<Box> boxes() const;
   std::vector<CellPos> anchors() const;
+  // Appends the composites' boxes to boxes and the anchor cells of the
+  // other elements to anchors, either of which may be null, in one walk.
+  void walk(std::vector<Box>* boxes, std::vector<CellPos>* anchors) const;
 
   EditorKit& m_kit;
   const void* m_top = nullptr;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstring>
 #include <iterator>
 
 #include <gtest/gtest.h>
@@ -218,7 +219,14 @@ std::string picture_difference(const std::shared_ptr<CtrlContext>& edited, const
     return "images of other sizes";
   size_t differ = 0;
   Rectangle where;
-  for (int y = 0; y < a.height(); ++y)
+  // Samples of the same layout that are alike byte for byte are alike pixel
+  // for pixel: such a row is passed over whole (most are).
+  const size_t row_size = size_t(a.width()) * size_t(a.header.channels);
+  const bool same_layout = a.header.channels == b.header.channels;
+  for (int y = 0; y < a.height(); ++y) {
+    if (same_layout && std::memcmp(a.samples.data() + size_t(y) * row_size, b.samples.data() + size_t(y) * row_size,
+                                   row_size) == 0)
+      continue;
     for (int x = 0; x < a.width(); ++x) {
       const Pixel p = a.at(x, y);
       const Pixel q = b.at(x, y);
@@ -228,6 +236,7 @@ std::string picture_difference(const std::shared_ptr<CtrlContext>& edited, const
       where = differ == 0 ? px : where.combine(px);
       ++differ;
     }
+  }
   if (differ == 0)
     return "";
   char text[160];

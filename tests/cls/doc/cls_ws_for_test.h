@@ -6,6 +6,7 @@
 // routes, coordinates and kept layouts.
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <tuple>
 #include <functional>
@@ -47,20 +48,51 @@ inline std::shared_ptr<ClsWorkspace> new_cls_ws()
   return ModelWorkspace::create<ClsWorkspace>();
 }
 
+// Appends v as a stream of precision 17 writes it ("%.17g"; each double
+// reads back from its text as itself), without a stream: what a document
+// draws is written after every step of the random scripts, thousands of
+// coordinates.
+inline void cls_append_number(std::string& out, double v)
+{
+  char digits[32];
+  const auto end = std::to_chars(digits, digits + sizeof digits, v, std::chars_format::general, 17).ptr;
+  out.append(digits, end);
+}
+
+inline void cls_append_point(std::string& out, const Point& p)
+{
+  out += '(';
+  cls_append_number(out, p.get_x());
+  out += ", ";
+  cls_append_number(out, p.get_y());
+  out += ')';
+}
+
+inline void cls_append_rect(std::string& out, const Rectangle& r)
+{
+  out += '[';
+  cls_append_number(out, r.x);
+  out += ", ";
+  cls_append_number(out, r.y);
+  out += ", ";
+  cls_append_number(out, r.width);
+  out += ", ";
+  cls_append_number(out, r.height);
+  out += ']';
+}
+
 inline std::string cls_point_text(const Point& p)
 {
-  std::ostringstream s;
-  s.precision(17);
-  s << "(" << p.get_x() << ", " << p.get_y() << ")";
-  return s.str();
+  std::string s;
+  cls_append_point(s, p);
+  return s;
 }
 
 inline std::string cls_rect_text(const Rectangle& r)
 {
-  std::ostringstream s;
-  s.precision(17);
-  s << "[" << r.x << ", " << r.y << ", " << r.width << ", " << r.height << "]";
-  return s.str();
+  std::string s;
+  cls_append_rect(s, r);
+  return s;
 }
 
 // One connector as lines of text: kind, cells, linked elements, each
@@ -68,25 +100,36 @@ inline std::string cls_rect_text(const Rectangle& r)
 inline std::string cls_connector_text(const ClsAbstractConnectorElement& c, const ClsWorkspace& ws,
                                       bool with_flags = true)
 {
-  std::ostringstream s;
+  std::string s;
   const auto where = [&ws](const ModelElement::ElementPtr& e) {
     return e ? ws.anchor_of(e).to_string() : std::string("none");
   };
-  s << c.get_serializing_type_name() << " " << c.start.to_string() << "-" << c.end.to_string()
-    << " elems " << where(c.start_elem) << " " << where(c.end_elem) << "\n";
-  for (const auto& seg : c.get_segments())
-    s << "  seg " << seg->start.to_string() << "-" << seg->end.to_string() << " "
-      << cls_point_text(seg->start_point) << "-" << cls_point_text(seg->end_point)
-      << (!with_flags ? "" : seg->is_laid_out ? " laid" : " loose") << "\n";
+  s += c.get_serializing_type_name();
+  s += " " + c.start.to_string() + "-" + c.end.to_string() + " elems " + where(c.start_elem) + " " +
+       where(c.end_elem) + "\n";
+  for (const auto& seg : c.get_segments()) {
+    s += "  seg " + seg->start.to_string() + "-" + seg->end.to_string() + " ";
+    cls_append_point(s, seg->start_point);
+    s += '-';
+    cls_append_point(s, seg->end_point);
+    s += !with_flags ? "" : seg->is_laid_out ? " laid" : " loose";
+    s += '\n';
+  }
   for (const auto* t : {c.start_term.get(), c.end_term.get()})
     if (t) {
       const auto p = t->get_placement();
-      s << "  term " << moving_dir_to_string(p.udlr) << " " << cls_rect_text(p.rect) << " "
-        << cls_point_text(p.term_point) << "\n";
+      s += "  term " + moving_dir_to_string(p.udlr) + " ";
+      cls_append_rect(s, p.rect);
+      s += ' ';
+      cls_append_point(s, p.term_point);
+      s += '\n';
     }
-  s << "  labels " << cls_rect_text(c.get_label_box(StartOrEnd::start)) << " "
-    << cls_rect_text(c.get_label_box(StartOrEnd::end)) << "\n";
-  return s.str();
+  s += "  labels ";
+  cls_append_rect(s, c.get_label_box(StartOrEnd::start));
+  s += ' ';
+  cls_append_rect(s, c.get_label_box(StartOrEnd::end));
+  s += '\n';
+  return s;
 }
 
 // Everything of a class workspace that undo and redo must give back.
@@ -105,14 +148,15 @@ struct ClsWsShotForTest {
 // minimum size and one never listed look the same).
 inline std::string cls_grid_text(const ClsWorkspace& ws)
 {
-  std::ostringstream g;
-  g.precision(17);
+  std::string g;
   for (const auto* list : {ws.grid->h.get(), ws.grid->v.get()}) {
-    for (int32_t i = 0; i < 64; ++i)
-      g << list->get(i) << " ";
-    g << "| ";
+    for (int32_t i = 0; i < 64; ++i) {
+      cls_append_number(g, list->get(i));
+      g += ' ';
+    }
+    g += "| ";
   }
-  return g.str();
+  return g;
 }
 
 // Each class box with its cell.
@@ -120,8 +164,11 @@ inline std::string cls_boxes_text(ClsWorkspace& ws)
 {
   std::string boxes;
   ws.get_cells()->foreach([&](int32_t x, int32_t y, const ModelElement::ElementPtr& head) {
-    if (const auto k = std::dynamic_pointer_cast<ClsClassElement>(head))
-      boxes += CellPos{x, y}.to_string() + cls_rect_text(k->get_rect()) + " ";
+    if (auto* const k = dynamic_cast<ClsClassElement*>(head.get())) {
+      boxes += CellPos{x, y}.to_string();
+      cls_append_rect(boxes, k->get_rect());
+      boxes += ' ';
+    }
     return true;
   });
   return boxes;
@@ -186,10 +233,18 @@ inline std::shared_ptr<ClsRouter> cls_fresh_router(const ClsWorkspace& ws)
   return fresh;
 }
 
-// The route graph built afresh equals the workspace's.
+// The route graph built afresh (fresh, cls_fresh_router()) equals the
+// workspace's: "", or where they differ.
+inline std::string cls_router_vs_fresh(const ClsWorkspace& ws, const ClsRouter& fresh)
+{
+  if (route_nodes_walked(*ws.get_router()) == route_nodes_walked(fresh))
+    return "";
+  return route_graph_diff(route_graph_shot(*ws.get_router()), route_graph_shot(fresh));
+}
+
 inline std::string cls_router_vs_fresh(const ClsWorkspace& ws)
 {
-  return route_graph_diff(route_graph_shot(*ws.get_router()), route_graph_shot(*cls_fresh_router(ws)));
+  return cls_router_vs_fresh(ws, *cls_fresh_router(ws));
 }
 
 // Every route the workspace's router says a search would still find (a
@@ -197,9 +252,10 @@ inline std::string cls_router_vs_fresh(const ClsWorkspace& ws)
 // a router built afresh from the workspace's registrations finds: the
 // routes a line edit keeps or moves included. Each that differs, with both
 // cell lists; "" when all agree.
-inline std::string cls_routes_vs_fresh(const ClsWorkspace& ws)
+// fresh: a router built afresh (cls_fresh_router()), which the searches
+// may change.
+inline std::string cls_routes_vs_fresh(const ClsWorkspace& ws, ClsRouter& fresh)
 {
-  const auto fresh = cls_fresh_router(ws);
   const auto cells_text = [](const std::vector<CellPos>& cells) {
     std::string out;
     for (const CellPos& c : cells)
@@ -211,12 +267,17 @@ inline std::string cls_routes_vs_fresh(const ClsWorkspace& ws)
     const auto& route = c->searched_route;
     if (!route || !(route->start == c->start) || !(route->goal == c->end) || !ws.get_router()->still_holds(*route))
       continue;
-    const auto found = fresh->new_shortest_route(route->start, route->goal);
+    const auto found = fresh.new_shortest_route(route->start, route->goal);
     if (found->cells != route->cells)
       out += c->start.to_string() + "-" + c->end.to_string() + ":\n kept:  " + cells_text(route->cells) +
              "\n fresh: " + cells_text(found->cells) + "\n";
   }
   return out;
+}
+
+inline std::string cls_routes_vs_fresh(const ClsWorkspace& ws)
+{
+  return cls_routes_vs_fresh(ws, *cls_fresh_router(ws));
 }
 
 inline bool cls_finite(const Point& p)

@@ -9,6 +9,7 @@
 #include <sstream>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "cls/route/router.h"
 #include "model/element.h"
@@ -43,19 +44,39 @@ struct RouteNodeShotForTest {
 
 using RouteGraphShotForTest = std::map<std::pair<int32_t, int32_t>, RouteNodeShotForTest>;
 
+inline RouteNodeShotForTest route_node_shot(const ClsRouteNode& node)
+{
+  RouteNodeShotForTest n;
+  n.references = node.references;
+  n.is_terminal = node.is_terminal;
+  for (size_t d = 0; d < 4; ++d)
+    n.links[d] = node.links[d] ? node.links[d]->pos : CellPos{-1, -1};
+  return n;
+}
+
 inline RouteGraphShotForTest route_graph_shot(const ClsRouter& router)
 {
   RouteGraphShotForTest shot;
   router.foreach([&](int32_t x, int32_t y, const ClsRouter::Value& node) {
-    RouteNodeShotForTest n;
-    n.references = node->references;
-    n.is_terminal = node->is_terminal;
-    for (size_t d = 0; d < 4; ++d)
-      n.links[d] = node->links[d] ? node->links[d]->pos : CellPos{-1, -1};
-    shot[{x, y}] = n;
+    shot[{x, y}] = route_node_shot(*node);
     return true;
   });
   return shot;
+}
+
+// The nodes of a graph with their cells, in the order the router walks
+// them (row by row): two graphs are equal exactly when these are. A list
+// to compare, where the map of route_graph_shot() serves a difference.
+using RouteNodesForTest = std::vector<std::pair<CellPos, RouteNodeShotForTest>>;
+
+inline RouteNodesForTest route_nodes_walked(const ClsRouter& router)
+{
+  RouteNodesForTest nodes;
+  router.foreach([&](int32_t x, int32_t y, const ClsRouter::Value& node) {
+    nodes.emplace_back(CellPos{x, y}, route_node_shot(*node));
+    return true;
+  });
+  return nodes;
 }
 
 // A readable difference of two shots (empty when equal), for failure output.
