@@ -20,7 +20,7 @@ struct CReleaser {
   }
 };
 
-// CPtr<xmlTextWriter, xmlFreeTextWriter> owns a writer; CPtr<char, g_free> a string.
+// CPtr<xmlTextReader, xmlFreeTextReader> owns a reader; CPtr<char, g_free> a string.
 template <class T, auto Release>
 using CPtr = std::unique_ptr<T, CReleaser<Release>>;
 

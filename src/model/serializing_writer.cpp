@@ -5,12 +5,12 @@
 #include <cerrno>
 #include <charconv>
 #include <limits>
-#include <new>
 #include <utility>
 
 #include <unistd.h>
 
 #include <glib.h>
+#include <libxml/tree.h>
 
 #include "model/xml_chars.h"
 
@@ -25,8 +25,8 @@ bool is_xml_char(gunichar c)
 }
 
 // Puts into out text without the characters XML 1.0 does not allow; bytes
-// that do not form valid UTF-8 become U+FFFD. libxml2 would write both as
-// they are, and its own parser would then refuse the document.
+// that do not form valid UTF-8 become U+FFFD. Written as they are, both
+// would make a document that no parser accepts.
 void to_xml_text(std::string_view text, std::string& out)
 {
   static constexpr std::string_view replacement = "\xEF\xBF\xBD";
@@ -55,26 +55,60 @@ void to_xml_text(std::string_view text, std::string& out)
   }
 }
 
-// Appends text to out escaped as xmlTextWriterWriteString() escapes the
-// content of an element (xmlEncodeSpecialChars()), without the copy it
-// allocates for each text.
-void append_escaped_text(std::string_view text, std::string& out)
+// Appends the runs of text between the bytes that escape() turns into a
+// reference (a non-null string), and those references, to out.
+template <class Escape>
+void append_escaped(std::string_view text, std::string& out, Escape escape)
 {
-  for (const char c : text) {
-    switch (c) {
-    case '<': out += "&lt;"; break;
-    case '>': out += "&gt;"; break;
-    case '&': out += "&amp;"; break;
-    case '"': out += "&quot;"; break;
-    case '\r': out += "&#13;"; break;
-    default: out += c; break;
+  size_t run = 0;
+  for (size_t i = 0; i < text.size(); ++i) {
+    if (const char* reference = escape(text[i])) {
+      out.append(text, run, i - run);
+      out += reference;
+      run = i + 1;
     }
   }
+  out.append(text, run, text.size() - run);
 }
 
-// libxml2 writes any name as it is; one that is not an XML name would make a
-// document that no reader accepts. Our documents use no namespaces, so a
-// prefixed name ("x:y") would be refused too.
+// Appends the content of an element to out: markup characters and carriage
+// returns (which a parser would turn into line feeds) as references.
+void append_escaped_text(std::string_view text, std::string& out)
+{
+  append_escaped(text, out, [](char c) -> const char* {
+    switch (c) {
+    case '<': return "&lt;";
+    case '>': return "&gt;";
+    case '&': return "&amp;";
+    case '"': return "&quot;";
+    case '\r': return "&#13;";
+    default: return nullptr;
+    }
+  });
+}
+
+// Appends an attribute's value to out: besides markup, every white space
+// but the blank becomes a reference, since a parser would read it as a
+// blank.
+void append_escaped_attribute(std::string_view value, std::string& out)
+{
+  append_escaped(value, out, [](char c) -> const char* {
+    switch (c) {
+    case '<': return "&lt;";
+    case '>': return "&gt;";
+    case '&': return "&amp;";
+    case '"': return "&quot;";
+    case '\n': return "&#10;";
+    case '\r': return "&#13;";
+    case '\t': return "&#9;";
+    default: return nullptr;
+    }
+  });
+}
+
+// A name that is not an XML name would make a document that no reader
+// accepts. Our documents use no namespaces, so a prefixed name ("x:y") is
+// refused too.
 bool is_xml_name(const std::string& name)
 {
   // The names our documents use, letters, digits and '_' after a letter
@@ -84,6 +118,20 @@ bool is_xml_name(const std::string& name)
     return true;
   return name.find('\0') == std::string::npos && xmlValidateNCName(xml_chars(name), 0) == 0;
 }
+
+// The text of the last memory writer, kept for the next: a paste of
+// thousands of elements copies each through a document of its own, and
+// growing a buffer again for each would cost more than writing the element.
+std::string& spare_text()
+{
+  static thread_local std::string spare;
+  return spare;
+}
+
+constexpr std::string_view declaration = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n";
+
+// A file writer hands its text to the file in pieces of about this size.
+constexpr size_t file_piece = 64 * 1024;
 
 } // namespace
 
@@ -109,44 +157,6 @@ std::shared_ptr<SerializingWriter> SerializingWriter::create_memory_for_forms()
   return writer;
 }
 
-namespace {
-
-// A memory writer's buffer with the libxml2 writer on it, left by the last
-// finished copy for the next: a paste of thousands of elements copies each
-// through a document of its own, and making a writer costs about as much
-// as writing one element.
-struct SpareOutput {
-  // The buffer is declared before the writer, which flushes into it when
-  // it is freed.
-  CPtr<xmlBuffer, xmlBufferFree> buffer;
-  CPtr<xmlTextWriter, xmlFreeTextWriter> writer;
-  xmlOutputBufferPtr out = nullptr;
-};
-
-SpareOutput& spare_copy_output()
-{
-  static thread_local SpareOutput spare;
-  return spare;
-}
-
-constexpr const char* declaration = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n";
-
-} // namespace
-
-SerializingWriter::~SerializingWriter()
-{
-  // Given back only when nothing went wrong, as a reader's parser is.
-  if (SpareOutput& spare = spare_copy_output(); m_done && !m_failed && !spare.writer) {
-    spare.writer = std::move(m_done);
-    spare.buffer = std::move(m_buffer);
-    spare.out = m_out;
-    return;
-  }
-  // The writer flushes into the file or buffer while it is freed.
-  m_done.reset();
-  m_writer.reset();
-}
-
 std::shared_ptr<SerializingWriter> SerializingWriter::create_on_descriptor(int fd,
                                                                            const std::string& path)
 {
@@ -159,8 +169,20 @@ std::shared_ptr<SerializingWriter> SerializingWriter::create_on_descriptor(int f
     writer->fail("cannot open \"" + path + "\": " + g_strerror(err));
     return writer;
   }
-  writer->open_output();
+  writer->start_document(true);
   return writer;
+}
+
+SerializingWriter::~SerializingWriter()
+{
+  if (m_memory) {
+    if (std::string& spare = spare_text(); spare.capacity() < m_text.capacity())
+      spare = std::move(m_text);
+    return;
+  }
+  // What an unfinished writer holds still goes to its file.
+  if (m_file && !m_output_failed)
+    (void)flush_file(true);
 }
 
 void SerializingWriter::open_file(const std::string& path)
@@ -172,128 +194,130 @@ void SerializingWriter::open_file(const std::string& path)
     fail("cannot open \"" + path + "\": " + g_strerror(err));
     return;
   }
-  open_output();
-}
-
-void SerializingWriter::open_output()
-{
-  // Our own output callback, so that every failed write is seen here.
-  xmlOutputBufferPtr out = xmlOutputBufferCreateIO(&SerializingWriter::write_to_file, nullptr,
-                                                   this, nullptr);
-  start_document(out);
+  start_document(true);
 }
 
 void SerializingWriter::open_memory(Form form)
 {
-  const bool compact = form == Form::compact;
-  if (SpareOutput& spare = spare_copy_output(); spare.writer) {
-    // Finished, it has no element open and nothing left to flush; its
-    // document (and so the form of its attributes) is UTF-8 already.
-    m_buffer = std::move(spare.buffer);
-    m_writer = std::move(spare.writer);
-    m_out = std::exchange(spare.out, nullptr);
-    xmlBufferEmpty(m_buffer.get());
-    check(xmlTextWriterSetIndent(m_writer.get(), compact ? 0 : 1), "indentation");
-    if (!compact)
-      check(xmlOutputBufferWriteString(m_out, declaration), "document start");
-    return;
-  }
-  m_buffer.reset(xmlBufferCreate());
-  if (!m_buffer)
-    throw std::bad_alloc();
-  // Grown by doubling: by default a buffer grows by what each write needs,
-  // copying all it holds, so a large document would be copied once per
-  // element written.
-  xmlBufferSetAllocationScheme(m_buffer.get(), XML_BUFFER_ALLOC_DOUBLEIT);
-  start_document(xmlOutputBufferCreateBuffer(m_buffer.get(), nullptr));
-  if (compact) {
-    // start_document() has flushed the declaration into the buffer.
-    xmlBufferEmpty(m_buffer.get());
-    check(xmlTextWriterSetIndent(m_writer.get(), 0), "indentation");
-  }
+  m_memory = true;
+  m_text = std::move(spare_text());
+  m_text.clear();
+  start_document(form == Form::as_file);
 }
 
-void SerializingWriter::start_document(xmlOutputBufferPtr out)
+void SerializingWriter::start_document(bool indent)
 {
-  if (!out)
-    throw std::bad_alloc();
-  m_writer.reset(xmlNewTextWriter(out));
-  if (!m_writer) {
-    xmlOutputBufferClose(out);
-    throw std::bad_alloc();
-  }
-  m_out = out;
-  check(xmlTextWriterSetIndent(m_writer.get(), 1), "indentation");
-  if (!check(xmlTextWriterStartDocument(m_writer.get(), "1.0", "UTF-8", nullptr), "document start") ||
-      !check(xmlOutputBufferFlush(out), "document start"))
-    return;
-  // The document stays UTF-8 (so attributes keep their characters rather
-  // than references), but libxml2 would pass all the rest through a
-  // converter from UTF-8 to UTF-8, which costs more than the writing:
-  // everything written here is UTF-8 already (see to_xml_text()).
-  if (out->encoder) {
-    (void)xmlCharEncCloseFunc(out->encoder);
-    out->encoder = nullptr;
-  }
+  m_output = true;
+  m_indent = indent;
+  if (indent)
+    m_text += declaration;
 }
 
-int SerializingWriter::write_to_file(void* context, const char* buffer, int len)
+bool SerializingWriter::flush_file(bool all)
 {
-  auto* self = static_cast<SerializingWriter*>(context);
-  if (len > 0 && std::fwrite(buffer, 1, len, self->m_file.get()) != static_cast<size_t>(len)) {
+  if (!m_file || m_text.empty() || (!all && m_text.size() < file_piece))
+    return true;
+  if (std::fwrite(m_text.data(), 1, m_text.size(), m_file.get()) != m_text.size()) {
     const int err = errno;
-    self->fail("cannot write \"" + self->m_path + "\": " + g_strerror(err));
-    return -1;
+    m_output_failed = true;
+    fail("cannot write \"" + m_path + "\": " + g_strerror(err));
+    return false;
   }
-  return len;
+  m_text.clear();
+  return true;
+}
+
+void SerializingWriter::close_start_tag()
+{
+  if (!m_start_tag_open)
+    return;
+  m_text += '>';
+  m_start_tag_open = false;
+}
+
+void SerializingWriter::indent_line(size_t depth)
+{
+  m_text.append(depth - 1, ' ');
+}
+
+std::string_view SerializingWriter::innermost_name() const
+{
+  const size_t end = m_name_ends.back();
+  const size_t start = m_name_ends.size() > 1 ? m_name_ends[m_name_ends.size() - 2] : 0;
+  return std::string_view(m_names).substr(start, end - start);
 }
 
 bool SerializingWriter::start_element(const std::string& name)
 {
-  if (!m_writer)
-    return check(-1, "element " + name);
+  if (!can_write())
+    return refuse("element " + name);
   if (!is_xml_name(name))
     return refuse_name("element", name);
-  m_attributes.clear();
+  m_attribute_count = 0;
   m_many_attributes.clear();
-  // The message is made only for a failure.
-  const int result = xmlTextWriterStartElement(m_writer.get(), xml_chars(name));
-  if (result < 0)
-    return check(result, "element " + name);
-  ++m_open;
+  if (m_start_tag_open) {
+    close_start_tag();
+    if (m_indent)
+      m_text += '\n';
+  }
+  m_names += name;
+  m_name_ends.push_back(m_names.size());
+  if (m_indent)
+    indent_line(m_name_ends.size());
+  m_text += '<';
+  m_text += name;
+  m_start_tag_open = true;
   return true;
 }
 
 bool SerializingWriter::end_element()
 {
-  if (!m_writer)
-    return check(-1, "end of element");
-  const int result = xmlTextWriterEndElement(m_writer.get());
-  if (result >= 0 && m_open > 0)
-    --m_open;
-  return check(result, "end of element");
+  if (!can_write() || m_name_ends.empty())
+    return refuse("end of element");
+  if (m_start_tag_open) {
+    m_text += "/>";
+    m_start_tag_open = false;
+    m_end_on_new_line = m_end_on_new_line || m_indent;
+  } else {
+    if (m_indent && m_end_on_new_line)
+      indent_line(m_name_ends.size());
+    m_end_on_new_line = true;
+    m_text += "</";
+    m_text += innermost_name();
+    m_text += '>';
+  }
+  if (m_indent)
+    m_text += '\n';
+  m_name_ends.pop_back();
+  m_names.resize(m_name_ends.empty() ? 0 : m_name_ends.back());
+  return flush_file(false);
 }
 
 bool SerializingWriter::write_attribute(const std::string& name, const std::string& content)
 {
   to_xml_text(content, m_clean);
-  return write_clean_attribute(name, m_clean.c_str());
+  return write_clean_attribute(name, m_clean);
 }
 
-bool SerializingWriter::write_clean_attribute(const std::string& name, const char* value)
+bool SerializingWriter::write_clean_attribute(const std::string& name, std::string_view value)
 {
-  if (!m_writer)
-    return check(-1, "attribute " + name);
+  if (!can_write())
+    return refuse("attribute " + name);
   if (!is_xml_name(name))
     return refuse_name("attribute", name);
-  // libxml2 would write it again; readers refuse an element that has an
-  // attribute twice.
+  // Readers refuse an element that has an attribute twice.
   if (!note_attribute(name)) {
     fail("attribute \"" + name + "\" written twice on one element");
     return false;
   }
-  const int result = xmlTextWriterWriteAttribute(m_writer.get(), xml_chars(name), reinterpret_cast<const xmlChar*>(value));
-  return result >= 0 || check(result, "attribute " + name);
+  if (!m_start_tag_open)
+    return refuse("attribute " + name);
+  m_text += ' ';
+  m_text += name;
+  m_text += "=\"";
+  append_escaped_attribute(value, m_text);
+  m_text += '"';
+  return true;
 }
 
 bool SerializingWriter::note_attribute(const std::string& name)
@@ -301,14 +325,20 @@ bool SerializingWriter::note_attribute(const std::string& name)
   // An element has a few attributes, looked through in a row; one read
   // with many unknown ones, kept to be written again, gets a set.
   constexpr size_t few = 16;
-  if (m_attributes.size() < few) {
-    if (std::find(m_attributes.begin(), m_attributes.end(), name) != m_attributes.end())
+  const auto noted = m_attributes.begin() + static_cast<std::ptrdiff_t>(m_attribute_count);
+  if (m_attribute_count < few) {
+    if (std::find(m_attributes.begin(), noted, name) != noted)
       return false;
-    m_attributes.push_back(name);
+    // The strings of earlier elements are reused, keeping their room.
+    if (m_attribute_count < m_attributes.size())
+      m_attributes[m_attribute_count].assign(name);
+    else
+      m_attributes.push_back(name);
+    ++m_attribute_count;
     return true;
   }
   if (m_many_attributes.empty())
-    m_many_attributes.insert(m_attributes.begin(), m_attributes.end());
+    m_many_attributes.insert(m_attributes.begin(), noted);
   return m_many_attributes.insert(name).second;
 }
 
@@ -316,22 +346,23 @@ void SerializingWriter::write_int_attribute(const std::string& name, int64_t val
 {
   // Digits and a minus sign need no cleaning.
   std::array<char, std::numeric_limits<int64_t>::digits10 + 3> digits{};
-  const auto end = std::to_chars(digits.data(), digits.data() + digits.size() - 1, value).ptr;
-  *end = '\0';
-  (void)write_clean_attribute(name, digits.data());
+  const auto end = std::to_chars(digits.data(), digits.data() + digits.size(), value).ptr;
+  (void)write_clean_attribute(name, std::string_view(digits.data(), end - digits.data()));
 }
 
 bool SerializingWriter::write_text(const std::string& content)
 {
-  if (!m_writer)
-    return check(-1, "text");
+  if (!can_write())
+    return refuse("text");
   to_xml_text(content, m_clean);
-  if (m_open == 0) // (libxml2 writes text outside every element as it is)
-    return check(xmlTextWriterWriteString(m_writer.get(), xml_chars(m_clean)), "text");
-  m_escaped.clear();
-  append_escaped_text(m_clean, m_escaped);
-  return check(xmlTextWriterWriteRawLen(m_writer.get(), xml_chars(m_escaped), static_cast<int>(m_escaped.size())),
-               "text");
+  close_start_tag();
+  // The element's end tag then follows the text on its line.
+  m_end_on_new_line = false;
+  if (m_name_ends.empty()) // (text outside every element is written as it is)
+    m_text += m_clean;
+  else
+    append_escaped_text(m_clean, m_text);
+  return flush_file(false);
 }
 
 void SerializingWriter::write_element(const std::string& name, FunctionRef<void()> fn)
@@ -344,13 +375,20 @@ void SerializingWriter::write_element(const std::string& name, FunctionRef<void(
 
 bool SerializingWriter::finish()
 {
-  if (!m_writer)
-    return check(-1, "end of document");
-  check(xmlTextWriterEndDocument(m_writer.get()), "end of document");
-  if (m_buffer)
-    m_done = std::move(m_writer); // flushed: the text is whole
-  else
-    m_writer.reset();
+  if (!m_output || m_finished)
+    return refuse("end of document");
+  if (can_write()) {
+    while (!m_name_ends.empty())
+      (void)end_element();
+    // The compact form ends its one line.
+    if (!m_indent)
+      m_text += '\n';
+  } else {
+    refuse("end of document");
+  }
+  if (m_file && !m_output_failed)
+    (void)flush_file(true);
+  m_finished = true;
   if (m_file) {
     FILE* file = m_file.release();
     if (std::fflush(file) != 0 || std::ferror(file)) {
@@ -371,45 +409,38 @@ bool SerializingWriter::finish()
 
 std::string SerializingWriter::get_text() const
 {
-  if (!m_buffer)
+  if (!m_memory)
     return {};
-  return std::string(reinterpret_cast<const char*>(xmlBufferContent(m_buffer.get())),
-                     xmlBufferLength(m_buffer.get()));
+  return m_text;
 }
 
 size_t SerializingWriter::get_mark()
 {
-  if (!m_buffer || !m_writer)
+  if (!m_memory || m_finished)
     return 0;
-  check(xmlTextWriterFlush(m_writer.get()), "flush");
-  return static_cast<size_t>(xmlBufferLength(m_buffer.get()));
+  return m_text.size();
 }
 
 bool SerializingWriter::write_again(size_t from, size_t to)
 {
-  if (!m_buffer || !m_writer)
-    return check(-1, "repetition");
-  check(xmlTextWriterFlush(m_writer.get()), "flush");
-  const auto length = static_cast<size_t>(xmlBufferLength(m_buffer.get()));
-  if (from > to || to > length) {
+  if (!m_memory || !can_write())
+    return refuse("repetition");
+  if (from > to || to > m_text.size()) {
     fail("repetition: outside the text written");
     return false;
   }
-  const std::string_view written(reinterpret_cast<const char*>(xmlBufferContent(m_buffer.get())), length);
-  const size_t start = written.find('<', from);
+  const size_t start = m_text.find('<', from);
   if (start >= to)
     return true;
-  // Copied out first: the buffer may move while the text is written into it.
-  const std::string again(written.substr(start, to - start));
-  return check(xmlTextWriterWriteRawLen(m_writer.get(), xml_chars(again), static_cast<int>(again.size())),
-               "repetition");
+  close_start_tag();
+  m_end_on_new_line = false;
+  m_text.append(m_text, start, to - start);
+  return true;
 }
 
-bool SerializingWriter::check(int result, std::string_view what)
+bool SerializingWriter::refuse(std::string_view what)
 {
-  if (result >= 0)
-    return true;
-  if (!m_writer)
+  if (!m_output || m_finished)
     fail(std::string(what) + ": nothing can be written (no output, or the document is finished)");
   else
     fail(std::string(what) + ": writing failed");

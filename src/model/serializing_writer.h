@@ -29,8 +29,6 @@
 #include <string_view>
 #include <vector>
 
-#include <libxml/xmlwriter.h>
-
 #include "common/c_resource.h"
 #include "common/function_ref.h"
 
@@ -107,49 +105,66 @@ public:
 private:
   explicit SerializingWriter(bool for_copy) : m_for_copy(for_copy) {}
 
-  static int write_to_file(void* context, const char* buffer, int len);
   void open_file(const std::string& path);
-  // Starts the document on m_file.
-  void open_output();
   void open_memory(Form form);
-  // Makes the writer on out, which it takes over, and starts the document.
-  void start_document(xmlOutputBufferPtr out);
+  // Puts the declaration and sets the layout; the output is ready.
+  void start_document(bool indent);
+  // True while something can still be written: the output was opened, no
+  // write to it failed and the document is not finished.
+  bool can_write() const { return m_output && !m_output_failed && !m_finished; }
+  // Ends the start tag still open, if any, as content follows.
+  void close_start_tag();
+  // A new line's indentation for an element nested depth levels deep.
+  void indent_line(size_t depth);
+  // The name of the innermost open element.
+  std::string_view innermost_name() const;
+  // Writes the text held for a file writer once it has grown large, or
+  // always when all is true; false when writing failed.
+  bool flush_file(bool all);
   // Notes that the element just started has the attribute name; false
   // when it had it already.
   bool note_attribute(const std::string& name);
   // write_attribute() of a value that needs no cleaning by to_xml_text().
-  bool write_clean_attribute(const std::string& name, const char* value);
-  // Records a failure of what when result is negative; returns true on success.
-  bool check(int result, std::string_view what);
+  bool write_clean_attribute(const std::string& name, std::string_view value);
+  // Records a failure of what; returns false.
+  bool refuse(std::string_view what);
   // Records that name is not an XML name; returns false.
   bool refuse_name(std::string_view kind, const std::string& name);
   void fail(std::string message);
 
   bool m_for_copy;
   bool m_own_forms = false;
-  // The attributes written since the last start_element.
+  // Nested elements start on new lines, indented.
+  bool m_indent = true;
+  // The end tag of the element now closing goes on a line of its own: the
+  // last thing written in it was an element, not text.
+  bool m_end_on_new_line = false;
+  // The innermost element's start tag still lacks its '>': attributes may
+  // follow, and with no content it becomes an empty-element tag.
+  bool m_start_tag_open = false;
+  bool m_output = false;
+  bool m_output_failed = false;
+  bool m_finished = false;
+  bool m_memory = false;
+  // The names of the open elements one after the other, and where each ends.
+  std::string m_names;
+  std::vector<size_t> m_name_ends;
+  // The attributes written since the last start_element: the first
+  // m_attribute_count strings.
   std::vector<std::string> m_attributes;
+  size_t m_attribute_count = 0;
   // All of them, once there are more than a few.
   std::set<std::string> m_many_attributes;
-  // How many elements are open.
-  int m_open = 0;
-  // Buffers for the cleaned and the escaped form of each text written,
-  // kept so that writing one allocates nothing.
+  // The cleaned form of each text written, kept so that writing one
+  // allocates nothing.
   std::string m_clean;
-  std::string m_escaped;
+  // What is written: a memory writer's whole document; the part of a file
+  // writer's not yet handed to the file.
+  std::string m_text;
   bool m_failed = false;
   std::string m_error;
   std::string m_path;
-  // Outputs are declared before the writer so that the writer, which flushes
-  // into them when it is freed, goes first.
   CPtr<FILE, fclose> m_file;
-  CPtr<xmlBuffer, xmlBufferFree> m_buffer;
-  CPtr<xmlTextWriter, xmlFreeTextWriter> m_writer;
-  // A memory writer's libxml2 writer once the document is finished, for
-  // the next memory writer.
-  CPtr<xmlTextWriter, xmlFreeTextWriter> m_done;
-  // The output m_writer writes to (it owns it).
-  xmlOutputBufferPtr m_out = nullptr;
 };
 
 } // namespace velkaro

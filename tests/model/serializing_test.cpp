@@ -620,5 +620,121 @@ TEST(Serializing, TextAndAttributesAreWhatLibxml2Gives)
     }
 }
 
+// The exact bytes of small documents in every layout the writer makes:
+// where new lines and indentation go around empty elements, texts and
+// children, which characters an attribute or a text escapes, how the
+// compact form ends and what a repetition writes. A file in a different
+// layout would differ from every file saved before.
+TEST(Serializing, WrittenBytesAreExact)
+{
+  using Form = SerializingWriter::Form;
+  struct Case {
+    const char* what;
+    Form form;
+    std::function<void(SerializingWriter&)> write;
+    std::string bytes;
+    // Repetitions are for memory writers only.
+    bool memory_only = false;
+  };
+  const std::vector<Case> cases = {
+      {"nesting, empty elements, escapes", Form::as_file,
+       [](SerializingWriter& w) {
+         (void)w.start_element("a");
+         (void)w.write_attribute("k", "1\n2\t3\r4 <&>\"'");
+         (void)w.start_element("b");
+         (void)w.write_int_attribute("n", -12);
+         (void)w.start_element("c");
+         (void)w.write_text("t <&>\"'\r\n\t u");
+         (void)w.end_element();
+         (void)w.start_element("d");
+         (void)w.end_element();
+         (void)w.end_element();
+         (void)w.start_element("e");
+         (void)w.end_element();
+         (void)w.end_element();
+       },
+       "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+       "<a k=\"1&#10;2&#9;3&#13;4 &lt;&amp;&gt;&quot;'\">\n"
+       " <b n=\"-12\">\n"
+       "  <c>t &lt;&amp;&gt;&quot;'&#13;\n\t u</c>\n"
+       "  <d/>\n"
+       " </b>\n"
+       " <e/>\n"
+       "</a>\n"},
+      {"text around a child", Form::as_file,
+       [](SerializingWriter& w) {
+         (void)w.start_element("a");
+         (void)w.write_text("x");
+         (void)w.start_element("b");
+         (void)w.end_element();
+         (void)w.write_text("y");
+         (void)w.end_element();
+       },
+       "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<a>x <b/>\ny</a>\n"},
+      {"an empty text makes an end tag", Form::as_file,
+       [](SerializingWriter& w) {
+         (void)w.start_element("a");
+         (void)w.start_element("b");
+         (void)w.write_text("");
+         (void)w.end_element();
+         (void)w.end_element();
+       },
+       "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<a>\n <b></b>\n</a>\n"},
+      {"compact, closed by finish", Form::compact,
+       [](SerializingWriter& w) {
+         (void)w.start_element("a");
+         (void)w.write_attribute("v", "\xC3\xA9\n");
+         (void)w.start_element("b");
+         (void)w.write_text("t<");
+         (void)w.end_element();
+         (void)w.start_element("c");
+       },
+       "<a v=\"\xC3\xA9&#10;\"><b>t&lt;</b><c/></a>\n"},
+      {"compact repetition", Form::compact,
+       [](SerializingWriter& w) {
+         (void)w.start_element("r");
+         const size_t from = w.get_mark();
+         (void)w.start_element("e");
+         (void)w.write_attribute("k", "1");
+         (void)w.end_element();
+         const size_t to = w.get_mark();
+         (void)w.start_element("f");
+         (void)w.end_element();
+         EXPECT_TRUE(w.write_again(from, to));
+         (void)w.end_element();
+       },
+       "<r><e k=\"1\"/><f/><e k=\"1\"/></r>\n", true},
+      {"indented repetition", Form::as_file,
+       [](SerializingWriter& w) {
+         (void)w.start_element("r");
+         const size_t from = w.get_mark();
+         (void)w.start_element("e");
+         (void)w.end_element();
+         const size_t to = w.get_mark();
+         EXPECT_TRUE(w.write_again(from, to));
+         (void)w.start_element("f");
+         (void)w.end_element();
+         (void)w.end_element();
+       },
+       "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<r>\n <e/>\n<e/>\n <f/>\n</r>\n", true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const auto memory = SerializingWriter::create_memory_for_copy(c.form);
+    c.write(*memory);
+    ASSERT_TRUE(memory->finish()) << memory->get_error();
+    EXPECT_EQ(memory->get_text(), c.bytes);
+    if (c.form != Form::as_file || c.memory_only)
+      continue;
+    // A file gets the same bytes.
+    test::TempDir dir;
+    const std::string path = dir.file("doc.xml");
+    const auto file = SerializingWriter::create(path);
+    c.write(*file);
+    ASSERT_TRUE(file->finish()) << file->get_error();
+    EXPECT_EQ(read_file(path), c.bytes);
+  }
+}
+
 } // namespace
 } // namespace velkaro
