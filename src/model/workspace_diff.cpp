@@ -57,7 +57,15 @@ std::shared_ptr<ModelWorkspaceDiffLineDiff> copy_line(const std::shared_ptr<Mode
 void ModelWorkspaceDiff::add_element(const CellPos& pos, const ElementPtr& elm, int32_t index)
 {
   VK_CHECK(elm != nullptr);
-  entries_at(*add, pos).push_back({elm, index < 0 ? -1 : index});
+  Entries& entries = entries_at(*add, pos);
+  // Those stored in place before it at or behind its place move one
+  // further back: redo puts each at the place it has at the end.
+  if (index >= 0)
+    for (auto& e : entries)
+      if (e.index >= index)
+        ++e.index;
+  m_entries_visited += index >= 0 ? entries.size() : 0;
+  entries.push_back({elm, index < 0 ? -1 : index});
   if (m_added_of == add.get())
     m_added.insert_or_assign(elm.get(), std::pair{pos.x, pos.y});
 }
@@ -65,11 +73,12 @@ void ModelWorkspaceDiff::add_element(const CellPos& pos, const ElementPtr& elm, 
 void ModelWorkspaceDiff::rm_element(const CellPos& pos, const ElementPtr& elm)
 {
   VK_CHECK(elm != nullptr);
+  move_up_in_place(pos, {elm});
   if (cancel_added(*elm))
     return;
   const auto known = rm->get(pos.x, pos.y);
   if (known && !known->empty()) {
-    rm_elements(pos, {elm});
+    record_rms(pos, {elm});
     return;
   }
   // The first removal recorded at the cell: no place is taken there yet,
@@ -85,6 +94,39 @@ void ModelWorkspaceDiff::rm_element(const CellPos& pos, const ElementPtr& elm)
 }
 
 void ModelWorkspaceDiff::rm_elements(const CellPos& pos, const std::vector<ElementPtr>& elms)
+{
+  move_up_in_place(pos, elms);
+  record_rms(pos, elms);
+}
+
+void ModelWorkspaceDiff::move_up_in_place(const CellPos& pos, const std::vector<ElementPtr>& elms)
+{
+  const auto added = add->get(pos.x, pos.y);
+  if (!added || elms.empty() || !elms.front())
+    return;
+  // An element stored in place keeps the place it has now, in front of
+  // which these leave: redo stores it after they went.
+  m_entries_visited += added->size();
+  const ElementPtr first = elms.front()->get_first();
+  std::vector<int32_t> gone;
+  for (auto& a : *added) {
+    if (a.index < 0 || !a.elm->stored || a.elm->get_first() != first)
+      continue;
+    if (gone.empty()) {
+      gone.reserve(elms.size());
+      for (const auto& e : elms)
+        gone.push_back(e->get_index());
+      std::sort(gone.begin(), gone.end());
+    }
+    const int32_t now = a.elm->get_index();
+    const auto before = std::lower_bound(gone.begin(), gone.end(), now) - gone.begin();
+    // An element leaving itself drops its entry (cancel_added()).
+    if (!std::binary_search(gone.begin(), gone.end(), now))
+      a.index -= static_cast<int32_t>(before);
+  }
+}
+
+void ModelWorkspaceDiff::record_rms(const CellPos& pos, const std::vector<ElementPtr>& elms)
 {
   Entries& entries = entries_at(*rm, pos);
   Taken& taken = taken_at(pos, entries);

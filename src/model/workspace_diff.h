@@ -61,8 +61,11 @@ public:
   // One recorded element. index is, for an element recorded as removed, its
   // place in its chain when the action began (so that undo can put it back
   // there); for an element recorded as added, -1 when it was appended to the
-  // chain, else the place it was stored at (in the place of one it
-  // replaced, ModelWorkspace::replace_in_place()), where redo puts it.
+  // chain, else its place when the action ends, where redo puts it: it was
+  // stored in the place of one it replaced
+  // (ModelWorkspace::replace_in_place()), and the place follows the
+  // elements that the action later removes in front of it, or stores in
+  // place there.
   struct Entry {
     ElementPtr elm;
     int32_t index = -1;
@@ -91,12 +94,15 @@ public:
   std::shared_ptr<ModelWorkspaceDiffLineDiff> removed_line;
 
   // Records elm as stored at pos: appended to the chain there (index -1),
-  // or at place index of it.
+  // or at place index of it, before which the elements recorded as stored
+  // in place at pos from index on move one place back.
   void add_element(const CellPos& pos, const ElementPtr& elm, int32_t index = -1);
   // Records elm as removed from pos. Call it while elm is still linked in
-  // its chain: its place there is taken now. When elm is recorded as added,
-  // that entry is dropped instead and nothing is recorded. Costs a
-  // logarithm of what the record holds, besides the entries of pos.
+  // its chain: its place there is taken now, and the elements recorded as
+  // stored in place behind it there move one place up. When elm is
+  // recorded as added, that entry is dropped instead and nothing is
+  // recorded. Costs a logarithm of what the record holds, besides the
+  // entries of pos.
   void rm_element(const CellPos& pos, const ElementPtr& elm);
   // rm_element() of each of elms, which stand in this order in the chain at
   // pos, from the first on, as if each left before the next was recorded;
@@ -175,6 +181,12 @@ private:
     bool distinct = true;
   };
 
+  // rm_elements() but for the places of the elements stored in place.
+  void record_rms(const CellPos& pos, const std::vector<ElementPtr>& elms);
+  // The elements recorded as stored in place at pos, in the chain that
+  // elms leave (all still standing there), take the places they have once
+  // elms are gone.
+  void move_up_in_place(const CellPos& pos, const std::vector<ElementPtr>& elms);
   // Drops the entry of elm from add; false when it has none.
   bool cancel_added(const ModelElement& elm);
   // The places taken at pos, up to date with entries.

@@ -2,6 +2,7 @@
 // execution specifications, as tables over small fixtures: each case's cell dump
 // afterwards, its signals, and undo and redo of its record.
 
+#include <algorithm>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -413,6 +414,48 @@ TEST(SeqWorkspaceLifeLines, RowsOpenedAndRemovedBesideACellOfThousandsOfBoxesInA
   const uint64_t longer = work(4000);
   EXPECT_GT(shorter, 0u);
   EXPECT_LT(longer, 6 * shorter) << "work " << shorter << ", then " << longer;
+}
+
+// Fault: a row removed under the top of a box stores a top copy of the
+// box's next cell in its place, then the row's fragment takes its
+// separator from in front of it. Redo stored the copy at the place it
+// had before the separator went, behind the nested box: the cell's order,
+// which is saved and drawn, came back changed.
+TEST(SeqWorkspaceLifeLines, ARowRemovedAboveABoxRedoesTheOrderOfTheCellBelow)
+{
+  const std::string doc = R"(<?xml version="1.0" encoding="UTF-8"?><workspace><element_cells>)"
+                          R"(<cell h="1" v="0"><life_head/><seq_text pi="0"></seq_text></cell>)"
+                          R"(<cell h="0" v="1"><fragment/><seq_text pi="0"></seq_text></cell>)"
+                          R"(<cell h="1" v="1"><fragment_line pi="0" ph="0" is_topleft="true" is_start="true")"
+                          R"( is_end="true"/><life_line pi="0" pv="0" has_stop="false"/>)"
+                          R"(<execution_specification top="true"/></cell>)"
+                          R"(<cell h="2" v="1"><fragment_line pi="0" ph="0" is_topleft="true"/></cell>)"
+                          R"(<cell h="3" v="1"><fragment_line role="1" pi="0" ph="0" is_start="true"/></cell>)"
+                          R"(<cell h="0" v="2"><fragment_line role="1" pi="0" pv="1" is_topleft="true")"
+                          R"( is_start="true"/><separator pi="0"/><seq_text pi="1"></seq_text></cell>)"
+                          R"(<cell h="1" v="2"><separator-line pi="1" ph="0"/>)"
+                          R"(<life_line pi="0" pv="0" has_stop="false"/><execution_specification/>)"
+                          R"(<execution_specification role="-1" top="true"/>)"
+                          R"(<execution_specification role="-2" top="true"/></cell>)"
+                          R"(<cell h="2" v="2"><separator-line pi="1" ph="0"/></cell>)"
+                          R"(<cell h="3" v="2"><fragment_line role="1" pi="0" ph="0" pv="1"/>)"
+                          R"(<separator-line pi="1" ph="0"/></cell>)"
+                          R"(<cell h="0" v="3"><fragment_line role="1" pi="0" pv="1" is_topleft="true")"
+                          R"( is_end="true"/></cell>)"
+                          R"(<cell h="1" v="3"><fragment_line pi="0" ph="0" pv="1" is_start="true" is_end="true"/>)"
+                          R"(<life_line pi="0" pv="0" has_stop="true"/></cell>)"
+                          R"(<cell h="2" v="3"><fragment_line pi="0" ph="0" pv="1"/></cell>)"
+                          R"(<cell h="3" v="3"><fragment_line role="1" pi="0" ph="0" pv="1" is_end="true"/></cell>)"
+                          R"(</element_cells></workspace>)"
+                          "\n";
+  const auto ws = new_ws();
+  std::string error;
+  ASSERT_TRUE(load_text(*ws, doc, &error)) << error;
+  const std::string before = document_of(*ws);
+  const auto d = record_edit(*ws, [&] { EXPECT_TRUE(ws->remove_line(CellDir::v, 1)); });
+  const std::vector<std::string> cells = dump(*ws);
+  EXPECT_NE(std::find(cells.begin(), cells.end(), "1,1: ll es0T es-1T es-2T"), cells.end()) << joined(cells);
+  expect_undo_redo(*ws, *d, before, document_of(*ws));
 }
 
 } // namespace
