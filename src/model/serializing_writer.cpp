@@ -71,20 +71,23 @@ void append_escaped(std::string_view text, std::string& out, Escape escape)
   out.append(text, run, text.size() - run);
 }
 
+// The reference of a markup character, or null.
+const char* markup_reference(char c)
+{
+  switch (c) {
+  case '<': return "&lt;";
+  case '>': return "&gt;";
+  case '&': return "&amp;";
+  case '"': return "&quot;";
+  default: return nullptr;
+  }
+}
+
 // Appends the content of an element to out: markup characters and carriage
 // returns (which a parser would turn into line feeds) as references.
 void append_escaped_text(std::string_view text, std::string& out)
 {
-  append_escaped(text, out, [](char c) -> const char* {
-    switch (c) {
-    case '<': return "&lt;";
-    case '>': return "&gt;";
-    case '&': return "&amp;";
-    case '"': return "&quot;";
-    case '\r': return "&#13;";
-    default: return nullptr;
-    }
-  });
+  append_escaped(text, out, [](char c) -> const char* { return c == '\r' ? "&#13;" : markup_reference(c); });
 }
 
 // Appends an attribute's value to out: besides markup, every white space
@@ -94,14 +97,10 @@ void append_escaped_attribute(std::string_view value, std::string& out)
 {
   append_escaped(value, out, [](char c) -> const char* {
     switch (c) {
-    case '<': return "&lt;";
-    case '>': return "&gt;";
-    case '&': return "&amp;";
-    case '"': return "&quot;";
     case '\n': return "&#10;";
     case '\r': return "&#13;";
     case '\t': return "&#9;";
-    default: return nullptr;
+    default: return markup_reference(c);
     }
   });
 }
