@@ -259,9 +259,15 @@ std::string columns_of_classes()
 // (0, 2) on, selected, then opened ("i"), and then removed ("dd").
 struct BlockOfRows {
   explicit BlockOfRows(int rows)
-      : select("v" + std::string(13, 'l') + std::string(static_cast<size_t>(rows - 1), 'j')),
-        opened(select + "i"), removed(select + "dd")
+      : select(selection(rows)), opened(select + "i"), removed(select + "dd")
   {
+  }
+  static std::string selection(int rows)
+  {
+    std::string keys = "v";
+    keys.append(13, 'l');
+    keys.append(static_cast<size_t>(rows - 1), 'j');
+    return keys;
   }
   std::vector<Keys> keys() const { return {{{0, 2}, opened.c_str()}, {{0, 2}, removed.c_str()}}; }
 
