@@ -23,7 +23,7 @@ SeqCanvas::SeqCanvas(CtrlContext& ctrl) : ViewCanvas(ctrl)
   drawers.push_back(std::make_shared<SeqLifeHeadDrawer>());
   drawers.push_back(std::make_shared<SeqLifeLineDrawer>());
   drawers.push_back(std::make_shared<SeqMessageDrawer>());
-  drawers.push_back(std::make_shared<SeqSingleTextDrawer>());
+  drawers.push_back(std::make_shared<ViewSingleTextDrawer>());
   drawers.push_back(std::make_shared<SeqFragmentDrawer>());
   drawers.push_back(std::make_shared<SeqSelectedRangeDrawerS>());
   drawers.push_back(std::make_shared<ViewViewportDrawer>());

@@ -54,7 +54,7 @@ Gtk::Image* drawn_icon(const std::string& name)
 
 // The menu goes once GTK has finished with it (the chosen item's
 // activation comes after the menu's deactivation).
-void destroy_later(VKMenu* menu)
+void destroy_later(StmVKMenu* menu)
 {
   // Held until then, so that a second request destroys nothing twice.
   GtkWidget* widget = GTK_WIDGET(g_object_ref(menu->gobj()));
@@ -129,11 +129,11 @@ Gtk::MenuItem* StmInsertList::make_point_item(StmContext& ctrl, const std::strin
   return item;
 }
 
-VKMenu* StmInsertList::show_menu(StmContext& ctrl, bool with_transition)
+StmVKMenu* StmInsertList::show_menu(StmContext& ctrl, bool with_transition)
 {
   if (!screen_position(ctrl))
     return nullptr;
-  auto* menu = Gtk::manage(new VKMenu());
+  auto* menu = Gtk::manage(new StmVKMenu());
   if (with_transition)
     menu->append(*make_line_item(ctrl, "transaction", "_Transaction"));
   else

@@ -1,7 +1,7 @@
 #pragma once
 // StmInsertList: the insert popup of the state-machine editor, which the
 // cell mode pops up when the user inserts on an empty cell or where a
-// transition ends. A VKMenu of nine items, top to bottom: one line item,
+// transition ends. A StmVKMenu of nine items, top to bottom: one line item,
 // "_Transaction" (where a transition ends) or "_Concurrent" (elsewhere),
 // without an image, then one item per point kind with a drawn icon, in the
 // order of StmElms::point_kinds(): "_Begin State", "_Sink State",
@@ -42,7 +42,7 @@ class MenuItem;
 namespace velkaro {
 
 class StmContext;
-class VKMenu;
+class StmVKMenu;
 
 class StmInsertList {
 public:
@@ -54,7 +54,7 @@ public:
   // nothing shown, when the context has no canvas widget on a realised
   // window to put it on, or when GTK could not take the grab (another
   // popup holds it).
-  static VKMenu* show_menu(StmContext& ctrl, bool with_transition);
+  static StmVKMenu* show_menu(StmContext& ctrl, bool with_transition);
   // An item without an image that starts the line element of name.
   static Gtk::MenuItem* make_line_item(StmContext& ctrl, const std::string& name, const std::string& label);
   // An item with the drawn icon of the point kind name that places it.

@@ -5,13 +5,13 @@
 
 namespace velkaro {
 
-VKMenu::VKMenu()
+StmVKMenu::StmVKMenu()
 {
   // Before GTK's own handler, which would take j and l as mnemonics.
-  signal_key_press_event().connect(sigc::mem_fun(*this, &VKMenu::on_key), false);
+  signal_key_press_event().connect(sigc::mem_fun(*this, &StmVKMenu::on_key), false);
 }
 
-void VKMenu::next(bool forward)
+void StmVKMenu::next(bool forward)
 {
   GtkWidget* selected = gtk_menu_shell_get_selected_item(GTK_MENU_SHELL(gobj()));
   GtkWidget* prev = nullptr;
@@ -37,7 +37,7 @@ void VKMenu::next(bool forward)
     gtk_menu_shell_select_item(GTK_MENU_SHELL(gobj()), target);
 }
 
-bool VKMenu::on_key(GdkEventKey* event)
+bool StmVKMenu::on_key(GdkEventKey* event)
 {
   switch (event->keyval) {
   case GDK_KEY_h:

@@ -1,5 +1,5 @@
 #pragma once
-// VKMenu: a GTK menu whose items can also be walked with the keys of the
+// StmVKMenu: a GTK menu whose items can also be walked with the keys of the
 // cursor: "h" and "k" select the previous item, "j" and "l" the next one,
 // whatever modifiers are held; at either end nothing changes (no wrapping
 // around). Every other key is left to GTK (arrows, Return, Escape,
@@ -9,9 +9,9 @@
 
 namespace velkaro {
 
-class VKMenu : public Gtk::Menu {
+class StmVKMenu : public Gtk::Menu {
 public:
-  VKMenu();
+  StmVKMenu();
 
   // Selects the item after (forward) or before the selected one; with none
   // selected, the first (forward) or the last item. Nothing past either

@@ -5,7 +5,7 @@
 
 namespace velkaro {
 
-void SeqSingleTextDrawer::draw()
+void ViewSingleTextDrawer::draw()
 {
   each_target<ModelTextElement>(get_clip_region(), [this] {
     // Alone in its chain: no element before or after it (walking to the

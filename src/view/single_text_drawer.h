@@ -1,5 +1,5 @@
 #pragma once
-// SeqSingleTextDrawer: draws free text at its cell's corner plus its own
+// ViewSingleTextDrawer: draws free text at its cell's corner plus its own
 // layout offset, through a text drawer, so that the text under edit shows
 // the cursor of the current text mode. A free text is, by default, every
 // text element that stands alone in its cell: a text sharing its cell
@@ -9,17 +9,17 @@
 // cell: in a state-machine diagram no element owns a text, and a text may
 // stand where a transition continues or a composite's corner lies.
 //
-// The sequence and state-machine editors share it: each installs it for
-// its free text on its canvas (also in the working pass) and in its
-// exporter. It keeps the name the sequence editor gave it.
+// Every diagram kind shares it: each installs it for its free text on its
+// canvas (also in the working pass) and in its exporter; the class diagram
+// draws with it each text that stands alone in its anchor chain.
 
 #include "view/ws_drawer.h"
 
 namespace velkaro {
 
-class SeqSingleTextDrawer : public ViewWsDrawer {
+class ViewSingleTextDrawer : public ViewWsDrawer {
 public:
-  explicit SeqSingleTextDrawer(bool every_text = false) : m_every_text(every_text) {}
+  explicit ViewSingleTextDrawer(bool every_text = false) : m_every_text(every_text) {}
 
   void draw() override;
   bool get_for_working() const override { return true; }

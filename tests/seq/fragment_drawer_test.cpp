@@ -141,7 +141,7 @@ TEST_F(Fragments, OnlyTextAloneInItsCellIsFreeText)
   dc->color_map = ViewColorMap::create_light();
   dc->cr->set_source_rgb(1, 1, 1);
   dc->cr->paint();
-  SeqSingleTextDrawer drawer;
+  ViewSingleTextDrawer drawer;
   drawer.draw_for(dc, k.ctx);
   Rectangle own = free_text->get_rect();
   own.x += cell(7, 2).x;

@@ -46,7 +46,7 @@ TEST(SeqCanvasTest, TheCanvasDrawsItsTenDrawersInOrderAndTheElementsAgainInTheWo
   const std::vector<std::type_index> want{
     typeid(ViewHVGridDrawer),      typeid(SeqChangeRangeDrawer), typeid(ViewCellCursorDrawer),
     typeid(SeqLifeHeadDrawer),     typeid(SeqLifeLineDrawer),    typeid(SeqMessageDrawer),
-    typeid(SeqSingleTextDrawer),   typeid(SeqFragmentDrawer),    typeid(SeqSelectedRangeDrawerS),
+    typeid(ViewSingleTextDrawer),   typeid(SeqFragmentDrawer),    typeid(SeqSelectedRangeDrawerS),
     typeid(ViewViewportDrawer),
   };
   EXPECT_EQ(types_of(canvas.get_drawers()), want);
@@ -69,7 +69,7 @@ TEST(SeqCanvasTest, TheExporterDrawsTheBackgroundAndTheFiveElementDrawers)
   const auto exporter = ViewExportingCnavas::create<ListedExporter>(k.ctx, {0, 0, 10, 10});
   const std::vector<std::type_index> want{
     typeid(ViewFillingBackgroundDrawer), typeid(SeqLifeHeadDrawer),   typeid(SeqLifeLineDrawer),
-    typeid(SeqMessageDrawer),            typeid(SeqSingleTextDrawer), typeid(SeqFragmentDrawer),
+    typeid(SeqMessageDrawer),            typeid(ViewSingleTextDrawer), typeid(SeqFragmentDrawer),
   };
   EXPECT_EQ(types_of(exporter->new_drawers()), want);
   // Each export makes its own.

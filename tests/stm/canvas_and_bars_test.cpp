@@ -60,7 +60,7 @@ TEST(StmCanvas, TheCanvasDrawsItsNineDrawersInOrder)
   const std::vector<std::type_index> want{
     typeid(ViewHVGridDrawer),   typeid(StmChangeRangeDrawer), typeid(ViewCellCursorDrawer),
     typeid(StmCompositeDrawer), typeid(StmPointsDrawer),      typeid(StmLinesDrawer),
-    typeid(SeqSingleTextDrawer), typeid(StmSelectedRangeDrawerS), typeid(ViewViewportDrawer),
+    typeid(ViewSingleTextDrawer), typeid(StmSelectedRangeDrawerS), typeid(ViewViewportDrawer),
   };
   EXPECT_EQ(types_of(canvas.get_drawers()), want);
 }
@@ -71,7 +71,7 @@ TEST(StmCanvas, TheExporterDrawsTheBackgroundAndTheFourElementDrawers)
   const auto exporter = ViewExportingCnavas::create<StmExportingCnavas>(k.ctx, {0, 0, 10, 10});
   const std::vector<std::type_index> want{
     typeid(ViewFillingBackgroundDrawer), typeid(StmCompositeDrawer), typeid(StmPointsDrawer),
-    typeid(StmLinesDrawer),              typeid(SeqSingleTextDrawer),
+    typeid(StmLinesDrawer),              typeid(ViewSingleTextDrawer),
   };
   EXPECT_EQ(types_of(exporter->new_drawers()), want);
 }

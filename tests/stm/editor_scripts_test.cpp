@@ -42,7 +42,7 @@ void put_state(StmWorkspace& ws, const std::string& name, int32_t x, int32_t y)
 // Picks the item labelled label of the popup that is up, as Return does.
 void choose(const std::string& label)
 {
-  VKMenu* menu = shown_popup();
+  StmVKMenu* menu = shown_popup();
   ASSERT_NE(menu, nullptr) << "no popup to choose " << label << " from";
   auto* item = find_item(*menu, label);
   ASSERT_NE(item, nullptr) << label;
@@ -57,7 +57,7 @@ TEST(StmEditor, InsertOnAnEmptyCellPopsUpTheMenuAtTheCursorCellAndRecordsNothing
   VELKARO_REQUIRE_GTK();
   StmKit kit;
   kit.go(2, 1);
-  VKMenu* menu = kit.popup_by_keys("i");
+  StmVKMenu* menu = kit.popup_by_keys("i");
   ASSERT_NE(menu, nullptr) << "a script's key must bring the popup up too";
   EXPECT_EQ(labels_of(*menu), kConcurrentMenu);
   EXPECT_EQ(kit.undo_steps(), 0u);
@@ -107,7 +107,7 @@ TEST(StmEditor, ThePopupIsWalkedWithHjklWithoutWrapping)
   for (const Case& c : cases) {
     SCOPED_TRACE(c.keys);
     StmKit kit;
-    VKMenu* menu = kit.popup_by_keys("i");
+    StmVKMenu* menu = kit.popup_by_keys("i");
     ASSERT_NE(menu, nullptr);
     menu_keys(*menu, c.keys);
     EXPECT_EQ(selected_label(*menu), c.selected);
@@ -199,7 +199,7 @@ TEST(StmEditor, InsertAtATransitionEndOffersTheTransitionItemFirst)
   kit.go(1, 1);
   kit.keys("ill<Enter>");
   kit.go(3, 1);
-  VKMenu* menu = kit.popup_by_keys("i");
+  StmVKMenu* menu = kit.popup_by_keys("i");
   ASSERT_NE(menu, nullptr);
   auto labels = kConcurrentMenu;
   labels.front() = "_Transaction";
@@ -234,7 +234,7 @@ TEST(StmEditor, InsertOnAStateATransitionEndsOnOffersThePopupBeforeTheState)
   const std::string before = kit.doc();
   const size_t steps = kit.undo_steps();
   kit.go(3, 1);
-  VKMenu* menu = kit.popup_by_keys("i");
+  StmVKMenu* menu = kit.popup_by_keys("i");
   ASSERT_NE(menu, nullptr);
   EXPECT_EQ(labels_of(*menu).front(), "_Transaction");
   // The cell anchors the sink state: a point kind places nothing, and
@@ -271,7 +271,7 @@ TEST(StmEditor, ADoubleClickWhereInsertPopsUpTheMenuDoesOnlyThatAndTheItemIsInse
       kit.keys("ill<Enter>");
     }
     const size_t steps = kit.undo_steps();
-    VKMenu* menu = kit.popup_by_double_press({3, 1});
+    StmVKMenu* menu = kit.popup_by_double_press({3, 1});
     ASSERT_NE(menu, nullptr);
     EXPECT_EQ(labels_of(*menu).front(), c.on_a_path_end ? "_Transaction" : "_Concurrent");
     // Nothing else happened: no text, no transition, nothing recorded.

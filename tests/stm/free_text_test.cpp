@@ -33,7 +33,7 @@ TEST(StmFreeText, ATextAddedInACellIsCentredAndDrawnInsideIt)
   EXPECT_GE(cell.width, std::max(30.0, r.width + 10) - 0.01);
   EXPECT_GE(cell.height, std::max(30.0, r.height + 10) - 0.01);
 
-  const StmProbe probe{k.draw({std::make_shared<SeqSingleTextDrawer>()}, {0, 0, 200, 120})};
+  const StmProbe probe{k.draw({std::make_shared<ViewSingleTextDrawer>()}, {0, 0, 200, 120})};
   const Rectangle box{cell.x + r.x, cell.y + r.y, r.width, r.height};
   EXPECT_GT(probe.inked(box), 0);
   EXPECT_EQ(probe.inked({0, 0, 200, 120}), probe.inked(box));

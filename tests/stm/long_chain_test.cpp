@@ -139,7 +139,7 @@ TEST(StmLongChains, ThePopupStartsNoTransitionInAFullCell)
   ASSERT_TRUE(load_text(*kit.ws, text + "</cell></element_cells></workspace>", &error)) << error;
   const std::string full = document_of(*kit.ws);
   kit.go(3, 1);
-  VKMenu* menu = kit.popup_by_keys("i");
+  StmVKMenu* menu = kit.popup_by_keys("i");
   ASSERT_NE(menu, nullptr);
   auto* item = find_item(*menu, "_Transaction");
   ASSERT_NE(item, nullptr);

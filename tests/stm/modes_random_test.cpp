@@ -125,7 +125,7 @@ TEST(StmRandomScripts, NothingBreaksAndEveryStepUndoesBackToTheStart)
       const CtrlATextModeRoot* text_before = text_mode(kit);
       const bool empty_before = text_before && text_before->get_edited_text() &&
                                 text_before->get_edited_text()->get_text().empty();
-      if (VKMenu* menu = shown_popup()) {
+      if (StmVKMenu* menu = shown_popup()) {
         const std::string& key = kMenuKeys[script.draw(kMenuKeys.size())];
         script.note("[menu " + key + "]");
         ++menu_events;

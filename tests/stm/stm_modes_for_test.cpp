@@ -57,7 +57,7 @@ std::vector<CrowdedDocument> stm_crowded_documents(int n)
 namespace {
 
 // Sends input until the popup is up (see StmKit::popup_by_keys()).
-VKMenu* popup_by(const std::function<void()>& input)
+StmVKMenu* popup_by(const std::function<void()>& input)
 {
   input();
   settle();
@@ -68,28 +68,28 @@ VKMenu* popup_by(const std::function<void()>& input)
 
 StmKit::~StmKit() { close_popups(); }
 
-VKMenu* StmKit::popup_by_keys(std::string_view pattern)
+StmVKMenu* StmKit::popup_by_keys(std::string_view pattern)
 {
   return popup_by([this, pattern] { keys(pattern); });
 }
 
-VKMenu* StmKit::popup_by_double_press(const CellPos& cell)
+StmVKMenu* StmKit::popup_by_double_press(const CellPos& cell)
 {
   return popup_by([this, cell] { double_press(cell); });
 }
 
-VKMenu* shown_popup()
+StmVKMenu* shown_popup()
 {
   for (Gtk::Window* top : Gtk::Window::list_toplevels()) {
     if (!top->get_mapped())
       continue;
-    if (auto* menu = dynamic_cast<VKMenu*>(top->get_child()))
+    if (auto* menu = dynamic_cast<StmVKMenu*>(top->get_child()))
       return menu;
   }
   return nullptr;
 }
 
-void menu_keys(VKMenu& menu, std::string_view pattern)
+void menu_keys(StmVKMenu& menu, std::string_view pattern)
 {
   for (const auto& key : script_keys(pattern)) {
     GdkWindow* window = gtk_widget_get_window(GTK_WIDGET(menu.gobj()));
@@ -108,7 +108,7 @@ void menu_keys(VKMenu& menu, std::string_view pattern)
   }
 }
 
-std::vector<std::string> labels_of(VKMenu& menu)
+std::vector<std::string> labels_of(StmVKMenu& menu)
 {
   std::vector<std::string> labels;
   for (Gtk::MenuItem* item : items_of(menu))
@@ -116,7 +116,7 @@ std::vector<std::string> labels_of(VKMenu& menu)
   return labels;
 }
 
-std::string selected_label(VKMenu& menu)
+std::string selected_label(StmVKMenu& menu)
 {
   GtkWidget* selected = gtk_menu_shell_get_selected_item(GTK_MENU_SHELL(menu.gobj()));
   return selected ? gtk_menu_item_get_label(GTK_MENU_ITEM(selected)) : "";
@@ -124,7 +124,7 @@ std::string selected_label(VKMenu& menu)
 
 void close_popups()
 {
-  while (VKMenu* menu = shown_popup())
+  while (StmVKMenu* menu = shown_popup())
     menu->deactivate();
   settle();
 }

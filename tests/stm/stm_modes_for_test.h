@@ -33,9 +33,9 @@ struct StmKit : EditorKitOf<StmWorkspace, StmContext, StmCanvas> {
   std::vector<std::string> cells() const { return stm_dump(*ws); }
   // Presses keys, which are to bring up the insert popup, and gives the
   // popup; null when none came up.
-  VKMenu* popup_by_keys(std::string_view pattern);
+  StmVKMenu* popup_by_keys(std::string_view pattern);
   // The same with a double click on cell.
-  VKMenu* popup_by_double_press(const CellPos& cell);
+  StmVKMenu* popup_by_double_press(const CellPos& cell);
 
   PopupTurn turn;
 };
@@ -51,14 +51,14 @@ const RandomAlphabet& stm_alphabet();
 std::vector<CrowdedDocument> stm_crowded_documents(int n = ModelElementCells::MAX_IN_CELL);
 
 // The insert popup that is up, or null.
-VKMenu* shown_popup();
+StmVKMenu* shown_popup();
 // Each key of the key pattern text pressed on menu, as GTK delivers it
 // there.
-void menu_keys(VKMenu& menu, std::string_view pattern);
+void menu_keys(StmVKMenu& menu, std::string_view pattern);
 // The labels of menu's items, in order.
-std::vector<std::string> labels_of(VKMenu& menu);
+std::vector<std::string> labels_of(StmVKMenu& menu);
 // The label of the selected item of menu, or "".
-std::string selected_label(VKMenu& menu);
+std::string selected_label(StmVKMenu& menu);
 // Dismisses every popup that is up and runs the idle work that destroys it.
 void close_popups();
 
