@@ -79,14 +79,14 @@ bool ClsInsertBlockInClass::execute()
   return true;
 }
 
-void ClsInsertBlockInClass::undo()
+void ClsInsertBlockInClass::undo_own()
 {
   const auto klass = get_target();
   if (klass && klass->rm_block(m_block_index))
     relayout();
 }
 
-void ClsInsertBlockInClass::redo()
+void ClsInsertBlockInClass::redo_own()
 {
   const auto klass = get_target();
   if (klass && klass->insert_block(m_block_index))
@@ -108,7 +108,7 @@ bool ClsRemoveBlockInClass::execute()
   return true;
 }
 
-void ClsRemoveBlockInClass::undo()
+void ClsRemoveBlockInClass::undo_own()
 {
   const auto klass = get_target();
   if (!klass || !klass->insert_block(m_block_index))
@@ -118,7 +118,7 @@ void ClsRemoveBlockInClass::undo()
   relayout();
 }
 
-void ClsRemoveBlockInClass::redo()
+void ClsRemoveBlockInClass::redo_own()
 {
   const auto klass = get_target();
   if (klass && klass->rm_block(m_block_index))

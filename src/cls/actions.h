@@ -149,8 +149,10 @@ public:
   // with nothing changed, without a class at the cell or when both blocks
   // are shown.
   bool execute() override;
-  void undo() override;
-  void redo() override;
+
+protected:
+  void undo_own() override;
+  void redo_own() override;
 };
 
 class ClsRemoveBlockInClass : public ClsABlockAction {
@@ -159,10 +161,12 @@ public:
   // Hides the active compartment, keeping its text for undo. False, with
   // nothing changed, without a class at the cell or with the name active.
   bool execute() override;
-  // Shows the compartment again with its text.
-  void undo() override;
-  void redo() override;
   const std::optional<std::string>& get_removed_text() const { return m_removed_text; }
+
+protected:
+  // Shows the compartment again with its text.
+  void undo_own() override;
+  void redo_own() override;
 
 private:
   std::optional<std::string> m_removed_text;

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <map>
 #include <memory>
 #include <optional>
 #include <ostream>
@@ -279,19 +280,21 @@ public:
     : m_name(std::move(name)), m_log(log), m_accept_merge(accept_merge)
   {
   }
-  void undo() override
-  {
-    CtrlAction::undo();
-    m_log.push_back("undo " + m_name);
-  }
-  void redo() override
-  {
-    m_log.push_back("redo " + m_name);
-    CtrlAction::redo();
-  }
   bool merge(const std::shared_ptr<CtrlAction>& other) override
   {
     return m_accept_merge && CtrlAction::merge(other);
+  }
+
+protected:
+  void undo_own() override
+  {
+    CtrlAction::undo_own();
+    m_log.push_back("undo " + m_name);
+  }
+  void redo_own() override
+  {
+    m_log.push_back("redo " + m_name);
+    CtrlAction::redo_own();
   }
 
 private:
@@ -600,14 +603,20 @@ TEST(ActionProcessor, ALineThroughAnElementAnchoredBeforeItAloneIsNoStep)
     }
 }
 
-TEST(Action, WithDiffClosesTheRecordAndKeepsItWhateverTheResult)
+// An action whose recording a test runs directly.
+struct RecordingAction : CtrlAction {
+  using CtrlAction::CtrlAction;
+  using CtrlAction::record_changes;
+};
+
+TEST(Action, RecordChangesClosesTheRecordAndKeepsItWhateverTheResult)
 {
   const auto ws = ModelWorkspace::create<TestWorkspace>();
   for (const bool result : {true, false}) {
     SCOPED_TRACE(result);
-    const auto action = CtrlAction::create(ws);
+    const auto action = std::make_shared<RecordingAction>(ws);
     std::shared_ptr<const ModelWorkspaceDiff> open_while_running;
-    EXPECT_EQ(action->with_diff([&] {
+    EXPECT_EQ(action->record_changes([&] {
       open_while_running = ws->get_diff();
       return result;
     }),
@@ -618,13 +627,13 @@ TEST(Action, WithDiffClosesTheRecordAndKeepsItWhateverTheResult)
   }
 }
 
-TEST(Action, WithDiffPutsBackARecordThatWasOpen)
+TEST(Action, RecordChangesPutsBackARecordThatWasOpen)
 {
   const auto ws = ModelWorkspace::create<TestWorkspace>();
   const auto outer = ws->new_diff();
   ws->set_diff(outer);
-  const auto action = CtrlAction::create(ws);
-  action->with_diff([&ws] {
+  const auto action = std::make_shared<RecordingAction>(ws);
+  action->record_changes([&ws] {
     apply_edits(*ws, {"+A"});
     return true;
   });
@@ -638,13 +647,69 @@ TEST(Action, WithDiffPutsBackARecordThatWasOpen)
 
 TEST(Action, WithoutWorkspaceTheFunctionRunsAndNothingIsRecorded)
 {
-  const auto action = CtrlAction::create();
+  const auto action = std::make_shared<RecordingAction>();
   bool ran = false;
-  EXPECT_TRUE(action->with_diff([&ran] { return ran = true; }));
+  EXPECT_TRUE(action->record_changes([&ran] { return ran = true; }));
   EXPECT_TRUE(ran);
   EXPECT_FALSE(action->get_diff());
   action->undo();
   action->redo();
+}
+
+// An action that counts how often its chain asks it anything while actions
+// join the chain, and how deep the stack goes while it is undone.
+class CountingAction : public CtrlAction {
+public:
+  struct Counts {
+    size_t asked = 0;
+    size_t undone = 0;
+    size_t redone = 0;
+  };
+  explicit CountingAction(Counts& counts, bool takes_in = false) : m_counts(counts), m_takes_in(takes_in) {}
+
+protected:
+  void undo_own() override { ++m_counts.undone; }
+  void redo_own() override { ++m_counts.redone; }
+  bool get_takes_in() const override
+  {
+    ++m_counts.asked;
+    return m_takes_in;
+  }
+  bool take_in(const std::shared_ptr<CtrlAction>&) override
+  {
+    ++m_counts.asked;
+    return false;
+  }
+
+private:
+  Counts& m_counts;
+  bool m_takes_in;
+};
+
+// Joining n actions one at a time to a step (the class editor's block
+// fallback joins one a line) asks each action a bounded number of times:
+// the count grows as n, not n squared. A chain far longer than the stack
+// could recurse through is undone, redone and freed.
+TEST(Action, AChainJoinedOneAtATimeCostsItsLengthAndNeedsNoStack)
+{
+  std::map<size_t, size_t> asked;
+  for (const size_t n : {size_t{1000}, size_t{4000}, size_t{200000}}) {
+    SCOPED_TRACE(n);
+    CountingAction::Counts counts;
+    {
+      // A text edit heads the step and is asked to take in each joiner.
+      const auto head = std::make_shared<CountingAction>(counts, /*takes_in=*/true);
+      for (size_t i = 1; i < n; ++i)
+        ASSERT_TRUE(head->merge(std::make_shared<CountingAction>(counts)));
+      asked[n] = counts.asked;
+      EXPECT_LE(counts.asked, 2 * n);
+      head->undo();
+      head->redo();
+    }
+    EXPECT_EQ(counts.undone, n);
+    EXPECT_EQ(counts.redone, n);
+  }
+  EXPECT_LE(asked[4000], 4 * (asked[1000] + 2));
 }
 
 TEST(DelegateAction, EveryRecordedRunIsANewActionWithARecordOfItsOwn)

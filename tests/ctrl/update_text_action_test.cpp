@@ -362,15 +362,17 @@ TEST(CtrlUpdateTextAction, ARunAcrossTwoTextsIsUndoneAtOnceAndAnnouncedOnce)
 class WitnessAction : public CtrlAction {
 public:
   WitnessAction(Log& log, std::shared_ptr<CtrlITextEditable> text) : m_log(log), m_text(std::move(text)) {}
-  void undo() override
+
+protected:
+  void undo_own() override
   {
     m_log.push_back("undo saw '" + m_text->get_text() + "'");
-    CtrlAction::undo();
+    CtrlAction::undo_own();
   }
-  void redo() override
+  void redo_own() override
   {
     m_log.push_back("redo saw '" + m_text->get_text() + "'");
-    CtrlAction::redo();
+    CtrlAction::redo_own();
   }
 
 private:

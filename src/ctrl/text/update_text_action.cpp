@@ -57,10 +57,8 @@ bool CtrlUpdateTextAction::execute()
   return true;
 }
 
-void CtrlUpdateTextAction::undo()
+void CtrlUpdateTextAction::undo_own()
 {
-  if (const std::shared_ptr<CtrlAction> next = get_next_action())
-    next->undo();
   for (const auto& [weak_ite, buf] : m_buffers) {
     const std::shared_ptr<CtrlITextEditable> ite = weak_ite.lock();
     if (!ite)
@@ -77,7 +75,7 @@ void CtrlUpdateTextAction::undo()
   announce();
 }
 
-void CtrlUpdateTextAction::redo()
+void CtrlUpdateTextAction::redo_own()
 {
   for (const auto& [weak_ite, buf] : m_buffers) {
     if (const std::shared_ptr<CtrlITextEditable> ite = weak_ite.lock()) {
@@ -87,16 +85,15 @@ void CtrlUpdateTextAction::redo()
     }
   }
   announce();
-  if (const std::shared_ptr<CtrlAction> next = get_next_action())
-    next->redo();
 }
 
-bool CtrlUpdateTextAction::merge(const std::shared_ptr<CtrlAction>& other)
+bool CtrlUpdateTextAction::get_takes_in() const { return true; }
+
+bool CtrlUpdateTextAction::take_in(const std::shared_ptr<CtrlAction>& other)
 {
-  VK_CHECK_VAL(other, false);
   const auto text_action = std::dynamic_pointer_cast<CtrlUpdateTextAction>(other);
   if (!text_action)
-    return CtrlAction::merge(other);
+    return false;
   for (const auto& [weak_ite, buf] : text_action->m_buffers) {
     const auto it = find(weak_ite);
     if (it == m_buffers.end()) {

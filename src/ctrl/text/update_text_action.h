@@ -68,13 +68,6 @@ public:
 
   // Announces the change; true.
   bool execute() override;
-  void undo() override;
-  void redo() override;
-  // A text action's buffers fold into this one's: for a text recorded here
-  // the text after and the cursor are taken over (the text before stays),
-  // another text's buffer is taken as it is. Any other action is chained
-  // behind this one. True.
-  bool merge(const std::shared_ptr<CtrlAction>& other) override;
   // Some recorded text ends otherwise than it began.
   bool get_has_own_changes() const override;
 
@@ -82,6 +75,17 @@ public:
   const std::vector<Entry>& get_buffers() const { return m_buffers; }
   // The buffer of ite, or null.
   std::shared_ptr<Buf> get_buffer(const CtrlITextEditable& ite) const;
+
+protected:
+  void undo_own() override;
+  void redo_own() override;
+  // True: a later text action joining this one's step folds into it.
+  bool get_takes_in() const override;
+  // A text action's buffers fold into this one's: for a text recorded here
+  // the text after and the cursor are taken over (the text before stays),
+  // another text's buffer is taken as it is. Any other action is not taken
+  // in (false): it is chained behind.
+  bool take_in(const std::shared_ptr<CtrlAction>& other) override;
 
 private:
   // Emits the editor's update(ite, true) with the last text still there.

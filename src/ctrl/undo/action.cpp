@@ -30,36 +30,65 @@ bool CtrlAction::execute() { return true; }
 
 void CtrlAction::undo()
 {
-  if (m_next_action)
-    m_next_action->undo();
-  if (m_ws && m_diff)
-    m_ws->patch(*m_diff->reverse());
+  std::vector<CtrlAction*> chain;
+  for (CtrlAction* a = this; a; a = a->m_next_action.get())
+    chain.push_back(a);
+  for (auto it = chain.rbegin(); it != chain.rend(); ++it)
+    (*it)->undo_own();
 }
 
 void CtrlAction::redo()
 {
+  for (CtrlAction* a = this; a; a = a->m_next_action.get())
+    a->redo_own();
+}
+
+void CtrlAction::undo_own()
+{
+  if (m_ws && m_diff)
+    m_ws->patch(*m_diff->reverse());
+}
+
+void CtrlAction::redo_own()
+{
   if (m_ws && m_diff)
     m_ws->patch(*m_diff);
-  if (m_next_action)
-    m_next_action->redo();
 }
+
+bool CtrlAction::get_takes_in() const { return false; }
+
+bool CtrlAction::take_in(const std::shared_ptr<CtrlAction>&) { return false; }
 
 bool CtrlAction::merge(const std::shared_ptr<CtrlAction>& other)
 {
   VK_CHECK_VAL(other, false);
-  if (m_next_action)
-    return m_next_action->merge(other);
-  m_next_action = other;
+  CtrlAction* last = walk_to_end();
+  for (CtrlAction* taker : m_takers)
+    if (taker->take_in(other))
+      return true;
+  last->m_next_action = other;
   return true;
 }
 
 void CtrlAction::append(const std::shared_ptr<CtrlAction>& other)
 {
   VK_CHECK(other);
-  CtrlAction* last = this;
-  while (last->m_next_action)
-    last = last->m_next_action.get();
-  last->m_next_action = other;
+  walk_to_end()->m_next_action = other;
+}
+
+CtrlAction* CtrlAction::walk_to_end()
+{
+  if (!m_walked_to) {
+    m_walked_to = this;
+    if (get_takes_in())
+      m_takers.push_back(this);
+  }
+  while (m_walked_to->m_next_action) {
+    m_walked_to = m_walked_to->m_next_action.get();
+    if (m_walked_to->get_takes_in())
+      m_takers.push_back(m_walked_to);
+  }
+  return m_walked_to;
 }
 
 bool CtrlAction::get_has_changes() const
@@ -85,13 +114,6 @@ bool CtrlAction::get_has_changes() const
 }
 
 bool CtrlAction::get_has_own_changes() const { return true; }
-
-bool CtrlAction::with_diff(const std::function<bool()>& fn)
-{
-  const bool done = record_changes(fn);
-  g_debug("action:347: with_diff %s", done ? "true" : "false");
-  return done;
-}
 
 bool CtrlAction::record_changes(const std::function<bool()>& fn)
 {

@@ -1,8 +1,7 @@
 #pragma once
 // CtrlAction: one undoable change of a document. While it executes it has
 // its workspace record every change in a difference record
-// (record_changes(), which the subclasses' execute() calls; with_diff() is
-// the same with a debug line, for a caller outside the class); undo patches
+// (record_changes(), which the subclasses' execute() calls); undo patches
 // the workspace with the reverse of that record, redo with the record
 // itself. An action that keeps no record (one that changes what the
 // workspace does not record, as a text edit) undoes and redoes itself.
@@ -23,9 +22,16 @@
 // and what the actions without a record say of themselves
 // (get_has_own_changes()).
 //
-// Subclasses override execute(), undo(), redo(), merge() and
-// get_has_own_changes(); an override may call the base operation
-// (CtrlAction::merge() is the default merge).
+// The chain is walked in loops, never by recursion: undo() and redo() run
+// each action's own part (undo_own(), redo_own()) in the chain's order, and
+// merge() reaches the chain's end and the actions that fold others into
+// themselves (take_in()) through what the head kept from its last walk, so
+// that joining n actions one by one costs n, not n squared, whatever the
+// length of the chain.
+//
+// Subclasses override execute(), undo_own(), redo_own(), take_in() with
+// get_takes_in(), merge() and get_has_own_changes(); an override may call
+// the base operation (CtrlAction::merge() is the default merge).
 //
 // Ownership: an action owns its record and the chain of actions joined to
 // it, and holds its workspace (which may be absent: such an action records
@@ -33,6 +39,7 @@
 
 #include <functional>
 #include <memory>
+#include <vector>
 
 #include "common/cell_pos.h"
 #include "model/modified_mark.h"
@@ -56,26 +63,19 @@ public:
   // processor; one without a record must change nothing when it fails.
   // Base: true, recording nothing.
   virtual bool execute();
-  // Base: undoes the chain behind this action first, then patches the
-  // workspace with the reverse of the record (when there are both).
-  virtual void undo();
-  // Base: patches the workspace with the record (when there are both), then
-  // redoes the chain behind this action.
-  virtual void redo();
+  // Undoes the chain behind this action, newest first, then this action's
+  // own changes (undo_own()).
+  void undo();
+  // Redoes this action's own changes (redo_own()), then the chain behind it
+  // in order.
+  void redo();
   // Takes other into this action's undo step; true when it was absorbed.
-  // Base: hands other to the last action of the chain, so that one that
-  // folds its own kind in (a text edit) may; else appends it. True.
+  // Base: the first action of the chain, this one included, that takes
+  // actions of other's kind in (take_in(): a text edit folds later text
+  // edits in) takes it; else it is appended. True.
   virtual bool merge(const std::shared_ptr<CtrlAction>& other);
   // Appends other to the end of the chain as it is.
   void append(const std::shared_ptr<CtrlAction>& other);
-
-  // Opens a new record on the workspace, runs fn, closes the record again
-  // (restoring the record that was open before, normally none) and returns
-  // fn's result. The record stays the action's record (get_diff()), whatever
-  // fn returned. Without a workspace fn runs and nothing is recorded. Work
-  // in a step that failed for a rule of the document
-  // (ModelWorkspace::get_step_failure()) failed, whatever fn returned.
-  bool with_diff(const std::function<bool()>& fn);
 
   const std::shared_ptr<ModelWorkspace>& get_ws() const { return m_ws; }
   // The first action joined to this one, or null.
@@ -96,14 +96,33 @@ public:
   void set_cursor_cell(const CellPos& cell) { m_cursor_cell = cell; }
 
 protected:
-  // with_diff() without its debug line.
+  // Opens a new record on the workspace, runs fn, closes the record again
+  // (restoring the record that was open before, normally none) and returns
+  // fn's result. The record stays the action's record (get_diff()), whatever
+  // fn returned. Without a workspace fn runs and nothing is recorded. Work
+  // in a step that failed for a rule of the document
+  // (ModelWorkspace::get_step_failure()) failed, whatever fn returned.
   bool record_changes(const std::function<bool()>& fn);
+  // This action's own part of undo() and redo(), the chain left aside.
+  // Base: patches the workspace with the reverse of the record, or with the
+  // record (when there are both).
+  virtual void undo_own();
+  virtual void redo_own();
+  // Whether this action may fold other actions into itself (take_in());
+  // asked once, when the action joins a chain. Base: false.
+  virtual bool get_takes_in() const;
+  // Folds other into this action itself; true when it did. Asked only of
+  // an action whose get_takes_in() is true. Base: false.
+  virtual bool take_in(const std::shared_ptr<CtrlAction>& other);
 
 private:
   // The processor opens the record of a step's continuation (see
   // CtrlActionProcessor) as the workspace's open record.
   friend class CtrlActionProcessor;
   void open_record();
+  // The chain's last action, walking on from where the last walk ended: a
+  // chain only grows at its end.
+  CtrlAction* walk_to_end();
 
   // The workspace's modified flag when the processor began the action's
   // step: what it puts back when it takes the step back.
@@ -111,6 +130,12 @@ private:
 
   std::shared_ptr<ModelWorkspace> m_ws;
   std::shared_ptr<CtrlAction> m_next_action;
+  // What the last walk of the chain from this action found (see
+  // walk_to_end()): its last action, and the actions in it that take others
+  // in, in the chain's order. Observers: the chain behind this action owns
+  // them.
+  CtrlAction* m_walked_to = nullptr;
+  std::vector<CtrlAction*> m_takers;
   CellPos m_cursor_cell{-1, -1};
   std::shared_ptr<ModelWorkspaceDiff> m_diff;
 };
