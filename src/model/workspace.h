@@ -795,9 +795,13 @@ protected:
   void write_record(const std::function<void(ModelWorkspaceDiff& record)>& write);
   // The open record as get_diff() gives it changed (set_diff()):
   // record_closing() is called with the one open before, then
-  // record_opened() with the new one. A kind that notes in a record what
-  // its operations do not write there (what routing changed besides the
-  // cells) notes it here. Base: nothing.
+  // record_opened() with the new one; and outside temp mode the record of
+  // each all_or_nothing() call is opened when the call begins and closed
+  // before it is judged, inside the open record's watch (the calls nest). A kind
+  // that notes in a record what its operations do not write there (what
+  // routing changed besides the cells) notes it here, into every record it
+  // is given, so that an operation taken back takes that back too. Base:
+  // nothing.
   virtual void record_opened(const ModelWorkspaceDiff& record);
   virtual void record_closing(ModelWorkspaceDiff& record);
 
@@ -857,9 +861,11 @@ private:
   // grid, an element linked to another, one in the chain at the cursor, one
   // heading a stored chain, or a cell holding as many counted elements as
   // a cell may (CELL_FULL, which refuse_full() notes). Every store, replace
-  // and paste of every kind passes here, and so does every edit that puts
-  // an element into a cell: nothing makes a cell hold more than its
-  // reader takes. leaving, when given, goes from the chain at the cursor
+  // and paste passes here, and so does every edit that puts an element into
+  // a cell, but one: the class kind moves whole chains into empty cells
+  // (ClsWorkspace::put_chain()), each as many elements as a cell held
+  // before, and bounds its pastes beforehand (pastes_within_bound()).
+  // Nothing makes a cell hold more than its reader takes. leaving, when given, goes from the chain at the cursor
   // before elm comes.
   const char* refuse_store(const ModelElement& elm, const ModelElement* leaving = nullptr);
   // The same, told whether the chain at the cursor holds elm (store_many_at()

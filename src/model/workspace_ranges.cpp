@@ -186,9 +186,19 @@ bool ModelWorkspace::all_or_nothing(const std::function<bool()>& op)
   const ScopeGuard end([this, &changed] { end_step(changed); });
   const LayoutBatch batch(*this);
   m_trials.push_back(own);
+  // The kind notes into this record too what its operations change besides
+  // the cells (the class kind's routes), so that taking op back takes that
+  // back as well (outside temp mode, where no record is watched).
+  const bool watched = !is_tmp;
+  if (watched)
+    record_opened(*own);
   bool done = false;
   {
-    const ScopeGuard pop([this] { m_trials.pop_back(); });
+    const ScopeGuard pop([this, &own, watched] {
+      if (watched)
+        record_closing(*own);
+      m_trials.pop_back();
+    });
     // A store the bound of its cell refused fails the whole operation.
     done = op() && m_step_failure.empty();
   }

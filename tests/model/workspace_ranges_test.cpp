@@ -378,6 +378,49 @@ TEST(ModelWorkspaceRanges, ARefusedBlockOutsideARecordIsTakenBackToo)
   EXPECT_TRUE(ws->modified);
 }
 
+// A kind that notes in a record what its operations change besides the
+// cells (the class kind's routes) is handed the record of a block
+// operation too, opened when the block begins and closed before it is
+// judged, inside the watch of the open record: what it notes there is taken
+// back with a refused block. In a dry run (temp mode) only the cells count.
+class NotingBoxes : public MovingBoxes {
+public:
+  explicit NotingBoxes(Key key) : MovingBoxes(key) {}
+  std::vector<std::string> log;
+  // The record the test opens; any other is a block's.
+  const ModelWorkspaceDiff* outer = nullptr;
+
+protected:
+  void record_opened(const ModelWorkspaceDiff& record) override { log.push_back("open " + name(record)); }
+  void record_closing(ModelWorkspaceDiff& record) override { log.push_back("close " + name(record)); }
+
+private:
+  std::string name(const ModelWorkspaceDiff& record) const { return &record == outer ? "outer" : "block"; }
+};
+
+TEST(ModelWorkspaceRanges, AKindWatchesTheRecordOfEveryBlockInsideTheOpenOne)
+{
+  for (const bool refused : {true, false}) {
+    SCOPED_TRACE(refused);
+    const auto ws = ModelWorkspace::create<NotingBoxes>();
+    put(*ws, Box::create("L"), 1, 0);
+    put(*ws, Box::create("M"), 1, 1);
+    put(*ws, Box::create("F", 0, true), 1, 2);
+    const auto outer = ws->new_diff();
+    ws->outer = outer.get();
+    ws->set_diff(outer);
+    EXPECT_EQ(ws->move_range(CellRange{{1, 0}, {1, 1}}, refused ? CellDir::h : CellDir::v, 1), !refused);
+    ws->set_diff(nullptr);
+    EXPECT_EQ(ws->log, (std::vector<std::string>{"open outer", "open block", "close block", "close outer"}));
+
+    ws->log.clear();
+    ws->is_tmp = true;
+    (void)ws->move_range(CellRange{{1, 0}, {1, 1}}, CellDir::v, 1);
+    ws->is_tmp = false;
+    EXPECT_TRUE(ws->log.empty());
+  }
+}
+
 // Texts with parents, texts in chains, boxes that are not moved, and the
 // hooks letting boxes grow and fill new cells.
 std::shared_ptr<TestWorkspace> block_document()

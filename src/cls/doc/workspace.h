@@ -509,9 +509,10 @@ private:
   // beside, each in the state it had before.
   std::vector<std::pair<ConnectorPtr, ClsConnectorState>> m_spread_by_floating;
   Terminals m_terminals;
-  // The record being watched and the state when it opened.
-  // What the record being watched started from.
-  std::optional<Snapshot> m_watch_start;
+  // The records being watched, innermost last, each with the state it
+  // started from (the open record's, and those of the all_or_nothing()
+  // calls in progress).
+  std::vector<std::pair<const ModelWorkspaceDiff*, Snapshot>> m_watch_starts;
   // paste_to() is clearing its target: it routes and lays out everything
   // afterwards, so rm_class_range() leaves routes and segments alone.
   bool m_pasting = false;

@@ -119,16 +119,19 @@ ClsConnectorState ClsWorkspace::Snapshot::state_of(size_t i) const
 
 void ClsWorkspace::record_opened(const ModelWorkspaceDiff& record)
 {
-  m_watch_start.reset();
   if (dynamic_cast<const ClsWorkspaceDiff*>(&record))
-    m_watch_start = snapshot();
+    m_watch_starts.emplace_back(&record, snapshot());
 }
 
 void ClsWorkspace::record_closing(ModelWorkspaceDiff& record)
 {
-  if (auto* cls = dynamic_cast<ClsWorkspaceDiff*>(&record); cls && m_watch_start)
-    note_changes(*cls, *m_watch_start);
-  m_watch_start.reset();
+  const auto it = std::find_if(m_watch_starts.rbegin(), m_watch_starts.rend(),
+                               [&record](const auto& watch) { return watch.first == &record; });
+  if (it == m_watch_starts.rend())
+    return;
+  if (auto* cls = dynamic_cast<ClsWorkspaceDiff*>(&record))
+    note_changes(*cls, it->second);
+  m_watch_starts.erase(std::next(it).base());
 }
 
 void ClsWorkspace::record_cls(const std::function<void(ClsWorkspaceDiff& record)>& write)

@@ -13,8 +13,11 @@
 // execution emits update(ite, true); the selected range is then not
 // recomputed. Without a processor (an editor made on a bare widget, as the
 // command line's) a text change is announced directly, as by the plain text
-// editor. Cursor motions are never recorded. Either way a text change marks the handler data's
-// workspace, when there is one, modified.
+// editor. Cursor motions are never recorded. The modified flag: without a
+// processor a text change marks the handler data's workspace, when there
+// is one, modified at once; with one the processor sets it as for any step
+// (CtrlActionProcessor), so a typing run whose texts end as they began is
+// dropped and leaves the flag as it found it.
 //
 // The actions are rows of a key table (CtrlActionRow, registered by
 // ctrl_register_rows()), all unrecorded: their text changes reach the undo

@@ -54,13 +54,16 @@
 // told once, after the stacks have changed. No action has to announce its
 // own changes.
 //
-// The modified flag. The processor alone sets and restores it around a
-// step: a step kept (pushed, or joined to the step of a group), an undo
+// The modified flag. Around a step the processor sets and restores it: a
+// step kept (pushed, or joined to the step of a group), an undo
 // and a redo mark the document modified; a step that is not kept leaves
 // the flag as it found it; a step taken back as if it had never been made
 // (a group's step whose changes cancel out, a preview taken back) puts
 // back the flag it found when it began, unless the document was saved
-// since (ModelWorkspace::restore_modified()).
+// since (ModelWorkspace::restore_modified()). Besides the processor only
+// these write it: a save or a load clears it, a text editor without a
+// processor (the command line's) marks its workspace modified at once, and
+// a dry run (CtrlContext::do_test()) puts back the flag it found.
 //
 // The redo history is absent until the first undo and again after every
 // kept step; get_redo_stack() tells absent from empty. The history a step

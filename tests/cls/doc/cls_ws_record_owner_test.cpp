@@ -3,7 +3,8 @@
 // workspace's chains, lines and connectors) is written through the
 // workspace (write_record()), which writes the open record and the records
 // the block operations keep to take themselves back alike; what it notes
-// when a record opens and closes, in the hooks the workspace calls then.
+// when a record opens and closes, in the hooks the workspace calls then for
+// both kinds of record.
 // Were a kind to write the record it reads past its owner, the records of
 // the block operations would miss the change, and a refused block would
 // leave it behind: these checks fail to compile then.
