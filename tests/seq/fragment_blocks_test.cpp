@@ -161,5 +161,121 @@ TEST(SeqFragmentCopies, ACutFragmentPastedAndSavedKeepsItsSeparatorAndGuard)
   }
 }
 
+struct EdgeBlock {
+  std::string name;
+  bool vertical;
+  // The block of columns x rows from the cursor.
+  CellPos cursor;
+  int columns;
+  int rows;
+  std::string alert;
+};
+
+// A block closed over one row (column) of the nested fragments that does
+// not span the diagram's width (height): whatever edge of a fragment it
+// holds, the fragment reaches beyond it, so nothing is deleted, no step is
+// recorded and the command bar names the fragment. Before, the block on
+// the top edge, the left edge or the separator row deleted a whole
+// fragment with its separator and guard, silently, while the block on the
+// bottom edge was refused.
+TEST(SeqFragmentBlocks, ABlockOverOneEdgeOfAFragmentBesideAnotherIsRefusedForEveryEdge)
+{
+  VELKARO_REQUIRE_GTK();
+  const std::vector<EdgeBlock> cases{
+      {"the top edge", false, {6, 1}, 9, 1, "The block is not deleted: the fragment at (7, 1) would lose its top edge."},
+      {"the bottom edge", false, {6, 7}, 9, 1,
+       "The block is not deleted: the fragment at (7, 1) would lose its bottom edge."},
+      {"the separator row", false, {6, 3}, 9, 1,
+       "The block is not deleted: the fragment at (9, 3) would lose its top edge."},
+      {"the left edge", true, {7, 0}, 1, 9, "The block is not deleted: the fragment at (7, 1) would lose its left edge."},
+      {"the right edge", true, {13, 0}, 1, 9,
+       "The block is not deleted: the fragment at (7, 1) would lose its right edge."},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    SeqKit kit;
+    nested_beside_simple(*kit.ws, 3, 3);
+    const std::string before = kit.doc();
+    if (c.vertical)
+      kit.keys("<C-space>");
+    kit.go(c.cursor.x, c.cursor.y);
+    kit.keys(selection_keys(c.columns, c.rows));
+    kit.keys("dd");
+    EXPECT_EQ(kit.mode_name(), "SELECT CELL MODE");
+    EXPECT_EQ(kit.doc(), before);
+    EXPECT_EQ(kit.undo_steps(), 0u);
+    EXPECT_EQ(kit.command_bar->refusals, std::vector<std::string>{c.alert});
+  }
+}
+
+// The same rows (columns) closed by a block across the whole diagram do
+// what the line edit on them does: a fragment whose top or bottom (left
+// or right) edge they hold goes whole, one they cross shrinks. Before, the
+// block on a bottom or right edge was refused.
+TEST(SeqFragmentBlocks, ABlockAcrossTheWholeDiagramOverAnEdgeDoesWhatTheLineEditDoes)
+{
+  VELKARO_REQUIRE_GTK();
+  const std::vector<EdgeBlock> cases{
+      {"the top edge", false, {0, 1}, 23, 1, ""},    {"the bottom edge", false, {0, 7}, 23, 1, ""},
+      {"the separator row", false, {0, 3}, 23, 1, ""}, {"the left edge", true, {7, 0}, 1, 11, ""},
+      {"the right edge", true, {13, 0}, 1, 11, ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::string by_line;
+    {
+      SeqKit kit;
+      nested_beside_simple(*kit.ws, 3, 3);
+      if (c.vertical)
+        kit.keys("<C-space>");
+      kit.go(c.cursor.x, c.cursor.y);
+      kit.keys("dd");
+      ASSERT_EQ(kit.undo_steps(), 1u);
+      by_line = kit.doc();
+    }
+    SeqKit kit;
+    nested_beside_simple(*kit.ws, 3, 3);
+    const std::string before = kit.doc();
+    if (c.vertical)
+      kit.keys("<C-space>");
+    kit.go(c.cursor.x, c.cursor.y);
+    kit.keys(selection_keys(c.columns, c.rows));
+    kit.keys("dd");
+    EXPECT_EQ(kit.mode_name(), "CELL MODE");
+    EXPECT_EQ(kit.command_bar->refusals, std::vector<std::string>{});
+    EXPECT_EQ(kit.undo_steps(), 1u);
+    EXPECT_EQ(kit.doc(), by_line);
+    kit.expect_reads_back_alike(c.name);
+    kit.keys("u");
+    EXPECT_EQ(kit.doc(), before);
+  }
+}
+
+// A block over the separator row of the outer fragment alone, inside its
+// frame and away from the inner one: the separator and its guard lie
+// wholly in the block and go, the frame shrinks by the row, and the
+// fragment beside stays as it was.
+TEST(SeqFragmentBlocks, ABlockOverASeparatorRowInsideTheFrameTakesTheSeparatorAlone)
+{
+  VELKARO_REQUIRE_GTK();
+  SeqKit kit;
+  nested_beside_simple(*kit.ws, 6, 3);
+  const auto counts = counts_of(*kit.ws);
+  kit.go(6, 6);
+  kit.keys(selection_keys(9, 1));
+  kit.keys("dd");
+  ASSERT_EQ(kit.mode_name(), "CELL MODE");
+  auto expected = counts;
+  expected["SeqSeparator"] -= 1;
+  expected["SeqSepLine"] -= 6;
+  expected["SeqTextElement"] -= 1;
+  // The two cells of the side edges on the row.
+  expected["SeqFragLine"] -= 2;
+  EXPECT_EQ(counts_of(*kit.ws), expected);
+  EXPECT_TRUE(at<SeqFragLine>(*kit.ws, 7, 6, 1)->is_end);
+  EXPECT_EQ(guard_at(*kit.ws, 16, 5), "[else]");
+  kit.expect_reads_back_alike("the separator row closed");
+}
+
 } // namespace
 } // namespace velkaro::test
