@@ -84,8 +84,8 @@
 // block holds: range_cut() finds what a taken element covers in one walk of
 // the children lists for all it takes and copies them through one document
 // (ModelElement::copy_all_families()), its removals and a block paste
-// (PasteRun) lay each line out once, a paste in a run clears the in-process
-// flags of what it stored rather than of the whole document, patch()
+// (PasteRun) lay each line out once, the pastes of a run clear the
+// in-process flags once, when the run ends, rather than once each, patch()
 // removes and stores the elements of one chain together, the record finds
 // the entry a removal cancels by the element (ModelWorkspaceDiff), and the
 // grid moves the later edges of a line set lazily (ModelGridGridList).
@@ -638,7 +638,9 @@ public:
   // origpos is target, so that it can be pasted again; the scratch cells
   // are used on the way and left empty (in temp mode, where the scratch
   // cells hold the document being tried, the copy itself goes in and copy
-  // becomes a copy of it). Then signal_update(); true.
+  // becomes a copy of it). What it stored is then out of process, or,
+  // within a PasteRun, in process until the run ends. Then
+  // signal_update(); true.
   // A copy is never stored on what stands in its way: the paste is refused
   // (false, copy kept, nothing emitted) when the copy would reach outside
   // the grid, when something in the way may not go (what_goes() names no
@@ -666,16 +668,15 @@ public:
   // The same for elm at the cell at (a copy on its way names the cell it
   // was taken from). Base: the element's type name and the cell.
   virtual std::string describe(const ElementPtr& elm, const CellPos& at) const;
-  // The pastes of a block, one after the other: while a PasteRun lives, a
-  // paste clears the in-process flags of the elements stored since the
-  // previous paste of the run cleared them, instead of walking the whole
-  // document's; the first paste of the run (or one after a
-  // clear_in_process()) clears them all. Between pastes nothing but stores
-  // may make a stored element in process (as in a block paste, a block
-  // move, or pastes with fragments inserted between them), so that each
-  // paste leaves the flags as a lone paste does. The lines the pastes
-  // change are laid out once, when the run ends. So a block of thousands
-  // costs a time of its size. Runs nest.
+  // The pastes of one yank or one block, one after the other: while a
+  // PasteRun lives, what a paste stores stays in process, and when the
+  // outermost run ends it clears the in-process flags of the document
+  // once, as a lone paste does. The copies of a run stood together in one
+  // document: a copy stored before never stands in the way of a later one
+  // (a frame's edge lands on a separator pasted before it, in whatever
+  // order they come), so a later copy never refuses it nor cuts it away.
+  // The lines the pastes change are laid out once, when the run ends. So
+  // a block of thousands costs a time of its size. Runs nest.
   class PasteRun;
   [[nodiscard]] PasteRun scoped_paste_run();
 
@@ -996,11 +997,6 @@ private:
   // The non-consuming paste: a copy of copy goes into the document at its
   // origpos + delta; copy becomes a fresh copy whose origpos is the target.
   void paste_keeping(ElementPtr& copy, const CellPos& delta);
-  // The clearing that ends a paste: clear_in_process(), or within a
-  // PasteRun that cleared already, only the flags of what was stored since.
-  void clear_pasted_in_process();
-  // elm was stored in get_cells(): a PasteRun clears its flag.
-  void note_stored(const ElementPtr& elm);
   bool fail_file(std::string message);
   bool write_file(const std::string& target, std::string& error);
 
@@ -1075,9 +1071,10 @@ private:
   void settle_chains();
 
   int m_batches = 0;
-  // The PasteRun in progress: how many nest, whether a paste of it cleared
-  // every flag of run_cells, and what has been stored there since.
+  // The PasteRuns in progress: how many nest, and whether a paste of them
+  // stored something, which stays in process until the outermost ends.
   int m_paste_runs = 0;
+  bool m_run_pasted = false;
   // The ChainWalks in progress: how many nest, the cells their walks are
   // kept for, what the walks kept, by cell and key, and the elements
   // removed meanwhile (one of them stored again makes the walks start
@@ -1101,9 +1098,6 @@ private:
   }
   // The walks start over.
   void forget_walks() { m_walk_notes.clear(); }
-  bool m_run_cleared = false;
-  std::weak_ptr<ModelElementCells> m_run_cells;
-  std::vector<std::weak_ptr<ModelElement>> m_run_stored;
   // Lines marked for layout, listed as they are marked (thousands of
   // elements marking lines cost an append each, not a node of a set),
   // sorted and rid of repetitions when read and whenever the list has
@@ -1178,8 +1172,8 @@ private:
   std::string m_last_error;
   std::string m_refusal;
   // While a block moves its cells: a paste keeps what stands in its way and
-  // is refused instead, and leaves what it stored in process (what the
-  // block moved never stands in the way of what it moves).
+  // is refused instead (what the block moved, in process until its run
+  // ends, never stands in the way of what it moves).
   bool m_keep_in_way = false;
   // Set by create(): a new empty document of this kind.
   std::function<std::shared_ptr<ModelWorkspace>()> m_make_empty;

@@ -109,7 +109,6 @@ bool ModelWorkspace::store_at(const ElementPtr& elm, int32_t index)
     // the end: the covering index knows the tail and takes it alone.
     set_elm(cursor, head->add_after(cells->last_at(cursor.x, cursor.y), elm), *elm, ChainEnd::appended);
   elm->inserted(*cells, cursor);
-  note_stored(elm);
   return true;
 }
 
@@ -299,10 +298,8 @@ void ModelWorkspace::store_many_at(const CellPos& pos, const std::vector<std::pa
   const auto cells = get_cells();
   ModelElement::link_as_chain(chain);
   set_elm(pos, chain.front(), *fresh.front().first);
-  for (const auto& [elm, index] : fresh) {
+  for (const auto& [elm, index] : fresh)
     elm->inserted(*cells, pos);
-    note_stored(elm);
-  }
   for (size_t i = 1; i < fresh.size(); ++i) {
     mark_lines(*fresh[i].first, pos);
     chain_changed(pos, *fresh[i].first);
@@ -610,11 +607,6 @@ ModelWorkspace::ElementPtr ModelWorkspace::resize_hv(const ElementPtr& elm, int3
 void ModelWorkspace::clear_in_process()
 {
   m_elements_visited += get_cells()->clear_in_process();
-  if (m_paste_runs > 0) {
-    m_run_cleared = true;
-    m_run_cells = get_cells();
-    m_run_stored.clear();
-  }
 }
 
 // --- placement and free text ------------------------------------------------

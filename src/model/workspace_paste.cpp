@@ -67,6 +67,14 @@ std::vector<CellPos> cells_of_copy(const ModelElement& copy, const CellPos& delt
   return cells;
 }
 
+// copy and every copy it carries are in process.
+void mark_in_process(ModelElement& copy)
+{
+  copy.in_process = true;
+  for (const auto& sub : copy.subs)
+    mark_in_process(*sub);
+}
+
 } // namespace
 
 std::vector<ModelWorkspace::ElementPtr> ModelWorkspace::obstacles(const ElementPtr& elm)
@@ -185,6 +193,8 @@ bool ModelWorkspace::paste(ElementPtr& copy, const CellPos& target, bool consume
     return false;
   const std::vector<CellPos> cells = cells_of_copy(*copy, delta);
   if (consume) {
+    if (m_paste_runs > 0)
+      mark_in_process(*copy);
     (void)store_copy(copy, delta);
     copy = nullptr;
   } else {
@@ -195,10 +205,11 @@ bool ModelWorkspace::paste(ElementPtr& copy, const CellPos& target, bool consume
       fail_step(Glib::ustring::compose(_("Nothing is pasted: %1."), left.why));
       break;
     }
-  // A block's elements stay in process until the whole block has moved
-  // (move_block() clears them).
-  if (!m_keep_in_way)
-    clear_pasted_in_process();
+  // The copies of a run stay in process until the whole run is pasted.
+  if (m_paste_runs > 0)
+    m_run_pasted = true;
+  else
+    clear_in_process();
   signal_update();
   return true;
 }
@@ -274,31 +285,10 @@ void ModelWorkspace::walk_chain(const CellPos& at, uint64_t key, const ElementPt
 
 ModelWorkspace::PasteRun::~PasteRun()
 {
-  if (--m_ws.m_paste_runs > 0)
+  if (--m_ws.m_paste_runs > 0 || !m_ws.m_run_pasted)
     return;
-  m_ws.m_run_cleared = false;
-  m_ws.m_run_cells.reset();
-  m_ws.m_run_stored.clear();
-}
-
-void ModelWorkspace::note_stored(const ElementPtr& elm)
-{
-  if (m_run_cleared && get_cells() == m_run_cells.lock())
-    m_run_stored.push_back(elm);
-}
-
-void ModelWorkspace::clear_pasted_in_process()
-{
-  if (!m_run_cleared || get_cells() != m_run_cells.lock()) {
-    clear_in_process();
-    return;
-  }
-  for (const auto& weak : m_run_stored) {
-    ++m_elements_visited;
-    if (const auto e = weak.lock())
-      e->in_process = false;
-  }
-  m_run_stored.clear();
+  m_ws.m_run_pasted = false;
+  m_ws.clear_in_process();
 }
 
 void ModelWorkspace::paste_keeping(ElementPtr& copy, const CellPos& delta)
@@ -306,6 +296,8 @@ void ModelWorkspace::paste_keeping(ElementPtr& copy, const CellPos& delta)
   if (is_tmp) {
     // The scratch cells hold the document being tried (a dry run): they are
     // not for clearing, so the copy goes in and the caller gets a copy of it.
+    if (m_paste_runs > 0)
+      mark_in_process(*copy);
     (void)store_copy(copy, delta);
     copy = copy->copy_all(*get_cells(), false);
     return;
@@ -327,6 +319,8 @@ void ModelWorkspace::paste_keeping(ElementPtr& copy, const CellPos& delta)
     for_document = made[0];
     copy = made[1];
   }
+  if (m_paste_runs > 0)
+    mark_in_process(*for_document);
   (void)store_copy(for_document, {0, 0});
 }
 

@@ -20,17 +20,6 @@
 #include "model/workspace_diff.h"
 
 namespace velkaro {
-namespace {
-
-// copy and every copy it carries are in process.
-void mark_moving(ModelElement& copy)
-{
-  copy.in_process = true;
-  for (const auto& sub : copy.subs)
-    mark_moving(*sub);
-}
-
-} // namespace
 
 std::shared_ptr<CellRange> ModelWorkspace::make_end_range(CellRange& range, CellDir axis,
                                                           bool include)
@@ -310,14 +299,9 @@ bool ModelWorkspace::move_block(const CellRange& range, CellDir axis, int32_t n)
   const bool kept = m_keep_in_way;
   m_keep_in_way = true;
   const ScopeGuard restore([this, kept] { m_keep_in_way = kept; });
-  // In process while they move, so that elements that shared a cell
-  // before share it after, in whatever order they come (a frame's edge
-  // finds the separator on its cell already); the last paste clears them.
-  for (const ElementPtr& copy : copies)
-    if (copy)
-      mark_moving(*copy);
-  // In the order of the cut; the first that finds no room ends the move,
-  // which the caller then takes back whole.
+  // In the order of the cut, as one run: what shared a cell before shares
+  // it after, in whatever order it comes. The first that finds no room
+  // ends the move, which the caller then takes back whole.
   const PasteRun run(*this);
   for (ElementPtr& copy : copies) {
     if (!copy) {
@@ -334,8 +318,6 @@ bool ModelWorkspace::move_block(const CellRange& range, CellDir axis, int32_t n)
       return false;
     }
   }
-  if (!copies.empty())
-    clear_pasted_in_process();
   return true;
 }
 

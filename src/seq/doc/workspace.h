@@ -81,12 +81,16 @@ public:
   // name, cells and boxes; a message with its kind, lines and texts; a
   // fragment with its frame, separators and texts; a free text). A whole
   // standing on a cell the block closes or moves is taken with the closed
-  // block when its anchor is there, else moves whole when all of it moves;
+  // block when all of it lies there, and moves whole when all of it moves;
   // otherwise it must lie within the block's columns (axis h) or rows (v)
-  // and stretch or shrink along the axis: a life line (h), a fragment,
-  // whose bottom (right) edge a closed block must leave, keeping it at
-  // least three cells long, and a message's lines (v), whose arrow keeps
-  // both ends. The first whole that does not is named in the refusal. A
+  // and stretch or shrink along the axis, keeping both its ends where a
+  // block closes cells: a life line (h) its head, a fragment its top and
+  // bottom (left and right) edges, at least three cells apart, and a
+  // message's lines (v) both ends of its arrow. The first whole that does
+  // not is named in the refusal. A block across every column (h) or row
+  // (v) the diagram covers closes whole lines and takes what the line edit
+  // on them takes: a whole anchored there, and a fragment whose bottom
+  // (right) edge lies there, goes whole. A
   // run of boxes whose first cell a closed block takes gets a new first
   // cell below the block, and a life line whose stopped last cell it takes
   // gets its stop on its cell just above the block.

@@ -110,6 +110,10 @@ std::string SeqWorkspace::begin_block(const BlockEdit& edit)
   const int32_t moved_lo = edit.moved ? along(edit.moved->start) : INT32_MAX;
   const auto in_closed = [&](int32_t a, int32_t c) { return lo <= c && c <= hi && closed_lo <= a && a <= closed_hi; };
   const auto in_moved = [&](int32_t a, int32_t c) { return lo <= c && c <= hi && moved_lo <= a; };
+  // Across every column (h) or row (v) the diagram covers, the block closes
+  // whole lines: it takes what the line edit on them takes.
+  const CellRange covered = get_cells()->get_covered_range();
+  const bool whole_lines = lo <= across(covered.start) && across(covered.end) <= hi;
 
   // Each whole that stands on a closed or moved cell, once.
   std::unordered_set<const ModelElement*> seen;
@@ -152,16 +156,21 @@ std::string SeqWorkspace::begin_block(const BlockEdit& edit)
   }
 
   const char* const lines = h ? _("columns") : _("rows");
+  // Fragments whose bottom (right) edge closing lines take: the line edit
+  // takes each whole.
+  std::vector<ElementPtr> going;
   for (const Whole& w : wholes) {
     const CellPos anchor = anchor_of(w.root);
-    // Taken whole with its anchor by the closing block.
-    if (in_closed(along(anchor), across(anchor)))
-      continue;
+    size_t closed = 0;
     size_t moved = 0;
-    for (const auto& [a, c] : w.cells)
+    for (const auto& [a, c] : w.cells) {
+      closed += in_closed(a, c) ? 1 : 0;
       moved += in_moved(a, c) ? 1 : 0;
-    // Moved whole.
-    if (moved == w.cells.size())
+    }
+    // Taken whole by the closing block, which holds all of it, or by the
+    // closing lines, which hold its anchor; or moved whole.
+    if (closed == w.cells.size() || (whole_lines && in_closed(along(anchor), across(anchor))) ||
+        moved == w.cells.size())
       continue;
     const std::string name = describe(w.root);
     if (w.across_lo < lo || hi < w.across_hi)
@@ -176,9 +185,17 @@ std::string SeqWorkspace::begin_block(const BlockEdit& edit)
       return Glib::ustring::compose(_("%1 would be torn apart"), name);
     if (!edit.closed)
       continue;
-    // A closing block keeps the far end of what it shrinks.
+    // A closing block keeps both ends of what it shrinks: what reaches
+    // beyond it stays whole.
+    const bool near_end_closed = closed_lo <= w.along_lo && w.along_lo <= closed_hi;
     const bool far_end_closed = closed_lo <= w.along_hi && w.along_hi <= closed_hi;
     if (fragment) {
+      if (whole_lines && far_end_closed) {
+        going.push_back(w.root);
+        continue;
+      }
+      if (near_end_closed)
+        return Glib::ustring::compose(h ? _("%1 would lose its top edge") : _("%1 would lose its left edge"), name);
       if (far_end_closed)
         return Glib::ustring::compose(h ? _("%1 would lose its bottom edge") : _("%1 would lose its right edge"),
                                       name);
@@ -188,9 +205,12 @@ std::string SeqWorkspace::begin_block(const BlockEdit& edit)
                                         : _("%1 would be less than three columns wide"),
                                       name);
     }
-    if (message && (far_end_closed || (closed_lo <= w.along_lo && w.along_lo <= closed_hi)))
+    if (message && (far_end_closed || near_end_closed))
       return Glib::ustring::compose(_("%1 would lose the end of its arrow"), name);
+    if (life_line && near_end_closed)
+      return Glib::ustring::compose(_("%1 would lose its head"), name);
   }
+  remove_families(going);
   keep_runs_topped(edit);
   keep_stops(edit);
   // A message going left from a moved anchor across the block's edge: the
