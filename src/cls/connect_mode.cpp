@@ -120,6 +120,14 @@ bool ClsConnectMode::fix()
 {
   auto& ctx = get_ctrl();
   const auto& ws = get_cls_ws();
+  if (ws->get_floating_connector() && ctx.get_now_cell() == ws->get_floating_start()) {
+    ctx.show_refusal(_("No connector is made: it would end where it starts."));
+    return false;
+  }
+  if (ws->get_floating_connector() && !ws->elm_at(ctx.get_now_cell())) {
+    ctx.show_refusal(_("No connector is made: its end is on an empty cell."));
+    return false;
+  }
   if (const auto f = ws->get_floating_connector();
       f && ClsWorkspace::are_neighbours(f->start, ctx.get_now_cell()) && ws->elm_at(ctx.get_now_cell())) {
     ctx.show_refusal(_("No connector joins neighbouring cells: its end shapes need a cell between the two."));

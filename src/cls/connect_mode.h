@@ -7,7 +7,9 @@
 // "settle" (<CR>, or a double press) fixes it as one undo step
 // (ClsFixFloatingConnector) and returns to the cell mode with the cursor on
 // the end cell; the workspace refuses an end on the start cell or on an
-// empty cell, and then nothing is recorded and the mode stays. "cancel"
+// empty cell, and then nothing is recorded, the mode stays and the command
+// bar says why ("No connector is made: it would end where it starts.",
+// "No connector is made: its end is on an empty cell."). "cancel"
 // (<Esc> <C-[>) drops it, leaving no undo step, and returns to the cell
 // mode.
 //
@@ -59,8 +61,8 @@ public:
   // The connector routed again to the cursor cell, the view updated.
   void follow_cursor();
   // Fixes the connector through the processor; when the workspace accepts
-  // it, the cell mode (true when it is current then); else false and the
-  // mode stays.
+  // it, the cell mode (true when it is current then); else false, the mode
+  // stays and the command bar says why (CtrlContext::show_refusal()).
   bool fix();
   // Drops the connector; the cell mode.
   void cancel();

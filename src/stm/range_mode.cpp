@@ -1,6 +1,7 @@
 #include "stm/range_mode.h"
 
 #include <string_view>
+#include <tuple>
 
 #include <glib.h>
 #include <glibmm/ustring.h>
@@ -64,7 +65,13 @@ void StmRangeMode::update_stm_element(CellPos epos)
     // stands nowhere; it starts again where the range is anchored, which is
     // the cell the element was started on.
     const CellPos at = epos.get_is_valid() ? epos : anchor;
-    ctx.edit_elm = m_ws->resize(ctx.edit_elm, *range, at);
+    int32_t dh = ModelWorkspace::deltah(at, *range);
+    int32_t dv = ModelWorkspace::deltav(at, *range);
+    // A line being drawn takes the axis the range runs along more, and only
+    // the extent it is drawn with; one running left or up is refused whole.
+    if (std::dynamic_pointer_cast<StmLineElms>(ctx.edit_elm) && dh >= 0 && dv >= 0)
+      std::tie(dh, dv) = StmLineElms::drawn_extent(dh, dv);
+    ctx.edit_elm = m_ws->resize_hv(ctx.edit_elm, dh, dv, at);
     return;
   }
   const CellPos from = ctx.get_epos();

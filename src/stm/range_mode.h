@@ -13,7 +13,10 @@
 //
 // Insert sub-mode (a line element just started): each preview stores a
 // resized copy at the element's anchor cell and edits that copy from then
-// on. A cursor left of or above the anchor gives a negative extent, which
+// on. A line element takes the axis the range runs along more and only
+// the extent along it (StmLineElms::drawn_extent()), so that it covers no
+// cell it is not drawn over. A cursor left of or above the anchor gives a
+// negative extent, which
 // the workspace refuses: the element is then out of the document until
 // the cursor comes back right of or below its start cell, so line
 // elements run right or down from where they start.
@@ -26,9 +29,12 @@
 // there changes nothing and records nothing (as the insertion of a line
 // settled where it started stores nothing). A transition stretched so keeps
 // its path joined (StmWorkspace::resize_joined()): what goes on from its end
-// moves with the end; a stretch that would cut a branch loose is refused,
-// the preview keeps the transition as it was, and the window's alert says
-// why, once for each reason in a visit of the mode.
+// moves with the end; a stretch that would cut a branch loose is refused.
+// A line element keeps its axis and stores only the extent it is drawn
+// with: a stretch that would turn it onto the other axis is refused, and
+// one that leaves it drawn as it was changes nothing. A refused stretch
+// leaves the preview as it was, and the command bar says why, once for
+// each reason in a visit of the mode.
 //
 // Ownership: as every mode; it keeps the context's StmWorkspace.
 

@@ -4,6 +4,7 @@
 // and the key table.
 
 #include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -113,6 +114,35 @@ TEST(ClsConnectMode, SettleOnAnEmptyCellIsRefused)
   EXPECT_EQ(kit.ws->get_connectors()->size(), 0u);
   EXPECT_EQ(kit.undo_steps(), 0u);
   EXPECT_TRUE(kit.ws->get_floating_connector());
+}
+
+// Fault: a settle the workspace refuses changed nothing and said nothing.
+TEST(ClsConnectMode, ARefusedSettleSaysWhy)
+{
+  VELKARO_REQUIRE_GTK();
+  struct Case {
+    const char* keys;
+    const char* refusal;
+  };
+  const Case cases[] = {
+    {"R<CR>", "No connector is made: it would end where it starts."},
+    {"Rlll<CR>", "No connector is made: its end is on an empty cell."},
+    {"Rllllhhhh<CR>", "No connector is made: it would end where it starts."},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.keys);
+    ClsKit kit;
+    test::cls_put_class(*kit.ws, 1, 1, "A");
+    test::cls_put_class(*kit.ws, 6, 1, "B");
+    const std::string start = kit.doc();
+    kit.go(1, 1);
+    kit.keys(c.keys);
+    EXPECT_EQ(kit.mode_name(), "CONNECT MODE");
+    EXPECT_EQ(kit.command_bar->refusals, std::vector<std::string>{c.refusal});
+    EXPECT_EQ(kit.undo_steps(), 0u);
+    kit.keys("<Esc>");
+    EXPECT_EQ(kit.doc(), start);
+  }
 }
 
 TEST(ClsConnectMode, CancelLeavesNoStepAndTheRedoHistoryStays)

@@ -10,7 +10,8 @@
 // link leads to an element of the document that lists its child, no cell
 // holds an empty text but the one a text mode is editing, neither stack
 // of the history holds a step that changes nothing, every transition path
-// is joined and a row or column opened or deleted moves no element into or
+// is joined, every line element keeps its axis and stores only the extent
+// it is drawn with (stm_axes_for_test.h) and a row or column opened or deleted moves no element into or
 // out of a composite state (stm_paths_for_test.h); after undoing
 // everything no element is left in process. What a script leaves, and the
 // same once undone and redone, is drawn as its saved file opened again. The
@@ -32,6 +33,7 @@
 #include "model/structures_for_test.h"
 #include "stm/doc/transaction.h"
 #include "stm/exporting_cnavas.h"
+#include "stm/stm_axes_for_test.h"
 #include "stm/stm_modes_for_test.h"
 #include "stm/stm_paths_for_test.h"
 #include "support/log_capture.h"
@@ -119,6 +121,7 @@ TEST(StmRandomScripts, NothingBreaksAndEveryStepUndoesBackToTheStart)
     EmptyStepWatch watch(kit);
     UnchangedDocumentWatch unchanged = unchanged_document_watch(kit);
     StmCompositeWatch composites(kit);
+    StmLineAxisWatch axes(kit);
     LogCapture log;
     for (int i = 0; i < events; ++i) {
       composites.note();
@@ -155,6 +158,7 @@ TEST(StmRandomScripts, NothingBreaksAndEveryStepUndoesBackToTheStart)
       expect_no_transition_of_no_length(kit, script.where());
       expect_paths_joined(*kit.ws, script.where());
       composites.check(script.where());
+      axes.check(script.where());
       watch.check(script.where());
       unchanged.check(script.where(), text);
     }

@@ -1,8 +1,10 @@
 #include "ctrl/modes/acell_mode.h"
 
 #include <glib.h>
+#include <glibmm/ustring.h>
 
 #include "common/cell_range.h"
+#include "common/i18n.h"
 #include "common/point.h"
 #include "ctrl/modes/range_mode.h"
 #include "model/exp_stack.h"
@@ -63,6 +65,8 @@ bool CtrlACellMode::resize()
     // Which element is meant cannot be told; nothing happens, so nothing
     // may be reported as done either.
     g_debug("mode_cell:49: todo is called!!!!!!!!!!!");
+    ctx.show_refusal(Glib::ustring::compose(
+      _("Nothing is resized: %1 elements here could be, and which one is meant cannot be told."), elms.size()));
     return false;
   }
   ctx.edit_elm = elms.front();

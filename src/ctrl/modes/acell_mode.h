@@ -46,8 +46,10 @@ public:
   // Starts resizing the one resizable element covering the cursor cell: it
   // becomes the context's element under edit and the mode switches to the
   // range mode in its resize sub-mode; true. False, with nothing changed,
-  // when no element there is resizable, or when several are (which one is
-  // meant cannot be told; a debug message says so).
+  // when no element there is resizable, or when several are: which one is
+  // meant cannot be told, and the command bar says so ("Nothing is
+  // resized: 2 elements here could be, and which one is meant cannot be
+  // told.", CtrlContext::show_refusal()).
   bool resize();
 };
 

@@ -3,9 +3,11 @@
 #include <algorithm>
 
 #include <glibmm/main.h>
+#include <glibmm/ustring.h>
 
 #include "common/cell_range.h"
 #include "common/check.h"
+#include "common/i18n.h"
 #include "ctrl/ports/imain_view.h"
 #include "ctrl/undo/undo_preview.h"
 #include "ctrl/keys/action_row.h"
@@ -138,8 +140,11 @@ void CtrlRangeMode::update_range()
   if (mode == CtrlRangeModeModes::resize && ctx.edit_elm) {
     const CellPos now = ctx.get_now_cell();
     const CellPos& pos = ctx.edit_elm->pos;
-    if (now.x < pos.x || now.y < pos.y)
+    if (now.x < pos.x || now.y < pos.y) {
+      ctx.show_refusal(Glib::ustring::compose(
+        _("Nothing is resized there: the element stretches only right of and below its cell %1."), pos.to_string()));
       return;
+    }
   }
   CtrlASelectCellMode::update_range();
   on_update_range();

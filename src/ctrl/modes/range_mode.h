@@ -124,7 +124,9 @@ public:
   void on_exit() override;
   // The range from the anchor to the cursor, then on_update_range() and a
   // preview. In the resize sub-mode a cursor left of or above edit_elm's
-  // anchor cell changes neither range nor preview.
+  // anchor cell changes neither range nor preview, and the command bar
+  // says why ("Nothing is resized there: the element stretches only right
+  // of and below its cell (3, 4).").
   void update_range() override;
   // The parent's press (cursor and range follow the click); a left press
   // happened.

@@ -21,6 +21,13 @@ CellPos StmLineElms::end_of(const CellPos& anchor, int32_t dh, int32_t dv)
   return {anchor.x + dh, anchor.y};
 }
 
+std::pair<int32_t, int32_t> StmLineElms::drawn_extent(int32_t dh, int32_t dv)
+{
+  if (dir_of(dh, dv) == CellDir::v)
+    return {0, dv};
+  return {dh, 0};
+}
+
 bool StmLineElms::runs_through(const CellPos& anchor, int32_t dh, int32_t dv, const CellPos& cell)
 {
   if (cell == anchor)

@@ -8,10 +8,17 @@
 // - its end cell (get_endpos()) is the anchor cell moved by dv (v) or dh
 //   (h) along that axis, the other coordinate held at the anchor;
 // - its path is the cells from the anchor cell to the end cell along its
-//   axis.
+//   axis;
+// - it is drawn with its extension along its axis alone: the editor stores
+//   none across it (drawn_extent()), so that nothing covers cells the
+//   picture leaves empty. A file may still hold one, which is read and
+//   kept as it is.
 //
 // Nothing is ever in a line's way: lines may be stored over and under any
 // other element.
+
+#include <cstdint>
+#include <utility>
 
 #include "common/directions.h"
 #include "model/element.h"
@@ -33,6 +40,11 @@ public:
   static CellDir dir_of(int32_t dh, int32_t dv);
   static CellPos end_of(const CellPos& anchor, int32_t dh, int32_t dv);
   static bool runs_through(const CellPos& anchor, int32_t dh, int32_t dv, const CellPos& cell);
+  // The extensions a line of (dh, dv) is drawn with: the one along its axis
+  // as it is, the one across it 0.
+  static std::pair<int32_t, int32_t> drawn_extent(int32_t dh, int32_t dv);
+  // The same for this line.
+  std::pair<int32_t, int32_t> get_drawn_extent() const { return drawn_extent(dh, dv); }
 
 protected:
   StmLineElms() = default;

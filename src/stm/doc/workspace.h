@@ -28,7 +28,8 @@
 // (reshape()): a crowded cell of thousands of transitions costs one walk
 // of its chain.
 //
-// A resized transition keeps its path joined (resize_joined()).
+// A resized transition keeps its path joined, and a resized line element
+// its axis (resize_joined()).
 //
 // Made by ModelWorkspace::create<StmWorkspace>().
 //
@@ -45,6 +46,8 @@
 #include "model/workspace.h"
 
 namespace velkaro {
+
+class StmLineElms;
 
 class StmWorkspace : public ModelWorkspace {
 public:
@@ -104,12 +107,19 @@ public:
   // resize() of elm keeping its anchor cell, to the extensions from there
   // to range's far corner, that keeps a transition's path joined: a
   // transition that goes on from its end (with all that hangs on it) moves
-  // with the end, and a branch leaving along it must still lie on it. The
-  // element in its new shape (elm itself when the extensions are negative
-  // or elm is not stored); null, with nothing changed and get_refusal()
-  // saying why, when a branch would be cut loose or the new shape does not
-  // fit (reshape()).
+  // with the end, and a branch leaving along it must still lie on it. A
+  // line element keeps its axis and takes the extent it is drawn with
+  // (StmLineElms::drawn_extent()). The element in its new shape (elm
+  // itself when the extensions are negative, elm is not stored or a line
+  // element would be drawn as it is); null, with nothing changed and
+  // get_refusal() saying why, when a line element would turn onto the
+  // other axis (why_line_turns()), a branch would be cut loose or the new
+  // shape does not fit (reshape()).
   ElementPtr resize_joined(const ElementPtr& elm, const CellRange& range);
+  // "it would turn from its column into a row" (or from its row into a
+  // column) when line, given the extensions (dh, dv), would run along the
+  // other axis; else empty. A line of no length turns nowhere.
+  static std::string why_line_turns(const StmLineElms& line, int32_t dh, int32_t dv);
 
 private:
   // The shape reshape() gives an element: its anchor cell and extensions.

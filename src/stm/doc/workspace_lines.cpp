@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <tuple>
 #include <typeinfo>
 #include <unordered_map>
 #include <unordered_set>
@@ -254,6 +255,17 @@ std::string StmWorkspace::begin_block(const BlockEdit&)
 
 // --- Resize
 
+std::string StmWorkspace::why_line_turns(const StmLineElms& line, int32_t dh, int32_t dv)
+{
+  // One of no length runs along no axis yet.
+  if (line.get_drawn_extent() == std::pair{0, 0})
+    return {};
+  const CellDir dir = line.get_dir();
+  if (StmLineElms::dir_of(dh, dv) == dir)
+    return {};
+  return dir == CellDir::v ? _("it would turn from its column into a row") : _("it would turn from its row into a column");
+}
+
 StmWorkspace::ElementPtr StmWorkspace::resize_joined(const ElementPtr& elm, const CellRange& range)
 {
   VK_CHECK_VAL(elm != nullptr, nullptr);
@@ -261,9 +273,22 @@ StmWorkspace::ElementPtr StmWorkspace::resize_joined(const ElementPtr& elm, cons
   const CellPos at = anchor_of(elm);
   if (!at.get_is_valid())
     return elm;
-  const int32_t dh = deltah(at, range);
-  const int32_t dv = deltav(at, range);
-  if (dh < 0 || dv < 0 || (dh == elm->dh && dv == elm->dv))
+  int32_t dh = deltah(at, range);
+  int32_t dv = deltav(at, range);
+  if (dh < 0 || dv < 0)
+    return elm;
+  if (const auto* line = dynamic_cast<const StmLineElms*>(elm.get())) {
+    if (const std::string why = why_line_turns(*line, dh, dv); !why.empty()) {
+      set_refusal(why);
+      return nullptr;
+    }
+    // Compared as drawn: a resize that leaves the picture as it was changes
+    // nothing, not even an extent across the axis that a file held.
+    std::tie(dh, dv) = StmLineElms::drawn_extent(dh, dv);
+    if (std::pair{dh, dv} == line->get_drawn_extent())
+      return elm;
+  }
+  if (dh == elm->dh && dv == elm->dv)
     return elm;
   std::vector<Shape> shapes{{elm, at, dh, dv}};
   if (const auto* tr = dynamic_cast<const StmTransaction*>(elm.get())) {

@@ -1,0 +1,238 @@
+// "R" in the state-machine editor: a resized line element keeps its axis,
+// or the resize is refused and the command bar says why; a line stores
+// only the extent it is drawn with, so a resize that leaves the picture as
+// it was is no step and covers no cell the picture leaves empty; and where
+// "R" resizes nothing, the command bar says why. Each is checked in the
+// cells, in the history and in the saved document read back.
+
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "common/directions.h"
+#include "model/document_for_test.h"
+#include "stm/stm_modes_for_test.h"
+#include "stm/stm_paths_for_test.h"
+#include "support/test_env.h"
+
+namespace velkaro::test {
+namespace {
+
+void resize_put_state(StmWorkspace& ws, const char* name, int32_t x, int32_t y)
+{
+  ASSERT_TRUE(ws.insert_elm({x, y}, name));
+}
+
+// A concurrency line from (1, 1) down to (1, 3), as a file holds it.
+void resize_put_bar(StmWorkspace& ws)
+{
+  auto bar = ws.insert_elm_4_edit({1, 1}, "concurrent");
+  ASSERT_NE(bar, nullptr);
+  (void)ws.resize(bar, CellRange{{1, 1}, {1, 3}}, {1, 1});
+  ws.clear_in_process();
+}
+
+// Fault: "R" pulled a transition's far corner across its axis until the
+// block it covered was wider than high: it turned into a row, drawn over
+// another transition and ending on a state it never reached, the state it
+// ended on left with nothing arriving; a step was kept and nothing said.
+TEST(StmResizeKeys, ALineThatWouldTurnOntoTheOtherAxisIsRefused)
+{
+  VELKARO_REQUIRE_GTK();
+  struct Case {
+    const char* name;
+    void (*build)(StmKit& kit);
+    CellPos at;
+    const char* keys;
+    const char* refusal;
+  };
+  const Case cases[] = {
+    {"a column pulled sideways",
+     [](StmKit& kit) {
+       resize_put_state(*kit.ws, "beginstate", 1, 1);
+       resize_put_state(*kit.ws, "exit", 1, 3);
+       resize_put_state(*kit.ws, "sinkstate", 4, 1);
+       kit.go(1, 1);
+       kit.keys("ijj<Enter>");
+       kit.go(1, 1);
+       kit.keys("illl<Enter>");
+     },
+     {1, 2}, "Rlll<Enter>", "The transition is not resized: it would turn from its column into a row."},
+    {"a row pulled down",
+     [](StmKit& kit) {
+       resize_put_state(*kit.ws, "beginstate", 1, 1);
+       resize_put_state(*kit.ws, "sinkstate", 3, 1);
+       kit.go(1, 1);
+       kit.keys("ill<Enter>");
+     },
+     {2, 1}, "Rjjj<Enter>", "The transition is not resized: it would turn from its row into a column."},
+    {"a concurrency line pulled sideways", [](StmKit& kit) { resize_put_bar(*kit.ws); }, {1, 2}, "Rlll<Enter>",
+     "The element is not resized: it would turn from its column into a row."},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    StmKit kit;
+    c.build(kit);
+    ASSERT_EQ(kit.mode_name(), "CELL MODE");
+    const std::string before = kit.doc();
+    const size_t steps = kit.undo_steps();
+    kit.go(c.at.x, c.at.y);
+    kit.keys(c.keys);
+    EXPECT_EQ(kit.mode_name(), "CELL MODE");
+    EXPECT_EQ(kit.doc(), before);
+    EXPECT_EQ(kit.undo_steps(), steps);
+    EXPECT_EQ(kit.command_bar->refusals, std::vector<std::string>{c.refusal});
+    expect_paths_joined(*kit.ws, c.name);
+    kit.expect_reads_back_alike(c.name);
+  }
+}
+
+// Fault: a resize across a line's axis that did not turn it stored the
+// extent across the axis all the same, and so did an insertion drawn past
+// its axis: the picture stayed as it was, yet a step was kept, the file
+// gained a "height", and cells that look empty were covered (no popup
+// there, a column deletion refused as turning the line).
+TEST(StmResizeKeys, ALineStoresOnlyTheExtentItIsDrawnWith)
+{
+  VELKARO_REQUIRE_GTK();
+  struct Case {
+    const char* draw;
+    const char* resize;
+    const char* cells;
+    size_t steps;
+  };
+  const Case cases[] = {
+    {"illl<Enter>", "Rj<Enter>", "1,1: beginstate transaction(3,0)", 1},
+    {"illll<Enter>", "Rjjjj<Enter>", "1,1: beginstate transaction(4,0)", 1},
+    {"illjj<Enter>", "", "1,1: beginstate transaction(2,0)", 1},
+    {"illl<Enter>", "Rjl<Enter>", "1,1: beginstate transaction(4,0)", 2},
+  };
+  for (const Case& c : cases) {
+    const std::string where = std::string(c.draw) + " " + c.resize;
+    SCOPED_TRACE(where);
+    StmKit kit;
+    resize_put_state(*kit.ws, "beginstate", 1, 1);
+    kit.go(1, 1);
+    kit.keys(c.draw);
+    kit.go(2, 1);
+    kit.keys(c.resize);
+    ASSERT_EQ(kit.mode_name(), "CELL MODE");
+    EXPECT_EQ(kit.cells(), std::vector<std::string>{c.cells});
+    EXPECT_EQ(kit.undo_steps(), c.steps);
+    EXPECT_EQ(kit.doc().find("height="), std::string::npos) << kit.doc();
+    EXPECT_TRUE(kit.command_bar->refusals.empty());
+    kit.expect_reads_back_alike(where);
+    // Under the line nothing is covered: a column deletion there is no
+    // turn, and "i" below it pops up the menu of an empty cell.
+    EXPECT_EQ(kit.ws->why_line_stays(CellDir::h, 2), "");
+    kit.go(2, 2);
+    EXPECT_NE(kit.popup_by_keys("i"), nullptr);
+    close_popups();
+  }
+}
+
+// A file's line with an extent across its axis reads and saves as it did;
+// a resize that draws it as it was changes nothing, and one that changes
+// the picture stores the line with the extent it is drawn with.
+TEST(StmResizeKeys, AHiddenExtentAFileHoldsStaysUntilTheLineIsResized)
+{
+  VELKARO_REQUIRE_GTK();
+  StmKit kit;
+  const std::string file = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<workspace><element_cells>\n"
+                           "<cell h=\"1\" v=\"1\"><beginstate/><transaction width=\"3\" height=\"1\"/></cell>\n"
+                           "</element_cells></workspace>\n";
+  std::string error;
+  ASSERT_TRUE(load_text(*kit.ws, file, &error)) << error;
+  const std::string read = kit.doc();
+  EXPECT_NE(read.find("height=\"1\""), std::string::npos) << read;
+  kit.expect_reads_back_alike("as read");
+
+  kit.go(2, 1);
+  kit.keys("Rj<Enter>");
+  EXPECT_EQ(kit.doc(), read);
+  EXPECT_EQ(kit.undo_steps(), 0u);
+
+  kit.go(2, 1);
+  kit.keys("Rl<Enter>");
+  EXPECT_EQ(kit.cells(), std::vector<std::string>{"1,1: beginstate transaction(4,0)"});
+  EXPECT_EQ(kit.undo_steps(), 1u);
+  kit.expect_reads_back_alike("resized");
+  kit.keys("u");
+  EXPECT_EQ(kit.doc(), read);
+}
+
+// Fault: "R" where it resizes nothing did nothing and said nothing: on a
+// cell where several elements could be meant, and with the cursor past
+// the side of its anchor cell an element cannot stretch across.
+TEST(StmResizeKeys, WhereRResizesNothingTheCommandBarSaysWhy)
+{
+  VELKARO_REQUIRE_GTK();
+  const std::string two = "Nothing is resized: 2 elements here could be, and which one is meant cannot be told.";
+  struct Case {
+    const char* name;
+    void (*build)(StmKit& kit);
+    CellPos at;
+    const char* keys;
+    std::string refusal;
+  };
+  const Case cases[] = {
+    {"a state two transitions leave",
+     [](StmKit& kit) {
+       resize_put_state(*kit.ws, "beginstate", 1, 1);
+       kit.go(1, 1);
+       kit.keys("illl<Enter>");
+       kit.go(1, 1);
+       kit.keys("ijj<Enter>");
+     },
+     {1, 1}, "R", two},
+    {"a turn",
+     [](StmKit& kit) {
+       resize_put_state(*kit.ws, "beginstate", 1, 1);
+       kit.go(1, 1);
+       kit.keys("illl<Enter>");
+       kit.go(4, 1);
+       kit.keys("ajj<Enter>");
+     },
+     {4, 1}, "R", two},
+    {"a transition through a composite",
+     [](StmKit& kit) {
+       ASSERT_TRUE(kit.ws->insert_multi_elm("composite", CellRange{{0, 0}, {5, 5}}));
+       kit.ws->clear_in_process();
+       resize_put_state(*kit.ws, "beginstate", 1, 1);
+       kit.go(1, 1);
+       kit.keys("illl<Enter>");
+     },
+     {2, 1}, "R", two},
+    {"past a composite's left side",
+     [](StmKit& kit) {
+       ASSERT_TRUE(kit.ws->insert_multi_elm("composite", CellRange{{2, 2}, {4, 4}}));
+       kit.ws->clear_in_process();
+     },
+     {3, 3}, "Rhhh<Esc>", "Nothing is resized there: the element stretches only right of and below its cell (2, 2)."},
+    {"past a text's top side",
+     [](StmKit& kit) {
+       ASSERT_TRUE(kit.ws->add_text({3, 4}));
+       kit.ws->clear_in_process();
+     },
+     {3, 4}, "Rk<Esc>", "Nothing is resized there: the element stretches only right of and below its cell (3, 4)."},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    StmKit kit;
+    c.build(kit);
+    ASSERT_EQ(kit.mode_name(), "CELL MODE");
+    ASSERT_TRUE(kit.command_bar->refusals.empty());
+    const std::string before = kit.doc();
+    const size_t steps = kit.undo_steps();
+    kit.go(c.at.x, c.at.y);
+    kit.keys(c.keys);
+    EXPECT_EQ(kit.mode_name(), "CELL MODE");
+    EXPECT_EQ(kit.doc(), before);
+    EXPECT_EQ(kit.undo_steps(), steps);
+    EXPECT_EQ(kit.command_bar->refusals, std::vector<std::string>{c.refusal});
+  }
+}
+
+} // namespace
+} // namespace velkaro::test
