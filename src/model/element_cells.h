@@ -252,6 +252,15 @@ public:
   // lines, laid out once for each of them as they are sized, costs a
   // lookup each time, not a logarithm of each of its lines.
   void measure_again(const ModelElement& elm) const;
+  // While changes is given (not null), each measure that changes an
+  // element's need, on every line it covers, appends the lines it covers
+  // there (columns start.x..end.x, rows start.y..end.y): the lines whose
+  // size may have to follow, those the caller was not sizing included (the
+  // need of an element over several lines is spread over all of them).
+  // The workspace gives its list while it lays out and sizes the lines
+  // listed afterwards. Null: nothing is listed.
+  void set_need_changes(std::vector<CellRange>* changes) const { m_need_changes = changes; }
+  std::vector<CellRange>* get_need_changes() const { return m_need_changes; }
   // Where the workspace last listed elm among the elements to lay out: the
   // round of its list and the index in it, which it checks before trusting
   // them. Kept with elm's entry here, so that noting an element again costs
@@ -553,6 +562,8 @@ private:
   mutable uint64_t m_copies_made = 0;
   mutable uint64_t m_parts_made = 0;
   mutable uint64_t m_needs_moved = 0;
+  // See set_need_changes().
+  mutable std::vector<CellRange>* m_need_changes = nullptr;
   mutable uint64_t m_index_work = 0;
   mutable Lines m_cols;
   mutable Lines m_rows_cover;

@@ -90,10 +90,20 @@ void ModelElementCells::measure(Placed& p) const
   const Rectangle r = p.elm->get_rect();
   const double w = (r.width + 10.0) / static_cast<double>(p.elm->get_mwidth());
   const double h = (r.height + 10.0) / static_cast<double>(p.elm->get_mheight());
+  // Forgotten and measured alike, it counts on its lines as it did: their
+  // sizes stand.
+  const bool changed = w != p.need_w || h != p.need_h;
   if (p.measured) {
-    if (w == p.need_w && h == p.need_h)
+    if (!changed)
       return;
     leave_needs(p);
+  }
+  if (changed && m_need_changes) {
+    const int64_t x_far = int64_t{p.anchor.x} + p.dh;
+    const int64_t y_far = int64_t{p.anchor.y} + p.dv;
+    m_need_changes->push_back(CellRange{
+      {static_cast<int32_t>(std::min<int64_t>(p.anchor.x, x_far)), static_cast<int32_t>(std::min<int64_t>(p.anchor.y, y_far))},
+      {static_cast<int32_t>(std::max<int64_t>(p.anchor.x, x_far)), static_cast<int32_t>(std::max<int64_t>(p.anchor.y, y_far))}});
   }
   p.need_w = w;
   p.need_h = h;

@@ -113,7 +113,12 @@
 // lays out that chain, and everything on a line whose size changed: the
 // other elements' boxes stay as they were, so typing walks no line whose
 // size stays. Called from outside otherwise, it measures every rectangle
-// on both lines again and lays out everything there.
+// on both lines again and lays out everything there. An element measured
+// anew covers lines besides those being laid out (its need is spread over
+// all its lines): the cells list the lines whose running need changed, and
+// when the outermost update_layout() from outside or flush ends, each of
+// them takes the size its need gives, laid out again when that changed
+// (size_spread_lines()).
 // - A store lays the element out only after its on_insert() ran, so a kind
 //   may set there what its box depends on (a sequence text takes its
 //   alignments from its parent).
@@ -1006,6 +1011,18 @@ private:
   // Lays out the marked lines: update_layout() at pairs of a marked column
   // and a marked row (-1 standing for none), each line once.
   void flush_layout();
+  // Lists the lines whose running need changes while it lives, the
+  // outermost one of an update_layout() from outside or a flush; its end
+  // sizes them (size_spread_lines()).
+  class SpreadRun;
+  // The body of update_layout(), without the sizing of the spread lines.
+  void lay_out_at(const CellPos& pos);
+  // Sizes each line listed in m_spread from its running need, and through
+  // update_layout() lays out what stands on one whose size changed, until
+  // nothing more is listed: an element over several lines measured anew
+  // while one of its lines was laid out leaves its other lines as a fresh
+  // layout sizes them.
+  void size_spread_lines();
   // Moves the marked lines of an axis with delta lines opened (delta > 0)
   // or -delta closed (delta < 0) at index.
   void shift_marks(CellDir dir, int32_t index, int32_t delta);
@@ -1148,6 +1165,11 @@ private:
   // While may_updated() runs: update_layout() takes the chain at its cell
   // as all that changed.
   bool m_chain_edited = false;
+  // While an update_layout() from outside or a flush runs (SpreadRun): the
+  // lines whose running need changed as elements were measured
+  // (ModelElementCells::set_need_changes()), sized when it ends.
+  bool m_spreading = false;
+  std::vector<CellRange> m_spread;
   FreshElements m_fresh;
   // The length of m_fresh when it was last rid of repetitions, and the
   // entries listed since that the covering index took as the first of

@@ -47,10 +47,86 @@ struct LineNeeds {
 
 } // namespace
 
+class ModelWorkspace::SpreadRun {
+public:
+  explicit SpreadRun(ModelWorkspace& ws) : m_ws(ws), m_outer(!ws.m_spreading)
+  {
+    if (!m_outer)
+      return;
+    m_ws.m_spreading = true;
+    m_cells = ws.get_cells();
+    m_cells->set_need_changes(&m_ws.m_spread);
+  }
+  ~SpreadRun()
+  {
+    if (!m_outer)
+      return;
+    m_ws.size_spread_lines();
+    m_cells->set_need_changes(nullptr);
+    m_ws.m_spread.clear();
+    m_ws.m_spreading = false;
+  }
+  SpreadRun(const SpreadRun&) = delete;
+  SpreadRun& operator=(const SpreadRun&) = delete;
+
+private:
+  ModelWorkspace& m_ws;
+  bool m_outer;
+  std::shared_ptr<ModelElementCells> m_cells;
+};
+
 void ModelWorkspace::update_layout(const CellPos& pos)
 {
   if (is_tmp)
     return;
+  const SpreadRun run(*this);
+  lay_out_at(pos);
+}
+
+void ModelWorkspace::size_spread_lines()
+{
+  const auto cells = get_cells();
+  // Each line taken is laid out as from outside: the edited chain, if
+  // any, is laid out by now.
+  const bool chain_edited = m_chain_edited;
+  m_chain_edited = false;
+  std::vector<int32_t> cols;
+  std::vector<int32_t> rows;
+  while (!m_spread.empty() && cells->get_need_changes() == &m_spread) {
+    cols.clear();
+    rows.clear();
+    for (const CellRange& r : m_spread) {
+      for (int64_t x = r.start.x; x <= r.end.x; ++x)
+        cols.push_back(static_cast<int32_t>(x));
+      for (int64_t y = r.start.y; y <= r.end.y; ++y)
+        rows.push_back(static_cast<int32_t>(y));
+    }
+    m_spread.clear();
+    for (auto* lines : {&cols, &rows}) {
+      sort_runs(lines->begin(), lines->end());
+      lines->erase(std::unique(lines->begin(), lines->end()), lines->end());
+    }
+    const auto resize = [&](CellDir dir, int32_t index) {
+      if (index < 0)
+        return;
+      ModelGridGridList& list = *grid->get(dir);
+      const double before = list.get_size(index);
+      list.set_size(index, cells->line_need(dir, index, false));
+      // What stands on it moves with its size; through the virtual
+      // update_layout(), which a kind may extend.
+      if (list.get_size(index) != before)
+        update_layout(dir == CellDir::h ? CellPos{index, -1} : CellPos{-1, index});
+    };
+    for (const int32_t x : cols)
+      resize(CellDir::h, x);
+    for (const int32_t y : rows)
+      resize(CellDir::v, y);
+  }
+  m_chain_edited = chain_edited;
+}
+
+void ModelWorkspace::lay_out_at(const CellPos& pos)
+{
   settle_chains();
   // The elements covering the column and the row come from the covering
   // index. Called from outside, every rectangle there is measured again and
@@ -353,6 +429,7 @@ void ModelWorkspace::flush_layout()
   // line operations moved are brought up to date first (a flush may come
   // in the middle of an operation, from signal_update()).
   get_cells()->update_moved_pos();
+  const SpreadRun run(*this);
   m_flushing = true;
   m_fresh_lines = fresh_lines(std::move(m_fresh), cols, rows);
   // Through the virtual update_layout(), which a kind may extend.

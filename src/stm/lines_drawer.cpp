@@ -20,7 +20,7 @@ std::optional<ViewWsDrawer::Drawn> StmLinesDrawer::get_drawn()
   const auto* transition = dynamic_cast<const StmTransaction*>(elm);
   const uint32_t form = !transition ? 1u
                                     : 2u | (transition->get_is_start() ? 4u : 0u) |
-                                        (transition->get_is_end() ? 8u : 0u) |
+                                        (transition->get_has_head() ? 8u : 0u) |
                                         (static_cast<uint32_t>(transition->get_mdir()) << 4);
   return Drawn{elm->pos, elm->get_endpos(), form};
 }
@@ -57,13 +57,13 @@ void StmLinesDrawer::draw_line_elm()
   // Both ends at one point give the pull-backs and the head no direction.
   if (s == e)
     return;
-  const bool is_end = transition->get_is_end();
-  if (is_end)
+  const bool has_head = transition->get_has_head();
+  if (has_head)
     e.move_for(s, m_radius);
   if (transition->get_is_start())
     s.move_for(e, m_radius);
   line(s, e);
-  if (is_end)
+  if (has_head)
     wings(e, transition->get_mdir());
   cr->stroke();
 }

@@ -1,12 +1,14 @@
 #pragma once
 // StmLinesDrawer: draws the line elements, straight from the figure centre
 // (StmPointsDrawer::center()) of the anchor cell to that of the end cell.
-// - A transition ending where no other transition goes on (is-end) stops
-//   10 short of its end cell's centre, on the circle of a figure there,
-//   and gets an arrow head of two wings 7.5 back and 3.75 aside; one
-//   starting on a point state (is-start) starts 10 from its anchor cell's
-//   centre. A transition whose end cell is its anchor cell (before its
-//   first stretch) has no direction and is not drawn.
+// - A transition that ends on a state, or where no other transition goes
+//   on (StmTransaction::get_has_head()), stops 10 short of its end cell's
+//   centre, on the circle of a figure there, and gets an arrow head of two
+//   wings 7.5 back and 3.75 aside; one going on from a turn on a cell
+//   without a state runs to the centre without a head. One starting on a
+//   point state (is-start) starts 10 from its anchor cell's centre. A
+//   transition whose end cell is its anchor cell (before its first
+//   stretch) has no direction and is not drawn.
 // - A concurrency line is drawn 3.0 wide, with neither head nor pull-back.
 // Lines are stroked in the style the element walk set (ViewWsDrawer).
 //

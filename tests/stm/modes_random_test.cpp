@@ -10,9 +10,12 @@
 // link leads to an element of the document that lists its child, no cell
 // holds an empty text but the one a text mode is editing, neither stack
 // of the history holds a step that changes nothing, every transition path
-// is joined, every line element keeps its axis and stores only the extent
-// it is drawn with (stm_axes_for_test.h) and a row or column opened or deleted moves no element into or
-// out of a composite state (stm_paths_for_test.h); after undoing
+// is joined, every transition ending on a state and every path's last
+// part has its head, every line element keeps its axis and stores only the
+// extent it is drawn with (stm_axes_for_test.h), a row or column opened or
+// deleted moves no element into or out of a composite state
+// (stm_paths_for_test.h), and the grid is the one its saved file opens
+// with; after undoing
 // everything no element is left in process. What a script leaves, and the
 // same once undone and redone, is drawn as its saved file opened again. The
 // scripts reach double clicks that bring up the popup, its items chosen,
@@ -20,6 +23,7 @@
 // document whose cell (1, 1) holds as many elements as a cell may
 // (stm_crowded_documents()), checked after every step as any other.
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -29,6 +33,8 @@
 #include "ctrl/text/mode_text.h"
 #include "ctrl/undo/action.h"
 #include "ctrl/undo/action_processor.h"
+#include "model/document_for_test.h"
+#include "model/grid.h"
 #include "model/workspace_diff.h"
 #include "model/structures_for_test.h"
 #include "stm/doc/transaction.h"
@@ -68,6 +74,29 @@ void expect_no_transition_of_no_length(StmKit& kit, const std::string& where)
     });
     return true;
   });
+}
+
+// The grid of the kit's document against that of text, its saved file,
+// opened again, up to the last line either uses; text is read only when it
+// differs from the one read last (last).
+void expect_grid_reopens(StmKit& kit, const std::string& text, std::string& last, const std::string& where)
+{
+  if (text == last)
+    return;
+  last = text;
+  const auto opened = ModelWorkspace::create<StmWorkspace>();
+  if (!load_text(*opened, text))
+    return;  // expect_reads_back() says why
+  int32_t lines = 0;
+  for (const auto& grid : {kit.ws->grid, opened->grid})
+    for (const auto& list : {grid->h, grid->v})
+      if (!list->get_entries().empty())
+        lines = std::max(lines, list->get_entries().back().index + 1);
+  for (int32_t i = 0; i < lines; ++i)
+    if (kit.ws->grid->h->get(i) != opened->grid->h->get(i) || kit.ws->grid->v->get(i) != opened->grid->v->get(i)) {
+      ADD_FAILURE() << "the grid differs from its saved file's at line " << i << ", " << where;
+      return;
+    }
 }
 
 void build_document(StmWorkspace& ws)
@@ -122,6 +151,7 @@ TEST(StmRandomScripts, NothingBreaksAndEveryStepUndoesBackToTheStart)
     UnchangedDocumentWatch unchanged = unchanged_document_watch(kit);
     StmCompositeWatch composites(kit);
     StmLineAxisWatch axes(kit);
+    std::string last_grid;
     LogCapture log;
     for (int i = 0; i < events; ++i) {
       composites.note();
@@ -157,6 +187,7 @@ TEST(StmRandomScripts, NothingBreaksAndEveryStepUndoesBackToTheStart)
       kit.expect_reads_back(script.where(), text);
       expect_no_transition_of_no_length(kit, script.where());
       expect_paths_joined(*kit.ws, script.where());
+      expect_grid_reopens(kit, text, last_grid, script.where());
       composites.check(script.where());
       axes.check(script.where());
       watch.check(script.where());

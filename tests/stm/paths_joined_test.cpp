@@ -1,11 +1,15 @@
 // Transition paths drawn with the keys stay joined: two transitions that
-// leave one state are two paths, each with its arrow head; a resized
+// leave one state are two paths, each with its arrow head; a transition
+// arriving at a state keeps its head whatever leaves the state; a resized
 // transition takes what goes on from its end along with it, or is refused
 // where a branch leaving along it would be cut loose. Each is checked in
 // the cells, in the saved document, and in the exported picture, where the
 // heads, the paths and the empty cells must and must not be inked.
 
+#include <cmath>
 #include <string>
+#include <string_view>
+#include <utility>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -18,6 +22,7 @@
 #include "stm/stm_modes_for_test.h"
 #include "stm/stm_paths_for_test.h"
 #include "support/test_env.h"
+#include "view/bars_for_test.h"
 #include "view/random_scripts_for_test.h"
 
 namespace velkaro::test {
@@ -177,6 +182,103 @@ TEST(StmPaths, AResizedTransitionTakesWhatGoesOnFromItsEndAlong)
     EXPECT_LT(line_ink(kit, probe, {4, 2}, {4, 3}), 0.1) << "a part left in the old column";
     EXPECT_LT(line_ink(kit, probe, {c.turn, 1}, {c.turn + 1, 1}), 0.1) << "the first part runs past the turn";
     expect_every_step_shows_a_change(kit, states);
+  }
+}
+
+// The ink of a path's line arriving at cell (x, y) moving dir, 8 before
+// its centre: inside the circle a pulled-back end stops on, outside the
+// discs of the figures (at most 6.7).
+double ink_near_centre(StmKit& kit, const StmProbe& probe, int32_t x, int32_t y, MovingDir dir)
+{
+  const Point c = centre_of(kit, x, y);
+  const double ux = dir == MovingDir::right ? 1 : dir == MovingDir::left ? -1 : 0;
+  const double uy = dir == MovingDir::down ? 1 : dir == MovingDir::up ? -1 : 0;
+  const double px = c.get_x() - 8 * ux - 0.5 * std::abs(ux);
+  const double py = c.get_y() - 8 * uy - 0.5 * std::abs(uy);
+  return ux != 0 ? probe.hline(px, py) : probe.vline(px, py);
+}
+
+// Fault: a transition started on a state where another one ended became
+// that one's continuation, and the one it went on from lost its arrow head
+// and ran into the state's centre; with two arriving, the one chosen as
+// parent lost it, the other kept it. A transition arriving at a state has
+// its head there whatever leaves the state; one going on from a turn on an
+// empty cell is the same path, with one head at its end.
+TEST(StmPaths, ATransitionArrivingAtAStateKeepsItsHeadWhateverLeavesIt)
+{
+  VELKARO_REQUIRE_GTK();
+  struct Arrival {
+    CellPos at;
+    MovingDir dir;
+    bool head;
+    // The figure there leaves the way in bare 8 before its centre (a
+    // choice's diamond reaches out to 10 along it).
+    bool bare = true;
+  };
+  struct Case {
+    const char* name;
+    std::vector<std::pair<const char*, CellPos>> states;
+    // Keys pressed at a cell, in order; "popup" chooses the popup's
+    // transition item there, then the keys after it.
+    std::vector<std::pair<CellPos, const char*>> keys;
+    std::vector<Arrival> arrivals;
+  };
+  const Case cases[] = {
+    {"two arriving at a junction, one leaving",
+     {{"beginstate", {1, 3}}, {"entry", {4, 0}}, {"junction", {4, 3}}, {"sinkstate", {7, 3}}},
+     {{{1, 3}, "illl<Enter>"}, {{4, 0}, "ijjj<Enter>"}, {{4, 3}, "popup lll<Enter>"}},
+     {{{4, 3}, MovingDir::right, true}, {{4, 3}, MovingDir::down, true}, {{7, 3}, MovingDir::right, true}}},
+    {"one arriving at a junction, one appended",
+     {{"beginstate", {1, 1}}, {"junction", {4, 1}}, {"sinkstate", {4, 4}}},
+     {{{1, 1}, "illl<Enter>"}, {{4, 1}, "ajjj<Enter>"}},
+     {{{4, 1}, MovingDir::right, true}, {{4, 4}, MovingDir::down, true}}},
+    {"one arriving at a choice, one leaving",
+     {{"beginstate", {1, 1}}, {"conditional", {4, 1}}, {"exit", {4, 4}}},
+     {{{1, 1}, "illl<Enter>"}, {{4, 1}, "popup jjj<Enter>"}},
+     {{{4, 1}, MovingDir::right, true, false}, {{4, 4}, MovingDir::down, true}}},
+    {"a turn on an empty cell",
+     {{"beginstate", {1, 1}}, {"sinkstate", {4, 4}}},
+     {{{1, 1}, "illl<Enter>"}, {{4, 1}, "ajjj<Enter>"}},
+     {{{4, 1}, MovingDir::right, false}, {{4, 4}, MovingDir::down, true}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    StmKit kit;
+    for (const auto& [name, at] : c.states)
+      put_state(*kit.ws, name, at.x, at.y);
+    for (const auto& [at, keys] : c.keys) {
+      kit.go(at.x, at.y);
+      std::string_view rest = keys;
+      if (rest.starts_with("popup ")) {
+        VKMenu* menu = kit.popup_by_keys("i");
+        ASSERT_NE(menu, nullptr);
+        auto* item = find_item(*menu, "_Transaction");
+        ASSERT_NE(item, nullptr);
+        menu->select_item(*item);
+        menu_keys(*menu, "<Enter>");
+        settle();
+        ASSERT_EQ(kit.mode_name(), "RANGE MODE");
+        rest.remove_prefix(6);
+      }
+      kit.keys(rest);
+      ASSERT_EQ(kit.mode_name(), "CELL MODE") << keys;
+    }
+    expect_paths_joined(*kit.ws, c.name);
+    kit.expect_reads_back_alike(c.name);
+
+    kit.context().change_to_cell_mode();
+    const StmProbe probe = exported(kit.ctx, kit.ws->grid->get_range_rect(CellRange{{0, 0}, {8, 8}}));
+    for (const Arrival& a : c.arrivals) {
+      const std::string where = "arriving at " + a.at.to_string();
+      if (a.head) {
+        EXPECT_GT(head_ink(kit, probe, a.at.x, a.at.y, a.dir), 0.4) << where << ": no head";
+        if (a.bare)
+          EXPECT_LT(ink_near_centre(kit, probe, a.at.x, a.at.y, a.dir), 0.3) << where << ": runs into the centre";
+      } else {
+        EXPECT_LT(head_ink(kit, probe, a.at.x, a.at.y, a.dir), 0.1) << where << ": a head at the turn";
+        EXPECT_GT(ink_near_centre(kit, probe, a.at.x, a.at.y, a.dir), 0.5) << where << ": stops short of the turn";
+      }
+    }
   }
 }
 

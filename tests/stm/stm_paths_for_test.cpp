@@ -1,7 +1,9 @@
 #include "stm/stm_paths_for_test.h"
 
 #include <algorithm>
+#include <map>
 #include <tuple>
+#include <utility>
 #include <typeinfo>
 
 #include <gtest/gtest.h>
@@ -12,6 +14,7 @@
 #include "model/element_cells.h"
 #include "model/workspace_diff.h"
 #include "stm/doc/composite.h"
+#include "stm/doc/point_elms.h"
 #include "stm/doc/transaction.h"
 #include "view/editor_kit_for_test.h"
 
@@ -51,6 +54,8 @@ std::optional<int32_t> moved(int32_t c, bool inserted, int32_t index)
 
 void expect_paths_joined(ModelWorkspace& ws, const std::string& where)
 {
+  // Whether the chain at a cell holds a point state, by cell.
+  std::map<std::pair<int32_t, int32_t>, bool> states;
   ws.get_cells()->foreach([&](int32_t x, int32_t y, const std::shared_ptr<ModelElement>& head) {
     head->foreach([&](const std::shared_ptr<ModelElement>& e) {
       // Asked of every element: the class compared before anything is cast.
@@ -62,12 +67,25 @@ void expect_paths_joined(ModelWorkspace& ws, const std::string& where)
       if (parent && exactly_transition(*parent) && !on_path(*parent, at))
         ADD_FAILURE() << "the transition at " << at.to_string() << " is cut loose from the one it goes on from, at "
                       << parent->pos.to_string() << " to " << parent->get_endpos().to_string() << ", " << where;
+      const CellPos end = tr->get_endpos();
       bool goes_on = false;
       for (const auto& child : tr->get_children())
-        goes_on = goes_on || (child->stored && exactly_transition(*child) && ws.anchor_of(child) == tr->get_endpos());
+        goes_on = goes_on || (child->stored && exactly_transition(*child) && ws.anchor_of(child) == end);
+      // Each end cell walked once: many transitions may end on one.
+      const auto [known, fresh] = states.try_emplace(std::pair(end.x, end.y), false);
+      if (fresh)
+        for (auto s = ws.get_cells()->get(end.x, end.y); s && !known->second; s = s->get_next())
+          known->second = dynamic_cast<const StmPointElms*>(s.get()) != nullptr;
+      const bool on_state = known->second;
       if (tr->get_is_end() == goes_on)
-        ADD_FAILURE() << "the transition at " << at.to_string() << " to " << tr->get_endpos().to_string()
-                      << (goes_on ? " goes on yet has its head" : " ends a path without its head") << ", " << where;
+        ADD_FAILURE() << "the transition at " << at.to_string() << " to " << end.to_string()
+                      << (goes_on ? " goes on" : " ends a path") << " yet is taken for the other, " << where;
+      if (tr->get_has_head() != (on_state || !goes_on))
+        ADD_FAILURE() << "the transition at " << at.to_string() << " to " << end.to_string()
+                      << (on_state         ? " ends on a state without its head"
+                          : goes_on        ? " goes on from a turn yet has its head"
+                                           : " ends a path without its head")
+                      << ", " << where;
     });
     return true;
   });

@@ -19,10 +19,11 @@ class EditorKit;
 
 // Every transition path of ws is joined: a transition that is the child of
 // a transition starts on its parent's path, where the parent ends (a turn)
-// or runs through (a branch), never where the parent starts; and the last
-// part of every path (no transition starts at its end) has its arrow head
-// (StmTransaction::get_is_end()), while one that a transition goes on from
-// has none. Fails naming the transition and where.
+// or runs through (a branch), never where the parent starts; the last part
+// of every path (no transition starts at its end) and every transition
+// ending on a state has its arrow head (StmTransaction::get_has_head()),
+// while one going on from a turn on a cell without a state has none.
+// Fails naming the transition and where.
 void expect_paths_joined(ModelWorkspace& ws, const std::string& where);
 
 // Watches the line edits of a kit's state machine: note() before an input

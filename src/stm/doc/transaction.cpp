@@ -2,6 +2,7 @@
 
 #include <typeinfo>
 
+#include "model/element_cells.h"
 #include "model/exp_stack.h"
 #include "model/workspace.h"
 #include "stm/doc/point_elms.h"
@@ -36,6 +37,18 @@ bool StmTransaction::get_is_end() const
       return false;
   }
   return true;
+}
+
+bool StmTransaction::get_ends_on_state() const
+{
+  const auto cells = get_cells();
+  if (!cells)
+    return false;
+  const CellPos end = get_endpos();
+  // One lookup of the cell and one of the chain's remembered kinds, not a
+  // walk of a crowded chain.
+  const auto head = cells->get(end.x, end.y);
+  return head && head->has<StmPointElms>(ANY_ROLE);
 }
 
 MovingDir StmTransaction::get_mdir() const

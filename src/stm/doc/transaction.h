@@ -38,6 +38,14 @@ public:
   // drawn with the arrow head. A branch leaving along it takes nothing from
   // it.
   bool get_is_end() const;
+  // The chain at its end cell holds a point state (a state, a junction, a
+  // choice, any point): it arrives there, whatever leaves that state.
+  bool get_ends_on_state() const;
+  // Drawn with its arrow head, its end on the circle of the figure there:
+  // it ends on a state or ends its path. Only a transition that goes on
+  // from a turn on a cell without a state has none, so a path is drawn with
+  // one head.
+  bool get_has_head() const { return get_is_end() || get_ends_on_state(); }
   // The way it runs at its end: left or right on axis h (left for dh < 1),
   // up or down on axis v (up for dv < 1).
   MovingDir get_mdir() const;
