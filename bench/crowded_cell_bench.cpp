@@ -13,7 +13,8 @@
 //     ("O") and the row removed ("dd"), the cell cut ("x"), yanked ("y")
 //     and pasted on an empty cell ("p"), cut as a selection ("vlx", "vjx"
 //     with the life line's head), "a" then "l", the cursor moved onto the
-//     cell and off it, each edit undone;
+//     cell and off it, each edit undone; blocks opened from the cell
+//     ("v l j i", "v j i"), each undone and redone;
 //   - sequence, a frame's edge cell holding its frame line and (n - 1) / 2
 //     separators, each with its text: the cell yanked and cut as a
 //     selection ("vly", "vlx"), the cut undone;
@@ -41,7 +42,8 @@
 //   - sequence, pastes and insertions on a cell at the bound (a section of
 //     its own): "p" after "y" (and "k") on a cell of n life-line cells,
 //     n texts of a life head, n message lines ("yhp"), n separators
-//     ("ykp"), n messages after "vhy" and "h", n life heads sharing a
+//     ("ykp"), n message lines of one message ("yhp", undone and
+//     redone), n messages after "vhy" and "h", n life heads sharing a
 //     name ("vhyhp", "yp", "xp"), n / 2 fragments ("yp", "xp"); and "i",
 //     "a", "I", "A", "M", "<space>a" and "Aj<Enter>" on a frame's edge
 //     cell of its frame line and n - 1 separators, "i", "a", "I" and "A"
@@ -52,7 +54,10 @@
 // 100 ms at 4 n.
 //
 // Needs a display (xvfb-run). VELKARO_BENCH_KEEP names a folder that keeps
-// the documents; VELKARO_CROWDED_RUNS sets the runs of each size (5).
+// the documents; VELKARO_CROWDED_RUNS sets the runs of each size (5);
+// VELKARO_CROWDED_N sets n of the documents of crowded cells (1,024, at
+// most a quarter of the bound), so that their growth can be followed over
+// smaller cells; the budget stays the one at the bound.
 
 #include <algorithm>
 #include <cstdio>
@@ -94,6 +99,8 @@ constexpr int CELL_BOUND = 4096;
 constexpr int SIDE_SMALL = 512;
 constexpr int SIDE_LARGE = 2047;
 int g_runs = 5;
+// n of the documents of crowded cells.
+int g_cell_n = CELL_BOUND / 4;
 constexpr double BUDGET_MS = 100.0;
 constexpr double GROWTH = 4.5;
 
@@ -347,6 +354,16 @@ const std::vector<Script>& life_lines_scripts()
     {{1, 1}, {{"selection cut (vlx)", "vlx"}, {nullptr, "u"}}},
     {{1, 0}, {{"selection with the head cut (vjx)", "vjx"}, {"selection cut undone (u)", "u"}}},
     {{1, 1}, {{"append (a)", "a"}, {"then l", "l"}, {nullptr, "<Esc><Esc>u"}}},
+    {{1, 1},
+     {{"two by two opened (v l j i)", "vlji"},
+      {"two by two undone (u)", "u"},
+      {"two by two redone (C-r)", "<C-r>"},
+      {nullptr, "u"}}},
+    {{1, 1},
+     {{"two rows opened (v j i)", "vji"},
+      {"two rows undone (u)", "u"},
+      {"two rows redone (C-r)", "<C-r>"},
+      {nullptr, "u"}}},
   };
   return scripts;
 }
@@ -492,7 +509,9 @@ const std::vector<Script>& fan_scripts(bool down)
 
 int column_of_crowd(int n);
 
-enum class Crowd { life_lines, texts, message_lines, separators, messages, life_heads, fragments, separator_lines };
+enum class Crowd {
+  life_lines, texts, message_lines, separators, messages, life_heads, fragments, separator_lines, one_message_lines
+};
 
 struct CrowdKey {
   Crowd crowd;
@@ -501,7 +520,8 @@ struct CrowdKey {
 };
 
 const char* const CROWD_NAMES[] = {"life-line cells", "texts", "message lines", "separators",
-                                   "messages", "life heads", "fragments", "separator lines"};
+                                   "messages", "life heads", "fragments", "separator lines",
+                                   "message lines of one message"};
 
 // A fragment over (5, 0) to (8, 2) whose left edge (5, 1) holds left after
 // its frame line, and whose cell (6, 1) holds inner.
@@ -554,6 +574,13 @@ void write_crowd(std::ostream& out, const CrowdKey& key)
   case Crowd::separator_lines:
     write_crowd_fragment(out, "   <separator pi=\"0\"/>\n", repeated(n, line("<separator-line pi=\"1\" ph=\"5\"/>")));
     break;
+  case Crowd::one_message_lines:
+    // A message from the life line's cell (1, 1), the parent of n message
+    // lines at (2, 1).
+    out << cell_open(1, 0) << "   <life_head/>\n   <seq_text pi=\"0\">A</seq_text>\n  </cell>\n"
+        << cell_open(1, 1) << "   <life_line pi=\"0\" pv=\"0\" has_stop=\"false\"/>\n   <message role=\"1\" pi=\"0\"/>\n  </cell>\n"
+        << cell_open(2, 1) << repeated(n, line("<message_line pi=\"1\" ph=\"1\"/>")) << "  </cell>\n";
+    break;
   }
   out << XML_CELLS_END << XML_END;
 }
@@ -605,6 +632,9 @@ const std::vector<CrowdScript>& crowd_scripts()
     {Crowd::life_heads, {1, 1}, {{"p after vhy, h (vhyhp)", "vhyh", "p"}, {"p after y (yp)", "y", "p"}, {"p after x (xp)", "x", "p"}}},
     {Crowd::fragments, {5, 1}, {{"p after y (yp)", "y", "p"}, {"p after x (xp)", "x", "p"}}},
     {Crowd::separator_lines, {6, 1}, {{"i", "", "i"}, {"a", "", "a"}, {"I", "", "I"}, {"A", "", "A"}}},
+    {Crowd::one_message_lines,
+     {2, 1},
+     {{"p after y, h (yhp)", "yh", "p"}, {"yhp undone (u)", "yhp", "u"}, {"yhp redone (C-r)", "yhpu", "<C-r>"}}},
   };
   return scripts;
 }
@@ -647,7 +677,7 @@ void BM_SeqCrowdedPastesAndInsertions(benchmark::State& state)
 // Column 0 for n, 1 for 4 n.
 int column_of(int n, int small) { return n == small ? 0 : 1; }
 
-int column_of_crowd(int n) { return column_of(n, CELL_BOUND / 4); }
+int column_of_crowd(int n) { return column_of(n, g_cell_n); }
 
 template <class Ws, class Context, class Canvas, Doc doc>
 void bm_crowded(benchmark::State& state, int small, const std::vector<Script>& scripts)
@@ -658,17 +688,17 @@ void bm_crowded(benchmark::State& state, int small, const std::vector<Script>& s
 
 void BM_SeqMessages(benchmark::State& state)
 {
-  bm_crowded<SeqWorkspace, SeqContext, SeqCanvas, Doc::messages>(state, CELL_BOUND / 4, messages_scripts());
+  bm_crowded<SeqWorkspace, SeqContext, SeqCanvas, Doc::messages>(state, g_cell_n, messages_scripts());
 }
 
 void BM_SeqLifeLines(benchmark::State& state)
 {
-  bm_crowded<SeqWorkspace, SeqContext, SeqCanvas, Doc::life_lines>(state, CELL_BOUND / 4, life_lines_scripts());
+  bm_crowded<SeqWorkspace, SeqContext, SeqCanvas, Doc::life_lines>(state, g_cell_n, life_lines_scripts());
 }
 
 void BM_SeqSeparators(benchmark::State& state)
 {
-  bm_crowded<SeqWorkspace, SeqContext, SeqCanvas, Doc::separators>(state, CELL_BOUND / 4, separators_scripts());
+  bm_crowded<SeqWorkspace, SeqContext, SeqCanvas, Doc::separators>(state, g_cell_n, separators_scripts());
 }
 
 void BM_ClsConnectors(benchmark::State& state)
@@ -717,9 +747,9 @@ void register_benchmarks()
     int large;
   };
   const Sizes all[] = {
-    {"BM_SeqMessages", BM_SeqMessages, CELL_BOUND / 4, CELL_BOUND},
-    {"BM_SeqLifeLines", BM_SeqLifeLines, CELL_BOUND / 4, CELL_BOUND},
-    {"BM_SeqSeparators", BM_SeqSeparators, CELL_BOUND / 4, CELL_BOUND},
+    {"BM_SeqMessages", BM_SeqMessages, g_cell_n, 4 * g_cell_n},
+    {"BM_SeqLifeLines", BM_SeqLifeLines, g_cell_n, 4 * g_cell_n},
+    {"BM_SeqSeparators", BM_SeqSeparators, g_cell_n, 4 * g_cell_n},
     {"BM_ClsConnectors", BM_ClsConnectors, CELL_BOUND / 4, CELL_BOUND},
     {"BM_ClsConnectorsBothWays", BM_ClsConnectorsBothWays, CELL_BOUND / 4, CELL_BOUND},
     {"BM_StmComposites", BM_StmComposites, CELL_BOUND / 4, CELL_BOUND},
@@ -727,7 +757,7 @@ void register_benchmarks()
     {"BM_StmBigComposite", BM_StmBigComposite, SIDE_SMALL, SIDE_LARGE},
     {"BM_StmFanRight", BM_StmFanRight, CELL_BOUND / 4, CELL_BOUND},
     {"BM_StmFanDown", BM_StmFanDown, CELL_BOUND / 4, CELL_BOUND},
-    {"BM_SeqCrowdedPastesAndInsertions", BM_SeqCrowdedPastesAndInsertions, CELL_BOUND / 4, CELL_BOUND},
+    {"BM_SeqCrowdedPastesAndInsertions", BM_SeqCrowdedPastesAndInsertions, g_cell_n, 4 * g_cell_n},
   };
   for (const Sizes& b : all)
     benchmark::RegisterBenchmark(b.name, b.fn)
@@ -739,10 +769,10 @@ void register_benchmarks()
 
 void print_table()
 {
-  std::printf("\nMedian of each run, in ms, at n and 4 n (n = %d elements in the cell or connectors at the\n"
-              "class; the composite: %d and %d cells a side), with the ratio; goals: at most %.1f times as\n"
-              "long, and within %.0f ms at 4 n:\n",
-              CELL_BOUND / 4, SIDE_SMALL, SIDE_LARGE, GROWTH, BUDGET_MS);
+  std::printf("\nMedian of each run, in ms, at n and 4 n (n = %d elements in a sequence cell, %d in a\n"
+              "state-machine cell or connectors at the class; the composite: %d and %d cells a side), with\n"
+              "the ratio; goals: at most %.1f times as long, and within %.0f ms at 4 n:\n",
+              g_cell_n, CELL_BOUND / 4, SIDE_SMALL, SIDE_LARGE, GROWTH, BUDGET_MS);
   std::printf("%-58s %10s %10s %8s  %s\n", "", "n", "4 n", "ratio", "goals");
   int missed = 0;
   for (const std::string& figure : figure_order()) {
@@ -775,6 +805,8 @@ int main(int argc, char** argv)
   const Display display(argc, argv);
   if (const char* runs = std::getenv("VELKARO_CROWDED_RUNS"); runs && std::atoi(runs) > 0)
     g_runs = std::atoi(runs);
+  if (const char* n = std::getenv("VELKARO_CROWDED_N"); n && std::atoi(n) > 0)
+    g_cell_n = std::min(std::atoi(n), CELL_BOUND / 4);
   register_benchmarks();
   if (!run_benchmarks(argc, argv))
     return 1;

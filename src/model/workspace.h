@@ -308,7 +308,9 @@ public:
   // (also in temp mode), after the cells changed and before the lines are
   // laid out. The chain's own elements are measured again anyway; a kind
   // that sizes an element by elements of other cells calls relayout() for
-  // it here. Base: nothing.
+  // it here, or relayout_chain() for a cell of them, which a store of each
+  // of thousands of elements beside it must not walk once each. Base:
+  // nothing.
   virtual void chain_changed(const CellPos& pos, const ModelElement& elm);
   // A new element for free text. Base: a ModelTextElement.
   virtual ElementPtr make_text();
@@ -609,10 +611,15 @@ public:
   // again when the outermost operation ends (at once outside one). Nothing
   // for an element not stored and in temp mode.
   void relayout(const ElementPtr& elm);
-  // How many elements the layout, the walks of chains and families and the
-  // operations over many elements (range_cut(), the records' lookups, the
-  // clearing of in-process flags) have looked at, in all this workspace's
-  // life: what an edit costs, for the tests.
+  // relayout() for every element of the chain at pos, once for all the
+  // calls of the outermost operation (at once outside one), however many
+  // changes name the cell. Nothing in temp mode.
+  void relayout_chain(const CellPos& pos);
+  // How many elements the layout (each relayout() too), the walks of
+  // chains and families and the operations over many elements
+  // (range_cut(), the records' lookups, the clearing of in-process flags)
+  // have looked at, in all this workspace's life: what an edit costs, for
+  // the tests.
   uint64_t get_elements_visited() const { return m_elements_visited; }
 
   // --- Copy and paste. Copies are what ModelElement::copy_all() makes: each

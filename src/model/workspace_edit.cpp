@@ -151,12 +151,26 @@ void ModelWorkspace::set_elm(const CellPos& pos, const ElementPtr& head, const M
   }
 }
 
+void ModelWorkspace::relayout_chain(const CellPos& pos)
+{
+  if (is_tmp)
+    return;
+  // Listed as a changed chain is: a cell named at each of thousands of
+  // stores beside it is walked once, when the batch is done with it.
+  const auto cells = get_cells();
+  m_changed_chains.push_back({cells, cells.get(), pos, false});
+  if (m_batches == 0)
+    settle_chains();
+}
+
 void ModelWorkspace::relayout(const ElementPtr& elm)
 {
   VK_CHECK(elm != nullptr);
   if (is_tmp)
     return;
   const auto cells = get_cells();
+  // Looked up, marked and noted: an element looked at.
+  ++m_elements_visited;
   const auto at = cells->find(*elm);
   if (!at)
     return;

@@ -62,10 +62,12 @@ struct SeqCrowdStroke {
 // and pasted one cell further, each copy over the one before, tested and
 // looked for unnamed heads or a parent in the crowded cell once for each
 // copy, and brought the cell's row of the covering index in order for
-// each. Now a paste or an
-// insertion at the bound, refused or not, costs about four times what it
-// costs at a quarter of it (the square would be sixteen), whatever it
-// takes back.
+// each; a block opened from a cell of thousands of life-line cells
+// ("v l j i", "v j i") and its redo laid out the life-line cells of the
+// cell above the one it filled again for each cell stored there. Now a
+// paste, an insertion or a block at the bound, refused or not, and its
+// redo, costs about four times what it costs at a quarter of it (the
+// square would be sixteen), whatever it takes back.
 TEST(SeqCrowdedCellWork, PastesAndInsertionsCostWhatTheCellHolds)
 {
   VELKARO_REQUIRE_GTK();
@@ -80,6 +82,8 @@ TEST(SeqCrowdedCellWork, PastesAndInsertionsCostWhatTheCellHolds)
     {1, {1, 0}, "vlyl", "p"},      {3, {1, 2}, "vlyl", "p"},   {4, {1, 1}, "vlyl", "p"},
     {8, {5, 1}, "vhyh", "p"},      {8, {5, 1}, "vlyl", "p"},   {10, {5, 0}, "vhyh", "p"},
     {10, {5, 0}, "vlyl", "p"},     {10, {5, 0}, "vkyk", "p"},
+    {0, {1, 1}, "vlj", "i"},       {0, {1, 1}, "vljiu", "<C-r>"}, {0, {1, 1}, "vj", "i"},
+    {0, {1, 1}, "vjiu", "<C-r>"},  {0, {1, 1}, "vlj", "a"},   {0, {1, 1}, "vljau", "<C-r>"},
   };
   constexpr int LARGE = ModelElementCells::MAX_IN_CELL;
   for (const SeqCrowdStroke& c : strokes) {

@@ -33,13 +33,11 @@ void SeqWorkspace::chain_changed(const CellPos& pos, const ModelElement& elm)
 {
   if (is_tmp)
     return;
-  // The chain above is walked, not extracted into a list: a column of
-  // thousands of cells changed at once looks at the cell above each.
+  // The chain above, once for every change of the operation: a cell
+  // below thousands of life-line cells taking thousands of them (a block
+  // opened there) walks it once, not once per cell stored.
   if (pos.y > 0)
-    if (const ElementPtr above = elm_at({pos.x, pos.y - 1}))
-      for (ElementPtr e = above->get_first(); e; e = e->get_next())
-        if (is_a_kind_of<SeqLifeLine>(*e))
-          relayout(e);
+    relayout_chain({pos.x, pos.y - 1});
   // The stored parent: the message, also after the line left it. (Asked of
   // every element stored or removed: a comparison of types, not a cast
   // through a text's bases.)

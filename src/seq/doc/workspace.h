@@ -65,9 +65,10 @@ public:
   void init() override;
   // A new free SeqTextElement.
   ElementPtr make_text() override;
-  // Lays out again what is sized by the changed cell: the life lines of the
-  // cell above (a life-line cell is as high as the boxes ending in it, and
-  // a box ends where the next cell does not carry it on) and, for a
+  // Lays out again what is sized by the changed cell: the chain of the cell
+  // above, once for the whole operation (its life-line cells: one is as
+  // high as the boxes ending in it, and a box ends where the next cell does
+  // not carry it on) and, for a
   // message line, the life line its message starts from (a message without
   // lines widens that cell).
   void chain_changed(const CellPos& pos, const ModelElement& elm) override;
