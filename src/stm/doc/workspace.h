@@ -17,7 +17,9 @@
 //   line its end lies on (where it meets a state, the next transition of
 //   its path or a concurrency line) would cut it loose, and is refused
 //   (why_line_stays()), as is one that would leave it covering as many
-//   lines across its axis as along it, turned onto the other axis. Line
+//   lines across its axis as along it, turned onto the other axis. The
+//   removal of the line it is anchored on takes it, and only it: what
+//   goes on from it stands on its own (goes_with_parent()). Line
 //   elements running left or up from their anchor
 //   (only a hand-written file holds them) are left as they are;
 // - a composite state whose rows (columns) the line is opened between, or
@@ -59,6 +61,11 @@ public:
   bool is_free_text(const ModelElement& head, const ModelTextElement& text) const override;
   // False for every element.
   bool range_cut_target(const ModelElement& elm, bool slide, CellDir axis) override;
+  // False for a line element: a transition that goes on from one, or
+  // branches off it, stands on its own once that one is deleted (with the
+  // row or column it is anchored on), keeping what hangs on it; only what
+  // the deleted line holds goes.
+  bool goes_with_parent(const ElementPtr& child) const override;
   // The base insertion; then every line element along dir that started
   // before index and reached index, and every composite with lines of dir
   // on both sides of index, is one cell longer (see the header comment).
