@@ -456,7 +456,17 @@ public:
   // (stranded_at()) goes too, with its descendants; and so does
   // remove_families() (a removal never leaves what the reader refuses,
   // while keep, which puts copies back, leaves that to the caller).
+  // Unless keep, a descendant whose kind lets it stand without its parent
+  // (goes_with_parent() false) stays, with what hangs on it, and no longer
+  // names a parent (stand_alone()); with keep, every descendant goes (the
+  // caller puts copies of them back).
   std::optional<CellPos> remove_all(const ElementPtr& elm, bool keep);
+  // Whether child, a stored child of an element being deleted
+  // (remove_all() without keep, remove_families(), the removal of a line),
+  // goes with it. Asked only by deletions: what moves an element (a
+  // resize, a line change reshaping it, a cut whose copies are pasted)
+  // takes every descendant along. Base: true.
+  virtual bool goes_with_parent(const ElementPtr& child) const;
   // What can no longer stand in the chain at pos as it is now, because
   // something it needs has left the cell or never came (the reader would
   // refuse the document), and why, in the user's words ("the life head at
@@ -470,11 +480,13 @@ public:
   // its stored descendants, each element once, the elements of one cell in
   // one walk of its chain. Removing a family per element would walk a cell
   // of thousands (a row's life-line cells, the messages of one cell) once
-  // for each of them.
+  // for each of them. A descendant that does not go with its parent
+  // (goes_with_parent()) stays, as with remove_all().
   void remove_families(const std::vector<ElementPtr>& elms);
   // Copies of elms, each with its stored descendants, as copy_all() makes
-  // them (through one in-memory document for all), and then
-  // remove_families() of elms: the copy of an element that descends from
+  // them (through one in-memory document for all), and then the removal
+  // of elms with every stored descendant (goes_with_parent() is not asked:
+  // the copies carry them all): the copy of an element that descends from
   // another of elms is carried by that one's copy and is null in the
   // result, which follows elms.
   std::vector<ElementPtr> take_families(const std::vector<ElementPtr>& elms);
@@ -919,14 +931,28 @@ private:
   // before it. So it is store_at() for each, one after the other, for
   // places in ascending order.
   void store_many_at(const CellPos& pos, const std::vector<std::pair<ElementPtr, int32_t>>& entries);
-  // Appends to found the stored descendants of elm, each after its own;
-  // with seen, only those not in it, which takes them in (elm is put in
-  // it too).
   // remove_families() of what stranded_at() names in cells.
   void take_stranded(const std::vector<CellPos>& cells);
-  void collect_descendants(const ElementPtr& elm, std::vector<ElementPtr>& found);
+  // Appends to found the stored descendants of elm, each after its own;
+  // with seen, only those not in it, which takes them in (elm is put in
+  // it too). With loose, a descendant that does not go with its parent
+  // (goes_with_parent()) is appended to loose instead of found, without
+  // what hangs on it (and is not put in seen).
   void collect_descendants(const ElementPtr& elm, std::vector<ElementPtr>& found,
-                           std::unordered_set<const ModelElement*>& seen);
+                           std::vector<ElementPtr>* loose = nullptr);
+  void collect_descendants(const ElementPtr& elm, std::vector<ElementPtr>& found,
+                           std::unordered_set<const ModelElement*>& seen, std::vector<ElementPtr>* loose = nullptr);
+  // The removal of remove_families(): with loose, the descendants that do
+  // not go with their parents are left out and appended there; without it
+  // every stored descendant goes.
+  void drop_families(const std::vector<ElementPtr>& elms, std::vector<ElementPtr>* loose);
+  // The elements of loose that are still stored stand on their own: each,
+  // with what hangs on it, is replaced by a copy that names no parent, at
+  // the same place of the same chain, so that the record of the removal
+  // that cut them loose brings back the elements with their parents (undo)
+  // and the copies without (redo). Every element of one cell in one walk
+  // of its chain.
+  void stand_alone(const std::vector<ElementPtr>& loose);
   // Calls hook for every element covering line index of the axis, with the
   // cursor moved to the cell at which it is met, then set across to at.
   using FillHook = void (ModelWorkspace::*)(const ElementPtr&);

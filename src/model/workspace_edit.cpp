@@ -384,7 +384,8 @@ std::optional<CellPos> ModelWorkspace::remove_all(const ElementPtr& elm, bool ke
     return std::nullopt;
   const LayoutBatch batch(*this);
   std::vector<ElementPtr> family;
-  collect_descendants(elm, family);
+  std::vector<ElementPtr> loose;
+  collect_descendants(elm, family, keep ? nullptr : &loose);
   // The descendants of one cell go together: a life line's thousands of
   // boxes in one walk of their chain.
   ByCell by_cell;
@@ -397,7 +398,72 @@ std::optional<CellPos> ModelWorkspace::remove_all(const ElementPtr& elm, bool ke
   const CellPos at = remove(elm);
   by_cell.cells.push_back(at);
   take_stranded(by_cell.cells);
+  stand_alone(loose);
   return at;
+}
+
+bool ModelWorkspace::goes_with_parent(const ElementPtr&) const
+{
+  return true;
+}
+
+void ModelWorkspace::stand_alone(const std::vector<ElementPtr>& loose)
+{
+  std::vector<ElementPtr> standing;
+  std::vector<const ModelElement*> roots;
+  std::unordered_set<const ModelElement*> listed;
+  for (const auto& e : loose)
+    if (e->stored && holds(anchor_of(e), *e) && listed.insert(e.get()).second) {
+      standing.push_back(e);
+      roots.push_back(e.get());
+    }
+  if (roots.empty())
+    return;
+  const LayoutBatch batch(*this);
+  // The copies name no parent (a copied root takes none) and each other as
+  // the elements do; each is its element's latest copy. The roots' copies
+  // carry the others, which are held here once their carriers let go.
+  const std::vector<ElementPtr> root_copies = ModelElement::copy_all_families(*get_cells(), roots);
+  std::vector<ElementPtr> family;
+  std::unordered_set<const ModelElement*> seen;
+  for (const ElementPtr& elm : standing) {
+    if (seen.contains(elm.get()))
+      continue;
+    collect_descendants(elm, family, seen);
+    family.push_back(elm);
+  }
+  std::unordered_map<const ModelElement*, ElementPtr> copy_of;
+  ByCell by_cell;
+  for (const auto& e : family) {
+    copy_of.emplace(e.get(), e->get_latest_copy());
+    by_cell.add(anchor_of(e), e);
+  }
+  for (const CellPos& at : by_cell.cells) {
+    const auto& going = by_cell.elms[{at.x, at.y}];
+    const std::unordered_set<const ModelElement*> out = [&going] {
+      std::unordered_set<const ModelElement*> set;
+      for (const auto& e : going)
+        set.insert(e.get());
+      return set;
+    }();
+    // Each copy goes back to the place its element leaves, the places
+    // ascending, as the record puts elements back.
+    std::vector<std::pair<ElementPtr, int32_t>> copies;
+    int32_t place = 0;
+    elm_at(at)->foreach([&](const ElementPtr& e) {
+      ++m_elements_visited;
+      if (out.contains(e.get())) {
+        const ElementPtr& copy = copy_of[e.get()];
+        VK_CHECK(copy != nullptr);
+        copy->subs.clear();
+        copy->in_process = e->in_process;
+        copies.emplace_back(copy, place);
+      }
+      ++place;
+    });
+    remove_many_on(at, going);
+    store_many_at(at, copies);
+  }
 }
 
 ModelWorkspace::Stranded ModelWorkspace::stranded_at(const CellPos&) const
@@ -422,6 +488,14 @@ void ModelWorkspace::take_stranded(const std::vector<CellPos>& cells)
 void ModelWorkspace::remove_families(const std::vector<ElementPtr>& elms)
 {
   const LayoutBatch batch(*this);
+  std::vector<ElementPtr> loose;
+  drop_families(elms, &loose);
+  stand_alone(loose);
+}
+
+void ModelWorkspace::drop_families(const std::vector<ElementPtr>& elms, std::vector<ElementPtr>* loose)
+{
+  const LayoutBatch batch(*this);
   // Each element after its descendants, as remove_all() takes them; one
   // met again (a descendant of an earlier one, or given twice) is left to
   // where it was met first.
@@ -430,7 +504,7 @@ void ModelWorkspace::remove_families(const std::vector<ElementPtr>& elms)
   for (const auto& e : elms) {
     if (!e || seen.contains(e.get()))
       continue;
-    collect_descendants(e, all, seen);
+    collect_descendants(e, all, seen, loose);
     all.push_back(e);
   }
   ByCell by_cell;
@@ -488,18 +562,19 @@ std::vector<ModelWorkspace::ElementPtr> ModelWorkspace::take_families(const std:
   size_t next = 0;
   for (size_t i = 0; i < elms.size(); ++i)
     result.push_back(is_root[i] ? copies[next++] : nullptr);
-  remove_families(elms);
+  drop_families(elms, nullptr);
   return result;
 }
 
-void ModelWorkspace::collect_descendants(const ElementPtr& elm, std::vector<ElementPtr>& found)
+void ModelWorkspace::collect_descendants(const ElementPtr& elm, std::vector<ElementPtr>& found,
+                                         std::vector<ElementPtr>* loose)
 {
   std::unordered_set<const ModelElement*> seen;
-  collect_descendants(elm, found, seen);
+  collect_descendants(elm, found, seen, loose);
 }
 
 void ModelWorkspace::collect_descendants(const ElementPtr& elm, std::vector<ElementPtr>& found,
-                                         std::unordered_set<const ModelElement*>& seen)
+                                         std::unordered_set<const ModelElement*>& seen, std::vector<ElementPtr>* loose)
 {
   // Depth first, each one after its own descendants, in the order of the
   // children lists; without recursion (a chain of parents may be thousands
@@ -518,8 +593,13 @@ void ModelWorkspace::collect_descendants(const ElementPtr& elm, std::vector<Elem
     if (v.next < v.children.size()) {
       ++m_elements_visited;
       ElementPtr child = v.children[v.next++];
-      if (!child->stored || !holds(anchor_of(child), *child) || !seen.insert(child.get()).second)
+      if (!child->stored || !holds(anchor_of(child), *child) || seen.contains(child.get()))
         continue;
+      if (loose && !goes_with_parent(child)) {
+        loose->push_back(std::move(child));
+        continue;
+      }
+      seen.insert(child.get());
       std::vector<ElementPtr> grandchildren = child->get_children();
       path.push_back({std::move(grandchildren), 0, std::move(child)});
       continue;

@@ -60,9 +60,10 @@ std::vector<ModelWorkspace::ElementPtr> ModelWorkspace::range_cut(CellPos& yank_
   for (size_t i = 0; i < copies.size(); ++i)
     if (slide && !copies[i]->get_parent())
       copies[i]->set_parent(take.taken[i]->get_parent());
-  // A descendant dropped is still listed; its ancestor took it along.
+  // A descendant dropped is still listed; its ancestor took it along. The
+  // copies carry every descendant, and so every descendant goes.
   if (remove)
-    remove_families(take.going);
+    drop_families(take.going, nullptr);
   return copies;
 }
 

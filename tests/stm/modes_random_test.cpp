@@ -21,7 +21,9 @@
 // scripts reach double clicks that bring up the popup, its items chosen,
 // and text modes left with their text empty. One seed in ten starts from a
 // document whose cell (1, 1) holds as many elements as a cell may
-// (stm_crowded_documents()), checked after every step as any other.
+// (stm_crowded_documents()), checked after every step as any other; of
+// the others, every other one from paths with a branch and turns and
+// lines running left and up (kLinesDocument).
 
 #include <algorithm>
 #include <string>
@@ -121,6 +123,30 @@ void build_document(StmWorkspace& ws)
   ws.clear_in_process();
 }
 
+// Every other seed starts from paths as a file may hold them: one with a
+// branch and two turns, one running left and one running up, each going
+// on from its end, and a composite crossed by a concurrency line running
+// left and one running up.
+const char* const kLinesDocument =
+  R"(<?xml version="1.0"?><workspace><element_cells>)"
+  R"(<cell h="1" v="1"><beginstate h="1" v="1"/><transaction h="1" v="1" width="4"/></cell>)"
+  R"(<cell h="3" v="1"><junction h="3" v="1"/><transaction h="3" v="1" height="3" pi="1" ph="1"/></cell>)"
+  R"(<cell h="5" v="1"><transaction h="5" v="1" height="3" pi="1" ph="1"/></cell>)"
+  R"(<cell h="3" v="4"><exit h="3" v="4"/></cell>)"
+  R"(<cell h="5" v="4"><transaction h="5" v="4" width="3" pi="0" pv="1"/></cell>)"
+  R"(<cell h="8" v="4"><sinkstate h="8" v="4"/></cell>)"
+  R"(<cell h="2" v="6"><stm_text h="2" v="6">go</stm_text></cell>)"
+  R"(<cell h="1" v="8"><transaction h="1" v="8" width="2" pi="1" pv="12"/></cell>)"
+  R"(<cell h="3" v="8"><junction h="3" v="8"/></cell>)"
+  R"(<cell h="4" v="9"><transaction h="4" v="9" height="2" pi="1" ph="9"/></cell>)"
+  R"(<cell h="9" v="9"><beginstate h="9" v="9"/><transaction h="9" v="9" width="-5"/></cell>)"
+  R"(<cell h="4" v="11"><sinkstate h="4" v="11"/></cell>)"
+  R"(<cell h="1" v="12"><beginstate h="1" v="12"/><transaction h="1" v="12" height="-4"/></cell>)"
+  R"(<cell h="6" v="12"><composite h="6" v="12" width="4" height="3"/></cell>)"
+  R"(<cell h="10" v="13"><concurrent h="10" v="13" width="-4"/></cell>)"
+  R"(<cell h="8" v="15"><concurrent h="8" v="15" height="-3"/></cell>)"
+  "</element_cells></workspace>";
+
 TEST(StmRandomScripts, NothingBreaksAndEveryStepUndoesBackToTheStart)
 {
   VELKARO_REQUIRE_GTK();
@@ -142,6 +168,10 @@ TEST(StmRandomScripts, NothingBreaksAndEveryStepUndoesBackToTheStart)
       std::string error;
       ASSERT_TRUE(load_text(*kit.ws, start->text, &error)) << error;
       script.note("[" + start->name + "]");
+    } else if (seed % 2 == 1) {
+      std::string error;
+      ASSERT_TRUE(load_text(*kit.ws, kLinesDocument, &error)) << error;
+      script.note("[lines]");
     } else {
       build_document(*kit.ws);
     }

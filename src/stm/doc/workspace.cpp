@@ -8,6 +8,7 @@
 #include "stm/doc/cells.h"
 #include "stm/doc/elms.h"
 #include "stm/doc/grid.h"
+#include "stm/doc/line_elms.h"
 #include "stm/doc/text_element.h"
 
 namespace velkaro {
@@ -48,6 +49,11 @@ bool StmWorkspace::is_free_text(const ModelElement& head, const ModelTextElement
 bool StmWorkspace::range_cut_target(const ModelElement& /*elm*/, bool /*slide*/, CellDir /*axis*/)
 {
   return false;
+}
+
+bool StmWorkspace::goes_with_parent(const ElementPtr& child) const
+{
+  return dynamic_cast<const StmLineElms*>(child.get()) == nullptr;
 }
 
 bool StmWorkspace::insert_elm(const CellPos& pos, const std::string& name)

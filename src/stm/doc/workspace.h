@@ -13,13 +13,16 @@
 // Rows and columns opened or deleted through elements stretch or shrink
 // them along the line's axis, so that a picture keeps what it showed:
 // - a line element (a transition or a concurrency line) along the axis
-//   that runs over the line still joins what it joined; a removal of the
-//   line its end lies on (where it meets a state, the next transition of
-//   its path or a concurrency line) would cut it loose, and is refused
-//   (why_line_stays()), as is one that would leave it covering as many
-//   lines across its axis as along it, turned onto the other axis. Line
-//   elements running left or up from their anchor
-//   (only a hand-written file holds them) are left as they are;
+//   that runs over the line still joins what it joined, whichever way it
+//   runs from its anchor (right or down, or left or up as a file may hold
+//   it): it is picked by the lines it covers, not by the sign of its
+//   extension. A removal of the line its end lies on (where it meets a
+//   state, the next transition of its path or a concurrency line) would
+//   cut it loose, and is refused (why_line_stays()), as is one that would
+//   leave it covering as many lines across its axis as along it, turned
+//   onto the other axis. The removal of the line it is anchored on takes
+//   it, and only it: what goes on from it stands on its own
+//   (goes_with_parent());
 // - a composite state whose rows (columns) the line is opened between, or
 //   one of which is deleted, takes one more or one less, whichever way its
 //   extensions run, so that what lay inside it stays inside and what lay
@@ -62,15 +65,20 @@ public:
   bool is_free_text(const ModelElement& head, const ModelTextElement& text) const override;
   // False for every element.
   bool range_cut_target(const ModelElement& elm, bool slide, CellDir axis) override;
-  // The base insertion; then every line element along dir that started
-  // before index and reached index, and every composite with lines of dir
-  // on both sides of index, is one cell longer (see the header comment).
+  // False for a line element: a transition that goes on from one, or
+  // branches off it, stands on its own once that one is deleted (with the
+  // row or column it is anchored on), keeping what hangs on it; only what
+  // the deleted line holds goes.
+  bool goes_with_parent(const ElementPtr& child) const override;
+  // The base insertion; then every line element along dir and every
+  // composite with lines of dir on both sides of index is one cell longer
+  // (see the header comment).
   // False, with nothing changed, when the base refuses or the diagram would
   // cover more cells than it may.
   bool insert_line(CellDir dir, int32_t index) override;
   // Refused while why_line_stays() says why; else every line element along
-  // dir that runs over index and every composite over index is one cell
-  // shorter, then the base removal.
+  // dir that runs over index (not anchored on it) and every composite over
+  // index is one cell shorter, then the base removal.
   bool remove_line(CellDir dir, int32_t index) override;
   // "No column (row) is deleted there: ..." when a line element along dir
   // that is anchored off index ends on it, when a composite has no other
@@ -140,9 +148,10 @@ private:
   // than one may. The cursor is left where it was.
   bool reshape(const std::vector<Shape>& shapes);
   // What a line opened (opening) or deleted at index of dir stretches or
-  // shrinks: the line elements along dir anchored before index that reach
-  // it, and the composites over index (opening: with a line of theirs
-  // before index too).
+  // shrinks, whichever way each runs from its anchor: the line elements
+  // along dir over index, opening: with a line of theirs before index,
+  // deleting: not anchored on index; and the composites over index,
+  // opening: with a line of theirs before index.
   std::vector<ElementPtr> spanned(CellDir dir, int32_t index, bool opening) const;
   // The shape elm, one of spanned(dir, index, false), takes before line
   // index goes: one cell shorter along dir, and a composite anchored on

@@ -134,14 +134,21 @@ std::vector<StmWorkspace::ElementPtr> StmWorkspace::spanned(CellDir dir, int32_t
 {
   std::vector<ElementPtr> found;
   for (const auto& met : get_cells()->covering(dir, index)) {
+    // The element covers index (covering() says so): its lines along dir
+    // run from first to last, whichever way it runs from its anchor.
     const int32_t start = anchor_of(met.elm).get(dir);
     const int32_t d = extension(*met.elm, dir);
+    const int32_t first = std::min(start, start + d);
     if (const auto* line = dynamic_cast<const StmLineElms*>(met.elm.get())) {
-      // The line covers index (covering() says so): it runs over it.
-      if (line->get_dir() == dir && start < index && d > 0)
+      if (line->get_dir() != dir)
+        continue;
+      // Opened: a line of its own lies before the new one, so that it is
+      // split (one opened at its first line moves it whole). Deleted: any
+      // line but the anchor's, which takes the element with it.
+      if (opening ? first < index : start != index)
         found.push_back(met.elm);
     } else if (dynamic_cast<const StmComposite*>(met.elm.get())) {
-      if (!opening || std::min(start, start + d) < index)
+      if (!opening || first < index)
         found.push_back(met.elm);
     }
   }

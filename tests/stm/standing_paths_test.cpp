@@ -1,0 +1,176 @@
+// A row or column deleted under the transition a path starts with takes
+// that transition, and only what else the line holds: the transitions
+// going on from it (at its end, or branching off along it), drawn by keys
+// or through the insert popup, stay where they are and stand on their own,
+// each the start of a path of its own. One undo brings back the deleted
+// transition with its continuations joined to it again.
+
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "stm/doc/transaction.h"
+#include "stm/stm_modes_for_test.h"
+#include "stm/stm_paths_for_test.h"
+#include "support/test_env.h"
+#include "view/bars_for_test.h"
+#include "view/random_scripts_for_test.h"
+
+namespace velkaro::test {
+namespace {
+
+void place_state(StmWorkspace& ws, const char* name, int32_t x, int32_t y) { ASSERT_TRUE(ws.insert_elm({x, y}, name)); }
+
+// The transition item of the popup that is up, chosen as Return does.
+void choose_transition()
+{
+  VKMenu* menu = shown_popup();
+  ASSERT_NE(menu, nullptr);
+  auto* item = find_item(*menu, "_Transaction");
+  ASSERT_NE(item, nullptr);
+  menu->select_item(*item);
+  menu_keys(*menu, "<Enter>");
+  settle();
+}
+
+// A begin state at (1, 1) with a path right to a sink at (6, 1), and a
+// junction on it at (3, 1) from which a branch runs down to an exit at
+// (3, 4).
+void branch_down(StmKit& kit)
+{
+  place_state(*kit.ws, "beginstate", 1, 1);
+  place_state(*kit.ws, "junction", 3, 1);
+  place_state(*kit.ws, "sinkstate", 6, 1);
+  place_state(*kit.ws, "exit", 3, 4);
+  kit.go(1, 1);
+  kit.keys("illlll<Enter>");
+  kit.go(3, 1);
+  kit.keys("ijjj<Enter>");
+}
+
+// A begin state at (1, 1) with a path right to (4, 1) that turns there,
+// through the insert popup, down to a sink at (4, 4).
+void turn_by_popup(StmKit& kit)
+{
+  place_state(*kit.ws, "beginstate", 1, 1);
+  place_state(*kit.ws, "sinkstate", 4, 4);
+  kit.go(1, 1);
+  kit.keys("illl<Enter>");
+  kit.go(4, 1);
+  ASSERT_NE(kit.popup_by_keys("i"), nullptr);
+  choose_transition();
+  kit.keys("jjj<Enter>");
+}
+
+// A begin state at (1, 1) with a path down to (1, 4) that turns there
+// right to an exit at (4, 4).
+void turn_down_right(StmKit& kit)
+{
+  place_state(*kit.ws, "beginstate", 1, 1);
+  place_state(*kit.ws, "exit", 4, 4);
+  kit.go(1, 1);
+  kit.keys("ijjj<Enter>");
+  kit.go(1, 4);
+  kit.keys("alll<Enter>");
+}
+
+// Fault: the deletion took the deleted transition's descendants with it,
+// wherever they lay: the branch in column 3, between two states that
+// stay, went with column 1.
+TEST(StmStandingPaths, WhatGoesOnFromADeletedTransitionStaysAndStandsOnItsOwn)
+{
+  VELKARO_REQUIRE_GTK();
+  struct Case {
+    const char* name;
+    void (*build)(StmKit&);
+    std::vector<std::string> drawn;
+    CellPos at;
+    const char* keys;
+    std::vector<std::string> cells;
+  };
+  const Case cases[] = {
+    {"a branch, the path's first column deleted", branch_down,
+     {"1,1: beginstate transaction(5,0)", "3,1: junction transaction(0,3)^", "6,1: sinkstate", "3,4: exit"},
+     {1, 1}, "<space>dd<space>",
+     {"2,1: junction transaction(0,3)", "5,1: sinkstate", "2,4: exit"}},
+    {"a turn drawn through the popup, the path's first column deleted", turn_by_popup,
+     {"1,1: beginstate transaction(3,0)", "4,1: transaction(0,3)^", "4,4: sinkstate"},
+     {1, 3}, "<space>dd<space>",
+     {"3,1: transaction(0,3)", "3,4: sinkstate"}},
+    {"a turn, the path's first row deleted", turn_down_right,
+     {"1,1: beginstate transaction(0,3)", "1,4: transaction(3,0)^", "4,4: exit"},
+     {3, 1}, "dd",
+     {"1,3: transaction(3,0)", "4,3: exit"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    StmKit kit;
+    c.build(kit);
+    ASSERT_EQ(kit.mode_name(), "CELL MODE");
+    ASSERT_EQ(kit.cells(), c.drawn);
+    const size_t steps = kit.undo_steps();
+    const std::string drawn = kit.doc();
+    kit.go(c.at.x, c.at.y);
+    kit.keys(c.keys);
+    EXPECT_EQ(kit.mode_name(), "CELL MODE");
+    EXPECT_EQ(kit.cells(), c.cells);
+    EXPECT_EQ(kit.undo_steps(), steps + 1);
+    EXPECT_TRUE(kit.command_bar->refusals.empty());
+    expect_paths_joined(*kit.ws, "after the deletion");
+    // Saved without the parent it had, and read back alike.
+    EXPECT_EQ(kit.doc().find("pi="), std::string::npos) << kit.doc();
+    kit.expect_reads_back_alike("after the deletion");
+    const std::string after = kit.doc();
+
+    // One undo joins the path again; redo cuts it loose again.
+    kit.undo(1);
+    EXPECT_EQ(kit.cells(), c.drawn);
+    EXPECT_EQ(kit.doc(), drawn);
+    expect_paths_joined(*kit.ws, "undone");
+    kit.redo(1);
+    EXPECT_EQ(kit.cells(), c.cells);
+    EXPECT_EQ(kit.doc(), after);
+  }
+}
+
+// What hangs on a transition that stands on its own once its parent went
+// stays with it: a path of three parts keeps its last two joined when its
+// first goes, and the turn keeps its place in its cell, before a second
+// path leaving the same junction.
+TEST(StmStandingPaths, APathCutLooseKeepsItsOwnTurnsAndItsPlacesInItsCells)
+{
+  VELKARO_REQUIRE_GTK();
+  StmKit kit;
+  std::string error;
+  ASSERT_TRUE(load_text(*kit.ws,
+                        R"(<?xml version="1.0"?><workspace><element_cells>)"
+                        R"(<cell h="1" v="1"><beginstate h="1" v="1"/><transaction h="1" v="1" width="3"/></cell>)"
+                        R"(<cell h="4" v="1"><junction h="4" v="1"/>)"
+                        R"(<transaction h="4" v="1" height="3" pi="1" ph="1"/><transaction h="4" v="1" width="2"/></cell>)"
+                        R"(<cell h="4" v="4"><transaction h="4" v="4" width="2" pi="1" pv="1"/></cell>)"
+                        R"(<cell h="6" v="4"><sinkstate h="6" v="4"/></cell>)"
+                        "</element_cells></workspace>",
+                        &error))
+    << error;
+  ASSERT_EQ(kit.cells(), (std::vector<std::string>{"1,1: beginstate transaction(3,0)",
+                                                    "4,1: junction transaction(0,3)^ transaction(2,0)",
+                                                    "4,4: transaction(2,0)^", "6,4: sinkstate"}));
+  expect_paths_joined(*kit.ws, "before");
+  const std::string start = kit.doc();
+  kit.go(1, 2);
+  kit.keys("<space>dd<space>");
+  EXPECT_EQ(kit.cells(), (std::vector<std::string>{"3,1: junction transaction(0,3) transaction(2,0)",
+                                                    "3,4: transaction(2,0)^", "5,4: sinkstate"}));
+  EXPECT_EQ(kit.undo_steps(), 1u);
+  expect_paths_joined(*kit.ws, "after the deletion");
+  kit.expect_reads_back_alike("after the deletion");
+  const auto turn = kit.ws->elm_at({3, 1})->get_next();
+  ASSERT_TRUE(std::dynamic_pointer_cast<StmTransaction>(turn));
+  EXPECT_FALSE(std::static_pointer_cast<StmTransaction>(turn)->get_is_end());
+  kit.undo(1);
+  EXPECT_EQ(kit.doc(), start);
+}
+
+} // namespace
+} // namespace velkaro::test
