@@ -317,7 +317,8 @@ public:
   // Whether text, stored in the chain headed by head, stands free, so that
   // an empty one goes when text editing leaves it (CtrlATextModeRoot).
   // Base: when it is alone in its cell; beside other elements a text may
-  // be the label of one of them.
+  // be the label of one of them. A kind whose labels may go empty too says
+  // so here.
   virtual bool is_free_text(const ModelElement& head, const ModelTextElement& text) const;
   // Whether a range cut takes elm. Base: elm is a ModelTextElement or
   // derives from it, whatever slide and axis.

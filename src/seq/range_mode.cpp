@@ -4,8 +4,10 @@
 #include <utility>
 
 #include <glib.h>
+#include <glibmm/ustring.h>
 
 #include "common/cell_range.h"
+#include "common/i18n.h"
 #include "seq/context.h"
 #include "seq/doc/exec_spec.h"
 #include "seq/doc/frag_line.h"
@@ -178,6 +180,10 @@ void SeqRangeMode::update_frag_line(CellPos)
   if (const auto fm = std::static_pointer_cast<SeqFragLine>(ctx.edit_elm)->get_fm())
     fm->set_in_process(true);
   m_ws->mod_frag(ctx.edit_elm, *get_range());
+  // The frame stays short of where the cursor asks, or where it was: say
+  // what is in the way.
+  if (!m_ws->get_refusal().empty())
+    ctx.show_refusal(Glib::ustring::compose(_("The fragment is not resized there: %1."), m_ws->get_refusal()));
 }
 
 void SeqRangeMode::update_text(CellPos)

@@ -421,6 +421,62 @@ TEST(SeqCellMode, TypingAfterAppendIsUndoneWithTheNewText)
   EXPECT_EQ(kit.doc(), before);
 }
 
+// A label left empty goes when the typing ends, as an emptied free text
+// does: a label added and left without typing leaves no step and nothing
+// in the saved file, and an emptied one goes in the step that emptied it.
+// A life head's name and a fragment's operator label stay, empty or not.
+TEST(SeqCellMode, ALabelLeftEmptyGoesWhenTheTypingEnds)
+{
+  VELKARO_REQUIRE_GTK();
+  const auto named_message = [](SeqWorkspace& ws) {
+    one_message(ws);
+    ASSERT_TRUE(ws.add_text({1, 1}));
+    at<SeqTextElement>(ws, 1, 1)->set_text("ab");
+    ws.clear_in_process();
+  };
+  const struct {
+    const char* name;
+    std::function<void(SeqWorkspace&)> setup;
+    CellPos at;
+    const char* keys;
+    // Whether a text stays in the cell, and the steps recorded.
+    bool text_stays;
+    size_t steps;
+  } cases[] = {
+    {"i on a message line", one_message, {1, 1}, "i<Esc>", false, 0},
+    {"a on a message line", one_message, {1, 1}, "a<Esc>", false, 0},
+    {"i on a top edge", one_fragment, {1, 0}, "i<Esc>", false, 0},
+    {"a on a top edge", one_fragment, {1, 0}, "a<Esc>", false, 0},
+    {"a on a separator", fragment_with_separator, {2, 2}, "a<Esc>", false, 0},
+    {"a label emptied", named_message, {1, 1}, "A<BS><BS><Esc>", false, 1},
+    {"a label emptied in the normal text mode", named_message, {1, 1}, "cxx<Esc>", false, 1},
+    {"a label typed", one_message, {1, 1}, "ax<Esc>", true, 1},
+    {"a head's name", short_life_line, {1, 0}, "a<Esc>", true, 0},
+    {"a fragment's operator label", one_fragment, {0, 0}, "a<Esc>", true, 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    SeqKit kit;
+    c.setup(*kit.ws);
+    kit.ws->clear_in_process();
+    const std::string before = kit.doc();
+    kit.go(c.at.x, c.at.y);
+    kit.keys(c.keys);
+    EXPECT_EQ(kit.mode_name(), CELL);
+    EXPECT_EQ(at<SeqTextElement>(*kit.ws, c.at.x, c.at.y) != nullptr, c.text_stays);
+    EXPECT_EQ(empty_labels(*kit.ws), "");
+    const auto read = ModelWorkspace::create<SeqWorkspace>();
+    std::string error;
+    ASSERT_TRUE(load_text(*read, kit.doc(), &error)) << error;
+    EXPECT_EQ(empty_labels(*read), "") << "as saved";
+    EXPECT_EQ(kit.undo_steps(), c.steps);
+    if (c.steps == 0)
+      EXPECT_EQ(kit.doc(), before);
+    kit.undo_all();
+    EXPECT_EQ(kit.doc(), before);
+  }
+}
+
 // The enabled state of "change", "insert-life-line", "insert-message" and
 // "append-text" comes from the cursor cell alone where the cell tells it,
 // with no dry run (which would copy the cell's chain first): on every cell

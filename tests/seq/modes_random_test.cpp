@@ -10,7 +10,8 @@
 // leads to an element of the document that lists its child, the document as
 // saved reads back the same, as the same document (every element keeps its
 // kind and its parent), and neither stack of the history holds a step that
-// changes nothing.
+// changes nothing. No two frames cross, and no label stands empty but
+// while it is typed.
 //
 // One seed in ten starts from a document with a cell holding as many
 // elements as a cell may, of a kind a sequence cell holds, the cursor on
@@ -29,6 +30,7 @@
 
 #include <gtest/gtest.h>
 
+#include "ctrl/text/mode_text.h"
 #include "model/structures_for_test.h"
 #include "seq/seq_modes_for_test.h"
 #include "support/log_capture.h"
@@ -162,6 +164,10 @@ TEST(SeqRandomScripts, NothingBreaksAndEveryStepUndoesBackToTheStart)
       }
       script.pause_now_and_then();
       expect_structures_and_links(*kit.ws, script.where());
+      EXPECT_EQ(crossing_frames(*kit.ws), "") << "frames cross, " << script.where();
+      // A label may stand empty only while it is typed.
+      if (!dynamic_cast<const CtrlATextModeRoot*>(kit.context().get_now_mode().get()))
+        EXPECT_EQ(empty_labels(*kit.ws), "") << "an empty label, " << script.where();
       // The document as saved, written once for the checks that read it.
       const std::string text = kit.doc();
       kit.expect_reads_back_alike(script.where(), text);

@@ -97,6 +97,65 @@ TEST(SeqRangeMode, AnyFrameLineResizesTheFragmentFromItsBottomRightCorner)
   }
 }
 
+// Frames never cross: a fragment resized toward another's frame stops
+// where the two lie nested or apart, or stays as it was, and the command
+// bar names the frame in the way. The document saved reads back so.
+TEST(SeqRangeMode, AResizedFragmentLeavesFramesNestedOrApart)
+{
+  VELKARO_REQUIRE_GTK();
+  struct Case {
+    const char* name;
+    // The other fragment.
+    CellPos other_start, other_end;
+    CellPos at;
+    const char* keys;
+    // The resized fragment's corner afterwards.
+    CellPos corner;
+    const char* refusal;
+  };
+  // The outer fragment frames (1, 1) to (8, 8).
+  const Case cases[] = {
+    {"the outer one narrowed across the nested one", {3, 3}, {6, 6}, {8, 4}, "hhh", {7, 8},
+     "The fragment is not resized there: the frame of the fragment at (3, 3) is in the way."},
+    {"the outer one lowered across the nested one", {3, 3}, {6, 6}, {4, 8}, "kkk", {8, 7},
+     "The fragment is not resized there: the frame of the fragment at (3, 3) is in the way."},
+    {"the nested one widened past the outer one", {3, 3}, {6, 6}, {4, 6}, "llll", {7, 6},
+     "The fragment is not resized there: the frame of the fragment at (1, 1) is in the way."},
+    {"the nested one lengthened past the outer one", {3, 3}, {5, 5}, {5, 4}, "jjjj", {5, 7},
+     "The fragment is not resized there: the frame of the fragment at (1, 1) is in the way."},
+    {"the outer one widened across one beside it", {10, 2}, {13, 5}, {8, 4}, "llll", {9, 8},
+     "The fragment is not resized there: the frame of the fragment at (10, 2) is in the way."},
+    {"the outer one held by one beside it", {9, 2}, {12, 5}, {8, 4}, "lll", {8, 8},
+     "The fragment is not resized there: the frame of the fragment at (9, 2) is in the way."},
+    {"the nested one widened inside", {3, 3}, {5, 5}, {5, 4}, "l", {6, 5}, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    SeqKit kit;
+    add_fragment(*kit.ws, 1, 1, 8, 8);
+    add_fragment(*kit.ws, c.other_start.x, c.other_start.y, c.other_end.x, c.other_end.y);
+    const std::string before = kit.doc();
+    kit.go(c.at.x, c.at.y);
+    kit.keys("c");
+    ASSERT_EQ(kit.mode_name(), "RANGE MODE");
+    const auto fm = std::static_pointer_cast<SeqFragLine>(kit.ctx->edit_elm)->get_fm();
+    kit.keys(c.keys);
+    EXPECT_EQ(kit.command_bar->refusals.empty() ? "" : kit.command_bar->refusals.back(), c.refusal);
+    kit.keys("<Enter>");
+    EXPECT_EQ(kit.mode_name(), "CELL MODE");
+    EXPECT_EQ(kit.ws->anchor_of(fm->get_bottom_right()), c.corner);
+    EXPECT_EQ(crossing_frames(*kit.ws), "");
+    const auto read = ModelWorkspace::create<SeqWorkspace>();
+    std::string error;
+    ASSERT_TRUE(load_text(*read, kit.doc(), &error)) << error;
+    EXPECT_EQ(crossing_frames(*read), "") << "as saved";
+    const bool changed = kit.doc() != before;
+    EXPECT_EQ(kit.undo_steps(), changed ? 1u : 0u);
+    kit.undo_all();
+    EXPECT_EQ(kit.doc(), before);
+  }
+}
+
 TEST(SeqRangeMode, AnInsertedSpecificationNestsOnTheSideOfTheHorizontalStretch)
 {
   VELKARO_REQUIRE_GTK();

@@ -257,6 +257,37 @@ TEST(SeqSelectCellMode, IInsertsAFragmentOverASelectionOfThreeByThree)
   EXPECT_EQ(kit.doc(), before);
 }
 
+// A new fragment's frame crosses no other: over a range that would, it is
+// refused naming that frame; around it, inside it or beside it, it is made.
+TEST(SeqSelectCellMode, AFragmentIsRefusedWhereItsFrameWouldCrossAnother)
+{
+  VELKARO_REQUIRE_GTK();
+  const struct {
+    CellPos from, to;
+    const char* refusal;
+  } cases[] = {
+    {{1, 1}, {4, 4}, "No fragment is made there: the frame of the fragment at (3, 2) is in the way."},
+    {{4, 3}, {8, 5}, "No fragment is made there: the frame of the fragment at (3, 2) is in the way."},
+    {{2, 1}, {8, 7}, ""},
+    {{4, 3}, {6, 5}, ""},
+    {{8, 1}, {10, 6}, ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.from.to_string() + " to " + c.to.to_string());
+    SeqKit kit;
+    add_fragment(*kit.ws, 3, 2, 7, 6);
+    const std::string before = kit.doc();
+    kit.go(c.from.x, c.from.y);
+    kit.keys("v" + std::string(size_t(c.to.x - c.from.x), 'l') + std::string(size_t(c.to.y - c.from.y), 'j') + "I");
+    EXPECT_EQ(kit.command_bar->refusals.empty() ? "" : kit.command_bar->refusals.back(), c.refusal);
+    EXPECT_EQ(kit.undo_steps(), *c.refusal ? 0u : 1u);
+    EXPECT_EQ(crossing_frames(*kit.ws), "");
+    kit.keys("<Esc>");
+    kit.undo_all();
+    EXPECT_EQ(kit.doc(), before);
+  }
+}
+
 // A fragment's corner cell holds its label, a text of its own: over a range
 // whose first cell holds a free text it is refused as any fragment that
 // does not fit (nothing recorded, the mode stays), so that whatever the

@@ -1,7 +1,10 @@
 #include "seq/seq_modes_for_test.h"
 
+#include <algorithm>
 #include <functional>
+#include <map>
 #include <string>
+#include <tuple>
 #include <vector>
 
 namespace velkaro::test {
@@ -176,6 +179,62 @@ void add_two_life_lines(SeqWorkspace& ws)
   EXPECT_TRUE(add_message(ws, 5, 5, range(5, 5, 1, 6)));
   put(ws, SeqTextElement::create(), 8, 2);
   ws.clear_in_process();
+}
+
+std::string crossing_frames(const ModelWorkspace& ws)
+{
+  std::map<const ModelElement*, CellRange> frames;
+  const auto cover = [&frames](const ModelElement* fm, int32_t x, int32_t y) {
+    const auto [it, fresh] = frames.try_emplace(fm, CellRange{{x, y}, {x, y}});
+    CellRange& r = it->second;
+    r.start = {std::min(r.start.x, x), std::min(r.start.y, y)};
+    r.end = {std::max(r.end.x, x), std::max(r.end.y, y)};
+  };
+  ws.get_cells()->foreach([&](int32_t x, int32_t y, const std::shared_ptr<ModelElement>& head) {
+    head->foreach([&](const std::shared_ptr<ModelElement>& e) {
+      if (dynamic_cast<const SeqFragment*>(e.get()))
+        cover(e.get(), x, y);
+      else if (const auto* line = dynamic_cast<const SeqFragLine*>(e.get()); line && line->get_parent())
+        cover(line->get_parent().get(), x, y);
+    });
+    return true;
+  });
+  // Alike frames lie one inside the other: each is compared once (a cell
+  // may hold thousands of fragments).
+  const auto key = [](const CellRange& r) { return std::tuple(r.start.x, r.start.y, r.end.x, r.end.y); };
+  std::map<std::tuple<int32_t, int32_t, int32_t, int32_t>, CellRange> distinct;
+  for (const auto& [fm, r] : frames)
+    distinct.emplace(key(r), r);
+  const auto inside = [](const CellRange& a, const CellRange& b) {
+    return b.is_pos_inside(a.start) && b.is_pos_inside(a.end);
+  };
+  for (auto a = distinct.begin(); a != distinct.end(); ++a) {
+    for (auto b = std::next(a); b != distinct.end(); ++b) {
+      const CellRange& p = a->second;
+      const CellRange& q = b->second;
+      const bool apart = p.end.x < q.start.x || q.end.x < p.start.x || p.end.y < q.start.y || q.end.y < p.start.y;
+      if (!apart && !inside(p, q) && !inside(q, p))
+        return p.start.to_string() + " and " + q.start.to_string();
+    }
+  }
+  return {};
+}
+
+std::string empty_labels(const ModelWorkspace& ws)
+{
+  std::string cells;
+  ws.get_cells()->foreach([&](int32_t x, int32_t y, const std::shared_ptr<ModelElement>& head) {
+    head->foreach([&](const std::shared_ptr<ModelElement>& e) {
+      auto* text = dynamic_cast<SeqTextElement*>(e.get());
+      if (!text || !text->get_text().empty())
+        return;
+      const ModelElement* parent = text->get_parent().get();
+      if (parent && !dynamic_cast<const SeqLifeHead*>(parent) && !dynamic_cast<const SeqFragment*>(parent))
+        cells += (cells.empty() ? "" : " ") + CellPos{x, y}.to_string();
+    });
+    return true;
+  });
+  return cells;
 }
 
 } // namespace velkaro::test

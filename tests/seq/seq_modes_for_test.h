@@ -64,4 +64,13 @@ void add_fragment_nested_on_separator(SeqWorkspace& ws, int32_t top);
 // 5, and a free text at (8, 2); not in process.
 void add_two_life_lines(SeqWorkspace& ws);
 
+// "" when the frames of every two fragments (the cells a fragment and its
+// frame lines cover) lie one inside the other or apart; otherwise the
+// first two that cross, "(x, y) and (x, y)" by their fragments' cells.
+std::string crossing_frames(const ModelWorkspace& ws);
+// The cells of the labels left empty (texts that belong to an element,
+// other than a life head's name and a fragment's operator label), "(x, y)"
+// each; "" when there are none.
+std::string empty_labels(const ModelWorkspace& ws);
+
 } // namespace velkaro::test

@@ -7,7 +7,9 @@
 #include "model/element.h"
 #include "seq/doc/cells.h"
 #include "seq/doc/frag_line.h"
+#include "seq/doc/fragment.h"
 #include "seq/doc/grid.h"
+#include "seq/doc/life_head.h"
 #include "seq/doc/life_line.h"
 #include "seq/doc/message.h"
 #include "seq/doc/msg_line.h"
@@ -27,6 +29,14 @@ void SeqWorkspace::init()
 SeqWorkspace::ElementPtr SeqWorkspace::make_text()
 {
   return SeqTextElement::create();
+}
+
+bool SeqWorkspace::is_free_text(const ModelElement& head, const ModelTextElement& text) const
+{
+  if (ModelWorkspace::is_free_text(head, text))
+    return true;
+  const ElementPtr owner = text.get_parent();
+  return !dynamic_cast<const SeqLifeHead*>(owner.get()) && !dynamic_cast<const SeqFragment*>(owner.get());
 }
 
 void SeqWorkspace::chain_changed(const CellPos& pos, const ModelElement& elm)

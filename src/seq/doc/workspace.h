@@ -26,9 +26,10 @@
 // - An operation that cannot apply (no element of the right kind where it
 //   is asked to work, nothing that fits) returns false or null and changes,
 //   records and emits nothing. The insertions (add_lifeline,
-//   insert_execspec, insert_message, insert_frag, insert_separator) clear
-//   the refusal when they start and, refused, keep why in get_refusal(), in
-//   the user's words ("the message at (1, 3) is in the way").
+//   insert_execspec, insert_message, insert_frag, insert_separator) and
+//   mod_frag clear the refusal when they start and, refused, keep why in
+//   get_refusal(), in the user's words ("the message at (1, 3) is in the
+//   way").
 // - New elements stay in process until clear_in_process() runs; only
 //   add_lifeline() clears the flags itself, the other operations leave that
 //   to their callers.
@@ -65,6 +66,10 @@ public:
   void init() override;
   // A new free SeqTextElement.
   ElementPtr make_text() override;
+  // A label goes when text editing leaves it empty, as a free text does:
+  // every text but a life head's name and a fragment's operator label,
+  // which the head and the fragment keep even empty.
+  bool is_free_text(const ModelElement& head, const ModelTextElement& text) const override;
   // Lays out again what is sized by the changed cell: the chain of the cell
   // above, once for the whole operation (its life-line cells: one is as
   // high as the boxes ending in it, and a box ends where the next cell does
@@ -196,17 +201,27 @@ public:
   // --- Fragments and separators.
 
   // A fragment over range (corners in any order): all or nothing. False for
-  // a range narrower or lower than 3 cells and when anything in the frame's
-  // cells may not share them with it; get_refusal() then says why.
+  // a range narrower or lower than 3 cells, when anything in the frame's
+  // cells may not share them with it and when the frame would cross another
+  // (frame_part_fits()); get_refusal() then says why.
   bool insert_frag(const CellRange& range);
   // One pass of the insertion: with dry, only whether it would fit.
   bool insert_frag_pass(const CellRange& range, bool dry);
+  // Whether a frame of fm (null: a new fragment) over range leaves every
+  // other fragment's frame nested in it, around it or apart from it: frames
+  // never cross. When not, the refusal (unless one is kept already) names
+  // the first frame in the way. Only the cells of the new frame are read: a
+  // frame that crosses it has a cell of its own frame there.
+  bool frame_part_fits(const SeqFragment* fm, const CellRange& range);
   // Resizes the fragment of the frame line elm (its bottom-right corner) to
   // the range's deltas from that corner, or to the largest smaller frame
   // that fits, searched from the requested corner back to the current one.
-  // The caller marks the fragment in process first, so that the fragment's
-  // own cells do not block. False, with nothing changed, when the size stays
-  // or when not even the current frame passes the test.
+  // A frame fits when its cells may take its lines and it crosses no other
+  // frame (frame_part_fits()). The caller marks the fragment in process
+  // first, so that the fragment's own cells do not block. False, with
+  // nothing changed, when the size stays or when no frame between the
+  // requested one and the current one fits. When the requested frame does
+  // not fit, get_refusal() says why, also when a smaller one was taken.
   bool mod_frag(const ElementPtr& elm, const CellRange& range);
   // A separator across the fragment starting on the left-edge cell pos (the
   // only element there must be a frame line of a top or left edge): all or

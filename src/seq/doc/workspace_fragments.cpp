@@ -135,6 +135,8 @@ bool SeqWorkspace::insert_frag(const CellRange& range)
   // fragment itself lets by), the fragment does not fit.
   CellRange r = range;
   r.ensure_consistency();
+  if (!frame_part_fits(nullptr, r))
+    return false;
   move_to(r.start);
   if (const auto label = SeqTextElement::create_with_parent(SeqFragment::create()); !can_put(label)) {
     refuse_in_way(label);
@@ -186,6 +188,55 @@ void SeqWorkspace::refuse_in_way(const ElementPtr& elm)
     set_refusal(Glib::ustring::compose(_("%1 is in the way"), describe(in_way.front())));
 }
 
+bool SeqWorkspace::frame_part_fits(const SeqFragment* fm, const CellRange& range)
+{
+  CellRange r = range;
+  r.ensure_consistency();
+  std::unordered_set<const SeqFragment*> seen;
+  const auto crosses = [&](const std::shared_ptr<SeqFragment>& other) {
+    if (!other || other.get() == fm || !seen.insert(other.get()).second)
+      return false;
+    const auto corner = other->get_bottom_right();
+    const CellRange o{anchor_of(other), corner ? anchor_of(corner) : CellPos{-1, -1}};
+    if (!o.start.get_is_valid() || !o.end.get_is_valid())
+      return false;
+    const bool apart = o.end.x < r.start.x || r.end.x < o.start.x || o.end.y < r.start.y || r.end.y < o.start.y;
+    const bool inside = r.is_pos_inside(o.start) && r.is_pos_inside(o.end);
+    const bool around = o.is_pos_inside(r.start) && o.is_pos_inside(r.end);
+    return !apart && !inside && !around;
+  };
+  // Two frames that cross share a cell of both frames, so the other frame
+  // shows in the cells of this one: by its fragment or by one of its lines.
+  std::shared_ptr<SeqFragment> in_way;
+  const auto look_at = [&](int32_t x, int32_t y) {
+    const ElementPtr chain = in_way ? nullptr : elm_at({x, y});
+    if (!chain)
+      return;
+    chain->foreach([&](const ElementPtr& e) {
+      if (in_way)
+        return;
+      auto other = std::dynamic_pointer_cast<SeqFragment>(e);
+      if (const auto line = other ? nullptr : std::dynamic_pointer_cast<SeqFragLine>(e))
+        other = line->get_fm();
+      if (crosses(other))
+        in_way = other;
+    });
+  };
+  for (int32_t x = r.start.x; x <= r.end.x; ++x) {
+    look_at(x, r.start.y);
+    look_at(x, r.end.y);
+  }
+  for (int32_t y = r.start.y + 1; y < r.end.y; ++y) {
+    look_at(r.start.x, y);
+    look_at(r.end.x, y);
+  }
+  if (!in_way)
+    return true;
+  if (get_refusal().empty())
+    set_refusal(Glib::ustring::compose(_("the frame of %1 is in the way"), describe(in_way)));
+  return false;
+}
+
 bool SeqWorkspace::insert_frag_pass(const CellRange& range, bool dry)
 {
   CellRange r = range;
@@ -228,6 +279,7 @@ bool SeqWorkspace::insert_frag_pass(const CellRange& range, bool dry)
 bool SeqWorkspace::mod_frag(const ElementPtr& elm, const CellRange& range)
 {
   VK_CHECK_VAL(elm != nullptr, false);
+  set_refusal({});
   const auto corner = std::dynamic_pointer_cast<SeqFragLine>(elm);
   const auto fm = corner ? corner->get_fm() : nullptr;
   if (!fm)
@@ -243,7 +295,7 @@ bool SeqWorkspace::mod_frag(const ElementPtr& elm, const CellRange& range)
   // last candidate: when even the current frame does not pass (something
   // has come to stand on its cells), nothing changes.
   CellPos n{std::max(p.x + dx, f.x + 2), std::max(p.y + dy, f.y + 2)};
-  while (!insert_frag_pass(CellRange{f, n}, true)) {
+  while (!insert_frag_pass(CellRange{f, n}, true) || !frame_part_fits(fm.get(), CellRange{f, n})) {
     if (n == p)
       return false;
     n.x += toward(n.x, p.x);
