@@ -280,7 +280,7 @@ TEST(ClsGeneratedDiagrams, ConnectorsGoRoundTheClassesAndParallelRunsLieApart)
 // were kept half a pixel apart: 36 pairs lay on one pixel line, and 15
 // runs of one row were drawn as one black band 9 pixels tall; then runs
 // 0.9 pixels apart in a crowded corridor of 20 pixel rows still met on one
-// row (in 5 of the ten other diagrams).
+// row (in 3 of the ten other diagrams).
 TEST(ClsGeneratedDiagrams, RunsOfTwoConnectorsAreNotDrawnOnOnePixelLine)
 {
   VELKARO_REQUIRE_GTK();
