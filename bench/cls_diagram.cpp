@@ -82,12 +82,12 @@ const char* cls_placement_name(ClsPlacement placement)
   return placement == ClsPlacement::grid ? "grid" : "staggered";
 }
 
-ClsDiagramPlan cls_plan_diagram(int n, ClsPlacement placement)
+ClsDiagramPlan cls_plan_diagram(int n, ClsPlacement placement, uint32_t seed)
 {
   n = std::max(n, 2);
   ClsDiagramPlan plan;
   plan.placement = placement;
-  std::mt19937 rng(43);
+  std::mt19937 rng(seed);
   const auto below = [&rng](size_t bound) { return static_cast<size_t>(rng() % bound); };
 
   const std::vector<CellPos> cells = cells_of(placement, n);

@@ -12,8 +12,9 @@
 // aggregations, compositions and dependencies in turn between random
 // distinct pairs. No two connectors join the same two classes, whichever
 // their directions. Associations, aggregations and compositions carry
-// multiplicities at both ends, dependencies none. One seed: the same n and
-// placement always give the same diagram.
+// multiplicities at both ends, dependencies none. The same n, placement and
+// seed always give the same diagram; the benchmarks and most tests use the
+// one default seed, others draw other diagrams of the same kind.
 //
 // Placements:
 // - grid: the classes row by row on a square grid of ceil(sqrt(n)) columns,
@@ -72,8 +73,12 @@ struct ClsDiagramPlan {
   CellRange used{{0, 0}, {0, 0}};
 };
 
-// The plan of n classes (at least 2) placed as placement says.
-ClsDiagramPlan cls_plan_diagram(int n, ClsPlacement placement);
+// The seed of the plans the benchmarks compare from build to build.
+constexpr uint32_t CLS_PLAN_SEED = 43;
+
+// The plan of n classes (at least 2) placed as placement says, its
+// contents and connectors drawn from seed.
+ClsDiagramPlan cls_plan_diagram(int n, ClsPlacement placement, uint32_t seed = CLS_PLAN_SEED);
 
 // Indices of the plan's connectors that start or end at class index.
 std::vector<size_t> cls_connectors_at(const ClsDiagramPlan& plan, size_t index);

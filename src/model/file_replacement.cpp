@@ -1,7 +1,9 @@
 #include "model/file_replacement.h"
 
 #include <cerrno>
+#include <climits>
 #include <cstdlib>
+#include <cstring>
 #include <functional>
 
 #include <dirent.h>
@@ -39,11 +41,28 @@ std::string random_suffix()
   return suffix;
 }
 
-// The temporary names of target's saves begin with this.
+// The temporary names of target's saves begin with this: "." and the
+// target's name before TEMP_MARK, where the folder takes a name that long;
+// else the target's name cut (between characters) so that the temporary
+// name is no longer than the target's own, which fits wherever the target
+// fits. The same target always gives the same prefix (clear_leftovers()
+// knows the names by it).
 std::string temp_prefix(const std::string& target)
 {
   const GCharPtr base(g_path_get_basename(target.c_str()));
-  return std::string(".") + base.get() + TEMP_MARK;
+  const GCharPtr dir(g_path_get_dirname(target.c_str()));
+  std::string name = base.get();
+  const size_t added = 1 + std::strlen(TEMP_MARK) + SUFFIX_LENGTH;
+  const long name_max = pathconf(dir.get(), _PC_NAME_MAX);
+  const size_t longest = name_max > 0 ? static_cast<size_t>(name_max) : NAME_MAX;
+  const size_t path = std::strlen(dir.get()) + 1 + name.size() + added;
+  if (name.size() + added > longest || path >= PATH_MAX) {
+    size_t keep = name.size() > added ? name.size() - added : 0;
+    while (keep > 0 && (static_cast<unsigned char>(name[keep]) & 0xc0) == 0x80)
+      --keep;
+    name.resize(keep);
+  }
+  return "." + name + TEMP_MARK;
 }
 
 // Why no file may be made in the folder dir (the replacement's temporary

@@ -9,7 +9,10 @@
 // offers it (O_TMPFILE), that file has no name while it is written: a
 // program killed meanwhile leaves nothing. Only when it is complete does it
 // get a name, ".<target's name>.velkaro-XXXXXX", which is then renamed over
-// the target. Where unnamed files are not offered, the file bears that name
+// the target; where the folder takes no name that long, the target's name
+// in it is cut so that the whole is as long as the target's own name: a
+// file may be saved under any name its folder takes. Where unnamed files
+// are not offered, the file bears that name
 // from the start. Either way the writer holds a lock (flock) on it while it
 // lives, and a file of that name that nobody holds is the leftover of a save
 // that was killed: clear_leftovers() removes those of one target.

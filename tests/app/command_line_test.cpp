@@ -6,10 +6,12 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -311,6 +313,49 @@ TEST_F(MainWindowCommandLine, WritingWhereNoFileMayBeIsRefusedAtOnceWithItsCause
   EXPECT_TRUE(fs::is_empty(dir.file("locked")));
   EXPECT_FALSE(fs::exists(dir.file("none")));
   fs::permissions(dir.file("locked"), fs::perms::owner_all);
+}
+
+// ":w" and ":xp" write under any name the folder takes, however long (they
+// failed from 240 bytes on); one byte longer is refused at once as too
+// long, and nothing is written.
+TEST_F(MainWindowCommandLine, AnyNameTheFolderTakesIsWrittenAndExported)
+{
+  VELKARO_REQUIRE_GTK();
+  const long name_max = pathconf(dir.path().c_str(), _PC_NAME_MAX);
+  if (name_max < 64)
+    GTEST_SKIP() << "the folder takes names of " << name_max << " bytes";
+  const auto name_of = [](long length, const char* extension) {
+    return std::string(static_cast<size_t>(length) - 4, 'n') + extension;
+  };
+  insert_life_line();
+  const std::string document = dir.file(name_of(name_max, ".xml"));
+  command("w " + document);
+  EXPECT_TRUE(dialogs.messages.empty()) << dialogs.messages.front();
+  EXPECT_FALSE(window->get_ws()->modified);
+  EXPECT_EQ(window->get_ws()->get_file_path(), document);
+  EXPECT_NE(contents_of(document).find("<workspace"), std::string::npos);
+  const std::string picture = dir.file(name_of(name_max, ".png"));
+  command("xp " + picture);
+  EXPECT_TRUE(dialogs.messages.empty()) << dialogs.messages.front();
+  EXPECT_TRUE(is_png(picture));
+  expect_line_closed_and_canvas_takes_keys();
+
+  for (const auto& [word, what, extension] :
+       {std::tuple{"w", "save", ".xml"}, std::tuple{"xp", "export", ".png"}}) {
+    const std::string too_long = dir.file(name_of(name_max + 1, extension));
+    const size_t messages = dialogs.messages.size();
+    command(std::string(word) + " " + too_long);
+    ASSERT_EQ(dialogs.messages.size(), messages + 1);
+    EXPECT_EQ(dialogs.messages.back(), "Cannot " + std::string(what) + " " + too_long + ": the name is too long");
+    expect_line_closed_and_canvas_takes_keys();
+  }
+  EXPECT_TRUE(dialogs.questions.empty());
+  EXPECT_EQ(window->get_ws()->get_file_path(), document);
+  std::vector<std::string> files;
+  for (const auto& e : fs::directory_iterator(dir.path()))
+    files.push_back(e.path().filename().string());
+  std::sort(files.begin(), files.end());
+  EXPECT_EQ(files, (std::vector<std::string>{name_of(name_max, ".png"), name_of(name_max, ".xml")}));
 }
 
 } // namespace

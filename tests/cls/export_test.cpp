@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -228,9 +229,9 @@ TEST(ClsExport, AFileThatCannotBeWrittenIsReportedAndLeftAsItWas)
 // --- Generated diagrams, as the editor opens them.
 
 struct ClsOpened {
-  ClsOpened(int n, ClsPlacement placement)
+  ClsOpened(int n, ClsPlacement placement, uint32_t seed = CLS_PLAN_SEED)
   {
-    const ClsDiagramPlan plan = cls_plan_diagram(n, placement);
+    const ClsDiagramPlan plan = cls_plan_diagram(n, placement, seed);
     std::string error;
     EXPECT_TRUE(cls_write_diagram(plan, dir.file("diagram.xml"), error)) << error;
     EXPECT_TRUE(kit.ws->load(dir.file("diagram.xml"))) << kit.ws->get_last_error();
@@ -273,17 +274,26 @@ TEST(ClsGeneratedDiagrams, ConnectorsGoRoundTheClassesAndParallelRunsLieApart)
 
 // Drawn as an export draws them (lines on whole pixels), no two
 // connectors' runs share a pixel row or column over more than 10 pixels in
-// the 100-class grid: where a line has room, its runs lie at least 2 pixels
-// apart. They were kept half a pixel apart: 36 pairs lay on one pixel line,
-// and 15 runs of one row were drawn as one black band 9 pixels tall.
+// the 100-class grid, nor in ten others drawn from other seeds: where a
+// line has room, its runs lie at least 2 pixels apart, and where it has a
+// pixel line for each run side by side, each run gets one of its own. They
+// were kept half a pixel apart: 36 pairs lay on one pixel line, and 15
+// runs of one row were drawn as one black band 9 pixels tall; then runs
+// 0.9 pixels apart in a crowded corridor of 20 pixel rows still met on one
+// row (in 3 of the ten other diagrams).
 TEST(ClsGeneratedDiagrams, RunsOfTwoConnectorsAreNotDrawnOnOnePixelLine)
 {
   VELKARO_REQUIRE_GTK();
-  ClsOpened d(100, ClsPlacement::grid);
-  std::string together;
-  for (const ClsRunsOnOnePixelLine& r : cls_runs_on_one_pixel_line(d.kit.ctx, *d.kit.ws))
-    together += r.text() + "\n";
-  EXPECT_EQ(together, "");
+  std::vector<uint32_t> seeds = {CLS_PLAN_SEED};
+  for (uint32_t s = 2170000; s < 2170010; ++s)
+    seeds.push_back(s);
+  for (const uint32_t seed : seeds) {
+    ClsOpened d(100, ClsPlacement::grid, seed);
+    std::string together;
+    for (const ClsRunsOnOnePixelLine& r : cls_runs_on_one_pixel_line(d.kit.ctx, *d.kit.ws))
+      together += r.text() + "\n";
+    EXPECT_EQ(together, "") << "seed " << seed;
+  }
 }
 
 // What opening and exporting a generated diagram keeps of its route

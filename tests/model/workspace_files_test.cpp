@@ -10,6 +10,7 @@
 #include <optional>
 #include <random>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <csignal>
@@ -23,6 +24,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <glib.h>
 #include <gtest/gtest.h>
 
 #include "model/element_cells.h"
@@ -225,12 +227,14 @@ public:
 
   std::string temp_contents;
   std::string temp_dir;
+  std::string temp_name;
 
 protected:
   bool replace_file(const std::string& temp, const std::string& target, std::string& error) override
   {
     temp_contents = contents_of(temp);
     temp_dir = fs::path(temp).parent_path().string();
+    temp_name = fs::path(temp).filename().string();
     (void)target;
     error = "interrupted";
     return false;
@@ -521,6 +525,84 @@ TEST(ModelWorkspaceFiles, ASaveInterruptedBeforeTheRenameLeavesTheOldFileAndNoTe
   put(*plain, aligned_text("new"), 2, 2);
   ASSERT_TRUE(plain->save(target));
   EXPECT_EQ(contents_of(target), ws->temp_contents);
+}
+
+// Any name the folder takes is saved, new or over the file already there,
+// however long: the temporary file beside it has a name no longer than the
+// target's, cut between characters (a name of two-byte characters), that
+// a save killed before its rename leaves and the next save clears. They
+// failed from 240 bytes on, the temporary name 16 longer than the
+// target's. A name longer than the folder takes is refused as too long,
+// and what was saved stays.
+TEST(ModelWorkspaceFiles, AnyNameTheFolderTakesIsSavedAndALongerOneIsRefusedAsTooLong)
+{
+  TempDir dir;
+  const long name_max = pathconf(dir.path().c_str(), _PC_NAME_MAX);
+  if (name_max < 64)
+    GTEST_SKIP() << "the folder takes names of " << name_max << " bytes";
+  const auto longest = static_cast<size_t>(name_max);
+  // A name of length bytes ending ".xml"; wide: of two-byte characters.
+  const auto name_of = [](size_t length, bool wide) {
+    std::string name;
+    while (name.size() + 4 + (wide ? 2 : 1) <= length)
+      name += wide ? "\u00e9" : "d";
+    name.resize(length - 4, 'd');
+    return name + ".xml";
+  };
+  const auto ws = sample_document();
+  const std::string before_path = dir.file("short.xml");
+  ASSERT_TRUE(ws->save(before_path)) << ws->get_last_error();
+  const std::string saved = contents_of(before_path);
+  std::vector<std::string> names = {"short.xml"};
+  for (const auto& [length, wide] : {std::pair{longest - 15, false}, std::pair{longest - 1, true},
+                                     std::pair{longest, false}, std::pair{longest, true}}) {
+    const std::string name = name_of(length, wide);
+    SCOPED_TRACE(std::to_string(length) + (wide ? " bytes, two-byte characters" : " bytes"));
+    const std::string target = dir.file(name);
+    ws->signal_update();
+    ASSERT_TRUE(ws->save(target)) << ws->get_last_error();
+    EXPECT_EQ(contents_of(target), saved);
+    EXPECT_EQ(ws->get_file_path(), target);
+    EXPECT_FALSE(ws->modified);
+    names.push_back(name);
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(files_in(dir.path()), names);
+
+    // Over the file already there: the temporary file, named before the
+    // rename, fits beside it.
+    const auto interrupted = ModelWorkspace::create<InterruptedWorkspace>();
+    put(*interrupted, aligned_text("new"), 2, 2);
+    interrupted->signal_update();
+    EXPECT_FALSE(interrupted->save(target));
+    EXPECT_NE(interrupted->get_last_error().find("interrupted"), std::string::npos)
+        << interrupted->get_last_error();
+    EXPECT_LE(interrupted->temp_name.size(), name.size()) << interrupted->temp_name;
+    EXPECT_TRUE(g_utf8_validate(interrupted->temp_name.c_str(), -1, nullptr)) << interrupted->temp_name;
+    EXPECT_EQ(contents_of(target), saved);
+    EXPECT_EQ(files_in(dir.path()), names);
+
+    // A save killed once its temporary file is named leaves it; the next
+    // save knows it as its own leftover.
+    const auto killed = ModelWorkspace::create<KilledWorkspace>();
+    put(*killed, aligned_text("never saved"), 0, 0);
+    ASSERT_TRUE(killed_in_child([&](const auto&) { (void)killed->save(target); }, std::nullopt));
+    EXPECT_EQ(files_in(dir.path()).size(), names.size() + 1) << "the killed save left its temporary file";
+    ws->signal_update();
+    ASSERT_TRUE(ws->save(target)) << ws->get_last_error();
+    EXPECT_EQ(files_in(dir.path()), names);
+    EXPECT_EQ(contents_of(target), saved);
+  }
+
+  // One byte more than the folder takes.
+  const std::string last_path = ws->get_file_path();
+  ws->signal_update();
+  const std::string too_long = dir.file(name_of(longest + 1, false));
+  EXPECT_FALSE(ws->save(too_long));
+  EXPECT_EQ(ws->get_last_error(), "Cannot save " + too_long + ": the name is too long");
+  EXPECT_TRUE(ws->modified);
+  EXPECT_EQ(ws->get_file_path(), last_path);
+  EXPECT_EQ(files_in(dir.path()), names);
+  EXPECT_EQ(contents_of(last_path), saved);
 }
 
 TEST(ModelWorkspaceFiles, LoadingAMissingFileGivesAnEmptyDocumentBearingItsPath)

@@ -379,6 +379,49 @@ TEST(ExportingCnavasTest, AFailedExportLeavesTheExistingFileAsItWas)
   EXPECT_EQ(files_in(dir.path()), std::vector<std::string>{"old.png"});
 }
 
+// Any name the folder takes is exported, new or over the file already
+// there (a rename that fails after the temporary file got its name leaves
+// the old file and nothing else): they failed from 240 bytes on, the
+// temporary name 16 longer than the target's. A name longer than the
+// folder takes is refused as too long and nothing is written.
+TEST(ExportingCnavasTest, AnyNameTheFolderTakesIsExportedAndALongerOneIsRefusedAsTooLong)
+{
+  test::KindKit kit;
+  test::TempDir dir;
+  const long name_max = pathconf(dir.path().c_str(), _PC_NAME_MAX);
+  if (name_max < 64)
+    GTEST_SKIP() << "the folder takes names of " << name_max << " bytes";
+  const auto name_of = [](long length) { return std::string(static_cast<size_t>(length) - 4, 'p') + ".png"; };
+  std::vector<std::string> names;
+  for (const long length : {name_max - 15, name_max - 1, name_max}) {
+    SCOPED_TRACE(length);
+    const std::string target = dir.file(name_of(length));
+    const auto exporter = ViewExportingCnavas::create<TestExporter>(
+      kit.ctx, Rectangle{0, 0, 4, 4}, ViewExportingCnavas::DrawerList{std::make_shared<ViewFillingBackgroundDrawer>()});
+    ASSERT_TRUE(exporter->export_png(target)) << exporter->get_last_error();
+    EXPECT_EQ(Cairo::ImageSurface::create_from_png(target)->get_width(), 4);
+    names.push_back(name_of(length));
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(files_in(dir.path()), names);
+
+    exporter->fail_rename = true;
+    std::ofstream(target, std::ios::binary) << "old";
+    EXPECT_FALSE(exporter->export_png(target));
+    EXPECT_NE(exporter->get_last_error().find("interrupted"), std::string::npos) << exporter->get_last_error();
+    EXPECT_EQ(contents_of(target), "old");
+    EXPECT_EQ(files_in(dir.path()), names);
+    exporter->fail_rename = false;
+    ASSERT_TRUE(exporter->export_png(target)) << exporter->get_last_error();
+    EXPECT_EQ(Cairo::ImageSurface::create_from_png(target)->get_width(), 4);
+    EXPECT_EQ(files_in(dir.path()), names);
+  }
+  const std::string too_long = dir.file(name_of(name_max + 1));
+  const auto exporter = ViewExportingCnavas::create(kit.ctx, {0, 0, 4, 4});
+  EXPECT_FALSE(exporter->export_png(too_long));
+  EXPECT_EQ(exporter->get_last_error(), "Cannot export " + too_long + ": the name is too long");
+  EXPECT_EQ(files_in(dir.path()), names);
+}
+
 TEST(ExportingCnavasTest, ASymbolicLinkStaysALink)
 {
   test::KindKit kit;

@@ -8,6 +8,9 @@
 #include <cmath>
 #include <functional>
 #include <limits>
+#include <map>
+#include <optional>
+#include <queue>
 #include <tuple>
 #include <utility>
 #include <vector>
@@ -783,6 +786,92 @@ void give_room(std::vector<Spaced>& members, SpacedPlacing& placing, double want
   placing.set_own();
 }
 
+// Where a chain of runs side by side, in the order they lie in, is longer
+// than the line has pixels, give_room() spaces it less than a pixel, and
+// runs of a crowd are drawn on one pixel line though the line has one for
+// each run over any of its cells. Then every run goes on a whole pixel of
+// its own: taken in the order their spans begin (where they lie, then),
+// each on the free pixel within its bounds nearest to where it lies, a
+// pixel being taken that a run of another connector over a common cell
+// holds. Pixels a whole unit apart are drawn on lines of their own
+// wherever the line itself lies (ViewDrawerContext::fit_to_pixels). In
+// that order the runs holding a pixel when one is placed all cover the
+// cell where its span begins, so it finds a free pixel whenever that
+// cell's runs are no more than the pixels within its bounds; the order of
+// the runs changes only where the line has no room for it. False (x as it
+// was) when a run finds no free pixel.
+bool on_pixels_of_their_own(const std::vector<Spaced>& members, std::vector<double>& x)
+{
+  const size_t n = members.size();
+  const auto first_cell = [&members](size_t i) {
+    return std::min(members[i].range.start, members[i].range.end);
+  };
+  const auto last_cell = [&members](size_t i) {
+    return std::max(members[i].range.start, members[i].range.end);
+  };
+  std::vector<size_t> order(n);
+  for (size_t i = 0; i < n; ++i)
+    order[i] = i;
+  std::sort(order.begin(), order.end(), [&](size_t a, size_t b) {
+    return std::tuple(first_cell(a), x[a], a) < std::tuple(first_cell(b), x[b], b);
+  });
+  // The placed runs that may still share a cell with those to come, the
+  // one that ends first on top; the owners on each pixel they hold.
+  using Ending = std::pair<int32_t, size_t>;
+  std::priority_queue<Ending, std::vector<Ending>, std::greater<>> placed;
+  std::map<int64_t, std::vector<const void*>> held;
+  std::vector<int64_t> pixel(n);
+  uint64_t steps = 0;
+  const auto free_for = [&held](int64_t p, const void* owner) {
+    const auto it = held.find(p);
+    return it == held.end() ||
+           std::all_of(it->second.begin(), it->second.end(), [owner](const void* o) { return o == owner; });
+  };
+  constexpr double slack = 1e-9;
+  bool all_placed = true;
+  for (const size_t i : order) {
+    const Spaced& m = members[i];
+    while (!placed.empty() && placed.top().first < first_cell(i)) {
+      std::vector<const void*>& owners = held[pixel[placed.top().second]];
+      owners.erase(std::find(owners.begin(), owners.end(), members[placed.top().second].owner));
+      if (owners.empty())
+        held.erase(pixel[placed.top().second]);
+      placed.pop();
+      ++steps;
+    }
+    const auto lowest = static_cast<int64_t>(std::ceil(m.lo - slack));
+    const auto highest = static_cast<int64_t>(std::floor(m.hi + slack));
+    if (lowest > highest) {
+      all_placed = false;
+      break;
+    }
+    const int64_t nearest = std::clamp(static_cast<int64_t>(std::floor(x[i] + 0.5)), lowest, highest);
+    // Outwards from the nearest pixel; of two free ones as far, the nearer
+    // to where the run lies. Each step passes a pixel a placed run holds.
+    std::optional<int64_t> found;
+    for (int64_t d = 0; !found && (nearest - d >= lowest || nearest + d <= highest); ++d) {
+      ++steps;
+      for (const int64_t p : {nearest - d, nearest + d})
+        if (p >= lowest && p <= highest && free_for(p, m.owner) &&
+            (!found || std::abs(static_cast<double>(p) - x[i]) < std::abs(static_cast<double>(*found) - x[i])))
+          found = p;
+    }
+    if (!found) {
+      all_placed = false;
+      break;
+    }
+    pixel[i] = *found;
+    held[*found].push_back(m.owner);
+    placed.push({last_cell(i), i});
+  }
+  g_spacing_steps.fetch_add(steps, std::memory_order_relaxed);
+  if (!all_placed)
+    return false;
+  for (size_t i = 0; i < n; ++i)
+    x[i] = static_cast<double>(pixel[i]);
+  return true;
+}
+
 } // namespace
 
 void ClsRelatedSegments::keep_apart()
@@ -834,6 +923,9 @@ void ClsRelatedSegments::keep_apart()
   // about where it was. The spacings fit the bounds (give_room()), and
   // both ways keep them, so the mean does; should rounding leave a pair
   // too close, they are halved until the mean keeps every pair apart.
+  bool under_a_pixel = false;
+  for (const Spaced& m : members)
+    under_a_pixel = under_a_pixel || m.gap < 1.0;
   std::vector<double> up(n), down(n), mid(n);
   bool placed = false;
   for (int halved = 0; !placed && halved < 10; ++halved) {
@@ -850,7 +942,12 @@ void ClsRelatedSegments::keep_apart()
       for (Spaced& m : members)
         m.gap /= 2;
   }
-  if (!placed)
+  if (!placed) {
+    under_a_pixel = true;
+    for (size_t i = 0; i < n; ++i)
+      mid[i] = members[i].at;
+  }
+  if (under_a_pixel && !on_pixels_of_their_own(members, mid) && !placed)
     return;
   for (size_t i = 0; i < n; ++i)
     if (mid[i] != members[i].seg->get_pos())

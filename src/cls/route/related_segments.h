@@ -118,7 +118,12 @@ public:
   // take what its room gives them, and the runs elsewhere on the line keep
   // theirs. The members keep the order they lie in; those too close are
   // pushed apart, the crowd about where it was (the mean of pushing it up
-  // and pushing it down); runs far enough apart do not move.
+  // and pushing it down); runs far enough apart do not move. Where a chain
+  // in that order has less room than a pixel a step, though no cell holds
+  // more runs than the line has whole pixels, every member goes on a whole
+  // pixel instead, of its own among the runs of other connectors it shares
+  // a cell with, nearest to where it was put: drawn on whole pixels, no
+  // two such runs share a pixel line. Only there does the order change.
   void keep_apart();
   // Ends of routes onto element edges (or the middle of their cells), terms
   // laid out there, then the setbacks applied.

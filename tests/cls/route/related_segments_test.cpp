@@ -683,5 +683,60 @@ TEST(ClsRelatedSegments, RunsApartOrOfOneConnectorKeepTheSpringsPositions)
   EXPECT_NEAR(c->get_pos(), 52.0, 1e-9);
 }
 
+// Where runs pressed together in a chain longer than the line has pixels
+// (each run beside the next, over common cells, in the order they lie in)
+// are no more at any cell than the line's pixels, each run goes on a whole
+// pixel of its own among those it shares a cell with, within the line: a
+// staircase of 24 runs, three over any cell, in a line 20 pixels wide
+// (they were spread 20/23 pixels apart, two drawn on one pixel line here
+// and there). Where one cell holds more runs than the line has pixels,
+// they keep the spacing the line leaves them, in their order.
+TEST(ClsRelatedSegments, RunsThatFitAPixelLineEachAtEveryCellAreDrawnEachOnItsOwn)
+{
+  struct Case {
+    const char* name;
+    bool stairs;
+    bool own_pixels;
+  };
+  for (const Case& c : {Case{"a staircase, three runs over a cell", true, true},
+                        Case{"24 runs over the same cells", false, false}}) {
+    SCOPED_TRACE(c.name);
+    constexpr double line = 20;
+    constexpr int runs = 24;
+    const auto grid = rs_grid(line);
+    std::vector<RsSeg> members;
+    std::vector<std::shared_ptr<RouteBoxForTest>> owners;
+    for (int k = 0; k < runs; ++k) {
+      const int32_t first = c.stairs ? 1 + 2 * k : 1;
+      members.push_back(rs_seg({3, first}, {3, first + (c.stairs ? 4 : 8)}));
+      owners.push_back(RouteBoxForTest::create());
+      members.back()->connector = owners.back();
+    }
+    const auto group = ClsRelatedSegments::create(members, members.front(), grid);
+    ASSERT_EQ(group->get_segments().size(), members.size());
+    for (size_t k = 0; k < members.size(); ++k)
+      members[k]->set_pos(1 + 0.75 * static_cast<double>(k));
+    group->keep_apart();
+    for (size_t i = 0; i < members.size(); ++i) {
+      const double at = members[i]->get_pos();
+      EXPECT_GE(at, 0.0);
+      EXPECT_LE(at, line);
+      if (c.own_pixels) {
+        EXPECT_EQ(at, std::round(at)) << "member " << i;
+      }
+      for (size_t j = i + 1; j < members.size(); ++j) {
+        if (!members[i]->get_range().is_overlap(members[j]->get_range()))
+          continue;
+        const double apart = std::abs(at - members[j]->get_pos());
+        if (c.own_pixels) {
+          EXPECT_GE(apart, 1.0) << "members " << i << " and " << j << " at " << at;
+        } else {
+          EXPECT_NEAR(apart, line / (runs - 1) * static_cast<double>(j - i), 1e-9) << "members " << i << " and " << j;
+        }
+      }
+    }
+  }
+}
+
 } // namespace
 } // namespace velkaro
