@@ -162,6 +162,7 @@
 #include "common/directions.h"
 #include "model/iserializable.h"
 #include "model/modified_mark.h"
+#include "model/neighbour_memo.h"
 
 namespace velkaro {
 
@@ -681,8 +682,10 @@ public:
   // may make a stored element in process (as in a block paste, a block
   // move, or pastes with fragments inserted between them), so that each
   // paste leaves the flags as a lone paste does. The lines the pastes
-  // change are laid out once, when the run ends. So a block of thousands
-  // costs a time of its size. Runs nest.
+  // change are laid out once, when the run ends, and the neighbours among
+  // siblings the pastes ask for are remembered through the run
+  // (NeighbourMemo). So a block of thousands costs a time of its size.
+  // Runs nest.
   class PasteRun;
   [[nodiscard]] PasteRun scoped_paste_run();
 
@@ -1216,6 +1219,9 @@ private:
   LayoutBatch m_batch;
   // The pastes' tests share their walks of crowded chains.
   ChainWalks m_walks;
+  // And the neighbours among siblings they ask for (whether a message line
+  // is its message's tip), kept as each paste stores more siblings.
+  NeighbourMemo m_neighbours;
 };
 
 inline ModelWorkspace::PasteRun ModelWorkspace::scoped_paste_run()
