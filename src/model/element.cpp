@@ -9,6 +9,7 @@
 #include "common/cell_range.h"
 #include "common/check.h"
 #include "model/element_cells.h"
+#include "model/neighbour_memo.h"
 #include "model/serializing_reader.h"
 
 namespace velkaro {
@@ -104,6 +105,7 @@ void ModelElement::complete_children() const
   m_children_pending = false;
   if (cells)
     cells->fill_children(*this);
+  NeighbourMemo::reordered();
 }
 
 std::vector<ModelElement::ElementPtr> ModelElement::get_children() const
@@ -189,6 +191,7 @@ void ModelElement::set_role(int32_t role)
 {
   m_role = role;
   chains_changed();
+  NeighbourMemo::reordered();
   m_signal_notify.emit("role");
 }
 
@@ -214,6 +217,8 @@ void ModelElement::relink_parent(std::weak_ptr<ModelElement> parent)
   // Only the presence of a parent can change a role (a text's).
   const bool presence = m_parent.expired() != parent.expired();
   m_parent = std::move(parent);
+  if (!m_listed_by.expired())
+    NeighbourMemo::reordered();
   if (presence)
     chains_changed();
 }
@@ -535,6 +540,7 @@ void ModelElement::unlink()
 void ModelElement::update_pos(ModelElementCells& cells)
 {
   pos = cells.get_pos(self());
+  NeighbourMemo::reordered();
 }
 
 // --- parent and children ----------------------------------------------------
@@ -597,6 +603,7 @@ void ModelElement::join_parent()
     (*p->m_child_places)[this] = p->m_children.size() - 1;
   m_listed_by = p;
   m_ever_listed = true;
+  NeighbourMemo::joined(*this, *p);
 }
 
 void ModelElement::leave_parent()
@@ -608,6 +615,7 @@ void ModelElement::leave_parent()
   // The entry is emptied where it stands: the others keep their places,
   // and the next compaction drops it.
   const size_t at = p->child_place(*this);
+  NeighbourMemo::reordered();
   if (at < p->m_children.size()) {
     p->m_children[at].reset();
     if (p->m_child_places)

@@ -413,6 +413,8 @@ public:
   // that lie up-right of each other give 1 in either order; at one cell the
   // type names decide byte by byte, then the roles.
   static int elmcmp(const ModelElement& elm1, const ModelElement& elm2);
+  // elmcmp() of two elements at a and b of one type and role.
+  static int poscmp(const CellPos& a, const CellPos& b);
 
   // --- XML form.
 

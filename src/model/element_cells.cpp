@@ -1,5 +1,6 @@
 #include "model/element_cells.h"
 
+#include "model/neighbour_memo.h"
 #include "model/serializing_reader.h"
 #include "model/serializing_writer.h"
 #include "model/text_element.h"
@@ -53,6 +54,7 @@ void ModelElementCells::update_pos()
   // The cell being visited is where the map reports every element of its
   // chain; asking the map element by element would search the whole map
   // for each one that moved.
+  NeighbourMemo::reordered();
   foreach([](int32_t x, int32_t y, const ElementPtr& head) {
     head->foreach([x, y](const ElementPtr& e) { e->pos = {x, y}; });
     return true;

@@ -15,6 +15,7 @@
 
 #include "model/element_cells.h"
 #include "model/exp_stack.h"
+#include "model/neighbour_memo.h"
 
 namespace velkaro {
 namespace {
@@ -706,6 +707,7 @@ void ModelElementCells::shift_anchors(CellDir dir, int64_t from, int32_t delta)
   // out of the index already. The lines are walked against the shift, so
   // that no element is met again at the line its anchor moved to.
   const bool h = dir == CellDir::h;
+  NeighbourMemo::reordered();
   Lines& lines = h ? m_cols : m_rows_cover;
   const auto shift_line = [this, h, delta](int32_t line, Line& held) {
     const auto shift = [&](Placed* p) {
@@ -849,6 +851,7 @@ void ModelElementCells::update_moved_pos()
     update_pos();
     return;
   }
+  NeighbourMemo::reordered();
   for (const auto& e : m_moved)
     if (const Placed* p = placed_of(*e))
       e->pos = p->anchor;

@@ -35,13 +35,64 @@ NeighbourMemo* NeighbourMemo::current()
 
 const std::shared_ptr<ModelElement>* NeighbourMemo::find(const Key& key) const
 {
-  const auto it = m_found.find(key);
-  return it == m_found.end() ? nullptr : &it->second;
+  const auto of_parent = m_found.find(std::get<0>(key));
+  if (of_parent == m_found.end())
+    return nullptr;
+  const auto it = of_parent->second.find(key);
+  if (it == of_parent->second.end() || it->second.parent.lock().get() != std::get<0>(key))
+    return nullptr;
+  return &it->second.neighbour;
 }
 
-void NeighbourMemo::remember(const Key& key, const std::shared_ptr<ModelElement>& neighbour)
+void NeighbourMemo::remember(const Key& key, const std::shared_ptr<ModelElement>& parent,
+                             const std::shared_ptr<ModelElement>& neighbour)
 {
-  m_found.emplace(key, neighbour);
+  m_found[std::get<0>(key)].insert_or_assign(key, Found{parent, neighbour});
+}
+
+void NeighbourMemo::joined(const ModelElement& child, const ModelElement& parent)
+{
+  for (NeighbourMemo* memo = t_neighbour_memo; memo; memo = memo->m_outer)
+    memo->weigh(child, parent);
+}
+
+void NeighbourMemo::reordered()
+{
+  for (NeighbourMemo* memo = t_neighbour_memo; memo; memo = memo->m_outer)
+    memo->m_found.clear();
+}
+
+void NeighbourMemo::weigh(const ModelElement& child, const ModelElement& parent)
+{
+  const auto of_parent = m_found.find(&parent);
+  if (of_parent == m_found.end())
+    return;
+  const std::type_index kind = typeid(child);
+  const int32_t role = child.get_role();
+  const std::shared_ptr<ModelElement> joining =
+    std::const_pointer_cast<ModelElement>(child.shared_from_this());
+  for (auto& [key, found] : of_parent->second) {
+    if (std::get<1>(key) != kind || std::get<2>(key) != role)
+      continue;
+    const bool before = std::get<3>(key);
+    // The walk of the siblings meets the new one last: the same test as
+    // in upper_(), from the asking element's place.
+    const int here = ModelElement::poscmp({std::get<4>(key), std::get<5>(key)}, child.pos);
+    const auto& best = found.neighbour;
+    if (before ? here >= 1 && (!best || ModelElement::poscmp(child.pos, best->pos) > 0)
+               : here < 0 && (!best || ModelElement::poscmp(child.pos, best->pos) < 0))
+      found.neighbour = joining;
+  }
+}
+
+int ModelElement::poscmp(const CellPos& a, const CellPos& b)
+{
+  if ((a.x < b.x && a.y <= b.y) || (a.y < b.y && a.x <= b.x))
+    return -1;
+  if ((b.x < a.x && b.y <= a.y) || (b.y < a.y && b.x <= a.x))
+    return 1;
+  // One lies up-right of the other: 1 in either order.
+  return a != b ? 1 : 0;
 }
 
 int ModelElement::elmcmp(const ModelElement& elm1, const ModelElement& elm2)
@@ -50,15 +101,8 @@ int ModelElement::elmcmp(const ModelElement& elm1, const ModelElement& elm2)
     g_debug("element:98: elm hasnt cells compared!");
   if (&elm1 == &elm2)
     return 0;
-  const CellPos& a = elm1.pos;
-  const CellPos& b = elm2.pos;
-  if ((a.x < b.x && a.y <= b.y) || (a.y < b.y && a.x <= b.x))
-    return -1;
-  if ((b.x < a.x && b.y <= a.y) || (b.y < a.y && b.x <= a.x))
-    return 1;
-  // One lies up-right of the other: 1 in either order.
-  if (a != b)
-    return 1;
+  if (const int by_place = poscmp(elm1.pos, elm2.pos))
+    return by_place;
   if (const int by_name = std::strcmp(elm1.get_type_name(), elm2.get_type_name()))
     return by_name;
   const int32_t r1 = elm1.get_role();
@@ -71,8 +115,10 @@ ModelElement::ElementPtr ModelElement::upper_(bool up) const
   const bool before = up != get_flip();
   NeighbourMemo* const memo = NeighbourMemo::current();
   std::optional<NeighbourMemo::Key> key;
+  ElementPtr parent;
   if (memo) {
-    if (const ElementPtr parent = get_parent()) {
+    parent = get_parent();
+    if (parent) {
       key.emplace(parent.get(), typeid(*this), get_role(), before, pos.x, pos.y);
       if (const ElementPtr* found = memo->find(*key))
         return *found;
@@ -88,7 +134,7 @@ ModelElement::ElementPtr ModelElement::upper_(bool up) const
     }
   });
   if (key)
-    memo->remember(*key, best);
+    memo->remember(*key, parent, best);
   return best;
 }
 

@@ -5,14 +5,23 @@
 // the kind, the role, the direction and the place alone (siblings at one
 // place are neither above nor below each other), so thousands of siblings
 // standing in one crowded cell share one walk of their siblings instead
-// of a walk each. The owner changes nothing in the document while the
-// memo lives: a move, a link or a removal would leave it stale.
+// of a walk each.
+//
+// A child joining its parent's list comes last in the siblings' order:
+// each remembered neighbour among its siblings is weighed against it as
+// the walk would have met it, so that a run of pastes storing thousands of
+// siblings one after the other keeps what it found. Any other change to
+// the order (a child leaving a list or linked to another parent, a role
+// changed, elements moved to other cells, a list filled late) forgets
+// everything remembered. A neighbour remembered for a parent that has died
+// since is not taken for one of another element made at its address.
 
 #include <cstdint>
 #include <map>
 #include <memory>
 #include <tuple>
 #include <typeindex>
+#include <unordered_map>
 
 namespace velkaro {
 
@@ -33,10 +42,26 @@ public:
   static NeighbourMemo* current();
   // The neighbour remembered for key (perhaps none), or null when none is.
   const std::shared_ptr<ModelElement>* find(const Key& key) const;
-  void remember(const Key& key, const std::shared_ptr<ModelElement>& neighbour);
+  // Remembers for key the neighbour found among the children of parent
+  // (the key's parent).
+  void remember(const Key& key, const std::shared_ptr<ModelElement>& parent,
+                const std::shared_ptr<ModelElement>& neighbour);
+
+  // For ModelElement: child, standing where it was stored, joined the end
+  // of the list of parent's children; the order among siblings changed
+  // otherwise. Each memo living on this thread hears it.
+  static void joined(const ModelElement& child, const ModelElement& parent);
+  static void reordered();
 
 private:
-  std::map<Key, std::shared_ptr<ModelElement>> m_found;
+  struct Found {
+    std::weak_ptr<ModelElement> parent;
+    std::shared_ptr<ModelElement> neighbour;
+  };
+  void weigh(const ModelElement& child, const ModelElement& parent);
+
+  // By parent, so that a join weighs only the answers among its siblings.
+  std::unordered_map<const ModelElement*, std::map<Key, Found>> m_found;
   NeighbourMemo* m_outer;
 };
 

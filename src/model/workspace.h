@@ -167,6 +167,7 @@
 #include "common/directions.h"
 #include "model/iserializable.h"
 #include "model/modified_mark.h"
+#include "model/neighbour_memo.h"
 
 namespace velkaro {
 
@@ -700,8 +701,10 @@ public:
   // document: a copy stored before never stands in the way of a later one
   // (a frame's edge lands on a separator pasted before it, in whatever
   // order they come), so a later copy never refuses it nor cuts it away.
-  // The lines the pastes change are laid out once, when the run ends. So
-  // a block of thousands costs a time of its size. Runs nest.
+  // The lines the pastes change are laid out once, when the run ends, and
+  // the neighbours among siblings the pastes ask for are remembered through
+  // the run (NeighbourMemo). So a block of thousands costs a time of its
+  // size. Runs nest.
   class PasteRun;
   [[nodiscard]] PasteRun scoped_paste_run();
 
@@ -1265,6 +1268,9 @@ private:
   LayoutBatch m_batch;
   // The pastes' tests share their walks of crowded chains.
   ChainWalks m_walks;
+  // And the neighbours among siblings they ask for (whether a message line
+  // is its message's tip), kept as each paste stores more siblings.
+  NeighbourMemo m_neighbours;
 };
 
 inline ModelWorkspace::PasteRun ModelWorkspace::scoped_paste_run()

@@ -411,6 +411,9 @@ std::string ModelWorkspace::paste_refusal(const std::vector<ElementPtr>& copies,
   // kinds that walk a chain through walk_chain().
   ModelElement::SharedTests shared;
   const ChainWalks walks(*this);
+  // Nor do the neighbours among siblings (whether a copy of a message line
+  // is the tip of a message of thousands of lines).
+  const NeighbourMemo neighbours;
   for (const auto& c : copies) {
     if (!c)
       continue;

@@ -7,6 +7,7 @@
 #include "model/element.h"
 #include "model/element_cells.h"
 #include "model/element_kinds_for_test.h"
+#include "model/neighbour_memo.h"
 #include "model/text_element.h"
 
 namespace velkaro {
@@ -749,6 +750,57 @@ TEST(ModelElement, TopAndBottomEndForSiblingsUpRightOfEachOther)
   EXPECT_EQ(a->get_bottom(), a);
   EXPECT_EQ(a->get_top(), b);
   EXPECT_EQ(b->get_top(), a);
+}
+
+// The neighbours a NeighbourMemo remembers stay what a walk of the siblings
+// finds while siblings join (as a run of pastes stores them), leave or take
+// another role; a memo that kept its first answers named a neighbour with
+// a nearer one stored between.
+TEST(ModelElement, RememberedNeighboursFollowSiblingsThatJoinOrLeave)
+{
+  auto cells = test::TestCells::create();
+  const auto p = OtherElement::create();
+  test::store(*cells, p, 0, 0);
+  const auto row = [&](int32_t y) {
+    auto e = TestElement::create(std::to_string(y), 1);
+    e->set_parent(p);
+    test::store(*cells, e, 2, y);
+    return e;
+  };
+  const auto r1 = row(1);
+  const auto r5 = row(5);
+  const NeighbourMemo memo;
+  EXPECT_EQ(r1->get_lower(), r5);
+  EXPECT_EQ(r5->get_upper(), r1);
+  EXPECT_TRUE(r5->get_is_bottom());
+  // Nearer than the one remembered, and beyond it.
+  const auto r3 = row(3);
+  const auto r7 = row(7);
+  EXPECT_EQ(r1->get_lower(), r3);
+  EXPECT_EQ(r5->get_upper(), r3);
+  EXPECT_EQ(r5->get_lower(), r7);
+  EXPECT_FALSE(r5->get_is_bottom());
+  // Of another role, or at the same place: no neighbour.
+  auto other_role = TestElement::create("x", 2);
+  other_role->set_parent(p);
+  test::store(*cells, other_role, 2, 2);
+  const auto beside = row(3);
+  EXPECT_EQ(r1->get_lower(), r3);
+  EXPECT_EQ(r3->get_lower(), r5);
+  // A copy not stored yet, asked where it is tested.
+  const auto copy = TestElement::create("c", 1);
+  copy->set_parent(p);
+  copy->pos = {2, 6};
+  EXPECT_EQ(copy->get_upper(), r5);
+  EXPECT_EQ(copy->get_lower(), r7);
+  // One leaving, and one taking another role.
+  cells->set(2, 5, r5->remove(*cells));
+  EXPECT_EQ(copy->get_upper(), r3);
+  EXPECT_EQ(r3->get_lower(), r7);
+  r7->set_role(2);
+  EXPECT_EQ(copy->get_lower(), nullptr);
+  EXPECT_EQ(r1->get_lower(), r3);
+  EXPECT_EQ(beside->get_lower(), nullptr);
 }
 
 } // namespace

@@ -64,7 +64,9 @@ struct SeqCrowdStroke {
 // copy, and brought the cell's row of the covering index in order for
 // each; a block opened from a cell of thousands of life-line cells
 // ("v l j i", "v j i") and its redo laid out the life-line cells of the
-// cell above the one it filled again for each cell stored there. Now a
+// cell above the one it filled again for each cell stored there; a paste
+// of thousands of message lines of one message ("y h p", "y p") asked for
+// each copy whether it is its message's tip by a walk of all the lines. Now a
 // paste, an insertion or a block at the bound, refused or not, and its
 // redo, costs about four times what it costs at a quarter of it (the
 // square would be sixteen), whatever it takes back.
@@ -84,6 +86,7 @@ TEST(SeqCrowdedCellWork, PastesAndInsertionsCostWhatTheCellHolds)
     {10, {5, 0}, "vlyl", "p"},     {10, {5, 0}, "vkyk", "p"},
     {0, {1, 1}, "vlj", "i"},       {0, {1, 1}, "vljiu", "<C-r>"}, {0, {1, 1}, "vj", "i"},
     {0, {1, 1}, "vjiu", "<C-r>"},  {0, {1, 1}, "vlj", "a"},   {0, {1, 1}, "vljau", "<C-r>"},
+    {11, {2, 1}, "yh", "p"},       {11, {2, 1}, "y", "p"},
   };
   constexpr int LARGE = ModelElementCells::MAX_IN_CELL;
   for (const SeqCrowdStroke& c : strokes) {
@@ -134,6 +137,7 @@ INSTANTIATE_TEST_SUITE_P(SeparatorLines, SeqCrowdedCellKeys, ::testing::Values(s
 INSTANTIATE_TEST_SUITE_P(SeparatorTexts, SeqCrowdedCellKeys, ::testing::Values(size_t{8}));
 INSTANTIATE_TEST_SUITE_P(FrameLines, SeqCrowdedCellKeys, ::testing::Values(size_t{9}));
 INSTANTIATE_TEST_SUITE_P(Fragments, SeqCrowdedCellKeys, ::testing::Values(size_t{10}));
+INSTANTIATE_TEST_SUITE_P(MessageLinesOfOneMessage, SeqCrowdedCellKeys, ::testing::Values(size_t{11}));
 
 } // namespace
 } // namespace velkaro::test

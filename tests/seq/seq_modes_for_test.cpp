@@ -109,6 +109,10 @@ std::vector<CrowdedDocument> seq_crowded_documents(int n)
                 return R"(<fragment/><seq_text pi=")" + std::to_string(2 * i) + R"(">loop</seq_text>)";
               })),
      {5, 0}},
+    {"message lines of one message",
+     seq_cell(1, 0, CROWD_NAMED_HEAD) + seq_cell(1, 1, CROWD_LL_CELL + R"(<message role="1" pi="0"/>)") +
+       seq_cell(2, 1, seq_repeated(n, [](int) { return std::string(R"(<message_line pi="1" ph="1"/>)"); })),
+     {2, 1}},
   };
   for (auto& doc : docs)
     doc.text = seq_crowded_document(doc.text);

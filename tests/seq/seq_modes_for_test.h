@@ -37,8 +37,9 @@ const RandomAlphabet& seq_alphabet();
 // holds (and what starts that cell), as a file may hold them: life-line
 // cells, life heads sharing their name, texts of a life head, messages on
 // a life line, messages with their kinds, message lines, separators,
-// separator lines, separator texts, frame lines and fragments. At
-// ModelElementCells::MAX_IN_CELL, the fullest cells a document may hold.
+// separator lines, separator texts, frame lines, fragments and the message
+// lines of one message. At ModelElementCells::MAX_IN_CELL, the fullest
+// cells a document may hold.
 std::vector<CrowdedDocument> seq_crowded_documents(int n = ModelElementCells::MAX_IN_CELL);
 
 // A message built by the workspace from (x, y) over range (as the range mode
