@@ -250,7 +250,7 @@ TEST(StmPaths, ATransitionArrivingAtAStateKeepsItsHeadWhateverLeavesIt)
       kit.go(at.x, at.y);
       std::string_view rest = keys;
       if (rest.starts_with("popup ")) {
-        VKMenu* menu = kit.popup_by_keys("i");
+        StmVKMenu* menu = kit.popup_by_keys("i");
         ASSERT_NE(menu, nullptr);
         auto* item = find_item(*menu, "_Transaction");
         ASSERT_NE(item, nullptr);

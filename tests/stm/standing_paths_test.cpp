@@ -25,7 +25,7 @@ void place_state(StmWorkspace& ws, const char* name, int32_t x, int32_t y) { ASS
 // The transition item of the popup that is up, chosen as Return does.
 void choose_transition()
 {
-  VKMenu* menu = shown_popup();
+  StmVKMenu* menu = shown_popup();
   ASSERT_NE(menu, nullptr);
   auto* item = find_item(*menu, "_Transaction");
   ASSERT_NE(item, nullptr);
