@@ -685,9 +685,19 @@ public:
   // and all of that must lie inside those cells (the cells of the copies
   // that land in the grid). "" (and get_refusal() cleared) when
   // it does or nothing is in the way; the reason is also kept in
-  // get_refusal(). Nothing changes; the cursor is the same afterwards.
+  // get_refusal(). When nothing outside would go, why the copies would
+  // break a rule of the kind (paste_breaks()), or "". Nothing changes; the
+  // cursor is the same afterwards.
   std::string paste_refusal(const std::vector<ElementPtr>& copies, const CellPos& from,
                             const CellPos& to);
+  // Why copies, each moved by delta (all of them land in the grid), would
+  // break a rule of the kind that holds between elements apart, not only
+  // between those sharing a cell, once they stand with what stays of the
+  // document: everything but the roots in going, each with its family,
+  // which make room for them. "" when they would not. Nothing changes.
+  // Base: "".
+  virtual std::string paste_breaks(const std::vector<ElementPtr>& copies, const CellPos& delta,
+                                   const std::unordered_set<const ModelElement*>& going);
   // The words a refusal names elm with ("the text at (2, 3)"), at its
   // anchor cell.
   std::string describe(const ElementPtr& elm) const { return describe(elm, anchor_of(elm)); }

@@ -414,13 +414,15 @@ std::string ModelWorkspace::paste_refusal(const std::vector<ElementPtr>& copies,
   // Nor do the neighbours among siblings (whether a copy of a message line
   // is the tip of a message of thousands of lines).
   const NeighbourMemo neighbours;
+  std::vector<ElementPtr> landing;
+  std::unordered_set<const ModelElement*> going;
   for (const auto& c : copies) {
-    if (!c)
+    if (!c || !lands_in_grid(*c, delta))
       continue;
+    landing.push_back(c);
     const CellPos at = c->origpos.add(delta);
     cursor = at;
-    if (!lands_in_grid(*c, delta) ||
-        (c->could_store(*this, at, shared) && covers_within(cells_with_copies(*c))))
+    if (c->could_store(*this, at, shared) && covers_within(cells_with_copies(*c)))
       continue;
     cursor = at;
     const auto in_way = c->get_obstacles(*this, at, shared);
@@ -433,8 +435,20 @@ std::string ModelWorkspace::paste_refusal(const std::vector<ElementPtr>& copies,
                                            describe(b), describe(gone)));
         return get_refusal();
       }
+      going.insert(g.root.get());
     }
   }
+  cursor = saved;
+  if (std::string why = paste_breaks(landing, delta, going); !why.empty()) {
+    set_refusal(std::move(why));
+    return get_refusal();
+  }
+  return {};
+}
+
+std::string ModelWorkspace::paste_breaks(const std::vector<ElementPtr>&, const CellPos&,
+                                         const std::unordered_set<const ModelElement*>&)
+{
   return {};
 }
 

@@ -399,6 +399,69 @@ TEST(SeqPaste, WhatStandsInTheWayGoesOnlyWhenItLiesInsideThePastedCells)
   kit.expect_reads_back_alike("pasted");
 }
 
+// Frames never cross, pasted ones neither: a fragment yanked and pasted
+// where its frame would cross another one is refused, the command bar
+// naming that frame, and nothing changes; pasted nested in a frame, apart
+// from one, or with the frame it was nested in, it lands, and the saved
+// document reads back alike. Before, the paste one row up across the
+// nested fragment went through, as the random scripts found.
+TEST(SeqPaste, APastedFrameLiesNestedOrApart)
+{
+  VELKARO_REQUIRE_GTK();
+  struct Case {
+    const char* name;
+    // The block yanked, from its top-left cell, and where it is pasted.
+    CellPos from;
+    int columns;
+    int rows;
+    CellPos to;
+    // The frames pasted: their top-left corners afterwards; none when refused.
+    std::vector<CellPos> pasted;
+    const char* refusal;
+  };
+  // An outer fragment over (1, 1) to (12, 10), the one nested in it over
+  // (3, 3) to (6, 6), and a small one apart over (16, 1) to (18, 3).
+  const Case cases[] = {
+    {"the nested one a row up and a column right, across itself", {3, 3}, 1, 1, {4, 2}, {},
+     "Nothing is pasted: the frame of the fragment at (3, 3) is in the way."},
+    {"the small one across the nested one", {16, 1}, 1, 1, {2, 4}, {},
+     "Nothing is pasted: the frame of the fragment at (3, 3) is in the way."},
+    {"the small one across the outer one's edge", {16, 1}, 1, 1, {11, 5}, {},
+     "Nothing is pasted: the frame of the fragment at (1, 1) is in the way."},
+    {"the nested one across the small one", {3, 3}, 1, 1, {14, 2}, {},
+     "Nothing is pasted: the frame of the fragment at (16, 1) is in the way."},
+    {"the small one nested in the outer one, apart from the other", {16, 1}, 1, 1, {8, 2}, {{8, 2}}, ""},
+    {"the small one apart from every frame", {16, 1}, 1, 1, {16, 5}, {{16, 5}}, ""},
+    {"the outer one with the nested one, below", {1, 1}, 3, 3, {1, 12}, {{1, 12}, {3, 14}}, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    SeqKit kit;
+    add_fragment(*kit.ws, 1, 1, 12, 10);
+    add_fragment(*kit.ws, 3, 3, 6, 6);
+    add_fragment(*kit.ws, 16, 1, 18, 3);
+    kit.ws->clear_in_process();
+    const std::string before = kit.doc();
+    if (c.pasted.empty()) {
+      expect_paste_refused(kit, c.from, c.columns, c.rows, c.to, c.refusal);
+      continue;
+    }
+    yank_and_paste(kit, c.from, c.columns, c.rows, c.to);
+    EXPECT_EQ(kit.undo_steps(), 1u);
+    EXPECT_TRUE(kit.command_bar->refusals.empty());
+    for (const CellPos& corner : c.pasted)
+      EXPECT_TRUE(at<SeqFragment>(*kit.ws, corner.x, corner.y)) << corner.to_string();
+    EXPECT_EQ(crossing_frames(*kit.ws), "");
+    kit.expect_reads_back_alike(c.name);
+    const auto read = ModelWorkspace::create<SeqWorkspace>();
+    std::string error;
+    ASSERT_TRUE(load_text(*read, kit.doc(), &error)) << error;
+    EXPECT_EQ(crossing_frames(*read), "") << "as saved";
+    kit.undo(1);
+    EXPECT_EQ(kit.doc(), before);
+  }
+}
+
 // Three life lines at columns 1, 5 and 9, heads in row 1 and cells down to
 // row 15, the last one stopped; a box on the second over rows 3 to 5; a
 // call from the first to the second in row 3 labelled "ask", an answer back

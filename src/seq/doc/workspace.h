@@ -41,8 +41,10 @@
 //   operations emit).
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
+#include <unordered_set>
 #include <vector>
 
 #include "model/workspace.h"
@@ -104,6 +106,12 @@ public:
   // A message going left whose anchor moved gets back the lines that stood
   // before the block's edge (the fill hooks then stretch it).
   bool end_block(const BlockEdit& edit) override;
+  // Frames never cross: a pasted fragment's frame leaves every frame of
+  // the document nested in it, around it or apart from it, but for the
+  // fragments that go to make room (frame_crossing()). Else "the frame of
+  // the fragment at (4, 13) is in the way", naming the first one met.
+  std::string paste_breaks(const std::vector<ElementPtr>& copies, const CellPos& delta,
+                           const std::unordered_set<const ModelElement*>& going) override;
   // "the message at (2, 3)", "the text \"[else]\" at (1, 9)".
   using ModelWorkspace::describe;
   std::string describe(const ElementPtr& elm, const CellPos& cell) const override;
@@ -213,6 +221,12 @@ public:
   // the first frame in the way. Only the cells of the new frame are read: a
   // frame that crosses it has a cell of its own frame there.
   bool frame_part_fits(const SeqFragment* fm, const CellRange& range);
+  // The first fragment met whose frame crosses a frame over range (neither
+  // nested in it, around it nor apart from it), leaving out those passed()
+  // lets by; null when there is none. Only the cells of the frame over
+  // range are read.
+  std::shared_ptr<SeqFragment> frame_crossing(const CellRange& range,
+                                              const std::function<bool(const SeqFragment&)>& passed) const;
   // Resizes the fragment of the frame line elm (its bottom-right corner) to
   // the range's deltas from that corner, or to the largest smaller frame
   // that fits, searched from the requested corner back to the current one.

@@ -1,6 +1,9 @@
 // Combined fragments and separators.
 
 #include <algorithm>
+#include <functional>
+#include <set>
+#include <tuple>
 #include <unordered_set>
 
 #include <glibmm/ustring.h>
@@ -190,11 +193,22 @@ void SeqWorkspace::refuse_in_way(const ElementPtr& elm)
 
 bool SeqWorkspace::frame_part_fits(const SeqFragment* fm, const CellRange& range)
 {
+  const auto in_way = frame_crossing(range, [fm](const SeqFragment& other) { return &other == fm; });
+  if (!in_way)
+    return true;
+  if (get_refusal().empty())
+    set_refusal(Glib::ustring::compose(_("the frame of %1 is in the way"), describe(in_way)));
+  return false;
+}
+
+std::shared_ptr<SeqFragment> SeqWorkspace::frame_crossing(const CellRange& range,
+                                                          const std::function<bool(const SeqFragment&)>& passed) const
+{
   CellRange r = range;
   r.ensure_consistency();
   std::unordered_set<const SeqFragment*> seen;
   const auto crosses = [&](const std::shared_ptr<SeqFragment>& other) {
-    if (!other || other.get() == fm || !seen.insert(other.get()).second)
+    if (!other || !seen.insert(other.get()).second || passed(*other))
       return false;
     const auto corner = other->get_bottom_right();
     const CellRange o{anchor_of(other), corner ? anchor_of(corner) : CellPos{-1, -1}};
@@ -230,11 +244,38 @@ bool SeqWorkspace::frame_part_fits(const SeqFragment* fm, const CellRange& range
     look_at(r.start.x, y);
     look_at(r.end.x, y);
   }
-  if (!in_way)
-    return true;
-  if (get_refusal().empty())
-    set_refusal(Glib::ustring::compose(_("the frame of %1 is in the way"), describe(in_way)));
-  return false;
+  return in_way;
+}
+
+std::string SeqWorkspace::paste_breaks(const std::vector<ElementPtr>& copies, const CellPos& delta,
+                                       const std::unordered_set<const ModelElement*>& going)
+{
+  // The frame of each pasted fragment, from its corner to its farthest
+  // frame line; alike frames are looked at once, and a fragment without
+  // lines, one cell, crosses nothing. Frames pasted together stood together
+  // and keep their places to each other: only those of the document count,
+  // but for the fragments that go to make room.
+  std::set<std::tuple<int32_t, int32_t, int32_t, int32_t>> frames;
+  for (const auto& c : copies) {
+    const auto* fm = dynamic_cast<const SeqFragment*>(c.get());
+    if (!fm)
+      continue;
+    CellRange r{fm->origpos, fm->origpos};
+    bool lined = false;
+    for (const auto& sub : fm->subs)
+      if (dynamic_cast<const SeqFragLine*>(sub.get())) {
+        r.start = {std::min(r.start.x, sub->origpos.x), std::min(r.start.y, sub->origpos.y)};
+        r.end = {std::max(r.end.x, sub->origpos.x), std::max(r.end.y, sub->origpos.y)};
+        lined = true;
+      }
+    if (lined)
+      frames.emplace(r.start.x + delta.x, r.start.y + delta.y, r.end.x + delta.x, r.end.y + delta.y);
+  }
+  for (const auto& [x0, y0, x1, y1] : frames)
+    if (const auto in_way = frame_crossing(CellRange{{x0, y0}, {x1, y1}},
+                                           [&going](const SeqFragment& other) { return going.contains(&other); }))
+      return Glib::ustring::compose(_("the frame of %1 is in the way"), describe(in_way));
+  return {};
 }
 
 bool SeqWorkspace::insert_frag_pass(const CellRange& range, bool dry)
