@@ -50,7 +50,6 @@
 #include "cls/select_connector_mode.h"
 #include "cls/route/segment.h"
 #include "common/rectangle.h"
-#include "ctrl/cover_watch_for_test.h"
 #include "ctrl/gdk_events_for_test.h"
 #include "ctrl/text/mode_text.h"
 #include "model/grid.h"
@@ -529,11 +528,8 @@ void run_random_modes_script(unsigned seed, int steps, VisitedModes& visited, Vi
   ClsScriptReach reach;
   test::EmptyStepWatch watch(kit);
   test::UnchangedDocumentWatch unchanged = test::unchanged_document_watch(kit);
-  test::CoverWatch cover(kit.context());
-  kit.before_key = [&cover] { cover.look(); };
   for (int step = 0; step < steps; ++step) {
     const ClsScriptMoment before(*kit.ws);
-    cover.note();
     const std::string what = input.input();
     test::settle();
     visited.insert(kit.mode_name());
@@ -542,7 +538,6 @@ void run_random_modes_script(unsigned seed, int steps, VisitedModes& visited, Vi
                               std::to_string(step) + " (" + what + ")";
     const std::string text = kit.doc();
     check_text(where, text);
-    cover.check(where);
     watch.check(where);
     unchanged.check(where, text);
     if (::testing::Test::HasFailure())

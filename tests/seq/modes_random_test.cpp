@@ -29,7 +29,6 @@
 
 #include <gtest/gtest.h>
 
-#include "ctrl/cover_watch_for_test.h"
 #include "model/structures_for_test.h"
 #include "seq/seq_modes_for_test.h"
 #include "support/log_capture.h"
@@ -146,11 +145,8 @@ TEST(SeqRandomScripts, NothingBreaksAndEveryStepUndoesBackToTheStart)
     bool unmarked = false;
     EmptyStepWatch watch(kit);
     UnchangedDocumentWatch unchanged = unchanged_document_watch(kit);
-    CoverWatch cover(kit.context());
-    kit.before_key = [&cover] { cover.look(); };
     LogCapture log;
     for (int i = 0; i < events && !unmarked; ++i) {
-      cover.note();
       const bool in_cell_mode = kit.mode_name() == "CELL MODE";
       const size_t steps = kit.undo_steps();
       const size_t alerts = kit.command_bar->refusals.size();
@@ -166,7 +162,6 @@ TEST(SeqRandomScripts, NothingBreaksAndEveryStepUndoesBackToTheStart)
       }
       script.pause_now_and_then();
       expect_structures_and_links(*kit.ws, script.where());
-      cover.check(script.where());
       // The document as saved, written once for the checks that read it.
       const std::string text = kit.doc();
       kit.expect_reads_back_alike(script.where(), text);

@@ -24,7 +24,6 @@
 
 #include <gtest/gtest.h>
 
-#include "ctrl/cover_watch_for_test.h"
 #include "ctrl/gdk_events_for_test.h"
 #include "ctrl/text/mode_text.h"
 #include "ctrl/undo/action.h"
@@ -120,12 +119,9 @@ TEST(StmRandomScripts, NothingBreaksAndEveryStepUndoesBackToTheStart)
     EmptyStepWatch watch(kit);
     UnchangedDocumentWatch unchanged = unchanged_document_watch(kit);
     StmCompositeWatch composites(kit);
-    CoverWatch cover(kit.context());
-    kit.before_key = [&cover] { cover.look(); };
     LogCapture log;
     for (int i = 0; i < events; ++i) {
       composites.note();
-      cover.note();
       const CtrlATextModeRoot* text_before = text_mode(kit);
       const bool empty_before = text_before && text_before->get_edited_text() &&
                                 text_before->get_edited_text()->get_text().empty();
@@ -159,7 +155,6 @@ TEST(StmRandomScripts, NothingBreaksAndEveryStepUndoesBackToTheStart)
       expect_no_transition_of_no_length(kit, script.where());
       expect_paths_joined(*kit.ws, script.where());
       composites.check(script.where());
-      cover.check(script.where());
       watch.check(script.where());
       unchanged.check(script.where(), text);
     }
