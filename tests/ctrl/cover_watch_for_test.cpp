@@ -7,6 +7,8 @@
 #include <gtest/gtest.h>
 
 #include "ctrl/context.h"
+#include "ctrl/modes/range_mode.h"
+#include "ctrl/modes/select_mode.h"
 #include "ctrl/undo/action.h"
 #include "ctrl/undo/action_processor.h"
 #include "model/workspace_diff.h"
@@ -61,12 +63,20 @@ void CoverWatch::look()
     m_ctx.selected_range ? std::optional(CoverBox::of(*m_ctx.selected_range)) : std::nullopt;
   if (selection) {
     m_boxes.push_back(*selection);
-    if (std::find(m_blocks.begin(), m_blocks.end(), *selection) == m_blocks.end())
+    // The range mode's range is the element it reshapes, no block.
+    if (!dynamic_cast<const CtrlRangeMode*>(m_ctx.get_now_mode().get()) &&
+        std::find(m_blocks.begin(), m_blocks.end(), *selection) == m_blocks.end())
       m_blocks.push_back(*selection);
     m_selected = true;
   }
   if (const auto& elm = m_ctx.edit_elm; elm && elm->stored)
     m_boxes.push_back(CoverBox::of(ws.anchor_of(elm), elm->dh, elm->dv));
+  // The candidate a select mode offers: settling works on it whole, with
+  // its parts, whatever else lies at the cell it was asked at.
+  if (const auto* select = dynamic_cast<const CtrlSelectMode*>(m_ctx.get_now_mode().get()))
+    if (const auto chosen = select->get_selected(); chosen && chosen->stored)
+      if (const std::optional<CoverBox> whole = cover_whole_of(m_before, *chosen))
+        m_boxes.push_back(*whole);
   const ModelElement* yank = yank_head();
   if (yank != m_yank && yank) {
     const auto& elms = *m_ctx.get_yank_elms();
@@ -189,7 +199,7 @@ void CoverWatch::check(const std::string& where)
   for (const auto& a : actions)
     if (a->get_diff())
       a->get_diff()->each_add([&added](int32_t, int32_t, const std::shared_ptr<ModelElement>& e) {
-        ++added[std::string(e->get_type_name()) + " role " + std::to_string(e->get_role())];
+        ++added[cover_kind(*e)];
       });
   CoverCounts pasted;
   for (const CoverCounts& counts : m_pasted)

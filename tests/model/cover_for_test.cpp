@@ -79,6 +79,15 @@ bool cover_goes_with(const ModelElement& parent, const ModelElement& child)
   return !(parent.get_type_name() == transition && child.get_type_name() == transition);
 }
 
+std::string cover_kind(const ModelElement& e)
+{
+  // A sequence text is attached or free by the cell it stands on: a copy
+  // of a label without its owner is a free text.
+  if (std::string_view(e.get_type_name()) == "SeqTextElement")
+    return e.get_type_name();
+  return std::string(e.get_type_name()) + " role " + std::to_string(e.get_role());
+}
+
 namespace {
 
 // The span of box along a line's direction.
@@ -152,6 +161,8 @@ std::vector<CoverBox> moved(const CoverBox& box, const EditCover& cover)
         }
       }
     }
+    std::sort(next.begin(), next.end());
+    next.erase(std::unique(next.begin(), next.end()), next.end());
     boxes = std::move(next);
   }
   return boxes;
@@ -314,7 +325,7 @@ CoverCounts cover_counts(const std::vector<CoverItem>& items, const CoverBox* bo
   for (const CoverItem& item : items) {
     if (box && !(box->holds(item.box.x0, item.box.y0) && box->holds(item.box.x1, item.box.y1)))
       continue;
-    ++counts[std::string(item.type) + " role " + std::to_string(item.role)];
+    ++counts[cover_kind(*item.elm)];
   }
   return counts;
 }
@@ -327,6 +338,14 @@ std::vector<CoverBox> cover_wholes_at(const std::vector<CoverItem>& items, const
     if (item.box.holds(cell.x, cell.y))
       wholes.push_back(families.extent(families.root(item)));
   return wholes;
+}
+
+std::optional<CoverBox> cover_whole_of(const std::vector<CoverItem>& items, const ModelElement& elm)
+{
+  const Families families(items);
+  if (!families.item(&elm))
+    return std::nullopt;
+  return families.extent(&elm);
 }
 
 std::vector<const CoverItem*> cover_cut_items(ModelWorkspace& ws, const std::vector<CoverItem>& items,
@@ -359,7 +378,7 @@ CoverCounts cover_counts(const std::vector<const CoverItem*>& items)
 {
   CoverCounts counts;
   for (const CoverItem* item : items)
-    ++counts[std::string(item->type) + " role " + std::to_string(item->role)];
+    ++counts[cover_kind(*item->elm)];
   return counts;
 }
 
@@ -376,7 +395,7 @@ CoverCounts cover_counts(const std::vector<std::shared_ptr<ModelElement>>& elms)
     todo.pop_back();
     if (!met.insert(e).second)
       continue;
-    ++counts[std::string(e->get_type_name()) + " role " + std::to_string(e->get_role())];
+    ++counts[cover_kind(*e)];
     for (const auto& sub : e->subs)
       if (sub)
         todo.push_back(sub.get());

@@ -17,6 +17,7 @@
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -96,6 +97,10 @@ bool cover_goes_with(const ModelElement& parent, const ModelElement& child);
 // parts, which a key at cell works on.
 std::vector<CoverBox> cover_wholes_at(const std::vector<CoverItem>& items, const CellPos& cell);
 
+// The cells of elm with all its parts (cover_goes_with()) as items hold
+// them; none when items do not hold elm.
+std::optional<CoverBox> cover_whole_of(const std::vector<CoverItem>& items, const ModelElement& elm);
+
 // Every element of before (the document before the edit) that lies wholly
 // outside the cells cover names, and is no part of an element that lies
 // wholly inside them with all its parts (cover_goes_with()), is still in
@@ -105,7 +110,11 @@ std::vector<CoverBox> cover_wholes_at(const std::vector<CoverItem>& items, const
 void expect_outside_cover_kept(const std::vector<CoverItem>& before, ModelWorkspace& ws, const EditCover& cover,
                                const std::string& where);
 
-// Elements by kind (class name and role).
+// An element's kind for the counts: its class and role, but for an element
+// whose role follows from where it stands. The one place that names such
+// roles.
+std::string cover_kind(const ModelElement& e);
+// Elements by kind (cover_kind()).
 using CoverCounts = std::map<std::string, int>;
 // Of items, those of a kind only; all of them without box, else those lying
 // wholly inside box.
