@@ -19,6 +19,7 @@
 #include <gtest/gtest.h>
 
 #include "common/point.h"
+#include "ctrl/cover_watch_for_test.h"
 #include "ctrl/undo/action_processor.h"
 #include "ctrl/modes/mode.h"
 #include "ctrl/mode_scripts_for_test.h"
@@ -106,18 +107,27 @@ TEST(RandomScripts, CellModesUndoBackToTheStart)
     std::optional<Point> drag_start;
     bool unmarked = false;
     UnchangedDocumentWatch unchanged(*kit.ws, *ctx.get_action_proc(), [&kit] { return document_of(*kit.ws); });
+    CoverWatch cover(ctx);
     for (int i = 0; i < keys_per_script && !unmarked; ++i) {
+      cover.note();
       const std::string& keys = kCellKeys[random() % kCellKeys.size()];
       if (keys == "MOUSE") {
         script += pointer_event(random, kit, drag_start);
       } else {
         script += keys;
-        press_keys(ctx, keys);
+        // One key at a time, the cover watch looking before each.
+        for (size_t k = 0; k < keys.size();) {
+          const size_t n = keys[k] == '<' ? keys.find('>', k) + 1 - k : 1;
+          cover.look();
+          press_keys(ctx, keys.substr(k, n));
+          k += n;
+        }
         const std::string now = document_of(*kit.ws);
         (void)ctx.enum_actionable_name();
         ASSERT_EQ(document_of(*kit.ws), now) << "seed " << seed << ": " << script;
         expect_structures_and_links(*kit.ws, "seed " + std::to_string(seed) + ": " + script);
       }
+      cover.check("seed " + std::to_string(seed) + ": " + script);
       unchanged.check("seed " + std::to_string(seed) + ": " + script);
       unmarked = !kit.ws->modified && document_of(*kit.ws) != before;
     }

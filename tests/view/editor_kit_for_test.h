@@ -17,6 +17,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <functional>
 #include <iterator>
 #include <memory>
 #include <optional>
@@ -52,7 +53,9 @@ public:
 
   // Each key of the key script, pressed and released on the canvas; a
   // piece of the script that names no key fails the test (script_keys()).
+  // before_key, when set, runs before each key.
   void keys(std::string_view pattern);
+  std::function<void()> before_key;
   // What a user's pause between two events lets happen: the long press of
   // a range mode that is current comes (its timer fires), and the idle work
   // queued runs.

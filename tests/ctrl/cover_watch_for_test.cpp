@@ -1,0 +1,218 @@
+#include "ctrl/cover_watch_for_test.h"
+
+#include <algorithm>
+#include <tuple>
+#include <utility>
+
+#include <gtest/gtest.h>
+
+#include "ctrl/context.h"
+#include "ctrl/modes/range_mode.h"
+#include "ctrl/modes/select_mode.h"
+#include "ctrl/undo/action.h"
+#include "ctrl/undo/action_processor.h"
+#include "model/workspace_diff.h"
+
+namespace velkaro::test {
+
+CoverWatch::CoverWatch(CtrlContext& ctx) : m_ctx(ctx)
+{
+  m_updated = m_ctx.get_ws()->signal_updated().connect([this] {
+    ++m_updates;
+    look();
+  });
+}
+
+void CoverWatch::note()
+{
+  const auto& proc = *m_ctx.get_action_proc();
+  const auto& undo = proc.get_undo_stack();
+  m_steps = undo.size();
+  m_top = undo.empty() ? nullptr : undo.back().get();
+  m_top_chain = 0;
+  for (const CtrlAction* a = m_top; a; a = a->get_next_action().get())
+    ++m_top_chain;
+  const auto& redo = proc.get_redo_stack();
+  m_redo_top = redo && !redo->empty() ? redo->back().get() : nullptr;
+  m_before = cover_items(*m_ctx.get_ws());
+  m_boxes.clear();
+  m_blocks.clear();
+  m_cursors.clear();
+  m_selected = false;
+  m_selection.reset();
+  m_updates = 0;
+  m_failures.clear();
+  m_pasted.clear();
+  m_yank = yank_head();
+  m_yank_counts = m_yank ? cover_counts(*m_ctx.get_yank_elms()) : CoverCounts{};
+  look();
+}
+
+const ModelElement* CoverWatch::yank_head() const
+{
+  const auto& elms = m_ctx.get_yank_elms();
+  return elms && !elms->empty() ? elms->front().get() : nullptr;
+}
+
+void CoverWatch::look()
+{
+  auto& ws = *m_ctx.get_ws();
+  const CellPos cursor = m_ctx.get_now_cell();
+  m_cursors.push_back(cursor);
+  const std::optional<CoverBox> selection =
+    m_ctx.selected_range ? std::optional(CoverBox::of(*m_ctx.selected_range)) : std::nullopt;
+  if (selection) {
+    m_boxes.push_back(*selection);
+    // The range mode's range is the element it reshapes, no block.
+    if (!dynamic_cast<const CtrlRangeMode*>(m_ctx.get_now_mode().get()) &&
+        std::find(m_blocks.begin(), m_blocks.end(), *selection) == m_blocks.end())
+      m_blocks.push_back(*selection);
+    m_selected = true;
+  }
+  if (const auto& elm = m_ctx.edit_elm; elm && elm->stored)
+    m_boxes.push_back(CoverBox::of(ws.anchor_of(elm), elm->dh, elm->dv));
+  // The candidate a select mode offers: settling works on it whole, with
+  // its parts, whatever else lies at the cell it was asked at.
+  if (const auto* select = dynamic_cast<const CtrlSelectMode*>(m_ctx.get_now_mode().get()))
+    if (const auto chosen = select->get_selected(); chosen && chosen->stored)
+      if (const std::optional<CoverBox> whole = cover_whole_of(m_before, *chosen))
+        m_boxes.push_back(*whole);
+  const ModelElement* yank = yank_head();
+  if (yank != m_yank && yank) {
+    const auto& elms = *m_ctx.get_yank_elms();
+    const CoverCounts counts = cover_counts(elms);
+    // A paste leaves fresh copies of what the buffer held, its origin at
+    // the cursor, and takes none of them from the document; a copy or a
+    // cut fills it from the document.
+    const CoverCounts now = cover_counts(cover_items(ws));
+    CoverCounts was = cover_counts(m_before);
+    const auto& undo = m_ctx.get_action_proc()->get_undo_stack();
+    const CtrlAction* top = undo.empty() ? nullptr : undo.back().get();
+    const bool stepped = top != m_look_top || undo.size() != m_look_steps;
+    const bool pasted = stepped && m_yank && counts == m_yank_counts && m_ctx.get_yank_pos() == cursor &&
+                        std::all_of(counts.begin(), counts.end(), [&](const auto& kind) {
+                          const auto it = now.find(kind.first);
+                          return (it == now.end() ? 0 : it->second) >= was[kind.first];
+                        });
+    if (pasted) {
+      // The buffer holds fresh copies, at the cells the paste put them.
+      CoverBox cells = CoverBox::of(elms.front()->origpos, elms.front()->dh, elms.front()->dv);
+      for (const auto& copy : elms) {
+        const CoverBox b = CoverBox::of(copy->origpos, copy->dh, copy->dv);
+        cells = {std::min(cells.x0, b.x0), std::min(cells.y0, b.y0), std::max(cells.x1, b.x1),
+                 std::max(cells.y1, b.y1)};
+      }
+      m_boxes.push_back(cells);
+      m_pasted.push_back(m_yank_counts);
+    } else if (m_selection && m_updates <= 1) {
+      // A copy of the selection, or a cut of it (the one change so far),
+      // takes what a range cut takes there with its descendants, wherever
+      // they lie.
+      const std::vector<const CoverItem*> cut = cover_cut_items(ws, m_before, *m_selection);
+      const CoverCounts expected = cover_counts(cut);
+      for (const auto& [kind, n] : expected) {
+        const auto it = counts.find(kind);
+        if (it == counts.end() || it->second < n) {
+          m_failures.push_back("the copy of " + m_selection->to_string() + " holds " + to_string(counts) +
+                               ", the cells held " + to_string(expected));
+          break;
+        }
+      }
+      if (m_updates == 1) {
+        for (const CoverItem* item : cut)
+          m_boxes.push_back(item->box);
+        CoverCounts taken = was;
+        for (const auto& [kind, n] : now)
+          if ((taken[kind] -= n) == 0)
+            taken.erase(kind);
+        if (taken != counts)
+          m_failures.push_back("the cut of " + m_selection->to_string() + " took " + to_string(taken) +
+                               " from the document, the copy holds " + to_string(counts));
+      }
+    }
+    m_yank = yank;
+    m_yank_counts = counts;
+  }
+  m_selection = selection;
+  const auto& undo = m_ctx.get_action_proc()->get_undo_stack();
+  m_look_top = undo.empty() ? nullptr : undo.back().get();
+  m_look_steps = undo.size();
+}
+
+std::vector<std::shared_ptr<CtrlAction>> CoverWatch::new_actions() const
+{
+  std::vector<std::shared_ptr<CtrlAction>> actions;
+  const auto& proc = *m_ctx.get_action_proc();
+  const auto& undo = proc.get_undo_stack();
+  // An undo, or a step taken back.
+  if (undo.size() < m_steps || (undo.size() == m_steps && (undo.empty() || undo.back().get() != m_top)))
+    return actions;
+  // A redo.
+  if (undo.size() > m_steps && undo[m_steps].get() == m_redo_top)
+    return actions;
+  const size_t first = m_steps > 0 ? m_steps - 1 : 0;
+  for (size_t i = first; i < undo.size(); ++i) {
+    size_t n = 0;
+    for (auto a = undo[i]; a; a = a->get_next_action())
+      if (undo[i].get() != m_top || ++n > m_top_chain)
+        actions.push_back(a);
+  }
+  return actions;
+}
+
+void CoverWatch::check(const std::string& where)
+{
+  look();
+  for (const std::string& failure : m_failures)
+    ADD_FAILURE() << failure << ", " << where;
+  m_failures.clear();
+  const auto actions = new_actions();
+  if (actions.empty())
+    return;
+  EditCover cover;
+  cover.boxes = m_boxes;
+  cover.blocks = m_blocks;
+  for (const auto& a : actions) {
+    if (a->get_diff())
+      cover.add_lines_of(*a->get_diff());
+    if (a->get_cursor_cell().get_is_valid())
+      m_cursors.push_back(a->get_cursor_cell());
+  }
+  // A key at the cursor works on the elements there, whole; a block or a
+  // line works on its cells alone.
+  const bool whole = !m_selected && cover.lines.empty();
+  const std::vector<CoverItem> after = whole ? cover_items(*m_ctx.get_ws()) : std::vector<CoverItem>{};
+  std::sort(m_cursors.begin(), m_cursors.end(), [](const CellPos& a, const CellPos& b) {
+    return std::tie(a.x, a.y) < std::tie(b.x, b.y);
+  });
+  m_cursors.erase(std::unique(m_cursors.begin(), m_cursors.end()), m_cursors.end());
+  for (const CellPos& c : m_cursors) {
+    cover.boxes.push_back(CoverBox::of(c));
+    if (!whole)
+      continue;
+    for (const std::vector<CoverItem>* items : {&std::as_const(m_before), &after})
+      for (const CoverBox& box : cover_wholes_at(*items, c))
+        cover.boxes.push_back(box);
+  }
+  // Each paste put down what its buffer held.
+  CoverCounts added;
+  for (const auto& a : actions)
+    if (a->get_diff())
+      a->get_diff()->each_add([&added](int32_t, int32_t, const std::shared_ptr<ModelElement>& e) {
+        ++added[cover_kind(*e)];
+      });
+  CoverCounts pasted;
+  for (const CoverCounts& counts : m_pasted)
+    for (const auto& [kind, n] : counts)
+      pasted[kind] += n;
+  for (const auto& [kind, n] : pasted) {
+    if (added[kind] < n) {
+      ADD_FAILURE() << "the paste put down " << to_string(added) << ", the buffer held " << to_string(pasted) << ", "
+                    << where;
+      break;
+    }
+  }
+  expect_outside_cover_kept(m_before, *m_ctx.get_ws(), cover, where);
+}
+
+} // namespace velkaro::test

@@ -1,0 +1,83 @@
+#pragma once
+// The check that an edit changes what its cells cover and nothing else
+// (model/cover_for_test.h), run by a kind's random scripts after every
+// input through its context. The cells an input covers are taken from what
+// the user pointed at while it ran: the cursor cell, the selection, the
+// element under edit, the candidate a select mode offers with all its
+// parts (settling works on it whole), and the cells a paste put its copies
+// on; without a selection and without a line opened or closed, every
+// element the cursor stood on is covered whole (a key at the cursor works
+// on the element there). The lines the input's steps opened or closed come from their
+// records. An undo or a redo is not an edit here: the history checks take
+// care of them.
+//
+// The copy buffer is watched alongside: a copy of a selection holds at
+// least as many elements of each kind as lie wholly inside it, a cut takes
+// from the document exactly what it copied, and a paste puts down as many
+// elements of each kind as the buffer held; so a cut pasted back leaves
+// the document's counts as they were.
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "common/scoped_connection.h"
+#include "model/cover_for_test.h"
+
+namespace velkaro {
+class CtrlAction;
+class CtrlContext;
+} // namespace velkaro
+
+namespace velkaro::test {
+
+class CoverWatch {
+public:
+  explicit CoverWatch(CtrlContext& ctx);
+  CoverWatch(const CoverWatch&) = delete;
+  CoverWatch& operator=(const CoverWatch&) = delete;
+
+  // Before an input: the document, the history and what is pointed at now.
+  void note();
+  // While an input runs (before each of its keys): what is pointed at now.
+  void look();
+  // After the input; where names it.
+  void check(const std::string& where);
+
+private:
+  // The actions recorded since note(), oldest first.
+  std::vector<std::shared_ptr<CtrlAction>> new_actions() const;
+  const ModelElement* yank_head() const;
+
+  CtrlContext& m_ctx;
+  ScopedConnection m_updated;
+  std::vector<CoverItem> m_before;
+  // The history at note(): its depth, the newest step and the length of
+  // its chain of actions, and the newest step to redo.
+  size_t m_steps = 0;
+  const CtrlAction* m_top = nullptr;
+  size_t m_top_chain = 0;
+  const CtrlAction* m_redo_top = nullptr;
+  // What was pointed at since note().
+  std::vector<CoverBox> m_boxes;
+  // The selections among them, each a block an input may open or close.
+  std::vector<CoverBox> m_blocks;
+  std::vector<CellPos> m_cursors;
+  bool m_selected = false;
+  // The selection at the last look, and the document's changes since note().
+  std::optional<CoverBox> m_selection;
+  int m_updates = 0;
+  // The history at the last look: the newest step and the depth.
+  const CtrlAction* m_look_top = nullptr;
+  size_t m_look_steps = 0;
+  // The copy buffer at the last look: its first copy and its counts.
+  const ModelElement* m_yank = nullptr;
+  CoverCounts m_yank_counts;
+  // What the buffer held at each paste since note().
+  std::vector<CoverCounts> m_pasted;
+  // Failures of the buffer's checks met while the input ran.
+  std::vector<std::string> m_failures;
+};
+
+} // namespace velkaro::test

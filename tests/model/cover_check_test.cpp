@@ -1,0 +1,84 @@
+// The check that an edit changes what its cells cover and nothing else
+// (cover_for_test.h), on the test kind's boxes: what it lets pass and what
+// it fails.
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+#include <gtest/gtest-spi.h>
+
+#include "model/cover_for_test.h"
+#include "model/document_for_test.h"
+#include "model/workspace_for_test.h"
+
+namespace velkaro::test {
+namespace {
+
+// A frame anchored at (2, 2) with a part at (2, 6) and a part at (4, 4);
+// a box at (6, 1) beside it.
+struct CoverDocument {
+  std::shared_ptr<TestWorkspace> ws = ModelWorkspace::create<TestWorkspace>();
+  std::shared_ptr<Box> frame = Box::create("frame");
+  std::shared_ptr<Box> low = Box::create("low", 1);
+  std::shared_ptr<Box> mid = Box::create("mid", 2);
+  std::shared_ptr<Box> beside = Box::create("beside");
+
+  CoverDocument()
+  {
+    put(*ws, frame, 2, 2);
+    low->set_parent(frame);
+    put(*ws, low, 2, 6);
+    mid->set_parent(frame);
+    put(*ws, mid, 4, 4);
+    put(*ws, beside, 6, 1);
+  }
+};
+
+TEST(CoverCheck, PassesWhatTheCoveredCellsTakeAndFailsWhatLiesOutside)
+{
+  struct Case {
+    const char* name;
+    // The edit, and the cells it claims to cover.
+    std::function<void(CoverDocument&)> edit;
+    EditCover cover;
+    bool fails;
+  };
+  const std::vector<Case> cases = {
+    {"a column closed moves what lies beyond it back",
+     [](CoverDocument& d) { ASSERT_TRUE(d.ws->remove_line(CellDir::h, 5)); }, {{}, {{false, CellDir::h, 5, 1}}, {}},
+     false},
+    {"an element removed whole, its cells covered, takes its parts",
+     [](CoverDocument& d) { d.ws->remove_all(d.frame, false); }, {{{2, 2, 4, 6}}, {}, {}}, false},
+    {"an element removed from some of its cells takes a part outside the cells covered",
+     [](CoverDocument& d) { d.ws->remove_all(d.frame, false); }, {{{2, 2, 4, 4}}, {}, {}}, true},
+    {"an element outside the cells covered is removed",
+     [](CoverDocument& d) { d.ws->remove(d.beside); }, {{{2, 2, 4, 6}}, {}, {}}, true},
+    {"an element outside the cells covered is moved",
+     [](CoverDocument& d) {
+       d.ws->remove(d.beside);
+       put(*d.ws, Box::create("beside"), 7, 1);
+     },
+     {{{2, 2, 4, 6}}, {}, {}}, true},
+    {"an element outside a closed row is taken with it",
+     [](CoverDocument& d) {
+       ASSERT_TRUE(d.ws->remove_line(CellDir::v, 1));
+       d.ws->remove(d.low);
+     },
+     {{}, {{false, CellDir::v, 1, 1}}, {}}, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    CoverDocument d;
+    const std::vector<CoverItem> before = cover_items(*d.ws);
+    c.edit(d);
+    if (c.fails)
+      EXPECT_NONFATAL_FAILURE(expect_outside_cover_kept(before, *d.ws, c.cover, c.name), "outside the cells");
+    else
+      expect_outside_cover_kept(before, *d.ws, c.cover, c.name);
+  }
+}
+
+} // namespace
+} // namespace velkaro::test

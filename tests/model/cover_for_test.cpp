@@ -1,0 +1,414 @@
+#include "model/cover_for_test.h"
+
+#include <algorithm>
+#include <optional>
+#include <set>
+#include <string_view>
+#include <tuple>
+#include <unordered_map>
+#include <unordered_set>
+
+#include <gtest/gtest.h>
+
+#include "common/cell_range.h"
+#include "model/element_cells.h"
+#include "model/itext_editable.h"
+#include "model/workspace_diff.h"
+
+namespace velkaro::test {
+
+CoverBox CoverBox::of(const CellPos& cell, int32_t dh, int32_t dv)
+{
+  return {std::min(cell.x, cell.x + dh), std::min(cell.y, cell.y + dv), std::max(cell.x, cell.x + dh),
+          std::max(cell.y, cell.y + dv)};
+}
+
+CoverBox CoverBox::of(const CellRange& range)
+{
+  return {std::min(range.start.x, range.end.x), std::min(range.start.y, range.end.y),
+          std::max(range.start.x, range.end.x), std::max(range.start.y, range.end.y)};
+}
+
+std::string CoverBox::to_string() const
+{
+  return CellPos{x0, y0}.to_string() + "-" + CellPos{x1, y1}.to_string();
+}
+
+void EditCover::add_lines_of(const ModelWorkspaceDiff& record)
+{
+  if (const auto& l = record.inserted_line)
+    lines.push_back({true, l->dir, l->index, l->count});
+  if (const auto& l = record.removed_line)
+    lines.push_back({false, l->dir, l->index, l->count});
+}
+
+std::string CoverItem::to_string() const
+{
+  std::string s = std::string(type) + " role " + std::to_string(role) + " at " + box.to_string();
+  if (!text.empty())
+    s += " \"" + text + "\"";
+  return s;
+}
+
+std::vector<CoverItem> cover_items(ModelWorkspace& ws)
+{
+  std::vector<CoverItem> items;
+  ws.get_cells()->foreach([&](int32_t x, int32_t y, const std::shared_ptr<ModelElement>& head) {
+    head->foreach([&](const std::shared_ptr<ModelElement>& e) {
+      CoverItem item;
+      item.elm = e;
+      item.parent = e->get_parent().get();
+      item.type = e->get_type_name();
+      item.role = e->get_role();
+      item.box = CoverBox::of({x, y}, e->dh, e->dv);
+      item.anchor = {x, y};
+      if (auto* text = dynamic_cast<CtrlITextEditable*>(e.get()))
+        item.text = text->get_text();
+      items.push_back(std::move(item));
+    });
+    return true;
+  });
+  return items;
+}
+
+bool cover_goes_with(const ModelElement& parent, const ModelElement& child)
+{
+  // A transition drawn on from another, or branching off it, is a path of
+  // its own.
+  const std::string_view transition = "StmTransaction";
+  return !(parent.get_type_name() == transition && child.get_type_name() == transition);
+}
+
+std::string cover_kind(const ModelElement& e)
+{
+  // A sequence text is attached or free by the cell it stands on: a copy
+  // of a label without its owner is a free text.
+  if (std::string_view(e.get_type_name()) == "SeqTextElement")
+    return e.get_type_name();
+  return std::string(e.get_type_name()) + " role " + std::to_string(e.get_role());
+}
+
+namespace {
+
+// The span of box along a line's direction.
+std::pair<int32_t&, int32_t&> span(CoverBox& box, CellDir dir)
+{
+  return dir == CellDir::h ? std::pair<int32_t&, int32_t&>{box.x0, box.x1}
+                           : std::pair<int32_t&, int32_t&>{box.y0, box.y1};
+}
+
+// The cells box may cover after line: moved or left as it was, and for an
+// opened line that runs through it, stretched over it or left as it was (a
+// kind chooses whether an element grows with a line opened through it);
+// none when a closed line runs through it.
+std::vector<CoverBox> moved(CoverBox box, const CoverLine& line)
+{
+  auto [lo, hi] = span(box, line.dir);
+  if (line.inserted) {
+    if (lo >= line.index) {
+      lo += line.count;
+      hi += line.count;
+      return {box};
+    }
+    if (hi < line.index)
+      return {box};
+    const CoverBox kept = box;
+    hi += line.count;
+    return {box, kept};
+  }
+  if (hi < line.index)
+    return {box};
+  if (lo >= line.index + line.count) {
+    lo -= line.count;
+    hi -= line.count;
+    return {box};
+  }
+  return {};
+}
+
+// box after every line of cover, each in turn.
+std::vector<CoverBox> moved(const CoverBox& box, const EditCover& cover)
+{
+  std::vector<CoverBox> boxes = {box};
+  for (const CoverLine& line : cover.lines) {
+    std::vector<CoverBox> next;
+    for (const CoverBox& b : boxes)
+      for (const CoverBox& m : moved(b, line))
+        next.push_back(m);
+    boxes = std::move(next);
+  }
+  // A block opened or closed moves what lies beyond it across its width
+  // (height) by its height (width), and may stretch or shrink what lies
+  // partly there; which way it went the key does not tell.
+  for (const CoverBox& block : cover.blocks) {
+    std::vector<CoverBox> next;
+    for (const CoverBox& b : boxes) {
+      next.push_back(b);
+      const int32_t h = block.y1 - block.y0 + 1;
+      const int32_t w = block.x1 - block.x0 + 1;
+      if (b.x0 <= block.x1 && block.x0 <= b.x1 && (b.y0 > block.y1 || b.y1 > block.y1)) {
+        for (const int32_t d : {-h, h}) {
+          if (b.y0 > block.y1)
+            next.push_back({b.x0, b.y0 + d, b.x1, b.y1 + d});
+          next.push_back({b.x0, b.y0, b.x1, b.y1 + d});
+        }
+      }
+      if (b.y0 <= block.y1 && block.y0 <= b.y1 && (b.x0 > block.x1 || b.x1 > block.x1)) {
+        for (const int32_t d : {-w, w}) {
+          if (b.x0 > block.x1)
+            next.push_back({b.x0 + d, b.y0, b.x1 + d, b.y1});
+          next.push_back({b.x0, b.y0, b.x1 + d, b.y1});
+        }
+      }
+    }
+    std::sort(next.begin(), next.end());
+    next.erase(std::unique(next.begin(), next.end()), next.end());
+    boxes = std::move(next);
+  }
+  return boxes;
+}
+
+// An element's parts: its descendants that go with it.
+class Families {
+public:
+  explicit Families(const std::vector<CoverItem>& items)
+  {
+    for (const CoverItem& item : items)
+      m_items.emplace(item.elm.get(), &item);
+    for (const CoverItem& item : items) {
+      CoverBox& own = extent_of(item);
+      own = unite(own, item.box);
+      const ModelElement* child = item.elm.get();
+      std::unordered_set<const ModelElement*> met = {child};
+      for (const ModelElement* p = item.parent; p && met.insert(p).second;) {
+        const auto it = m_items.find(p);
+        if (it == m_items.end() || !cover_goes_with(*p, *child))
+          break;
+        CoverBox& up = extent_of(*it->second);
+        up = unite(up, item.box);
+        child = p;
+        p = it->second->parent;
+      }
+    }
+  }
+
+  // The cells of e and its parts.
+  const CoverBox& extent(const ModelElement* e) const { return m_extents.at(e); }
+  // The element e is a part of (itself when it is no part of any).
+  const ModelElement* root(const CoverItem& item) const
+  {
+    const ModelElement* child = item.elm.get();
+    std::unordered_set<const ModelElement*> met = {child};
+    for (const ModelElement* p = item.parent; p && met.insert(p).second;) {
+      const auto it = m_items.find(p);
+      if (it == m_items.end() || !cover_goes_with(*p, *child))
+        break;
+      child = p;
+      p = it->second->parent;
+    }
+    return child;
+  }
+  const CoverItem* item(const ModelElement* e) const
+  {
+    const auto it = m_items.find(e);
+    return it == m_items.end() ? nullptr : it->second;
+  }
+
+private:
+  static CoverBox unite(const CoverBox& a, const CoverBox& b)
+  {
+    return {std::min(a.x0, b.x0), std::min(a.y0, b.y0), std::max(a.x1, b.x1), std::max(a.y1, b.y1)};
+  }
+  CoverBox& extent_of(const CoverItem& item)
+  {
+    return m_extents.try_emplace(item.elm.get(), item.box).first->second;
+  }
+
+  std::unordered_map<const ModelElement*, const CoverItem*> m_items;
+  std::unordered_map<const ModelElement*, CoverBox> m_extents;
+};
+
+using Key = std::tuple<std::string_view, int32_t, CoverBox, std::string_view>;
+
+Key key_of(const CoverItem& item, const CoverBox& box) { return {item.type, item.role, box, item.text}; }
+
+} // namespace
+
+void expect_outside_cover_kept(const std::vector<CoverItem>& before, ModelWorkspace& ws, const EditCover& cover,
+                               const std::string& where)
+{
+  // Each element before: the cells it may cover after the lines, or none
+  // when the edit covers some of its cells; whether the edit covers all of
+  // them.
+  const auto meets = [&cover](const CoverBox& box) {
+    return std::any_of(cover.boxes.begin(), cover.boxes.end(), [&box](const CoverBox& b) { return b.meets(box); });
+  };
+  const Families families(before);
+  // Wholly inside: each cell of the element and its parts in a box, or on
+  // a closed line.
+  std::unordered_map<const ModelElement*, bool> inside;
+  const auto wholly_inside = [&](const ModelElement* e) {
+    const auto [it, added] = inside.try_emplace(e, true);
+    if (!added)
+      return it->second;
+    const CoverBox& box = families.extent(e);
+    bool whole = true;
+    for (int32_t x = box.x0; x <= box.x1 && whole; ++x)
+      for (int32_t y = box.y0; y <= box.y1 && whole; ++y)
+        whole = meets(CoverBox{x, y, x, y}) || moved(CoverBox{x, y, x, y}, cover).empty();
+    return it->second = whole;
+  };
+  // The cells each element may cover after the lines, or none when the
+  // edit covers some of its cells before or after it (the cursor where
+  // the edit left it).
+  std::vector<std::vector<CoverBox>> outside(before.size());
+  for (size_t i = 0; i < before.size(); ++i) {
+    const CoverBox& box = before[i].box;
+    std::vector<CoverBox> now = moved(box, cover);
+    if (!now.empty() && !meets(box) && std::none_of(now.begin(), now.end(), meets))
+      outside[i] = std::move(now);
+  }
+  // Whether an element goes as a part of one wholly inside.
+  const auto taken_along = [&](const CoverItem& item) {
+    const ModelElement* child = item.elm.get();
+    std::unordered_set<const ModelElement*> met = {child};
+    for (const ModelElement* p = item.parent; p && met.insert(p).second;) {
+      const CoverItem* up = families.item(p);
+      if (!up || !cover_goes_with(*p, *child))
+        return false;
+      if (wholly_inside(p))
+        return true;
+      child = p;
+      p = up->parent;
+    }
+    return false;
+  };
+  const std::vector<CoverItem> after = cover_items(ws);
+  std::map<Key, int> now;
+  for (const CoverItem& item : after)
+    ++now[key_of(item, item.box)];
+  for (size_t i = 0; i < before.size(); ++i) {
+    if (outside[i].empty())
+      continue;
+    const auto found = std::find_if(outside[i].begin(), outside[i].end(), [&](const CoverBox& box) {
+      const auto it = now.find(key_of(before[i], box));
+      return it != now.end() && it->second > 0;
+    });
+    if (found != outside[i].end()) {
+      --now[key_of(before[i], *found)];
+      continue;
+    }
+    if (taken_along(before[i]))
+      continue;
+    std::string covered;
+    for (const CoverBox& b : cover.boxes)
+      covered += " " + b.to_string();
+    for (const CoverLine& l : cover.lines)
+      covered += std::string(" ") + (l.inserted ? "opened " : "closed ") + (l.dir == CellDir::h ? "column " : "row ") +
+                 std::to_string(l.index) + "+" + std::to_string(l.count);
+    // The elements of its kind now, near it, for the failure.
+    std::string near;
+    const CoverBox& at = outside[i].front();
+    const CoverBox around{at.x0 - 3, at.y0 - 3, at.x1 + 3, at.y1 + 3};
+    for (const CoverItem& item : after)
+      if (std::string_view(item.type) == before[i].type && item.box.meets(around))
+        near += " " + item.to_string();
+    ADD_FAILURE() << "an element outside the cells the edit covers is gone or changed: " << before[i].to_string()
+                  << " (expected at " << at.to_string() << "; the edit covers" << covered << "; near it now:"
+                  << (near.empty() ? " none" : near) << "), " << where;
+  }
+}
+
+CoverCounts cover_counts(const std::vector<CoverItem>& items, const CoverBox* box)
+{
+  CoverCounts counts;
+  for (const CoverItem& item : items) {
+    if (box && !(box->holds(item.box.x0, item.box.y0) && box->holds(item.box.x1, item.box.y1)))
+      continue;
+    ++counts[cover_kind(*item.elm)];
+  }
+  return counts;
+}
+
+std::vector<CoverBox> cover_wholes_at(const std::vector<CoverItem>& items, const CellPos& cell)
+{
+  const Families families(items);
+  std::vector<CoverBox> wholes;
+  for (const CoverItem& item : items)
+    if (item.box.holds(cell.x, cell.y))
+      wholes.push_back(families.extent(families.root(item)));
+  return wholes;
+}
+
+std::optional<CoverBox> cover_whole_of(const std::vector<CoverItem>& items, const ModelElement& elm)
+{
+  const Families families(items);
+  if (!families.item(&elm))
+    return std::nullopt;
+  return families.extent(&elm);
+}
+
+std::vector<const CoverItem*> cover_cut_items(ModelWorkspace& ws, const std::vector<CoverItem>& items,
+                                              const CoverBox& box)
+{
+  // A copy takes what a range cut takes (no sliding, the axis of rows).
+  std::unordered_set<const ModelElement*> taken;
+  for (const CoverItem& item : items)
+    if (box.holds(item.anchor.x, item.anchor.y) && ws.range_cut_target(*item.elm, false, CellDir::v))
+      taken.insert(item.elm.get());
+  std::unordered_map<const ModelElement*, const CoverItem*> by_elm;
+  for (const CoverItem& item : items)
+    by_elm.emplace(item.elm.get(), &item);
+  std::vector<const CoverItem*> cut;
+  for (const CoverItem& item : items) {
+    bool in = false;
+    std::unordered_set<const ModelElement*> met;
+    for (const ModelElement* e = item.elm.get(); e && !in && met.insert(e).second;) {
+      in = taken.count(e) > 0;
+      const auto it = by_elm.find(e);
+      e = it == by_elm.end() ? nullptr : it->second->parent;
+    }
+    if (in)
+      cut.push_back(&item);
+  }
+  return cut;
+}
+
+CoverCounts cover_counts(const std::vector<const CoverItem*>& items)
+{
+  CoverCounts counts;
+  for (const CoverItem* item : items)
+    ++counts[cover_kind(*item->elm)];
+  return counts;
+}
+
+CoverCounts cover_counts(const std::vector<std::shared_ptr<ModelElement>>& elms)
+{
+  CoverCounts counts;
+  std::unordered_set<const ModelElement*> met;
+  std::vector<const ModelElement*> todo;
+  for (const auto& e : elms)
+    if (e)
+      todo.push_back(e.get());
+  while (!todo.empty()) {
+    const ModelElement* e = todo.back();
+    todo.pop_back();
+    if (!met.insert(e).second)
+      continue;
+    ++counts[cover_kind(*e)];
+    for (const auto& sub : e->subs)
+      if (sub)
+        todo.push_back(sub.get());
+  }
+  return counts;
+}
+
+std::string to_string(const CoverCounts& counts)
+{
+  std::string s;
+  for (const auto& [kind, n] : counts)
+    s += (s.empty() ? "" : ", ") + kind + ": " + std::to_string(n);
+  return s.empty() ? "none" : s;
+}
+
+} // namespace velkaro::test

@@ -1,0 +1,134 @@
+#pragma once
+// What an edit may change: the cells it covers and nothing else. An element
+// that lies wholly outside the cells an edit covers is still there
+// afterwards, of the same kind, shape and content, moved only by the lines
+// the edit opened or closed. It may go only with an element that lay
+// wholly inside those cells, as its descendant, when the kind takes it
+// along (cover_goes_with(): the one place that names what a kind's element
+// takes with it). The random scripts of every kind run the check after
+// every step: the model's own from the edit they chose, the editors'
+// through CoverWatch (ctrl/cover_watch_for_test.h) from the cursor, the
+// selection, the element under edit and the buffer pasted.
+//
+// The counts by kind (cover_counts()) serve the checks of a yank, a paste
+// and a cut: a copy holds as many elements of each kind as the cells copied
+// held, a paste puts as many down, a cut takes exactly what it copied.
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "common/cell_pos.h"
+#include "common/directions.h"
+#include "model/workspace.h"
+
+namespace velkaro {
+class ModelWorkspaceDiff;
+}
+
+namespace velkaro::test {
+
+// Cells x0..x1, y0..y1.
+struct CoverBox {
+  int32_t x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+
+  // The cells an element anchored at cell with extent (dh, dv) covers.
+  static CoverBox of(const CellPos& cell, int32_t dh = 0, int32_t dv = 0);
+  static CoverBox of(const CellRange& range);
+  bool meets(const CoverBox& o) const { return x0 <= o.x1 && o.x0 <= x1 && y0 <= o.y1 && o.y0 <= y1; }
+  bool holds(int32_t x, int32_t y) const { return x0 <= x && x <= x1 && y0 <= y && y <= y1; }
+  bool operator==(const CoverBox&) const = default;
+  auto operator<=>(const CoverBox&) const = default;
+  std::string to_string() const;
+};
+
+// Lines an edit opened (inserted) or closed: count columns (h) or rows (v)
+// from index on.
+struct CoverLine {
+  bool inserted = false;
+  CellDir dir = CellDir::h;
+  int32_t index = 0;
+  int32_t count = 1;
+};
+
+// The cells one edit covers, in the document's cells before it, and the
+// lines it opened or closed, in the order it did. A closed line covers its
+// cells; an opened one covers none, and moves what lies beyond it.
+struct EditCover {
+  std::vector<CoverBox> boxes;
+  std::vector<CoverLine> lines;
+  // Blocks the edit may have opened or closed (moving what lies beyond
+  // them across their width or height), after its lines.
+  std::vector<CoverBox> blocks;
+
+  // Adds the lines record recorded, inserted before removed.
+  void add_lines_of(const ModelWorkspaceDiff& record);
+};
+
+// One element of a document as the check sees it.
+struct CoverItem {
+  std::shared_ptr<ModelElement> elm;
+  // Its parent when it has one, else null.
+  const ModelElement* parent = nullptr;
+  const char* type = "";
+  int32_t role = 0;
+  CoverBox box;
+  CellPos anchor;
+  // A text element's text.
+  std::string text;
+
+  std::string to_string() const;
+};
+
+// Every element of ws, in the order of the cells and of each chain.
+std::vector<CoverItem> cover_items(ModelWorkspace& ws);
+
+// The kinds' rule: whether removing parent takes child with it, wherever
+// child lies. The model removes an element with its descendants; a
+// state-machine transition that continues another stands on its own once
+// what it continues is gone.
+bool cover_goes_with(const ModelElement& parent, const ModelElement& child);
+
+// The cells of every element of items that covers cell, taken whole: the
+// element it is a part of (cover_goes_with()) with all that element's
+// parts, which a key at cell works on.
+std::vector<CoverBox> cover_wholes_at(const std::vector<CoverItem>& items, const CellPos& cell);
+
+// The cells of elm with all its parts (cover_goes_with()) as items hold
+// them; none when items do not hold elm.
+std::optional<CoverBox> cover_whole_of(const std::vector<CoverItem>& items, const ModelElement& elm);
+
+// Every element of before (the document before the edit) that lies wholly
+// outside the cells cover names, and is no part of an element that lies
+// wholly inside them with all its parts (cover_goes_with()), is still in
+// ws: of the same kind, role and text, its cells moved by the lines and
+// blocks cover names. Fails naming each
+// that is not, and where.
+void expect_outside_cover_kept(const std::vector<CoverItem>& before, ModelWorkspace& ws, const EditCover& cover,
+                               const std::string& where);
+
+// An element's kind for the counts: its class and role, but for an element
+// whose role follows from where it stands. The one place that names such
+// roles.
+std::string cover_kind(const ModelElement& e);
+// Elements by kind (cover_kind()).
+using CoverCounts = std::map<std::string, int>;
+// Of items, those of a kind only; all of them without box, else those lying
+// wholly inside box.
+CoverCounts cover_counts(const std::vector<CoverItem>& items, const CoverBox* box = nullptr);
+// Of items, those a copy or a cut of box takes: what a range cut takes
+// there (ModelWorkspace::range_cut_target() of the elements anchored in
+// box) with all their descendants.
+std::vector<const CoverItem*> cover_cut_items(ModelWorkspace& ws, const std::vector<CoverItem>& items,
+                                              const CoverBox& box);
+CoverCounts cover_counts(const std::vector<const CoverItem*>& items);
+// Of elms and the copies of children they carry (ModelElement::subs), each
+// element once.
+CoverCounts cover_counts(const std::vector<std::shared_ptr<ModelElement>>& elms);
+// "Type role r: n, ..." for a failure.
+std::string to_string(const CoverCounts& counts);
+
+} // namespace velkaro::test
