@@ -73,7 +73,7 @@ ModelElement::ElementPtr ModelElement::upper_(bool up) const
   std::optional<NeighbourMemo::Key> key;
   if (memo) {
     if (const ElementPtr parent = get_parent()) {
-      key.emplace(parent.get(), typeid(*this), get_role(), before, pos.x, pos.y);
+      key.emplace(parent.get(), get_kind(), get_role(), before, pos.x, pos.y);
       if (const ElementPtr* found = memo->find(*key))
         return *found;
     }
