@@ -84,7 +84,7 @@ const Rows& key_rows()
 
 bool ClsACellMode::get_is_single_text() const
 {
-  return std::dynamic_pointer_cast<ClsClassElement>(get_ctrl().get_now_elm()) != nullptr;
+  return is_a_kind_of<ClsClassElement>(get_ctrl().get_now_elm().get());
 }
 
 void ClsACellMode::on_enter()

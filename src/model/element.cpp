@@ -197,7 +197,7 @@ void ModelElement::set_role(int32_t role)
 
 bool ModelElement::is_own_type(const ModelElement& other) const
 {
-  return typeid(other) == typeid(*this);
+  return other.get_kind() == get_kind();
 }
 
 // --- chain ------------------------------------------------------------------
@@ -249,7 +249,7 @@ const ModelElement* ModelElement::first_() const
   return first;
 }
 
-const ModelElement* ModelElement::seek_(const std::type_info& type, int32_t role,
+const ModelElement* ModelElement::seek_(ModelElementKind kind, int32_t role,
                                         bool (*is)(const ModelElement&)) const
 {
   const ModelElement* head = first_();
@@ -262,7 +262,7 @@ const ModelElement* ModelElement::seek_(const std::type_info& type, int32_t role
     head->m_seek_generation = generation;
   }
   auto memo = std::find_if(head->m_seek_memo.begin(), head->m_seek_memo.end(),
-                           [&type](const SeekMemo& m) { return *m.type == type; });
+                           [kind](const SeekMemo& m) { return m.kind == kind; });
   if (memo == head->m_seek_memo.end()) {
     // A short walk costs less than remembering what it met.
     constexpr int SHORT_WALK = 32;
@@ -275,7 +275,7 @@ const ModelElement* ModelElement::seek_(const std::type_info& type, int32_t role
     if (!e)
       return nullptr;
     SeekMemo found;
-    found.type = &type;
+    found.kind = kind;
     for (e = head; e; e = e->m_next.get()) {
       followed(1);
       if (!is(*e))
@@ -284,7 +284,7 @@ const ModelElement* ModelElement::seek_(const std::type_info& type, int32_t role
         found.any = e;
       found.by_role.try_emplace(e->get_role(), e);
     }
-    // get_role() may have sought another type in this chain meanwhile.
+    // get_role() may have sought another kind in this chain meanwhile.
     head->m_seek_memo.push_back(std::move(found));
     memo = std::prev(head->m_seek_memo.end());
   }
@@ -663,7 +663,7 @@ void ModelElement::each_siblings(const ElementFunc& fn) const
   const int32_t role = get_role();
   for (const auto& child : p->get_children()) {
     const ModelElement& c = *child;
-    if (&c != this && typeid(c) == typeid(*this) && c.get_role() == role)
+    if (&c != this && c.get_kind() == get_kind() && c.get_role() == role)
       fn(child);
   }
 }

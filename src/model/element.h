@@ -40,8 +40,10 @@
 // shared_from_this().
 //
 // Every concrete kind overrides get_type_name() with its class name (the
-// element order compares these names byte by byte) and new_instance() with
-// a fresh element of its own class (the base dup() builds on it).
+// element order compares these names byte by byte), get_kind() with its
+// KIND (what the code tests an element for, see model/element_kind.h) and
+// new_instance() with a fresh element of its own class (the base dup()
+// builds on it).
 
 #include <cstdint>
 #include <cstdlib>
@@ -51,7 +53,6 @@
 #include <optional>
 #include <string>
 #include <type_traits>
-#include <typeinfo>
 #include <unordered_map>
 #include <vector>
 
@@ -61,6 +62,7 @@
 #include "common/cell_pos.h"
 #include "common/function_ref.h"
 #include "common/rectangle.h"
+#include "model/element_kind.h"
 #include "model/iserializable.h"
 
 namespace velkaro {
@@ -95,8 +97,17 @@ public:
   ModelElement(const ModelElement&) = delete;
   ModelElement& operator=(const ModelElement&) = delete;
 
-  // The class name compared at run time ("ModelTextElement", "SeqMessage").
+  // Every element is one; is_of_kind() accepts it for each.
+  static constexpr ModelElementKind KIND = model_kind(ModelKind::element);
+
+  // The class name written and ordered by ("ModelTextElement", "SeqMessage").
   virtual const char* get_type_name() const = 0;
+  // The element's class as a kind: the KIND of the class that names itself
+  // in get_type_name().
+  virtual ModelElementKind get_kind() const = 0;
+  // kind is the element's own or the KIND of a class it derives from. Each
+  // class that others derive from adds its KIND in an override.
+  virtual bool is_of_kind(ModelElementKind kind) const { return kind == get_kind() || kind == KIND; }
   // A new element of the same class with every field at its initial value.
   virtual ElementPtr new_instance() const = 0;
 
@@ -336,13 +347,13 @@ public:
 
   bool get_is_parent() const;
   ElementPtr get_a_child() const;
-  // The first child whose class is exactly T (not a subclass) with that role
-  // (ANY_ROLE accepts every role).
+  // The first child whose kind is exactly T's (not a subclass's) with that
+  // role (ANY_ROLE accepts every role).
   template <class T>
   std::shared_ptr<T> a_child_of(int32_t role) const;
   // elm is a child or, at any depth, a descendant.
   bool contains(const ModelElement& elm) const;
-  // Calls fn for every other child of the parent with exactly this class and
+  // Calls fn for every other child of the parent with exactly this kind and
   // role, in the parent's list order; nothing without a parent.
   void each_siblings(const ElementFunc& fn) const;
 
@@ -491,20 +502,19 @@ protected:
   SerializingReader* get_reader() const { return m_reader; }
 
   // Whether other's class is this element's class or derives from it: the
-  // type that get_is_endrole() looks for. C++ cannot compare two dynamic
-  // classes that way, so each element class that others derive from
-  // overrides it with is_own_type_of<ItsClass>(other). Base: exactly the
-  // same class.
+  // type that get_is_endrole() looks for. Each element class that others
+  // derive from overrides it with is_own_type_of<ItsClass>(other). Base:
+  // exactly the same kind.
   virtual bool is_own_type(const ModelElement& other) const;
   // For the override in class T: other is a T or derives from it. In a
   // subclass of T that does not override is_own_type() in turn, exactly the
-  // same class, as in the base.
+  // same kind, as in the base.
   template <class T>
   bool is_own_type_of(const ModelElement& other) const
   {
-    if (typeid(*this) != typeid(T))
+    if (get_kind() != T::KIND)
       return ModelElement::is_own_type(other);
-    return dynamic_cast<const T*>(&other) != nullptr;
+    return other.is_of_kind(T::KIND);
   }
 
 private:
@@ -541,11 +551,9 @@ private:
   // element walked past on the way.
   const ModelElement* first_() const;
   // The first element of the chain from the head that is accepted by is
-  // (an element of the type named type) with that role (ANY_ROLE: any);
-  // the chain's head remembers the first of each role of a type after one
-  // walk.
-  const ModelElement* seek_(const std::type_info& type, int32_t role,
-                            bool (*is)(const ModelElement&)) const;
+  // (an element of kind) with that role (ANY_ROLE: any); the chain's head
+  // remembers the first of each role of a kind after one walk.
+  const ModelElement* seek_(ModelElementKind kind, int32_t role, bool (*is)(const ModelElement&)) const;
   // set_parent() and the reads and copies that set the link directly.
   void relink_parent(std::weak_ptr<ModelElement> parent);
   // The first element of the chain, from the head, accepted by pred with
@@ -628,10 +636,10 @@ private:
   // in m_first_generation.
   mutable const ModelElement* m_first_memo = nullptr;
   mutable uint64_t m_first_generation = 0;
-  // seek_() on the head: per type, the first element of each role and the
+  // seek_() on the head: per kind, the first element of each role and the
   // first of any role (null: none), valid in m_seek_generation.
   struct SeekMemo {
-    const std::type_info* type = nullptr;
+    ModelElementKind kind;
     const ModelElement* any = nullptr;
     std::unordered_map<int32_t, const ModelElement*> by_role;
   };
@@ -644,17 +652,24 @@ private:
 
 // ---------------------------------------------------------------------------
 
-// Whether e is a T. A final T has no subclass, so its exact type tells, which
-// costs less than a cast through the hierarchy: the seeks of a chain ask
+// Whether e is a T: its kind is T's, or derives from it. A final T has no
+// subclass, so its own kind tells with one call: the seeks of a chain ask
 // this of each element they pass, and the layout seeks through the chains
 // of every cell it measures.
 template <class T>
 bool is_a_kind_of(const ModelElement& e)
 {
   if constexpr (std::is_final_v<T>)
-    return typeid(e) == typeid(T);
+    return e.get_kind() == T::KIND;
   else
-    return dynamic_cast<const T*>(&e) != nullptr;
+    return e.is_of_kind(T::KIND);
+}
+
+// The same for an element that may be missing: false for null.
+template <class T>
+bool is_a_kind_of(const ModelElement* e)
+{
+  return e && is_a_kind_of<T>(*e);
 }
 
 template <class T>
@@ -669,7 +684,7 @@ std::vector<std::shared_ptr<T>> ModelElement::extract(int32_t role) const
 template <class T>
 std::shared_ptr<T> ModelElement::seek(int32_t role) const
 {
-  const ModelElement* found = seek_(typeid(T), role, [](const ModelElement& e) { return is_a_kind_of<T>(e); });
+  const ModelElement* found = seek_(T::KIND, role, [](const ModelElement& e) { return is_a_kind_of<T>(e); });
   return found ? std::static_pointer_cast<T>(found->self()) : nullptr;
 }
 
@@ -700,7 +715,7 @@ std::shared_ptr<T> ModelElement::a_child_of(int32_t role) const
 {
   for (const auto& child : get_children()) {
     const ModelElement& c = *child;
-    if (typeid(c) == typeid(T) && (role == ANY_ROLE || c.get_role() == role))
+    if (c.get_kind() == T::KIND && (role == ANY_ROLE || c.get_role() == role))
       return std::static_pointer_cast<T>(child);
   }
   return nullptr;

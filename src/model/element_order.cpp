@@ -67,7 +67,7 @@ void NeighbourMemo::weigh(const ModelElement& child, const ModelElement& parent)
   const auto of_parent = m_found.find(&parent);
   if (of_parent == m_found.end())
     return;
-  const std::type_index kind = typeid(child);
+  const ModelElementKind kind = child.get_kind();
   const int32_t role = child.get_role();
   const std::shared_ptr<ModelElement> joining =
     std::const_pointer_cast<ModelElement>(child.shared_from_this());
@@ -119,7 +119,7 @@ ModelElement::ElementPtr ModelElement::upper_(bool up) const
   if (memo) {
     parent = get_parent();
     if (parent) {
-      key.emplace(parent.get(), typeid(*this), get_role(), before, pos.x, pos.y);
+      key.emplace(parent.get(), get_kind(), get_role(), before, pos.x, pos.y);
       if (const ElementPtr* found = memo->find(*key))
         return *found;
     }

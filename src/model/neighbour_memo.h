@@ -20,8 +20,9 @@
 #include <map>
 #include <memory>
 #include <tuple>
-#include <typeindex>
 #include <unordered_map>
+
+#include "model/element_kind.h"
 
 namespace velkaro {
 
@@ -31,7 +32,7 @@ class NeighbourMemo {
 public:
   // Parent, kind, role, whether the neighbour sought lies before the
   // element in the siblings' order, and the element's column and row.
-  using Key = std::tuple<const ModelElement*, std::type_index, int32_t, bool, int32_t, int32_t>;
+  using Key = std::tuple<const ModelElement*, ModelElementKind, int32_t, bool, int32_t, int32_t>;
 
   NeighbourMemo();
   ~NeighbourMemo();

@@ -54,7 +54,11 @@ public:
   // Sets mono: the cursor treats every cell the text covers as one unit.
   ModelTextElement();
 
+  static constexpr ModelElementKind KIND = model_kind(ModelKind::text);
   const char* get_type_name() const override { return "ModelTextElement"; }
+  ModelElementKind get_kind() const override { return KIND; }
+  // Each room's text derives from this one.
+  bool is_of_kind(ModelElementKind kind) const override { return kind == KIND || ModelElement::is_of_kind(kind); }
   ElementPtr new_instance() const override { return std::make_shared<ModelTextElement>(); }
 
   // The most one text may hold. Lines are counted as Pango counts

@@ -42,7 +42,7 @@ void SeqContext::prev_elm() { move_next<SeqLifeHead>(false); }
 
 bool SeqContext::pastes_itself(const ModelElement& copy) const
 {
-  return dynamic_cast<const SeqSeparator*>(&copy) != nullptr;
+  return is_a_kind_of<SeqSeparator>(copy);
 }
 
 bool SeqContext::special_paste(ElementPtr& copy)

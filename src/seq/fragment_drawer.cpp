@@ -17,13 +17,13 @@ using namespace seq_geom;
 SeqFragmentDrawer::Pass SeqFragmentDrawer::text_pass(const ModelElement& elm, const SeqTextElement& text)
 {
   const auto parent = text.get_parent();
-  if (std::dynamic_pointer_cast<SeqMsgLine>(parent))
+  if (is_a_kind_of<SeqMsgLine>(parent.get()))
     return Pass::none;
-  if (std::dynamic_pointer_cast<SeqFragment>(parent))
+  if (is_a_kind_of<SeqFragment>(parent.get()))
     return Pass::fragment;
-  if (std::dynamic_pointer_cast<SeqSeparator>(parent))
+  if (is_a_kind_of<SeqSeparator>(parent.get()))
     return Pass::separator;
-  if (std::dynamic_pointer_cast<SeqFragLine>(parent) || elm.has<SeqFragLine>(ANY_ROLE))
+  if (is_a_kind_of<SeqFragLine>(parent.get()) || elm.has<SeqFragLine>(ANY_ROLE))
     return Pass::frame_line;
   return elm.has<SeqSeparator>(ANY_ROLE) ? Pass::separator : Pass::fragment;
 }

@@ -1,6 +1,5 @@
 #include "seq/range_mode.h"
 
-#include <string_view>
 #include <utility>
 
 #include <glib.h>
@@ -15,13 +14,14 @@
 #include "seq/doc/life_line.h"
 #include "seq/doc/message.h"
 #include "seq/doc/msg_line.h"
+#include "seq/doc/text_element.h"
 #include "seq/doc/workspace.h"
 
 namespace velkaro {
 
 namespace {
 
-bool is_message_kind(std::string_view type) { return type == "SeqMsgLine" || type == "SeqMessage"; }
+bool is_message_kind(ModelElementKind kind) { return kind == SeqMsgLine::KIND || kind == SeqMessage::KIND; }
 
 int32_t sign(int32_t v) { return v < 0 ? -1 : (v > 0 ? 1 : 0); }
 
@@ -31,26 +31,26 @@ SeqRangeMode::SeqRangeMode(SeqContext& ctrl) : CtrlRangeMode(ctrl), m_ws(ctrl.ge
 
 // --- Entering
 
-void SeqRangeMode::on_enter_for(const std::string& type_name)
+void SeqRangeMode::on_enter_for(ModelElementKind kind)
 {
   point = ANY_ROLE;
   entry_point = ANY_ROLE;
   if (!get_ctrl().edit_elm)
     return;
   if (mode == CtrlRangeModeModes::change)
-    enter_change(type_name);
+    enter_change(kind);
   const bool from_stored = mode == CtrlRangeModeModes::change || mode == CtrlRangeModeModes::change_selected ||
                            mode == CtrlRangeModeModes::resize;
-  if (from_stored && type_name == "SeqExecSpec")
+  if (from_stored && kind == SeqExecSpec::KIND)
     edit_nearer_end();
-  if (mode == CtrlRangeModeModes::insert && type_name == "SeqMessage")
+  if (mode == CtrlRangeModeModes::insert && kind == SeqMessage::KIND)
     cover_new_message();
 }
 
-void SeqRangeMode::enter_change(std::string_view type_name)
+void SeqRangeMode::enter_change(ModelElementKind kind)
 {
   auto& ctx = get_ctrl();
-  if (is_message_kind(type_name)) {
+  if (is_message_kind(kind)) {
     // A message is changed at its tip, keeping the tip's point.
     if (const auto msg = edited_message()) {
       const auto tip = msg->get_tip();
@@ -60,7 +60,7 @@ void SeqRangeMode::enter_change(std::string_view type_name)
         entry_point = line->point;
       }
     }
-  } else if (type_name == "SeqExecSpec") {
+  } else if (kind == SeqExecSpec::KIND) {
     // The outermost nesting of the cell: right, else left, else level 0.
     const auto& es = ctx.edit_elm;
     range_dir = 1;
@@ -75,7 +75,7 @@ void SeqRangeMode::enter_change(std::string_view type_name)
     }
     if (end)
       ctx.edit_elm = end;
-  } else if (type_name == "SeqFragLine") {
+  } else if (kind == SeqFragLine::KIND) {
     // A fragment is always resized from its bottom-right corner.
     if (const auto fm = std::static_pointer_cast<SeqFragLine>(ctx.edit_elm)->get_fm()) {
       fm->set_in_process(true);
@@ -120,17 +120,17 @@ void SeqRangeMode::cover_new_message()
 void SeqRangeMode::update_element(CellPos epos)
 {
   using Update = void (SeqRangeMode::*)(CellPos);
-  static constexpr std::pair<std::string_view, Update> rows[] = {
-    {"SeqMsgLine", &SeqRangeMode::update_message},    {"SeqMessage", &SeqRangeMode::update_message},
-    {"SeqLifeLine", &SeqRangeMode::update_life_line}, {"SeqExecSpec", &SeqRangeMode::update_exec_spec},
-    {"SeqFragLine", &SeqRangeMode::update_frag_line}, {"SeqTextElement", &SeqRangeMode::update_text},
+  static constexpr std::pair<ModelElementKind, Update> rows[] = {
+    {SeqMsgLine::KIND, &SeqRangeMode::update_message},    {SeqMessage::KIND, &SeqRangeMode::update_message},
+    {SeqLifeLine::KIND, &SeqRangeMode::update_life_line}, {SeqExecSpec::KIND, &SeqRangeMode::update_exec_spec},
+    {SeqFragLine::KIND, &SeqRangeMode::update_frag_line}, {SeqTextElement::KIND, &SeqRangeMode::update_text},
   };
   const auto& elm = get_ctrl().edit_elm;
   if (!elm || !get_range())
     return;
-  const std::string_view type = elm->get_type_name();
-  for (const auto& [name, update] : rows) {
-    if (name == type) {
+  const ModelElementKind kind = elm->get_kind();
+  for (const auto& [row_kind, update] : rows) {
+    if (row_kind == kind) {
       (this->*update)(epos);
       return;
     }
@@ -205,10 +205,10 @@ std::shared_ptr<SeqMessage> SeqRangeMode::edited_message() const
   const auto& elm = get_ctrl().edit_elm;
   if (!elm)
     return nullptr;
-  const std::string_view type = elm->get_type_name();
-  if (type == "SeqMessage")
+  const ModelElementKind kind = elm->get_kind();
+  if (kind == SeqMessage::KIND)
     return std::static_pointer_cast<SeqMessage>(elm);
-  if (type == "SeqMsgLine")
+  if (kind == SeqMsgLine::KIND)
     return std::static_pointer_cast<SeqMsgLine>(elm)->get_msg();
   return nullptr;
 }

@@ -67,14 +67,14 @@ public:
   void update_element(CellPos epos) override;
   // A cursor that left point_column drops the point.
   void on_update_range() override;
-  void on_enter_for(const std::string& type_name) override;
+  void on_enter_for(ModelElementKind kind) override;
   // The point moved since entering.
   bool get_is_minor_change() const override { return point != entry_point; }
 
 private:
   // The adjustments of entering (see the header comment): to change, the
   // edited end of a box, the range of a new message.
-  void enter_change(std::string_view type_name);
+  void enter_change(ModelElementKind kind);
   void edit_nearer_end();
   void cover_new_message();
   void update_message(CellPos epos);

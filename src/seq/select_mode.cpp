@@ -1,7 +1,5 @@
 #include "seq/select_mode.h"
 
-#include <string_view>
-
 #include "common/any.h"
 #include "seq/context.h"
 #include "seq/doc/exec_spec.h"
@@ -85,13 +83,13 @@ bool SeqSelectMode::settle()
     finish();
     return false;
   }
-  const std::string_view type = selected->get_type_name();
+  const ModelElementKind kind = selected->get_kind();
   switch (mode) {
   case CtrlSelectModeModes::del:
     selected->set_in_process(false);
-    if (type == "SeqExecSpec") {
+    if (kind == SeqExecSpec::KIND) {
       m_ws->rm_es(std::static_pointer_cast<SeqExecSpec>(selected));
-    } else if (type == "SeqMessage") {
+    } else if (kind == SeqMessage::KIND) {
       // Kept in the copy buffer, so a paste can put it back.
       ctx.copy(selected, false);
       m_ws->remove_all(selected, false);

@@ -30,7 +30,7 @@ bool StmCellVHMode::insert_elm(int32_t direction, bool to_end)
   const auto head = ctx.get_now_elm();
   if (!head)
     return false;
-  if (std::dynamic_pointer_cast<StmPointElms>(head)) {
+  if (is_a_kind_of<StmPointElms>(*head)) {
     g_debug("mode_cell:26: add line");
     if (ctx.insert_elm("transaction"))
       return true;

@@ -3,7 +3,6 @@
 #include <array>
 #include <cmath>
 #include <numbers>
-#include <string_view>
 
 #include "common/check.h"
 #include "stm/doc/elms.h"
@@ -19,22 +18,22 @@ enum class StmInner { none, disc, half_disc, two_thirds_disc, spokes, letter_h }
 enum class StmOutline { none, circle, diamond, cross };
 
 struct StmFigure {
-  std::string_view type;
+  ModelElementKind kind;
   StmInner inner;
   StmOutline outline;
 };
 
-// By exact class name: a conditional pseudo state is a junction by class
-// but has a figure of its own. A class not listed draws nothing.
+// By exact kind: a conditional pseudo state is a junction by class but
+// has a figure of its own. A kind not listed draws nothing.
 constexpr std::array<StmFigure, 8> stm_figures{{
-    {"StmBeginState", StmInner::disc, StmOutline::none},
-    {"StmJunction", StmInner::half_disc, StmOutline::none},
-    {"StmSinkState", StmInner::two_thirds_disc, StmOutline::circle},
-    {"StmEntry", StmInner::none, StmOutline::circle},
-    {"StmExit", StmInner::spokes, StmOutline::circle},
-    {"StmHistory", StmInner::letter_h, StmOutline::circle},
-    {"StmConditional", StmInner::none, StmOutline::diamond},
-    {"StmTerminate", StmInner::none, StmOutline::cross},
+    {StmBeginState::KIND, StmInner::disc, StmOutline::none},
+    {StmJunction::KIND, StmInner::half_disc, StmOutline::none},
+    {StmSinkState::KIND, StmInner::two_thirds_disc, StmOutline::circle},
+    {StmEntry::KIND, StmInner::none, StmOutline::circle},
+    {StmExit::KIND, StmInner::spokes, StmOutline::circle},
+    {StmHistory::KIND, StmInner::letter_h, StmOutline::circle},
+    {StmConditional::KIND, StmInner::none, StmOutline::diamond},
+    {StmTerminate::KIND, StmInner::none, StmOutline::cross},
 }};
 
 } // namespace
@@ -68,10 +67,10 @@ void StmPointsDrawer::draw_elm()
 {
   if (!now_elm)
     return;
-  const std::string_view type = now_elm->get_type_name();
+  const ModelElementKind kind = now_elm->get_kind();
   const StmFigure* figure = nullptr;
   for (const StmFigure& f : stm_figures)
-    if (f.type == type)
+    if (f.kind == kind)
       figure = &f;
   if (!figure)
     return;

@@ -1,7 +1,7 @@
 #pragma once
 // StmPointsDrawer: draws the point states and pseudo states, each as a
 // figure of radius 10 about the centre of its cell (center()), chosen by
-// the element's exact class name:
+// the element's exact kind (get_kind()):
 // - begin state: a filled disc of radius 10;
 // - junction: a filled disc of radius 5;
 // - conditional pseudo state: a diamond whose corners lie 10 from the

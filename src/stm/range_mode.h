@@ -54,7 +54,7 @@ public:
 
   void update_element(CellPos epos) override;
   // Forgets the refusal told in the previous visit.
-  void on_enter_for(const std::string& type_name) override;
+  void on_enter_for(ModelElementKind kind) override;
   // A transition or a concurrency line of no length is no element.
   bool get_keeps_point_insertion() const override;
 

@@ -42,12 +42,12 @@
 #include <functional>
 #include <memory>
 #include <optional>
-#include <type_traits>
 #include <unordered_map>
 
 #include "common/cell_pos.h"
 #include "common/cell_range.h"
 #include "common/rectangle.h"
+#include "model/element.h"
 #include "view/drawer.h"
 #include "view/drawer_context.h"
 
@@ -67,16 +67,11 @@ public:
   // Called for each visited element; reads it from the fields below.
   using TargetFunc = std::function<void()>;
 
-  // The filter of class T and the classes derived from it.
+  // The filter of class T and the classes derived from it, by kind.
   template <class T>
   static bool is_a(const ModelElement& elm)
   {
-    // Every element is a ModelElement (a test's address against null
-    // would be no test).
-    if constexpr (std::is_base_of_v<T, ModelElement>)
-      return true;
-    else
-      return dynamic_cast<const T*>(&elm) != nullptr;
+    return is_a_kind_of<T>(elm);
   }
 
   // --- The element being visited.

@@ -196,10 +196,10 @@ void TestCellMode::on_exit()
 
 // --- The test kind's range mode
 
-void TestRangeMode::on_enter_for(const std::string& type_name)
+void TestRangeMode::on_enter_for(ModelElementKind)
 {
-  note(*this, "enter_for " + type_name);
   auto& ctx = get_ctrl();
+  note(*this, std::string("enter_for ") + ctx.edit_elm->get_type_name());
   m_base = ctx.edit_elm;
   m_base_pos = ctx.get_epos();
 }

@@ -30,6 +30,7 @@
 #include "ctrl/undo/undo_group.h"
 #include "ctrl/test_kind.h"
 #include "model/workspace.h"
+#include "support/test_kinds.h"
 
 namespace velkaro {
 class CtrlTextEditorInsert;
@@ -87,7 +88,9 @@ void note(const CtrlMode& mode, const std::string& what);
 class ResizableMark : public KindMark {
 public:
   static std::shared_ptr<ResizableMark> create(std::string name);
+  static constexpr ModelElementKind KIND = test_kind(TestKind::resizable_mark);
   const char* get_type_name() const override { return "ResizableMark"; }
+  ModelElementKind get_kind() const override { return KIND; }
   ElementPtr new_instance() const override { return std::make_shared<ResizableMark>(); }
   bool get_resizable() const override { return true; }
 };
@@ -130,7 +133,7 @@ class TestRangeMode : public CtrlRangeMode {
 public:
   using CtrlRangeMode::CtrlRangeMode;
 
-  void on_enter_for(const std::string& type_name) override;
+  void on_enter_for(ModelElementKind kind) override;
   void on_update_range() override;
   void update_element(CellPos epos) override;
   bool get_is_minor_change() const override { return minor_change; }

@@ -45,6 +45,7 @@
 #include "model/element.h"
 #include "model/element_cells.h"
 #include "model/workspace.h"
+#include "support/test_kinds.h"
 
 namespace Gtk {
 class Widget;
@@ -63,7 +64,9 @@ public:
   static std::shared_ptr<KindMark> create(std::string name);
   KindMark() { tag = "mark"; }
 
+  static constexpr ModelElementKind KIND = test_kind(TestKind::mark);
   const char* get_type_name() const override { return "KindMark"; }
+  ModelElementKind get_kind() const override { return KIND; }
   ElementPtr new_instance() const override { return std::make_shared<KindMark>(); }
   void write_in_top() override;
   void read_in_top() override;

@@ -19,6 +19,7 @@
 #include "model/text_element.h"
 #include "support/log_capture.h"
 #include "support/test_env.h"
+#include "support/test_kinds.h"
 
 namespace velkaro::test {
 
@@ -33,8 +34,11 @@ public:
   }
   TestElement() { tag = "test"; }
 
+  static constexpr ModelElementKind KIND = test_kind(TestKind::element);
   const char* get_type_name() const override { return "TestElement"; }
+  ModelElementKind get_kind() const override { return KIND; }
   ElementPtr new_instance() const override { return std::make_shared<TestElement>(); }
+  bool is_of_kind(ModelElementKind kind) const override { return kind == KIND || ModelElement::is_of_kind(kind); }
   Rectangle get_rect() override { return rect; }
   bool get_resizable() const override { return resizable; }
   bool get_flip() const override { return flip; }
@@ -68,7 +72,9 @@ public:
   }
   TestSubElement() { tag = "sub"; }
 
+  static constexpr ModelElementKind KIND = test_kind(TestKind::sub_element);
   const char* get_type_name() const override { return "TestSubElement"; }
+  ModelElementKind get_kind() const override { return KIND; }
   ElementPtr new_instance() const override { return std::make_shared<TestSubElement>(); }
 };
 
@@ -82,7 +88,9 @@ public:
   }
   OtherElement() { tag = "other"; }
 
+  static constexpr ModelElementKind KIND = test_kind(TestKind::other);
   const char* get_type_name() const override { return "OtherElement"; }
+  ModelElementKind get_kind() const override { return KIND; }
   ElementPtr new_instance() const override { return std::make_shared<OtherElement>(); }
 };
 

@@ -13,6 +13,7 @@
 #include "model/element_kinds_for_test.h"
 #include "model/grid.h"
 #include "model/workspace.h"
+#include "support/test_kinds.h"
 
 namespace velkaro {
 namespace {
@@ -32,7 +33,9 @@ public:
     return p;
   }
 
+  static constexpr ModelElementKind KIND = test::test_kind(test::TestKind::probe);
   const char* get_type_name() const override { return "Probe"; }
+  ModelElementKind get_kind() const override { return KIND; }
   ElementPtr new_instance() const override { return std::make_shared<Probe>(); }
   void each_pos_obstacles(std::vector<ElementPtr>& obstacles, const CellPos& pos) override
   {

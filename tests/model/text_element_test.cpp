@@ -12,6 +12,7 @@
 #include "model/element_kinds_for_test.h"
 #include "model/text_element.h"
 #include "model/text_measure.h"
+#include "support/test_kinds.h"
 
 namespace velkaro {
 namespace {
@@ -27,7 +28,9 @@ public:
 class RoleText : public ModelTextElement {
 public:
   explicit RoleText(int32_t r) : role(r) {}
+  static constexpr ModelElementKind KIND = test::test_kind(test::TestKind::role_text);
   const char* get_type_name() const override { return "RoleText"; }
+  ModelElementKind get_kind() const override { return KIND; }
   ElementPtr new_instance() const override { return std::make_shared<RoleText>(role); }
   int32_t get_role() const override { return role; }
 

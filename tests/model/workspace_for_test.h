@@ -19,6 +19,7 @@
 #include "model/document_for_test.h"
 #include "model/workspace_diff.h"
 #include "support/test_env.h"
+#include "support/test_kinds.h"
 
 namespace velkaro::test {
 
@@ -34,7 +35,9 @@ public:
   }
   Box() { tag = "box"; }
 
+  static constexpr ModelElementKind KIND = test_kind(TestKind::box);
   const char* get_type_name() const override { return "Box"; }
+  ModelElementKind get_kind() const override { return KIND; }
   ElementPtr new_instance() const override { return std::make_shared<Box>(); }
   bool get_resizable() const override { return true; }
   bool get_is_cuttable() const override { return !fixed; }

@@ -36,6 +36,7 @@
 #include <string>
 #include <vector>
 
+#include "cls/doc/kind.h"
 #include "common/cell_pos.h"
 #include "common/directions.h"
 #include "common/point.h"
@@ -52,6 +53,8 @@ class ModelTextElement;
 
 class ClsAbstractConnectorElement : public ModelElement {
 public:
+  static constexpr ModelElementKind KIND = cls_kind(ClsKind::connector);
+  bool is_of_kind(ModelElementKind kind) const override { return kind == KIND || ModelElement::is_of_kind(kind); }
   using SegmentPtr = std::shared_ptr<ClsSegment>;
   using Segments = std::vector<SegmentPtr>;
   using TermPtr = std::shared_ptr<ClsAbstractConnectorTerm>;

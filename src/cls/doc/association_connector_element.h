@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "cls/doc/abstract_connector_element.h"
+#include "cls/doc/kind.h"
 
 namespace velkaro {
 
@@ -17,7 +18,9 @@ public:
 
   ClsAssociationConnectorElement() = default;
 
+  static constexpr ModelElementKind KIND = cls_kind(ClsKind::association);
   const char* get_type_name() const override { return "ClsAssociationConnectorElement"; }
+  ModelElementKind get_kind() const override { return KIND; }
   ElementPtr new_instance() const override { return create(); }
   const char* get_serializing_type_name() const override { return "association"; }
 };

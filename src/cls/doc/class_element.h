@@ -29,6 +29,7 @@
 #include <memory>
 #include <string>
 
+#include "cls/doc/kind.h"
 #include "common/rectangle.h"
 #include "model/element.h"
 
@@ -50,7 +51,9 @@ public:
   static std::shared_ptr<ClsClassElement> create();
   ClsClassElement();
 
+  static constexpr ModelElementKind KIND = cls_kind(ClsKind::klass);
   const char* get_type_name() const override { return "ClsClassElement"; }
+  ModelElementKind get_kind() const override { return KIND; }
   ElementPtr new_instance() const override { return create(); }
 
   // --- Fields.

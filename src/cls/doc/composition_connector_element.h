@@ -6,6 +6,7 @@
 
 #include "cls/doc/abstract_connector_element.h"
 #include "cls/doc/black_diamond_connector_term.h"
+#include "cls/doc/kind.h"
 #include "cls/doc/open_arrow_connector_term.h"
 
 namespace velkaro {
@@ -23,7 +24,9 @@ public:
     end_term = ClsOpenArrowConnectorTerm::create();
   }
 
+  static constexpr ModelElementKind KIND = cls_kind(ClsKind::composition);
   const char* get_type_name() const override { return "ClsCompositionConnectorElement"; }
+  ModelElementKind get_kind() const override { return KIND; }
   ElementPtr new_instance() const override { return create(); }
   const char* get_serializing_type_name() const override { return "composition"; }
 };

@@ -22,9 +22,9 @@ void ClsElementCells::check_drawn(const Refuse& refuse) const
     if (!head->get_next())
       return true;
     const std::string cell = CellPos{x, y}.to_string();
-    const bool class_head = dynamic_cast<const ClsClassElement*>(head.get()) != nullptr;
+    const bool class_head = is_a_kind_of<ClsClassElement>(*head);
     for (ElementPtr e = head->get_next(); e; e = e->get_next()) {
-      const bool is_class = dynamic_cast<const ClsClassElement*>(e.get()) != nullptr;
+      const bool is_class = is_a_kind_of<ClsClassElement>(*e);
       const std::string why = is_class && class_head ? "is a second class in the cell " + cell
                               : class_head           ? "shares the cell " + cell + " with a class"
                               : is_class             ? "shares the cell " + cell + " with a text"

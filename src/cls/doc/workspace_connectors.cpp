@@ -143,8 +143,7 @@ ClsWorkspace::Members ClsWorkspace::enum_related_connectors(const Members& con_s
       for (const auto& r : group->get_segments()) {
         grouped.insert(r.get());
         const auto owner = r->connector.lock();
-        if (owner && !given.count(owner.get()) &&
-            dynamic_cast<const ClsAbstractConnectorElement*>(owner.get()))
+        if (owner && !given.count(owner.get()) && is_a_kind_of<ClsAbstractConnectorElement>(*owner))
           related.insert(owner.get());
       }
     }

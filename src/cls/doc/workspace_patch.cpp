@@ -265,7 +265,7 @@ void ClsWorkspace::patch_elements(const ModelWorkspaceDiff& diff)
   // all are back.
   const bool classes_only = std::all_of(adds.begin(), adds.end(), [](const auto& add) {
     return std::all_of(add.second.begin(), add.second.end(), [](const ModelWorkspaceDiff::Entry& entry) {
-      return std::dynamic_pointer_cast<ClsClassElement>(entry.elm) != nullptr;
+      return is_a_kind_of<ClsClassElement>(entry.elm.get());
     });
   });
   if (classes_only && m_replaying)

@@ -59,7 +59,7 @@ CtrlRangeMode::CtrlRangeMode(CtrlContext& ctrl) : CtrlASelectCellMode(ctrl)
 
 void CtrlRangeMode::update_element(CellPos) {}
 
-void CtrlRangeMode::on_enter_for(const std::string&) {}
+void CtrlRangeMode::on_enter_for(ModelElementKind) {}
 
 // --- Entering and leaving
 
@@ -79,7 +79,7 @@ void CtrlRangeMode::on_enter()
   // its preview with the first range, after the insertion.
   if (mode != CtrlRangeModeModes::mouse)
     m_preview = std::make_unique<CtrlUndoPreview>(ctx.get_action_proc(), mode == CtrlRangeModeModes::insert);
-  on_enter_for(ctx.edit_elm->get_type_name());
+  on_enter_for(ctx.edit_elm->get_kind());
   if (starts_from_stored_element(mode)) {
     ctx.now_cell_to(ctx.edit_elm);
     anchor = ctx.get_now_cell();

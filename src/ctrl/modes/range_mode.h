@@ -40,6 +40,7 @@
 #include "common/scoped_connection.h"
 #include "ctrl/modes/aselect_cell_mode.h"
 #include "ctrl/undo/undo_preview.h"
+#include "model/element_kind.h"
 
 namespace velkaro {
 
@@ -91,8 +92,8 @@ public:
   virtual void update_element(CellPos epos);
   // After the range was recomputed, before the preview. Base: nothing.
   virtual void on_update_range() {}
-  // On entering, with edit_elm's class name ("SeqMessage"). Base: nothing.
-  virtual void on_enter_for(const std::string& type_name);
+  // On entering, with edit_elm's kind. Base: nothing.
+  virtual void on_enter_for(ModelElementKind kind);
   // Asked when an edit is settled over a single cell: true keeps that
   // preview as an undo step. Base: false.
   virtual bool get_is_minor_change() const { return false; }

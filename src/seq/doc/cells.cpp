@@ -63,13 +63,13 @@ SeqCells::ElementPtr SeqCells::bear(const std::string& name)
 
 bool SeqCells::may_refuse(const ModelElement& elm) const
 {
-  return dynamic_cast<const ModelTextElement*>(&elm) || dynamic_cast<const SeqLifeHead*>(&elm) ||
-         dynamic_cast<const SeqLifeLine*>(&elm) || dynamic_cast<const SeqMsgLine*>(&elm);
+  return is_a_kind_of<ModelTextElement>(elm) || is_a_kind_of<SeqLifeHead>(elm) || is_a_kind_of<SeqLifeLine>(elm) ||
+         is_a_kind_of<SeqMsgLine>(elm);
 }
 
 bool SeqCells::counts_in_cell(const ModelElement& elm) const
 {
-  return !dynamic_cast<const SeqExecSpec*>(&elm);
+  return !is_a_kind_of<SeqExecSpec>(elm);
 }
 
 void SeqCells::check_drawn(const Refuse& refuse) const
@@ -79,7 +79,7 @@ void SeqCells::check_drawn(const Refuse& refuse) const
     const ModelElement* text = nullptr;
     bool free_text = false;
     head->foreach([&](const ElementPtr& e) {
-      if (dynamic_cast<const SeqLifeHead*>(e.get()) && !head->seek<SeqTextElement>(ANY_ROLE))
+      if (is_a_kind_of<SeqLifeHead>(*e) && !head->seek<SeqTextElement>(ANY_ROLE))
         refuse(*e, text_join({"in the cell ", cell.to_string(),
                               " has no <seq_text> for its name; a life head's name is a text in its cell"}));
       // A part whose whole is missing: what the editor does to it goes to
@@ -90,7 +90,7 @@ void SeqCells::check_drawn(const Refuse& refuse) const
       if (const auto* ll = dynamic_cast<const SeqLifeLine*>(e.get()); ll && !ll->get_head())
         refuse(*e, text_join({"in the cell ", cell.to_string(),
                               " belongs to no <life_head>; a life line is a part of a life head's line"}));
-      if (!dynamic_cast<const ModelTextElement*>(e.get()))
+      if (!is_a_kind_of<ModelTextElement>(*e))
         return;
       const bool is_free = !e->get_parent();
       if (text && is_free)

@@ -15,6 +15,7 @@
 #include <memory>
 
 #include "model/element.h"
+#include "seq/doc/kind.h"
 
 namespace velkaro {
 
@@ -31,7 +32,9 @@ public:
 
   SeqExecSpec() { tag = "execution_specification"; }
 
+  static constexpr ModelElementKind KIND = seq_kind(SeqKind::exec_spec);
   const char* get_type_name() const override { return "SeqExecSpec"; }
+  ModelElementKind get_kind() const override { return KIND; }
   ElementPtr new_instance() const override { return std::make_shared<SeqExecSpec>(); }
 
   // The life line of level 0 in its own chain, or null.

@@ -1,7 +1,6 @@
 #include "seq/doc/frag_line.h"
 
 #include <string>
-#include <typeinfo>
 
 #include "common/check.h"
 #include "common/text_join.h"
@@ -36,7 +35,7 @@ std::vector<ModelElement::ElementPtr> SeqFragLine::obstacles()
 
 bool SeqFragLine::get_tests_alike(const ModelElement& other) const
 {
-  return typeid(other) == typeid(*this) && other.get_role() == get_role();
+  return other.get_kind() == get_kind() && other.get_role() == get_role();
 }
 
 ModelElement::ElementPtr SeqFragLine::get_upper() const

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "model/element.h"
+#include "seq/doc/kind.h"
 
 namespace velkaro {
 
@@ -27,7 +28,9 @@ public:
 
   SeqFragLine() { tag = "fragment_line"; }
 
+  static constexpr ModelElementKind KIND = seq_kind(SeqKind::frag_line);
   const char* get_type_name() const override { return "SeqFragLine"; }
+  ModelElementKind get_kind() const override { return KIND; }
   ElementPtr new_instance() const override { return std::make_shared<SeqFragLine>(); }
 
   bool is_topleft = false;

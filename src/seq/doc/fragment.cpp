@@ -2,7 +2,6 @@
 
 #include <array>
 #include <string_view>
-#include <typeinfo>
 
 #include "seq/doc/frag_line.h"
 #include "seq/doc/share_rules.h"
@@ -55,7 +54,7 @@ std::vector<ModelElement::ElementPtr> SeqFragment::obstacles()
 
 bool SeqFragment::get_tests_alike(const ModelElement& other) const
 {
-  return typeid(other) == typeid(*this);
+  return other.get_kind() == get_kind();
 }
 
 } // namespace velkaro

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "model/element.h"
+#include "seq/doc/kind.h"
 
 namespace velkaro {
 
@@ -20,7 +21,9 @@ public:
   static std::shared_ptr<SeqFragment> create() { return std::make_shared<SeqFragment>(); }
   SeqFragment() { tag = "fragment"; }
 
+  static constexpr ModelElementKind KIND = seq_kind(SeqKind::fragment);
   const char* get_type_name() const override { return "SeqFragment"; }
+  ModelElementKind get_kind() const override { return KIND; }
   ElementPtr new_instance() const override { return std::make_shared<SeqFragment>(); }
 
   // The first text of its chain, or null.

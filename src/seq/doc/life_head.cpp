@@ -1,7 +1,6 @@
 #include "seq/doc/life_head.h"
 
 #include <algorithm>
-#include <typeinfo>
 
 #include "model/workspace.h"
 #include "seq/doc/share_rules.h"
@@ -44,7 +43,7 @@ std::vector<ModelElement::ElementPtr> SeqLifeHead::obstacles()
 
 bool SeqLifeHead::get_tests_alike(const ModelElement& other) const
 {
-  return typeid(other) == typeid(*this);
+  return other.get_kind() == get_kind();
 }
 
 void SeqLifeHead::layout(const Rectangle& box)

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "model/element.h"
+#include "seq/doc/kind.h"
 
 namespace velkaro {
 
@@ -18,7 +19,9 @@ public:
   static std::shared_ptr<SeqLifeHead> create() { return std::make_shared<SeqLifeHead>(); }
   SeqLifeHead() { tag = "life_head"; }
 
+  static constexpr ModelElementKind KIND = seq_kind(SeqKind::life_head);
   const char* get_type_name() const override { return "SeqLifeHead"; }
+  ModelElementKind get_kind() const override { return KIND; }
   ElementPtr new_instance() const override { return std::make_shared<SeqLifeHead>(); }
 
   // The first text of its chain, or null.

@@ -1,7 +1,5 @@
 #include "seq/doc/life_line.h"
 
-#include <typeinfo>
-
 #include <glib.h>
 
 #include "common/check.h"
@@ -62,7 +60,7 @@ ModelElement::ElementPtr SeqLifeLine::sibling_at(int32_t dy) const
     return nullptr;
   for (ElementPtr e = chain; e; e = e->get_next()) {
     const ModelElement& c = *e;
-    if (typeid(c) == typeid(SeqLifeLine) && c.get_role() == get_role() && c.get_parent() == parent &&
+    if (c.get_kind() == SeqLifeLine::KIND && c.get_role() == get_role() && c.get_parent() == parent &&
         c.pos == CellPos{pos.x, pos.y + dy})
       return e;
   }
@@ -117,7 +115,7 @@ std::vector<ModelElement::ElementPtr> SeqLifeLine::obstacles()
 
 bool SeqLifeLine::get_tests_alike(const ModelElement& other) const
 {
-  return typeid(other) == typeid(*this);
+  return other.get_kind() == get_kind();
 }
 
 void SeqLifeLine::write_in_top()

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "model/element.h"
+#include "seq/doc/kind.h"
 
 namespace velkaro {
 
@@ -30,7 +31,9 @@ public:
 
   SeqLifeLine() { tag = "life_line"; }
 
+  static constexpr ModelElementKind KIND = seq_kind(SeqKind::life_line);
   const char* get_type_name() const override { return "SeqLifeLine"; }
+  ModelElementKind get_kind() const override { return KIND; }
   ElementPtr new_instance() const override { return std::make_shared<SeqLifeLine>(); }
 
   bool has_stop = false;

@@ -1,7 +1,5 @@
 #include "seq/doc/message.h"
 
-#include <typeinfo>
-
 #include <glib.h>
 
 #include "common/text_join.h"
@@ -88,7 +86,7 @@ std::vector<ModelElement::ElementPtr> SeqMessage::obstacles()
 
 bool SeqMessage::get_tests_alike(const ModelElement& other) const
 {
-  if (typeid(other) != typeid(*this))
+  if (other.get_kind() != get_kind())
     return false;
   const auto& message = static_cast<const SeqMessage&>(other);
   return message.get_right() == get_right() && message.get_is_only() == get_is_only();

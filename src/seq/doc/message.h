@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "model/element.h"
+#include "seq/doc/kind.h"
 #include "seq/doc/msg_type.h"
 
 namespace velkaro {
@@ -28,7 +29,9 @@ public:
 
   SeqMessage() { tag = "message"; }
 
+  static constexpr ModelElementKind KIND = seq_kind(SeqKind::message);
   const char* get_type_name() const override { return "SeqMessage"; }
+  ModelElementKind get_kind() const override { return KIND; }
   ElementPtr new_instance() const override { return std::make_shared<SeqMessage>(); }
 
   // The parent when it is a life line.

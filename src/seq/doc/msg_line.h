@@ -16,6 +16,7 @@
 
 #include "common/any.h"
 #include "model/element.h"
+#include "seq/doc/kind.h"
 #include "seq/doc/msg_type.h"
 
 namespace velkaro {
@@ -30,7 +31,9 @@ public:
 
   SeqMsgLine() { tag = "message_line"; }
 
+  static constexpr ModelElementKind KIND = seq_kind(SeqKind::msg_line);
   const char* get_type_name() const override { return "SeqMsgLine"; }
+  ModelElementKind get_kind() const override { return KIND; }
   ElementPtr new_instance() const override { return std::make_shared<SeqMsgLine>(); }
 
   int32_t point = ANY_ROLE;

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "model/element.h"
+#include "seq/doc/kind.h"
 
 namespace velkaro {
 
@@ -40,7 +41,9 @@ public:
 
   SeqMsgType() { tag = "message_type"; }
 
+  static constexpr ModelElementKind KIND = seq_kind(SeqKind::msg_type);
   const char* get_type_name() const override { return "SeqMsgType"; }
+  ModelElementKind get_kind() const override { return KIND; }
   ElementPtr new_instance() const override { return std::make_shared<SeqMsgType>(); }
 
   SeqMsgTypeTypes msg_type = SeqMsgTypeTypes::SYNCHRONOUS;

@@ -6,6 +6,7 @@
 
 #include <memory>
 
+#include "seq/doc/kind.h"
 #include "seq/doc/separator.h"
 
 namespace velkaro {
@@ -18,7 +19,9 @@ public:
 
   SeqSepLine() { tag = "separator-line"; }
 
+  static constexpr ModelElementKind KIND = seq_kind(SeqKind::sep_line);
   const char* get_type_name() const override { return "SeqSepLine"; }
+  ModelElementKind get_kind() const override { return KIND; }
   ElementPtr new_instance() const override { return std::make_shared<SeqSepLine>(); }
 
   // The parent when it is a separator.

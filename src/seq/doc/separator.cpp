@@ -1,7 +1,5 @@
 #include "seq/doc/separator.h"
 
-#include <typeinfo>
-
 #include "common/check.h"
 #include "seq/doc/frag_line.h"
 #include "seq/doc/share_rules.h"
@@ -34,7 +32,7 @@ std::vector<ModelElement::ElementPtr> SeqSeparator::obstacles()
 
 bool SeqSeparator::get_tests_alike(const ModelElement& other) const
 {
-  return typeid(other) == typeid(*this);
+  return other.get_kind() == get_kind();
 }
 
 } // namespace velkaro

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "model/element.h"
+#include "seq/doc/kind.h"
 
 namespace velkaro {
 
@@ -23,7 +24,11 @@ public:
 
   SeqSeparator() { tag = "separator"; }
 
+  static constexpr ModelElementKind KIND = seq_kind(SeqKind::separator);
   const char* get_type_name() const override { return "SeqSeparator"; }
+  ModelElementKind get_kind() const override { return KIND; }
+  // A separator's line derives from it.
+  bool is_of_kind(ModelElementKind kind) const override { return kind == KIND || ModelElement::is_of_kind(kind); }
   ElementPtr new_instance() const override { return std::make_shared<SeqSeparator>(); }
 
   // The frame line the separator starts on: for a separator its parent when

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <array>
 #include <cstdint>
-#include <typeinfo>
 
 #include "model/workspace.h"
 #include "seq/doc/exec_spec.h"
@@ -32,43 +31,35 @@ enum ClassBit : unsigned {
   FRAG_LINE = 1U << 6,
 };
 
-// The mask of what e is. A test on a crowded cell asks it of each of
-// thousands of elements, where a dynamic_cast per rule walked each one's
-// class hierarchy several times over: a class of the document is found by
-// the address of its type_info, one object per class in a program; any
-// other falls back to the casts.
+// The mask of what e is, from its kind: a test on a crowded cell asks it of
+// each of thousands of elements.
 unsigned class_bits(const ModelElement& e)
 {
-  struct Known {
-    const std::type_info* type;
-    unsigned bits;
-  };
-  static const std::array<Known, 11> known{{
-    {&typeid(SeqMsgLine), MSG_LINE},
-    {&typeid(SeqMessage), MESSAGE},
-    {&typeid(SeqLifeLine), LIFE_LINE},
-    {&typeid(SeqExecSpec), EXEC_SPEC},
-    {&typeid(SeqMsgType), MSG_TYPE},
-    {&typeid(SeqSeparator), SEPARATOR},
-    {&typeid(SeqSepLine), SEPARATOR},
-    {&typeid(SeqFragLine), FRAG_LINE},
-    {&typeid(SeqTextElement), 0},
-    {&typeid(SeqLifeHead), 0},
-    {&typeid(SeqFragment), 0},
-  }};
-  const std::type_info* type = &typeid(e);
-  for (const Known& k : known)
-    if (k.type == type)
-      return k.bits;
-  unsigned bits = 0;
-  bits |= dynamic_cast<const SeqLifeLine*>(&e) ? LIFE_LINE : 0U;
-  bits |= dynamic_cast<const SeqExecSpec*>(&e) ? EXEC_SPEC : 0U;
-  bits |= dynamic_cast<const SeqMsgType*>(&e) ? MSG_TYPE : 0U;
-  bits |= dynamic_cast<const SeqMessage*>(&e) ? MESSAGE : 0U;
-  bits |= dynamic_cast<const SeqMsgLine*>(&e) ? MSG_LINE : 0U;
-  bits |= dynamic_cast<const SeqSeparator*>(&e) ? SEPARATOR : 0U;
-  bits |= dynamic_cast<const SeqFragLine*>(&e) ? FRAG_LINE : 0U;
-  return bits;
+  const ModelElementKind kind = e.get_kind();
+  if (kind.room != ModelKindRoom::seq)
+    return 0;
+  switch (static_cast<SeqKind>(kind.code)) {
+  case SeqKind::life_line:
+    return LIFE_LINE;
+  case SeqKind::exec_spec:
+    return EXEC_SPEC;
+  case SeqKind::msg_type:
+    return MSG_TYPE;
+  case SeqKind::message:
+    return MESSAGE;
+  case SeqKind::msg_line:
+    return MSG_LINE;
+  case SeqKind::separator:
+  case SeqKind::sep_line:
+    return SEPARATOR;
+  case SeqKind::frag_line:
+    return FRAG_LINE;
+  case SeqKind::life_head:
+  case SeqKind::fragment:
+  case SeqKind::text:
+    break;
+  }
+  return 0;
 }
 
 // An element with the mask of what it is.

@@ -2,7 +2,6 @@
 
 #include <cstdint>
 #include <memory>
-#include <typeinfo>
 
 #include "model/serializing_reader.h"
 #include "model/serializing_writer.h"
@@ -46,10 +45,9 @@ void SeqTextElement::set_align()
   // The stored parent, whatever a kind's get_parent() would compute.
   const ElementPtr parent = ModelElement::get_parent();
   align = ModelAlign::CENTER;
-  if (!parent || dynamic_cast<const SeqLifeHead*>(parent.get()))
+  if (!parent || is_a_kind_of<SeqLifeHead>(*parent))
     valign = ModelAlign::CENTER;
-  else if (dynamic_cast<const SeqMsgLine*>(parent.get()) ||
-           dynamic_cast<const SeqMessage*>(parent.get()))
+  else if (is_a_kind_of<SeqMsgLine>(*parent) || is_a_kind_of<SeqMessage>(*parent))
     valign = ModelAlign::BOTTOM;
   else
     valign = ModelAlign::TOP;
@@ -117,7 +115,7 @@ std::vector<ModelElement::ElementPtr> SeqTextElement::obstacles()
     // It becomes the separator's text; only a free text there is in its
     // way, since a free text shares its cell with no other text.
     for (ElementPtr e = head; e; e = e->get_next())
-      if (e.get() != this && !e->get_parent() && dynamic_cast<const ModelTextElement*>(e.get()))
+      if (e.get() != this && !e->get_parent() && is_a_kind_of<ModelTextElement>(*e))
         found.push_back(e);
     return found;
   }
@@ -127,7 +125,7 @@ std::vector<ModelElement::ElementPtr> SeqTextElement::obstacles()
 
 bool SeqTextElement::get_tests_alike(const ModelElement& other) const
 {
-  return typeid(other) == typeid(*this);
+  return other.get_kind() == get_kind();
 }
 
 void SeqTextElement::vwrite()

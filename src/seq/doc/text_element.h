@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "model/text_element.h"
+#include "seq/doc/kind.h"
 
 namespace velkaro {
 
@@ -28,7 +29,9 @@ public:
 
   SeqTextElement();
 
+  static constexpr ModelElementKind KIND = seq_kind(SeqKind::text);
   const char* get_type_name() const override { return "SeqTextElement"; }
+  ModelElementKind get_kind() const override { return KIND; }
   ElementPtr new_instance() const override { return std::make_shared<SeqTextElement>(); }
 
   // Both alignments from the stored parent: centred horizontally; vertically

@@ -36,7 +36,7 @@ bool SeqWorkspace::is_free_text(const ModelElement& head, const ModelTextElement
   if (ModelWorkspace::is_free_text(head, text))
     return true;
   const ElementPtr owner = text.get_parent();
-  return !dynamic_cast<const SeqLifeHead*>(owner.get()) && !dynamic_cast<const SeqFragment*>(owner.get());
+  return !is_a_kind_of<SeqLifeHead>(owner.get()) && !is_a_kind_of<SeqFragment>(owner.get());
 }
 
 void SeqWorkspace::chain_changed(const CellPos& pos, const ModelElement& elm)

@@ -35,7 +35,7 @@ using ElementPtr = std::shared_ptr<ModelElement>;
 ElementPtr whole_of(const ElementPtr& elm)
 {
   ElementPtr at = elm;
-  for (int depth = 0; depth < 16 && !dynamic_cast<const SeqMessage*>(at.get()); ++depth) {
+  for (int depth = 0; depth < 16 && !is_a_kind_of<SeqMessage>(at.get()); ++depth) {
     ElementPtr parent = at->get_parent();
     if (!parent)
       break;
@@ -47,7 +47,7 @@ ElementPtr whole_of(const ElementPtr& elm)
 template <class T>
 bool is(const ModelElement& e)
 {
-  return dynamic_cast<const T*>(&e) != nullptr;
+  return is_a_kind_of<T>(e);
 }
 
 // How a refusal names an element of a kind, at its anchor cell; a kind
@@ -141,7 +141,7 @@ std::string SeqWorkspace::begin_block(const BlockEdit& edit)
       const CellPos p = anchor_of(family[i]);
       w.cells.push_back({along(p), across(p)});
       for (const auto& child : family[i]->get_children())
-        if (child->stored && !dynamic_cast<const SeqMessage*>(child.get()))
+        if (child->stored && !is_a_kind_of<SeqMessage>(*child))
           family.push_back(child);
     }
     const auto [amin, amax] = std::minmax_element(w.cells.begin(), w.cells.end());
@@ -175,9 +175,9 @@ std::string SeqWorkspace::begin_block(const BlockEdit& edit)
     const std::string name = describe(w.root);
     if (w.across_lo < lo || hi < w.across_hi)
       return Glib::ustring::compose(_("%1 reaches outside the block's %2"), name, lines);
-    const auto* fragment = dynamic_cast<const SeqFragment*>(w.root.get());
-    const auto* message = dynamic_cast<const SeqMessage*>(w.root.get());
-    const bool life_line = dynamic_cast<const SeqLifeHead*>(w.root.get()) != nullptr;
+    const bool fragment = is_a_kind_of<SeqFragment>(w.root.get());
+    const bool message = is_a_kind_of<SeqMessage>(w.root.get());
+    const bool life_line = is_a_kind_of<SeqLifeHead>(w.root.get());
     // Along the axis a life line (its cells and boxes), a fragment's edges
     // and a message's lines stretch over new cells and shrink over closed
     // ones; nothing else does.
@@ -227,7 +227,7 @@ std::string SeqWorkspace::begin_block(const BlockEdit& edit)
     BlockReturn back{{anchor.x + edit.n, anchor.y}, {}};
     std::vector<ElementPtr> staying;
     for (const auto& child : w.root->get_children())
-      if (child->stored && dynamic_cast<const SeqMsgLine*>(child.get()) && anchor_of(child).x < edge)
+      if (child->stored && is_a_kind_of<SeqMsgLine>(*child) && anchor_of(child).x < edge)
         staying.push_back(child);
     for (const auto& line : staying) {
       back.lines.push_back(line->copy_all(*get_cells(), false));

@@ -43,9 +43,9 @@ SeqWorkspace::Stranded SeqWorkspace::stranded_at(const CellPos& pos) const
   walk_chain(
     pos, seq_walk_unnamed_heads, head,
     [](const ModelElement& e) {
-      if (dynamic_cast<const SeqLifeHead*>(&e))
+      if (is_a_kind_of<SeqLifeHead>(e))
         return HEAD;
-      return dynamic_cast<const SeqTextElement*>(&e) ? TEXT : 0U;
+      return is_a_kind_of<SeqTextElement>(e) ? TEXT : 0U;
     },
     [&left, &named](const ElementPtr& e, uint32_t found) {
       if (found == HEAD)

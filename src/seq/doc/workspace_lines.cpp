@@ -4,7 +4,6 @@
 // goes with an element in the way of a paste.
 
 #include <array>
-#include <typeinfo>
 
 #include "common/check.h"
 #include "seq/doc/exec_spec.h"
@@ -32,7 +31,7 @@ enum class Fill { upper, left, right };
 // line's fragment.
 struct FillRule {
   Fill hook;
-  const std::type_info& type;
+  ModelElementKind kind;
   bool (*applies)(const ModelElement& felm);
   ElementPtr (*make)(const ElementPtr& felm);
   bool frame_line;
@@ -129,14 +128,14 @@ ElementPtr separator_line(const ElementPtr& e)
 }
 
 const std::array<FillRule, 8> fill_rules{{
-    {Fill::upper, typeid(SeqLifeLine), always, life_line_cell, false},
-    {Fill::upper, typeid(SeqExecSpec), not_first_of_run, spec_cell, false},
-    {Fill::upper, typeid(SeqFragLine), vertical_below_the_top, same_frame_line, true},
-    {Fill::right, typeid(SeqMsgLine), going_left, message_line, false},
-    {Fill::left, typeid(SeqMsgLine), going_right, message_line, false},
-    {Fill::left, typeid(SeqFragLine), horizontal, same_frame_line, true},
-    {Fill::left, typeid(SeqFragLine), right_corner, edge_beside_corner, true},
-    {Fill::left, typeid(SeqSepLine), always, separator_line, false},
+    {Fill::upper, SeqLifeLine::KIND, always, life_line_cell, false},
+    {Fill::upper, SeqExecSpec::KIND, not_first_of_run, spec_cell, false},
+    {Fill::upper, SeqFragLine::KIND, vertical_below_the_top, same_frame_line, true},
+    {Fill::right, SeqMsgLine::KIND, going_left, message_line, false},
+    {Fill::left, SeqMsgLine::KIND, going_right, message_line, false},
+    {Fill::left, SeqFragLine::KIND, horizontal, same_frame_line, true},
+    {Fill::left, SeqFragLine::KIND, right_corner, edge_beside_corner, true},
+    {Fill::left, SeqSepLine::KIND, always, separator_line, false},
 }};
 
 // The cell holds an element of fm's family.
@@ -172,7 +171,7 @@ void SeqWorkspace::fill(int hook, const ElementPtr& felm)
 {
   const ModelElement& filled = *felm;
   for (const FillRule& rule : fill_rules) {
-    if (static_cast<int>(rule.hook) != hook || typeid(filled) != rule.type || !rule.applies(filled))
+    if (static_cast<int>(rule.hook) != hook || filled.get_kind() != rule.kind || !rule.applies(filled))
       continue;
     if (rule.frame_line && holds_part_of(get_c_elm(), felm->get_parent()))
       return;
@@ -200,23 +199,22 @@ std::vector<SeqWorkspace::ElementPtr> SeqWorkspace::remove_row_elms(const Elemen
 
 bool SeqWorkspace::range_cut_target(const ModelElement& elm, bool take_lines, CellDir axis)
 {
-  if (dynamic_cast<const SeqLifeHead*>(&elm) || dynamic_cast<const SeqMessage*>(&elm) ||
-      dynamic_cast<const SeqFragment*>(&elm))
+  if (is_a_kind_of<SeqLifeHead>(elm) || is_a_kind_of<SeqMessage>(elm) || is_a_kind_of<SeqFragment>(elm))
     return true;
   // A block moves a text that belongs to an element with that element,
   // and leaves it where the element stays.
-  if (dynamic_cast<const SeqTextElement*>(&elm))
+  if (is_a_kind_of<SeqTextElement>(elm))
     return !take_lines || !elm.ModelElement::get_parent();
   if (!take_lines)
     return false;
   // A fragment's frame and separators stretch and shrink with a block
   // along either axis.
-  if (dynamic_cast<const SeqFragLine*>(&elm) || dynamic_cast<const SeqSeparator*>(&elm))
+  if (is_a_kind_of<SeqFragLine>(elm) || is_a_kind_of<SeqSeparator>(elm))
     return true;
   if (axis == CellDir::v)
-    return dynamic_cast<const SeqMsgLine*>(&elm) != nullptr;
+    return is_a_kind_of<SeqMsgLine>(elm);
   if (axis == CellDir::h)
-    return dynamic_cast<const SeqLifeLine*>(&elm) || dynamic_cast<const SeqExecSpec*>(&elm);
+    return is_a_kind_of<SeqLifeLine>(elm) || is_a_kind_of<SeqExecSpec>(elm);
   return false;
 }
 

@@ -21,7 +21,7 @@ StmCells::ElementPtr StmCells::bear(const std::string& name)
 
 bool StmCells::may_refuse(const ModelElement& elm) const
 {
-  return dynamic_cast<const StmPointElms*>(&elm) || dynamic_cast<const ModelTextElement*>(&elm);
+  return is_a_kind_of<StmPointElms>(elm) || is_a_kind_of<ModelTextElement>(elm);
 }
 
 void StmCells::check_drawn(const Refuse& refuse) const
@@ -33,8 +33,8 @@ void StmCells::check_drawn(const Refuse& refuse) const
     bool point = false;
     bool text = false;
     for (ElementPtr e = head; e; e = e->get_next()) {
-      const bool is_point = dynamic_cast<const StmPointElms*>(e.get()) != nullptr;
-      const bool is_text = dynamic_cast<const ModelTextElement*>(e.get()) != nullptr;
+      const bool is_point = is_a_kind_of<StmPointElms>(*e);
+      const bool is_text = is_a_kind_of<ModelTextElement>(*e);
       if (is_point && point)
         refuse(*e, "is a second point state in the cell " + cell + "; a cell holds one point state");
       else if (is_text && text)

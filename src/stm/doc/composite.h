@@ -7,6 +7,7 @@
 #include <memory>
 
 #include "model/element.h"
+#include "stm/doc/kind.h"
 
 namespace velkaro {
 
@@ -15,7 +16,9 @@ public:
   static std::shared_ptr<StmComposite> create() { return std::make_shared<StmComposite>(); }
   StmComposite() { tag = "composite"; }
 
+  static constexpr ModelElementKind KIND = stm_kind(StmKind::composite);
   const char* get_type_name() const override { return "StmComposite"; }
+  ModelElementKind get_kind() const override { return KIND; }
   ElementPtr new_instance() const override { return std::make_shared<StmComposite>(); }
   bool get_resizable() const override { return true; }
 };

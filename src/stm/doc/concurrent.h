@@ -4,6 +4,7 @@
 
 #include <memory>
 
+#include "stm/doc/kind.h"
 #include "stm/doc/line_elms.h"
 
 namespace velkaro {
@@ -13,7 +14,9 @@ public:
   static std::shared_ptr<StmConcurrent> create() { return std::make_shared<StmConcurrent>(); }
   StmConcurrent() { tag = "concurrent"; }
 
+  static constexpr ModelElementKind KIND = stm_kind(StmKind::concurrent);
   const char* get_type_name() const override { return "StmConcurrent"; }
+  ModelElementKind get_kind() const override { return KIND; }
   ElementPtr new_instance() const override { return std::make_shared<StmConcurrent>(); }
 };
 

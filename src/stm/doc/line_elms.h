@@ -22,11 +22,14 @@
 
 #include "common/directions.h"
 #include "model/element.h"
+#include "stm/doc/kind.h"
 
 namespace velkaro {
 
 class StmLineElms : public ModelElement {
 public:
+  static constexpr ModelElementKind KIND = stm_kind(StmKind::line);
+  bool is_of_kind(ModelElementKind kind) const override { return kind == KIND || ModelElement::is_of_kind(kind); }
   bool get_resizable() const override { return true; }
   CellPos get_endpos() const override;
 

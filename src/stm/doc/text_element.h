@@ -10,6 +10,7 @@
 #include <string>
 
 #include "model/text_element.h"
+#include "stm/doc/kind.h"
 
 namespace velkaro {
 
@@ -25,7 +26,9 @@ public:
 
   StmTextElement();
 
+  static constexpr ModelElementKind KIND = stm_kind(StmKind::text);
   const char* get_type_name() const override { return "StmTextElement"; }
+  ModelElementKind get_kind() const override { return KIND; }
   ElementPtr new_instance() const override { return std::make_shared<StmTextElement>(); }
 
   void vwrite() override;

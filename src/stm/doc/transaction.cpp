@@ -1,7 +1,5 @@
 #include "stm/doc/transaction.h"
 
-#include <typeinfo>
-
 #include "model/element_cells.h"
 #include "model/exp_stack.h"
 #include "model/workspace.h"
@@ -33,7 +31,7 @@ bool StmTransaction::get_is_end() const
   const CellPos end = get_endpos();
   for (const auto& child : get_children()) {
     const ModelElement& c = *child;
-    if (typeid(c) == typeid(StmTransaction) && c.pos == end)
+    if (c.get_kind() == StmTransaction::KIND && c.pos == end)
       return false;
   }
   return true;

@@ -11,6 +11,7 @@
 #include <memory>
 
 #include "common/directions.h"
+#include "stm/doc/kind.h"
 #include "stm/doc/line_elms.h"
 
 namespace velkaro {
@@ -20,7 +21,9 @@ public:
   static std::shared_ptr<StmTransaction> create() { return std::make_shared<StmTransaction>(); }
   StmTransaction() { tag = "transaction"; }
 
+  static constexpr ModelElementKind KIND = stm_kind(StmKind::transaction);
   const char* get_type_name() const override { return "StmTransaction"; }
+  ModelElementKind get_kind() const override { return KIND; }
   ElementPtr new_instance() const override { return std::make_shared<StmTransaction>(); }
 
   // The parent becomes the first transition of the stack at the workspace

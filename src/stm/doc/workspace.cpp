@@ -43,7 +43,7 @@ StmWorkspace::ElementPtr StmWorkspace::make_text()
 
 bool StmWorkspace::is_free_text(const ModelElement& head, const ModelTextElement& text) const
 {
-  return dynamic_cast<const StmTextElement*>(&text) || ModelWorkspace::is_free_text(head, text);
+  return is_a_kind_of<StmTextElement>(text) || ModelWorkspace::is_free_text(head, text);
 }
 
 bool StmWorkspace::range_cut_target(const ModelElement& /*elm*/, bool /*slide*/, CellDir /*axis*/)
@@ -53,7 +53,7 @@ bool StmWorkspace::range_cut_target(const ModelElement& /*elm*/, bool /*slide*/,
 
 bool StmWorkspace::goes_with_parent(const ElementPtr& child) const
 {
-  return dynamic_cast<const StmLineElms*>(child.get()) == nullptr;
+  return !is_a_kind_of<StmLineElms>(child.get());
 }
 
 bool StmWorkspace::insert_elm(const CellPos& pos, const std::string& name)

@@ -5,7 +5,6 @@
 #include <algorithm>
 #include <cstdlib>
 #include <tuple>
-#include <typeinfo>
 #include <unordered_map>
 #include <unordered_set>
 #include <utility>
@@ -147,7 +146,7 @@ std::vector<StmWorkspace::ElementPtr> StmWorkspace::spanned(CellDir dir, int32_t
       // line but the anchor's, which takes the element with it.
       if (opening ? first < index : start != index)
         found.push_back(met.elm);
-    } else if (dynamic_cast<const StmComposite*>(met.elm.get())) {
+    } else if (is_a_kind_of<StmComposite>(*met.elm)) {
       if (!opening || first < index)
         found.push_back(met.elm);
     }
@@ -304,7 +303,7 @@ StmWorkspace::ElementPtr StmWorkspace::resize_joined(const ElementPtr& elm, cons
     std::unordered_set<const ModelElement*> seen{elm.get()};
     for (const auto& child : elm->get_children()) {
       const ModelElement& c = *child;
-      if (!c.stored || typeid(c) != typeid(StmTransaction))
+      if (!c.stored || c.get_kind() != StmTransaction::KIND)
         continue;
       const CellPos from = anchor_of(child);
       if (from != end) {

@@ -13,6 +13,7 @@
 
 #include "cls/route/router.h"
 #include "model/element.h"
+#include "support/test_kinds.h"
 
 namespace velkaro::test {
 
@@ -25,7 +26,9 @@ public:
     return e;
   }
 
+  static constexpr ModelElementKind KIND = test_kind(TestKind::route_box);
   const char* get_type_name() const override { return "RouteBoxForTest"; }
+  ModelElementKind get_kind() const override { return KIND; }
   ElementPtr new_instance() const override { return std::make_shared<RouteBoxForTest>(); }
   Rectangle get_rect() override { return rect; }
 

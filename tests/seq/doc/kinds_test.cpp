@@ -1,0 +1,46 @@
+#include <gtest/gtest.h>
+
+#include "model/text_element.h"
+#include "seq/doc/exec_spec.h"
+#include "seq/doc/frag_line.h"
+#include "seq/doc/fragment.h"
+#include "seq/doc/life_head.h"
+#include "seq/doc/life_line.h"
+#include "seq/doc/message.h"
+#include "seq/doc/msg_line.h"
+#include "seq/doc/msg_type.h"
+#include "seq/doc/sep_line.h"
+#include "seq/doc/separator.h"
+#include "seq/doc/text_element.h"
+#include "support/kinds_for_test.h"
+
+namespace velkaro {
+namespace {
+
+using Table = test::KindTable<SeqLifeHead, SeqLifeLine, SeqExecSpec, SeqMessage, SeqMsgLine, SeqMsgType,
+                              SeqFragment, SeqFragLine, SeqSeparator, SeqSepLine, SeqTextElement>;
+
+TEST(SeqKinds, EachClassReportsAKindOfItsOwn)
+{
+  Table::expect_own_kinds(ModelKindRoom::seq);
+}
+
+TEST(SeqKinds, IsAKindOfAgreesWithTheClasses)
+{
+  Table::expect_is_a_kind_of_agrees<ModelElement>();
+  Table::expect_is_a_kind_of_agrees<ModelTextElement>();
+  Table::expect_is_a_kind_of_agrees<SeqLifeHead>();
+  Table::expect_is_a_kind_of_agrees<SeqLifeLine>();
+  Table::expect_is_a_kind_of_agrees<SeqExecSpec>();
+  Table::expect_is_a_kind_of_agrees<SeqMessage>();
+  Table::expect_is_a_kind_of_agrees<SeqMsgLine>();
+  Table::expect_is_a_kind_of_agrees<SeqMsgType>();
+  Table::expect_is_a_kind_of_agrees<SeqFragment>();
+  Table::expect_is_a_kind_of_agrees<SeqFragLine>();
+  Table::expect_is_a_kind_of_agrees<SeqSeparator>();
+  Table::expect_is_a_kind_of_agrees<SeqSepLine>();
+  Table::expect_is_a_kind_of_agrees<SeqTextElement>();
+}
+
+} // namespace
+} // namespace velkaro
