@@ -229,6 +229,16 @@ ModelWorkspace::ChainWalks::~ChainWalks()
   m_ws.m_walks_removed.clear();
 }
 
+void ModelWorkspace::note_walks_stored(const ElementPtr& elm, int32_t index)
+{
+  if (m_chain_walks == 0 || is_tmp)
+    return;
+  // An element that died had its address taken by another one.
+  const auto removed = m_walks_removed.find(elm.get());
+  if (index >= 0 || (removed != m_walks_removed.end() && removed->second.lock() == elm))
+    forget_walks();
+}
+
 void ModelWorkspace::walk_chain(const CellPos& at, uint64_t key, const ElementPtr& head, const ChainFind& find,
                                 const ChainFound& each) const
 {

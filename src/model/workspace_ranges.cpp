@@ -155,121 +155,9 @@ ModelWorkspace::RangeTake ModelWorkspace::take_range(CellPos& yank_pos, const Ce
   return take;
 }
 
-bool ModelWorkspace::all_or_nothing(const std::function<bool()>& op)
-{
-  // What the records being written hold now, to be given back when op
-  // fails: an undo of the failed op recorded into them would leave entries
-  // for a change that never was, and an action that records nothing must
-  // leave its record empty.
-  const auto open = open_record();
-  const auto open_before = open ? open->duplicate() : nullptr;
-  std::vector<std::shared_ptr<ModelWorkspaceDiff>> trials_before;
-  for (const auto& t : m_trials)
-    trials_before.push_back(t->duplicate());
-  const CellPos cursor_before = cursor;
-  const bool changed_before = m_step_changed;
-  const auto own = new_diff();
-  // A change when op changed the document: outside every other step,
-  // that marks it modified.
-  bool changed = false;
-  begin_step();
-  const ScopeGuard end([this, &changed] { end_step(changed); });
-  const LayoutBatch batch(*this);
-  m_trials.push_back(own);
-  // The kind notes into this record too what its operations change besides
-  // the cells (the class kind's routes), so that taking op back takes that
-  // back as well (outside temp mode, where no record is watched).
-  const bool watched = !is_tmp;
-  if (watched)
-    record_opened(*own);
-  bool done = false;
-  {
-    const ScopeGuard pop([this, &own, watched] {
-      if (watched)
-        record_closing(*own);
-      m_trials.pop_back();
-    });
-    // A store the bound of its cell refused fails the whole operation.
-    done = op() && m_step_failure.empty();
-  }
-  if (done) {
-    changed = !own->get_is_empty();
-    return true;
-  }
-  {
-    // Undone without recording; then every record holds what it held.
-    auto trials = std::move(m_trials);
-    m_trials.clear();
-    const auto diff = std::move(m_diff);
-    m_diff = nullptr;
-    const ScopeGuard back([&] {
-      m_diff = diff;
-      m_trials = std::move(trials);
-    });
-    patch(*own->reverse());
-  }
-  if (open)
-    open->assign(*open_before);
-  for (size_t i = 0; i < trials_before.size(); ++i)
-    m_trials[i]->assign(*trials_before[i]);
-  cursor = cursor_before;
-  m_step_changed = changed_before;
-  return false;
-}
-
-void ModelWorkspace::record_add(const CellPos& pos, const ElementPtr& elm, int32_t index)
-{
-  // Kept walks know the chains as they were, but for stores at their ends.
-  if (m_chain_walks > 0 && !is_tmp) {
-    // An element that died had its address taken by another one.
-    const auto removed = m_walks_removed.find(elm.get());
-    if (index >= 0 || (removed != m_walks_removed.end() && removed->second.lock() == elm))
-      forget_walks();
-  }
-  if (const auto diff = open_record())
-    diff->add_element(pos, elm, index);
-  for (const auto& t : m_trials)
-    t->add_element(pos, elm, index);
-}
-
-void ModelWorkspace::record_rm(const CellPos& pos, const ElementPtr& elm)
-{
-  note_walks_removed(elm);
-  if (const auto diff = open_record())
-    diff->rm_element(pos, elm);
-  for (const auto& t : m_trials)
-    t->rm_element(pos, elm);
-}
-
-void ModelWorkspace::record_rms(const CellPos& pos, const std::vector<ElementPtr>& elms)
-{
-  for (const auto& e : elms)
-    note_walks_removed(e);
-  if (const auto diff = open_record())
-    diff->rm_elements(pos, elms);
-  for (const auto& t : m_trials)
-    t->rm_elements(pos, elms);
-}
-
-void ModelWorkspace::record_line(bool inserted, CellDir dir, int32_t index, int32_t count)
-{
-  if (m_chain_walks > 0)
-    forget_walks();
-  const auto write = [&](ModelWorkspaceDiff& d) {
-    if (inserted)
-      d.insert_line(dir, index, count);
-    else
-      d.rm_line(dir, index, count);
-  };
-  if (const auto diff = open_record())
-    write(*diff);
-  for (const auto& t : m_trials)
-    write(*t);
-}
-
 bool ModelWorkspace::move_range(const CellRange& range, CellDir axis, int32_t n)
 {
-  return all_or_nothing([&] { return move_block(range, axis, n); });
+  return m_recorder.all_or_nothing([&] { return move_block(range, axis, n); });
 }
 
 bool ModelWorkspace::move_block(const CellRange& range, CellDir axis, int32_t n)
@@ -407,7 +295,8 @@ bool ModelWorkspace::takes_lines(const CellRange& range, CellDir axis, int32_t n
     return n < 0 || (none_beyond(*d->add) && none_beyond(*d->rm));
   };
   if (!takes(get_diff().get()) ||
-      !std::all_of(m_trials.begin(), m_trials.end(), [&](const auto& t) { return takes(t.get()); }))
+      !std::all_of(m_recorder.get_trials().begin(), m_recorder.get_trials().end(),
+                   [&](const auto& t) { return takes(t.get()); }))
     return false;
   // From the first line closed (or the block's first) on, in one pass over
   // the rows: nothing anchored beside or beyond the block, nothing on a
@@ -550,7 +439,7 @@ bool ModelWorkspace::insert_range(CellRange& range, CellDir axis, bool insert)
 {
   range.ensure_consistency();
   set_refusal({});
-  const bool done = all_or_nothing([&] {
+  const bool done = m_recorder.all_or_nothing([&] {
     const auto end_range = make_end_range(range, axis, insert);
     if (!end_range)
       return true;
@@ -581,7 +470,7 @@ bool ModelWorkspace::remove_range(CellRange& range, CellDir axis)
   // slide onto the block's elements.
   range.ensure_consistency();
   set_refusal({});
-  const bool done = all_or_nothing([&] {
+  const bool done = m_recorder.all_or_nothing([&] {
     const auto end_range = make_end_range(range, axis, false);
     const int32_t m = deltahv(cell_dir_inv(axis), range.start, range);
     return run_block({axis, range,
