@@ -89,8 +89,9 @@ public:
   bool leaves_as_found(const ModelWorkspaceDiff& diff) const;
 
 private:
-  // The workspace alone writes.
+  // The workspace alone writes; its block moves look at the records.
   friend class ModelWorkspace;
+  friend class ModelBlockMoves;
 
   // Hands write the open record (none in temp mode) and the records of the
   // all_or_nothing() calls in progress, one after the other.

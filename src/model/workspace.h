@@ -7,7 +7,10 @@
 // Where the document's other jobs live: the recording (the open record,
 // the trial records of the operations that happen whole or not at all,
 // the modified flag's marks) in ModelRecorder (model/recorder.h), which
-// the workspace owns (get_recorder()).
+// the workspace owns (get_recorder()); how a block's elements move (cut and
+// pasted, chains moved whole, or lines opened and closed) and what a range
+// cut takes in ModelBlockMoves (model/block_moves.h), which its block
+// operations call.
 //
 // Creation is two-step: create<T>() constructs the workspace (or a diagram
 // kind's subclass T) and then calls the virtual init(), which a kind
@@ -65,7 +68,7 @@
 // one that succeeds announces itself once. A block whose
 // elements move whole moves its chains as they stand, and one that holds
 // everything from its first line on moves as lines opened or closed there
-// (insert_lines_(), remove_lines_(); block_move_of()): the same document
+// (insert_lines_(), remove_lines_(); ModelBlockMoves): the same document
 // as its cut and paste gives, in a time of what it moves or of a line
 // change rather than of a copy of all of it; so a block across the whole
 // width does what the line edits do, and its undo what theirs does.
@@ -156,6 +159,7 @@
 #include "common/cell_range.h"
 #include "common/directions.h"
 #include "model/iserializable.h"
+#include "model/block_moves.h"
 #include "model/modified_mark.h"
 #include "model/recorder.h"
 
@@ -945,46 +949,6 @@ private:
   // step along the line's axis from the cell where it is met.
   void fill_block(CellDir dir, int32_t index, const CellRangeIndex& across, int32_t n,
                   int32_t step, FillHook hook);
-  // move_range() without the guard of all_or_nothing(): false when an
-  // element found no room (the others may have moved).
-  bool move_block(const CellRange& range, CellDir axis, int32_t n);
-  // How a block moves. The cut and paste of its range-cut targets (copies)
-  // is what a move is; when every element anchored in the range moves with
-  // what the cut takes (it or an element it descends from is a range-cut
-  // target in the range) and what each carries is anchored in the range
-  // too, the range's chains may move whole instead, the same elements
-  // unlinked from their cells and linked in at the new ones, each chain in
-  // one walk (chains), when no element that stays covers a cell they come
-  // to; and as lines opened (or closed) at the range's first line (lines)
-  // when the range holds everything anchored from that line on
-  // (takes_lines()). Each gives the document the cut and paste gives, but
-  // costs what the moved chains hold (chains) or what a line change costs
-  // (lines), not a copy of every element through the written form.
-  enum class BlockMove { copies, chains, lines };
-  BlockMove block_move_of(const CellRange& range, CellDir axis, int32_t n);
-  // Whether moving range n cells along the axis is n lines opened at its
-  // first line (-n closed before it): nothing is anchored from that line
-  // on beside or beyond range, nothing on the lines closed; and the
-  // records being written can take the lines: they hold none, and, for
-  // lines opened, no element on or beyond them (a record opens its lines
-  // before its other changes and closes them after, so what an action
-  // records after a block that closed lines must not stand on or beyond
-  // them: a block ends its action).
-  bool takes_lines(const CellRange& range, CellDir axis, int32_t n) const;
-  // Whether every cell the elements anchored in range cover once moved n
-  // cells along the axis lies in the grid and holds nothing that stays.
-  bool chains_land_free(const CellRange& range, CellDir axis, int32_t n);
-  // Moves the chains anchored in range n cells along the axis, whole.
-  void move_chains(const CellRange& range, CellDir axis, int32_t n);
-  // What range_cut() takes of range, before it copies or removes anything:
-  // the targets it copies, in their order, and every target taken on the
-  // way (those dropped later too), which go with their descendants when it
-  // removes; yank_pos as range_cut() leaves it.
-  struct RangeTake {
-    std::vector<ElementPtr> taken;
-    std::vector<ElementPtr> going;
-  };
-  RangeTake take_range(CellPos& yank_pos, const CellRange& range, bool slide, CellDir axis);
   // The work of insert_range() and remove_range() inside their guard: the
   // kind's begin_block(), the cut of the closed block, the move, the
   // kind's end_block(). False when refused (get_refusal() says why).
@@ -1187,13 +1151,11 @@ private:
   std::shared_ptr<ModelElementCells> m_cells;
   friend class ModelRecorder;
   ModelRecorder m_recorder{*this};
+  friend class ModelBlockMoves;
+  ModelBlockMoves m_blocks{*this};
   std::string m_file_path;
   std::string m_last_error;
   std::string m_refusal;
-  // While a block moves its cells: a paste keeps what stands in its way and
-  // is refused instead (what the block moved, in process until its run
-  // ends, never stands in the way of what it moves).
-  bool m_keep_in_way = false;
   // Set by create(): a new empty document of this kind.
   std::function<std::shared_ptr<ModelWorkspace>()> m_make_empty;
   sigc::signal<void()> m_signal_updated;

@@ -112,7 +112,7 @@ bool ModelWorkspace::make_room(const ElementPtr& copy, const CellPos& target)
   cursor = target;
   if (could_store(copy))
     return true;
-  if (m_keep_in_way) {
+  if (m_blocks.get_keeps_in_way()) {
     g_debug("workspace: no paste at %s: what is in the way stays", target.to_string().c_str());
     return false;
   }
