@@ -1,7 +1,7 @@
 #pragma once
 // ModelModifiedMark: a document's modified flag at one moment, with the
 // number of times the document had been saved or replaced by then
-// (ModelWorkspace::get_modified_mark()). A plain value.
+// (ModelRecorder::get_modified_mark()). A plain value.
 
 #include <cstdint>
 

@@ -31,7 +31,7 @@ void ModelWorkspace::init()
   m_changed_chains.clear();
   set_diff(nullptr);
   m_file_path.clear();
-  note_saved();
+  m_recorder.note_saved();
 }
 
 void ModelWorkspace::signal_update()
@@ -81,23 +81,6 @@ void ModelWorkspace::end_step(bool changed)
   }
   if (!failure.empty())
     m_signal_step_failed.emit(failure);
-}
-
-void ModelWorkspace::restore_modified(const ModelModifiedMark& mark)
-{
-  if (!is_tmp)
-    modified = mark.saves == m_saves ? mark.modified : true;
-}
-
-bool ModelWorkspace::leaves_as_found(const ModelWorkspaceDiff& diff) const
-{
-  if (diff.get_is_empty() || diff.get_replaces_alike())
-    return true;
-  // A line alone: it moved something when something lies on it or beyond.
-  if ((diff.inserted_line && diff.removed_line) || !diff.get_is_empty_but_lines())
-    return false;
-  const auto& line = diff.inserted_line ? *diff.inserted_line : *diff.removed_line;
-  return !reaches_line(line.dir, line.index);
 }
 
 bool ModelWorkspace::reaches_line(CellDir dir, int32_t index) const
@@ -185,32 +168,7 @@ void ModelWorkspace::set_cells(const std::shared_ptr<ModelElementCells>& cells)
   m_signal_notify.emit("cells");
 }
 
-// --- record and file path ---------------------------------------------------
-
-std::shared_ptr<const ModelWorkspaceDiff> ModelWorkspace::get_diff() const { return open_record(); }
-
-std::shared_ptr<ModelWorkspaceDiff> ModelWorkspace::set_diff(std::shared_ptr<ModelWorkspaceDiff> diff)
-{
-  auto before = std::exchange(m_diff, std::move(diff));
-  const auto open = open_record();
-  if (const auto watched = m_watched.lock(); watched != open) {
-    m_watched = open;
-    if (watched)
-      record_closing(*watched);
-    if (open)
-      record_opened(*open);
-  }
-  m_signal_notify.emit("diff");
-  return before;
-}
-
-void ModelWorkspace::write_record(const std::function<void(ModelWorkspaceDiff& record)>& write)
-{
-  if (const auto open = open_record())
-    write(*open);
-  for (const auto& t : m_trials)
-    write(*t);
-}
+// --- record hooks and file path ------------------------------------------
 
 void ModelWorkspace::record_opened(const ModelWorkspaceDiff& record) { (void)record; }
 

@@ -2,8 +2,15 @@
 // ModelWorkspace: the document. The elements of one diagram stored at their
 // anchor cells, a second set of scratch cells for trial edits, the grid's
 // line sizes, a working position (the cursor), the document's file path, a
-// modified flag and, while a controller action runs, the open difference
-// record into which every change is written for undo.
+// modified flag and the frame of the controller's steps.
+//
+// Where the document's other jobs live: the recording (the open record,
+// the trial records of the operations that happen whole or not at all,
+// the modified flag's marks) in ModelRecorder (model/recorder.h), which
+// the workspace owns (get_recorder()); how a block's elements move (cut and
+// pasted, chains moved whole, or lines opened and closed) and what a range
+// cut takes in ModelBlockMoves (model/block_moves.h), which its block
+// operations call.
 //
 // Creation is two-step: create<T>() constructs the workspace (or a diagram
 // kind's subclass T) and then calls the virtual init(), which a kind
@@ -11,19 +18,9 @@
 // virtual calls made there do not reach the subclass.) Constructors take a
 // Key that only create() can make, so no workspace exists uninitialised.
 //
-// Recording. The workspace owns the open record: others read it
-// (get_diff()), the controller opens and closes it (set_diff()), and only
-// the workspace writes it. Six operations write into it: the store of one
-// element (store(), replace() and resize() go through it) and of many at
-// one cell (patch()), the removal of one stored element and of many at one
-// cell (remove(), replace(), remove_all(), cut(), resize() and the removal
-// of a line go through them), and the bare line operations insert_line_()
-// and remove_line_(). A kind's operations that change the cells otherwise
-// (the class workspace's chains, lines and connectors) write through
-// write_record(), and what a kind notes when a record opens and closes it
-// notes in record_opened() and record_closing(). Everything else records
-// by calling them. Each write reaches the open record and the records that
-// the block operations keep to take themselves back alike.
+// Recording. Only the workspace writes the open record, through its
+// recorder (see ModelRecorder for which operations write it); a kind writes
+// what its own operations change through write_record().
 //
 // Notification. signal_updated() is the document's change signal; modified
 // is set before it is emitted, so every observer sees the flag as the
@@ -38,10 +35,10 @@
 // signal_update() only notes the change, and the flag is left to the
 // step's owner, the undo processor: the outermost step's end_step() sets
 // modified when the processor keeps the step as a change, and a step it
-// takes back as if it had never been made puts the flag back as the step
-// found it (restore_modified()). signal_updated() is emitted once when the
-// outermost step closes, if anything in it changed or announced a change.
-// Outside a step, signal_update() sets modified itself.
+// takes back puts the flag back through the recorder
+// (ModelRecorder::restore_modified()). signal_updated() is emitted once
+// when the outermost step closes, if anything in it changed or announced
+// a change. Outside a step, signal_update() sets modified itself.
 //
 // Temp mode (is_tmp): get_cells() gives the scratch cells tmp_cells, so every
 // lookup and edit works on them; nothing is recorded, signal_updated() is not
@@ -67,15 +64,11 @@
 //
 // Block operations (move_range(), insert_range(), remove_range()) place
 // every element they take or change nothing. Each runs inside
-// all_or_nothing(): when an element finds no room at its new place, what
-// the operation did is patched back without recording, the open record
-// holds again what it held, the step's note of a change is reset, the
-// cursor is put back and the operation returns false. So a refused block
-// leaves no trace (the select-cell mode then records no step and keeps its
-// selection); one that succeeds announces itself once. A block whose
+// ModelRecorder::all_or_nothing(), so a refused block leaves no trace and
+// one that succeeds announces itself once. A block whose
 // elements move whole moves its chains as they stand, and one that holds
 // everything from its first line on moves as lines opened or closed there
-// (insert_lines_(), remove_lines_(); block_move_of()): the same document
+// (insert_lines_(), remove_lines_(); ModelBlockMoves): the same document
 // as its cut and paste gives, in a time of what it moves or of a line
 // change rather than of a copy of all of it; so a block across the whole
 // width does what the line edits do, and its undo what theirs does.
@@ -145,8 +138,8 @@
 // the coordinates they were recorded in (fill hooks may take elements from
 // beyond a new line, and undo still puts them back where they were).
 //
-// Ownership: the workspace owns its grid, both cell maps and the open
-// record. Elements link back to it without ownership.
+// Ownership: the workspace owns its grid, both cell maps and its recorder.
+// Elements link back to it without ownership.
 
 #include <cstdint>
 #include <functional>
@@ -166,8 +159,10 @@
 #include "common/cell_range.h"
 #include "common/directions.h"
 #include "model/iserializable.h"
+#include "model/block_moves.h"
 #include "model/modified_mark.h"
 #include "model/neighbour_memo.h"
+#include "model/recorder.h"
 
 namespace velkaro {
 
@@ -274,22 +269,10 @@ public:
   // set or emitted in temp mode.
   void end_step(bool changed);
 
-  // The modified flag as it stands, with the number of times the document
-  // was saved or replaced so far: what the undo processor keeps of a step,
-  // to put the flag back when it takes the step back.
-  ModelModifiedMark get_modified_mark() const { return {modified, m_saves}; }
-  // The document is again as it was at mark: modified as it was then,
-  // unless the document was saved or replaced since (it then differs from
-  // its file). Nothing in temp mode.
-  void restore_modified(const ModelModifiedMark& mark);
-  // Whether the step that diff records, just made, undone or redone,
-  // leaves the document as it found it, so that it is no step: diff
-  // records nothing, or only elements replaced by alike ones
-  // (ModelWorkspaceDiff::get_replaces_alike()), or only a line opened or
-  // removed where nothing lies on it or beyond (reaches_line()), so that
-  // it moved nothing. Costs what the record holds, and for a lone column
-  // a look at each row, which the column's own operation walked already.
-  bool leaves_as_found(const ModelWorkspaceDiff& diff) const;
+  // The recording: the open record, the trial records and the marks of the
+  // modified flag.
+  ModelRecorder& get_recorder() { return m_recorder; }
+  const ModelRecorder& get_recorder() const { return m_recorder; }
   // Whether something the document holds lies on line index (h: a column,
   // v: a row) or beyond it, so that opening or removing the line moves it.
   // Base: an element is anchored on such a cell (ModelCells::holds_from(),
@@ -394,11 +377,12 @@ public:
 
   // --- Open record.
 
-  // The open record, to be read; null when none is open or in temp mode.
-  std::shared_ptr<const ModelWorkspaceDiff> get_diff() const;
-  // Opens diff as the record (null closes it); notifies "diff". The record
-  // open before, which the caller may open again afterwards.
-  std::shared_ptr<ModelWorkspaceDiff> set_diff(std::shared_ptr<ModelWorkspaceDiff> diff);
+  // The recorder's (ModelRecorder::get_diff(), set_diff()).
+  std::shared_ptr<const ModelWorkspaceDiff> get_diff() const { return m_recorder.get_diff(); }
+  std::shared_ptr<ModelWorkspaceDiff> set_diff(std::shared_ptr<ModelWorkspaceDiff> diff)
+  {
+    return m_recorder.set_diff(std::move(diff));
+  }
 
   // --- File path.
 
@@ -828,15 +812,17 @@ public:
   const std::string& get_last_error() const { return m_last_error; }
 
 protected:
-  // Hands write the open record (none in temp mode) and the records of the
-  // all_or_nothing() calls in progress, one after the other: the way a
-  // kind records what its own operations change (see "Recording").
-  void write_record(const std::function<void(ModelWorkspaceDiff& record)>& write);
+  // Hands write the open record (none in temp mode) and the trial records,
+  // one after the other: the way a kind records what its own operations
+  // change (ModelRecorder).
+  void write_record(const std::function<void(ModelWorkspaceDiff& record)>& write)
+  {
+    m_recorder.write_record(write);
+  }
   // The open record as get_diff() gives it changed (set_diff()):
   // record_closing() is called with the one open before, then
-  // record_opened() with the new one; and outside temp mode the record of
-  // each all_or_nothing() call is opened when the call begins and closed
-  // before it is judged, inside the open record's watch (the calls nest). A kind
+  // record_opened() with the new one; and so is each trial record
+  // (ModelRecorder::all_or_nothing()). A kind
   // that notes in a record what its operations do not write there (what
   // routing changed besides the cells) notes it here, into every record it
   // is given, so that an operation taken back takes that back too. Base:
@@ -976,73 +962,10 @@ private:
   // step along the line's axis from the cell where it is met.
   void fill_block(CellDir dir, int32_t index, const CellRangeIndex& across, int32_t n,
                   int32_t step, FillHook hook);
-  // move_range() without the guard of all_or_nothing(): false when an
-  // element found no room (the others may have moved).
-  bool move_block(const CellRange& range, CellDir axis, int32_t n);
-  // How a block moves. The cut and paste of its range-cut targets (copies)
-  // is what a move is; when every element anchored in the range moves with
-  // what the cut takes (it or an element it descends from is a range-cut
-  // target in the range) and what each carries is anchored in the range
-  // too, the range's chains may move whole instead, the same elements
-  // unlinked from their cells and linked in at the new ones, each chain in
-  // one walk (chains), when no element that stays covers a cell they come
-  // to; and as lines opened (or closed) at the range's first line (lines)
-  // when the range holds everything anchored from that line on
-  // (takes_lines()). Each gives the document the cut and paste gives, but
-  // costs what the moved chains hold (chains) or what a line change costs
-  // (lines), not a copy of every element through the written form.
-  enum class BlockMove { copies, chains, lines };
-  BlockMove block_move_of(const CellRange& range, CellDir axis, int32_t n);
-  // Whether moving range n cells along the axis is n lines opened at its
-  // first line (-n closed before it): nothing is anchored from that line
-  // on beside or beyond range, nothing on the lines closed; and the
-  // records being written can take the lines: they hold none, and, for
-  // lines opened, no element on or beyond them (a record opens its lines
-  // before its other changes and closes them after, so what an action
-  // records after a block that closed lines must not stand on or beyond
-  // them: a block ends its action).
-  bool takes_lines(const CellRange& range, CellDir axis, int32_t n) const;
-  // Whether every cell the elements anchored in range cover once moved n
-  // cells along the axis lies in the grid and holds nothing that stays.
-  bool chains_land_free(const CellRange& range, CellDir axis, int32_t n);
-  // Moves the chains anchored in range n cells along the axis, whole.
-  void move_chains(const CellRange& range, CellDir axis, int32_t n);
-  // What range_cut() takes of range, before it copies or removes anything:
-  // the targets it copies, in their order, and every target taken on the
-  // way (those dropped later too), which go with their descendants when it
-  // removes; yank_pos as range_cut() leaves it.
-  struct RangeTake {
-    std::vector<ElementPtr> taken;
-    std::vector<ElementPtr> going;
-  };
-  RangeTake take_range(CellPos& yank_pos, const CellRange& range, bool slide, CellDir axis);
   // The work of insert_range() and remove_range() inside their guard: the
   // kind's begin_block(), the cut of the closed block, the move, the
   // kind's end_block(). False when refused (get_refusal() says why).
   bool run_block(const BlockEdit& edit);
-  // Runs op as one change that either happens whole or not at all: when op
-  // returns false, everything it stored, removed or moved is put back as
-  // it was (the reverse of what it recorded), the open record and the
-  // records of enclosing calls hold again what they held before, and the
-  // step's note of a change is as before op ran. op runs as a step of its
-  // own, so a change is announced once, after it. The result is op's.
-  bool all_or_nothing(const std::function<bool()>& op);
-  // The open record to write; null when none is open or in temp mode.
-  std::shared_ptr<ModelWorkspaceDiff> open_record() const { return is_tmp ? nullptr : m_diff; }
-  // modified cleared: the document is the one its file holds.
-  void note_saved()
-  {
-    modified = false;
-    ++m_saves;
-  }
-  // Writes a store, a removal or a bare line change into the open record
-  // and into the records of the all_or_nothing() calls in progress.
-  void record_add(const CellPos& pos, const ElementPtr& elm, int32_t index = -1);
-  void record_rm(const CellPos& pos, const ElementPtr& elm);
-  // record_rm() of each of elms, which stand in this order in the chain at
-  // pos, from the first on (ModelWorkspaceDiff::rm_elements()).
-  void record_rms(const CellPos& pos, const std::vector<ElementPtr>& elms);
-  void record_line(bool inserted, CellDir dir, int32_t index, int32_t count);
   // Cuts what stands in the way of copy at target; false when room cannot
   // be made. Nothing is cut when an obstacle may not be cut.
   bool make_room(const ElementPtr& copy, const CellPos& target);
@@ -1160,6 +1083,15 @@ private:
     if (m_chain_walks > 0 && !is_tmp)
       m_walks_removed.insert_or_assign(elm.get(), elm);
   }
+  // elm was stored at place index of its chain (-1: appended): kept walks
+  // know the chains as they were, but for stores at their ends.
+  void note_walks_stored(const ElementPtr& elm, int32_t index);
+  // A line was opened or closed: the walks start over.
+  void note_walks_lines()
+  {
+    if (m_chain_walks > 0)
+      forget_walks();
+  }
   // The walks start over.
   void forget_walks() { m_walk_notes.clear(); }
   // Lines marked for layout, listed as they are marked (thousands of
@@ -1230,20 +1162,13 @@ private:
   mutable uint64_t m_elements_visited = 0;
 
   std::shared_ptr<ModelElementCells> m_cells;
-  std::shared_ptr<ModelWorkspaceDiff> m_diff;
-  // The open record that record_opened() was last called with.
-  std::weak_ptr<ModelWorkspaceDiff> m_watched;
-  // How many times the document was saved or replaced.
-  uint64_t m_saves = 0;
-  // The records of the all_or_nothing() calls in progress, outermost first.
-  std::vector<std::shared_ptr<ModelWorkspaceDiff>> m_trials;
+  friend class ModelRecorder;
+  ModelRecorder m_recorder{*this};
+  friend class ModelBlockMoves;
+  ModelBlockMoves m_blocks{*this};
   std::string m_file_path;
   std::string m_last_error;
   std::string m_refusal;
-  // While a block moves its cells: a paste keeps what stands in its way and
-  // is refused instead (what the block moved, in process until its run
-  // ends, never stands in the way of what it moves).
-  bool m_keep_in_way = false;
   // Set by create(): a new empty document of this kind.
   std::function<std::shared_ptr<ModelWorkspace>()> m_make_empty;
   sigc::signal<void()> m_signal_updated;

@@ -92,7 +92,7 @@ bool ModelWorkspace::store_at(const ElementPtr& elm, int32_t index)
                  cursor.to_string().c_str(), why);
     return false;
   }
-  record_add(cursor, elm, index);
+  m_recorder.record_add(cursor, elm, index);
   // The lines are laid out when the batch ends, after the element's own
   // insertion hook: a kind may set there what its box depends on (a text
   // its alignments).
@@ -196,7 +196,7 @@ void ModelWorkspace::remove_on(const CellPos& pos, const ElementPtr& elm)
   // carry the stored flag: only the chain at pos counts.
   if (!elm->stored || !holds(pos, *elm))
     return;
-  record_rm(pos, elm);
+  m_recorder.record_rm(pos, elm);
   // The last of a longer chain (what a paste stored last on a crowded
   // cell) leaves its head in place: neither the chain nor its index is
   // walked.
@@ -230,7 +230,7 @@ void ModelWorkspace::remove_many_on(const CellPos& pos, const std::vector<Elemen
     return;
   // Each at the place it had, as when they go one after the other from the
   // front.
-  record_rms(pos, removed);
+  m_recorder.record_rms(pos, removed);
   const LayoutBatch batch(*this);
   const auto cells = get_cells();
   // While the chain still stands: a kind whose parent is computed finds it
@@ -305,7 +305,7 @@ void ModelWorkspace::store_many_at(const CellPos& pos, const std::vector<std::pa
     if (index < 0)
       chain.push_back(elm);
   for (const auto& [elm, index] : fresh) {
-    record_add(pos, elm, index);
+    m_recorder.record_add(pos, elm, index);
     elm->pos = pos;
   }
   const LayoutBatch batch(*this);

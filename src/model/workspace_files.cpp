@@ -100,7 +100,7 @@ bool ModelWorkspace::save(const std::optional<std::string>& path)
   if (!write_file(ModelFileReplacement::file_behind(p), error))
     return fail_file(Glib::ustring::compose(_("Cannot save %1: %2"), p, error));
   set_file_path(p);
-  note_saved();
+  m_recorder.note_saved();
   m_last_error.clear();
   g_debug("workspace:872: save %s", m_file_path.c_str());
   return true;
@@ -189,7 +189,7 @@ void ModelWorkspace::take_document(ModelWorkspace& doc)
   set_cells(doc.m_cells);
   set_diff(nullptr);
   set_file_path(doc.m_file_path);
-  note_saved();
+  m_recorder.note_saved();
   m_last_error.clear();
   doc.init();
 }

@@ -66,7 +66,7 @@ bool ModelWorkspace::insert_lines_(CellDir dir, int32_t index, int32_t count)
     grid->get(dir)->ins(index, count);
   shift_marks(dir, index, count);
   mark_across(dir, index, count, across);
-  record_line(true, dir, index, count);
+  m_recorder.record_line(true, dir, index, count);
   signal_update();
   return true;
 }
@@ -101,7 +101,7 @@ bool ModelWorkspace::remove_lines_(CellDir dir, int32_t index, int32_t count)
   cells->remove_line(dir, index, count);
   shift_marks(dir, index, -count);
   mark_across(dir, index, -count, across);
-  record_line(false, dir, index, count);
+  m_recorder.record_line(false, dir, index, count);
   signal_update();
   return true;
 }

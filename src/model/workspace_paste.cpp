@@ -112,7 +112,7 @@ bool ModelWorkspace::make_room(const ElementPtr& copy, const CellPos& target)
   cursor = target;
   if (could_store(copy))
     return true;
-  if (m_keep_in_way) {
+  if (m_blocks.get_keeps_in_way()) {
     g_debug("workspace: no paste at %s: what is in the way stays", target.to_string().c_str());
     return false;
   }
@@ -227,6 +227,16 @@ ModelWorkspace::ChainWalks::~ChainWalks()
   m_ws.m_walks_cells.reset();
   m_ws.m_walk_notes.clear();
   m_ws.m_walks_removed.clear();
+}
+
+void ModelWorkspace::note_walks_stored(const ElementPtr& elm, int32_t index)
+{
+  if (m_chain_walks == 0 || is_tmp)
+    return;
+  // An element that died had its address taken by another one.
+  const auto removed = m_walks_removed.find(elm.get());
+  if (index >= 0 || (removed != m_walks_removed.end() && removed->second.lock() == elm))
+    forget_walks();
 }
 
 void ModelWorkspace::walk_chain(const CellPos& at, uint64_t key, const ElementPtr& head, const ChainFind& find,

@@ -107,7 +107,7 @@ bool CtrlAction::get_has_changes() const
   if (records.empty())
     return false;
   if (records.size() == 1)
-    return !recorder->m_ws->leaves_as_found(*records.front());
+    return !recorder->m_ws->get_recorder().leaves_as_found(*records.front());
   // Several records may together change nothing: a text stored by one and
   // removed by a later one.
   return !records.front()->get_is_empty_with({records.begin() + 1, records.end()});

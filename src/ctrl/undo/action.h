@@ -17,7 +17,7 @@
 // the document it was just made, undone or redone in, changes anything:
 // its records taken together (an element the step added and removed again
 // is no change; a lone record is asked of its workspace,
-// ModelWorkspace::leaves_as_found(), so that elements replaced by alike
+// ModelRecorder::leaves_as_found(), so that elements replaced by alike
 // ones and a line with nothing anchored on it or beyond are none either)
 // and what the actions without a record say of themselves
 // (get_has_own_changes()).

@@ -104,7 +104,7 @@ bool CtrlActionProcessor::execute_step(const std::shared_ptr<CtrlAction>& action
 {
   prune_scopes();
   if (const auto& ws = action->get_ws())
-    action->m_modified_before = ws->get_modified_mark();
+    action->m_modified_before = ws->get_recorder().get_modified_mark();
   Step step(*action);
   m_h.running = action;
   m_h.recording = action;
@@ -218,7 +218,7 @@ void CtrlActionProcessor::drop_newest(bool undo_it)
     // As if the step had never been made: the flag too. Before the step
     // ends: the observers see the stacks and the flag as they stay.
     if (const auto& ws = action->get_ws())
-      ws->restore_modified(action->m_modified_before);
+      ws->get_recorder().restore_modified(action->m_modified_before);
     if (m_h.dropped_by == action)
       m_h.redo = std::move(m_h.dropped_redo);
   }

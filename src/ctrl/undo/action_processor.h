@@ -20,7 +20,7 @@
 //   it (CtrlAction::get_has_changes(): its record empty, or its records
 //   taken together, or elements replaced by alike ones, or a line opened
 //   or removed where nothing is anchored on it or beyond; see
-//   ModelWorkspace::leaves_as_found()) leaves both
+//   ModelRecorder::leaves_as_found()) leaves both
 //   stacks as they were too: no step is kept that an undo would seem to
 //   take back without effect. Its records are patched back all the same,
 //   so that what they do not count (a kind's routes, the elements that
@@ -60,7 +60,7 @@
 // the flag as it found it; a step taken back as if it had never been made
 // (a group's step whose changes cancel out, a preview taken back) puts
 // back the flag it found when it began, unless the document was saved
-// since (ModelWorkspace::restore_modified()). Besides the processor only
+// since (ModelRecorder::restore_modified()). Besides the processor only
 // these write it: a save or a load clears it, a text editor without a
 // processor (the command line's) marks its workspace modified at once, and
 // a dry run (CtrlContext::do_test()) puts back the flag it found.

@@ -265,7 +265,7 @@ void run_random_cls_script(unsigned seed, int steps)
     // is one the workspace judges so, and the other way round.
     if (!d)
       continue;
-    const bool as_found = ws->leaves_as_found(*d);
+    const bool as_found = ws->get_recorder().leaves_as_found(*d);
     EXPECT_EQ(as_found, test::document_of(*ws) == before.document)
         << where << ": a record judged " << (as_found ? "no change" : "a change");
     if (as_found) {
