@@ -44,12 +44,14 @@
 #include "cls/doc/cls_ws_for_test.h"
 #include "cls/doc/class_element.h"
 #include "cls/doc/connectors.h"
+#include "cls/doc/yank_buffer.h"
 #include "cls/edit_connector_mode.h"
 #include "cls/exporting_cnavas.h"
 #include "cls/mode_text.h"
 #include "cls/select_connector_mode.h"
 #include "cls/route/segment.h"
 #include "common/rectangle.h"
+#include "ctrl/cover_watch_for_test.h"
 #include "ctrl/gdk_events_for_test.h"
 #include "ctrl/text/mode_text.h"
 #include "model/grid.h"
@@ -528,8 +530,26 @@ void run_random_modes_script(unsigned seed, int steps, VisitedModes& visited, Vi
   ClsScriptReach reach;
   test::EmptyStepWatch watch(kit);
   test::UnchangedDocumentWatch unchanged = test::unchanged_document_watch(kit);
+  test::CoverWatch cover(kit.context());
+  kit.before_key = [&cover] { cover.look(); };
+  // The class kind's buffer is its own: a paste lays the block of the
+  // yanked cells with its top left corner at the cursor.
+  cover.paste_at = [](const CellPos& at) -> std::optional<test::CoverPaste> {
+    const ClsYankBuffer& buffer = ClsYankBuffer::get();
+    if (!buffer.get_has_yanked())
+      return std::nullopt;
+    const CellRange origin = *buffer.get_cells()->get_exists_range();
+    const CellPos offset = origin.start.delta(at);
+    test::CoverPaste paste{test::CoverBox::of(CellRange{at, origin.end.add(offset)}), {}};
+    buffer.get_cells()->foreach([&](int32_t x, int32_t y, const ModelElement::ElementPtr& head) {
+      paste.elms.emplace_back(test::cover_kind(*head), CellPos{x, y}.add(offset));
+      return true;
+    });
+    return paste;
+  };
   for (int step = 0; step < steps; ++step) {
     const ClsScriptMoment before(*kit.ws);
+    cover.note();
     const std::string what = input.input();
     test::settle();
     visited.insert(kit.mode_name());
@@ -538,6 +558,7 @@ void run_random_modes_script(unsigned seed, int steps, VisitedModes& visited, Vi
                               std::to_string(step) + " (" + what + ")";
     const std::string text = kit.doc();
     check_text(where, text);
+    cover.check(where);
     watch.check(where);
     unchanged.check(where, text);
     if (::testing::Test::HasFailure())

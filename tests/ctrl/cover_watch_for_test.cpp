@@ -1,6 +1,7 @@
 #include "ctrl/cover_watch_for_test.h"
 
 #include <algorithm>
+#include <map>
 #include <tuple>
 #include <utility>
 
@@ -43,6 +44,7 @@ void CoverWatch::note()
   m_updates = 0;
   m_failures.clear();
   m_pasted.clear();
+  m_pastes.clear();
   m_yank = yank_head();
   m_yank_counts = m_yank ? cover_counts(*m_ctx.get_yank_elms()) : CoverCounts{};
   look();
@@ -59,6 +61,10 @@ void CoverWatch::look()
   auto& ws = *m_ctx.get_ws();
   const CellPos cursor = m_ctx.get_now_cell();
   m_cursors.push_back(cursor);
+  if (paste_at)
+    if (std::optional<CoverPaste> paste = paste_at(cursor);
+        paste && std::find(m_pastes.begin(), m_pastes.end(), *paste) == m_pastes.end())
+      m_pastes.push_back(std::move(*paste));
   const std::optional<CoverBox> selection =
     m_ctx.selected_range ? std::optional(CoverBox::of(*m_ctx.selected_range)) : std::nullopt;
   if (selection) {
@@ -177,6 +183,22 @@ void CoverWatch::check(const std::string& where)
       cover.add_lines_of(*a->get_diff());
     if (a->get_cursor_cell().get_is_valid())
       m_cursors.push_back(a->get_cursor_cell());
+  }
+  // What the steps added, each element by kind and cell.
+  std::map<std::tuple<std::string, int32_t, int32_t>, int> added_at;
+  for (const auto& a : actions)
+    if (a->get_diff())
+      a->get_diff()->each_add([&added_at](int32_t x, int32_t y, const std::shared_ptr<ModelElement>& e) {
+        ++added_at[{cover_kind(*e), x, y}];
+      });
+  // A paste of a kind's own buffer covers the block it laid its copies
+  // over.
+  for (const CoverPaste& paste : m_pastes) {
+    std::map<std::tuple<std::string, int32_t, int32_t>, int> left = added_at;
+    if (!paste.elms.empty() && std::all_of(paste.elms.begin(), paste.elms.end(), [&left](const auto& elm) {
+          return left[{elm.first, elm.second.x, elm.second.y}]-- > 0;
+        }))
+      cover.boxes.push_back(paste.block);
   }
   // A key at the cursor works on the elements there, whole; a block or a
   // line works on its cells alone.

@@ -17,9 +17,11 @@
 // elements of each kind as the buffer held; so a cut pasted back leaves
 // the document's counts as they were.
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "common/scoped_connection.h"
@@ -31,6 +33,15 @@ class CtrlContext;
 } // namespace velkaro
 
 namespace velkaro::test {
+
+// What a paste at a cell would put down: the block it lays over (whatever
+// lies there gives way) and each element it adds, by kind (cover_kind())
+// and cell.
+struct CoverPaste {
+  CoverBox block;
+  std::vector<std::pair<std::string, CellPos>> elms;
+  bool operator==(const CoverPaste&) const = default;
+};
 
 class CoverWatch {
 public:
@@ -44,6 +55,12 @@ public:
   void look();
   // After the input; where names it.
   void check(const std::string& where);
+
+  // For a kind whose copy buffer is its own, not the context's: what a
+  // paste at a cell would put down, none while the buffer holds nothing.
+  // An input whose steps added every element of it, each at its cell,
+  // covers its block.
+  std::function<std::optional<CoverPaste>(const CellPos&)> paste_at;
 
 private:
   // The actions recorded since note(), oldest first.
@@ -76,6 +93,9 @@ private:
   CoverCounts m_yank_counts;
   // What the buffer held at each paste since note().
   std::vector<CoverCounts> m_pasted;
+  // What a paste at each cursor since note() would have put down
+  // (paste_at).
+  std::vector<CoverPaste> m_pastes;
   // Failures of the buffer's checks met while the input ran.
   std::vector<std::string> m_failures;
 };
