@@ -98,23 +98,34 @@ std::pair<int32_t&, int32_t&> span(CoverBox& box, CellDir dir)
 }
 
 // The cells box may cover after line: moved or left as it was, and for an
-// opened line that runs through it, stretched over it or left as it was (a
-// kind chooses whether an element grows with a line opened through it);
-// none when a closed line runs through it.
+// opened line that runs through it, stretched over it, left as it was or
+// moved with its anchor beyond the line (a kind chooses whether an element
+// grows with a line opened through it); none when a closed line runs
+// through it. The fill hooks of an opened line reach what covers the line
+// before it or the one after it, once or twice (a column's two hooks), and
+// a kind may let such an element grow by the lines opened each time, over
+// what the line stretched.
 std::vector<CoverBox> moved(CoverBox box, const CoverLine& line)
 {
   auto [lo, hi] = span(box, line.dir);
   if (line.inserted) {
-    if (lo >= line.index) {
+    if (lo > line.index) {
       lo += line.count;
       hi += line.count;
       return {box};
     }
-    if (hi < line.index)
+    if (hi < line.index - 1)
       return {box};
-    const CoverBox kept = box;
-    hi += line.count;
-    return {box, kept};
+    std::vector<CoverBox> boxes;
+    const int32_t lo0 = lo, hi0 = hi;
+    for (const int32_t l : {lo0, lo0 + line.count})
+      for (const int32_t h : {hi0, hi0 + line.count, hi0 + 2 * line.count, hi0 + 3 * line.count})
+        if (l <= h) {
+          lo = l;
+          hi = h;
+          boxes.push_back(box);
+        }
+    return boxes;
   }
   if (hi < line.index)
     return {box};
@@ -146,6 +157,12 @@ std::vector<CoverBox> moved(const CoverBox& box, const EditCover& cover)
       next.push_back(b);
       const int32_t h = block.y1 - block.y0 + 1;
       const int32_t w = block.x1 - block.x0 + 1;
+      // What borders a block opened from before may have grown into it,
+      // a cell or more (the fill hooks).
+      for (int32_t d = 1; d <= h && b.x0 <= block.x1 && block.x0 <= b.x1 && b.y1 == block.y0 - 1; ++d)
+        next.push_back({b.x0, b.y0, b.x1, b.y1 + d});
+      for (int32_t d = 1; d <= w && b.y0 <= block.y1 && block.y0 <= b.y1 && b.x1 == block.x0 - 1; ++d)
+        next.push_back({b.x0, b.y0, b.x1 + d, b.y1});
       if (b.x0 <= block.x1 && block.x0 <= b.x1 && (b.y0 > block.y1 || b.y1 > block.y1)) {
         for (const int32_t d : {-h, h}) {
           if (b.y0 > block.y1)
@@ -285,6 +302,29 @@ void expect_outside_cover_kept(const std::vector<CoverItem>& before, ModelWorksp
   };
   const std::vector<CoverItem> after = cover_items(ws);
   std::map<Key, int> now;
+  // Whether before[i], not found where the lines took it, went where an
+  // ancestor of it went: what moves an element (a block, a resize) takes
+  // its descendants along.
+  const auto moved_along = [&](size_t i) {
+    const CoverItem& item = before[i];
+    std::unordered_set<const ModelElement*> met = {item.elm.get()};
+    for (const ModelElement* p = item.parent; p && met.insert(p).second;) {
+      const CoverItem* up = families.item(p);
+      if (!up)
+        return false;
+      for (const CoverBox& to : moved(up->box, cover)) {
+        const int32_t dx = to.x0 - up->box.x0, dy = to.y0 - up->box.y0;
+        const CoverBox b{item.box.x0 + dx, item.box.y0 + dy, item.box.x1 + dx, item.box.y1 + dy};
+        const auto it = now.find(key_of(item, b));
+        if (!meets(b) && it != now.end() && it->second > 0) {
+          --it->second;
+          return true;
+        }
+      }
+      p = up->parent;
+    }
+    return false;
+  };
   for (const CoverItem& item : after)
     ++now[key_of(item, item.box)];
   for (size_t i = 0; i < before.size(); ++i) {
@@ -298,7 +338,7 @@ void expect_outside_cover_kept(const std::vector<CoverItem>& before, ModelWorksp
       --now[key_of(before[i], *found)];
       continue;
     }
-    if (taken_along(before[i]))
+    if (taken_along(before[i]) || moved_along(i))
       continue;
     std::string covered;
     for (const CoverBox& b : cover.boxes)
