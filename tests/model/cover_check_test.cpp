@@ -36,6 +36,21 @@ struct CoverDocument {
   }
 };
 
+// Puts the frame dy rows lower and its part at (4, 4) dy_mid rows lower,
+// as new elements.
+void move_frame(CoverDocument& d, int32_t dy, int32_t dy_mid)
+{
+  d.ws->remove_all(d.frame, false);
+  const auto frame = Box::create("frame");
+  put(*d.ws, frame, 2, 2 + dy);
+  const auto low = Box::create("low", 1);
+  low->set_parent(frame);
+  put(*d.ws, low, 2, 6 + dy);
+  const auto mid = Box::create("mid", 2);
+  mid->set_parent(frame);
+  put(*d.ws, mid, 4, 4 + dy_mid);
+}
+
 TEST(CoverCheck, PassesWhatTheCoveredCellsTakeAndFailsWhatLiesOutside)
 {
   struct Case {
@@ -61,6 +76,22 @@ TEST(CoverCheck, PassesWhatTheCoveredCellsTakeAndFailsWhatLiesOutside)
        put(*d.ws, Box::create("beside"), 7, 1);
      },
      {{{2, 2, 4, 6}}, {}, {}}, true},
+    {"a box bordering an opened column grows over it",
+     [](CoverDocument& d) {
+       d.ws->grow = true;
+       ASSERT_TRUE(d.ws->insert_line(CellDir::h, 3));
+     },
+     {{}, {{true, CellDir::h, 3, 1}}, {}}, false},
+    {"a box away from an opened column grows",
+     [](CoverDocument& d) {
+       ASSERT_TRUE(d.ws->insert_line(CellDir::h, 3));
+       d.ws->resize_hv(d.beside, 1, 0, {-1, -1});
+     },
+     {{}, {{true, CellDir::h, 3, 1}}, {}}, true},
+    {"the parts of an element a block moves go along with it",
+     [](CoverDocument& d) { move_frame(d, 2, 2); }, {{{2, 0, 2, 1}}, {}, {{2, 0, 2, 1}}}, false},
+    {"a part goes where its element does not",
+     [](CoverDocument& d) { move_frame(d, 0, 2); }, {{{2, 0, 2, 1}}, {}, {{2, 0, 2, 1}}}, true},
     {"an element outside a closed row is taken with it",
      [](CoverDocument& d) {
        ASSERT_TRUE(d.ws->remove_line(CellDir::v, 1));

@@ -302,31 +302,11 @@ void expect_outside_cover_kept(const std::vector<CoverItem>& before, ModelWorksp
   };
   const std::vector<CoverItem> after = cover_items(ws);
   std::map<Key, int> now;
-  // Whether before[i], not found where the lines took it, went where an
-  // ancestor of it went: what moves an element (a block, a resize) takes
-  // its descendants along.
-  const auto moved_along = [&](size_t i) {
-    const CoverItem& item = before[i];
-    std::unordered_set<const ModelElement*> met = {item.elm.get()};
-    for (const ModelElement* p = item.parent; p && met.insert(p).second;) {
-      const CoverItem* up = families.item(p);
-      if (!up)
-        return false;
-      for (const CoverBox& to : moved(up->box, cover)) {
-        const int32_t dx = to.x0 - up->box.x0, dy = to.y0 - up->box.y0;
-        const CoverBox b{item.box.x0 + dx, item.box.y0 + dy, item.box.x1 + dx, item.box.y1 + dy};
-        const auto it = now.find(key_of(item, b));
-        if (!meets(b) && it != now.end() && it->second > 0) {
-          --it->second;
-          return true;
-        }
-      }
-      p = up->parent;
-    }
-    return false;
-  };
   for (const CoverItem& item : after)
     ++now[key_of(item, item.box)];
+  // Where each element outside the cells covered was found.
+  std::vector<std::optional<CoverBox>> found_at(before.size());
+  std::vector<size_t> missing;
   for (size_t i = 0; i < before.size(); ++i) {
     if (outside[i].empty())
       continue;
@@ -336,10 +316,65 @@ void expect_outside_cover_kept(const std::vector<CoverItem>& before, ModelWorksp
     });
     if (found != outside[i].end()) {
       --now[key_of(before[i], *found)];
-      continue;
+      found_at[i] = *found;
+    } else if (!taken_along(before[i])) {
+      missing.push_back(i);
     }
-    if (taken_along(before[i]) || moved_along(i))
-      continue;
+  }
+  // What moves an element (a block, a resize) takes its descendants along:
+  // one not found where the lines took it may stand where the nearest
+  // ancestor found moved it.
+  std::unordered_map<const ModelElement*, size_t> index_of;
+  for (size_t i = 0; i < before.size() && !missing.empty(); ++i)
+    index_of.emplace(before[i].elm.get(), i);
+  // What stands where now, before the elements outside were matched.
+  const std::map<Key, int> present = missing.empty() ? std::map<Key, int>{} : [&] {
+    std::map<Key, int> all;
+    for (const CoverItem& item : after)
+      ++all[key_of(item, item.box)];
+    return all;
+  }();
+  const auto moved_along = [&](size_t i) {
+    const CoverItem& item = before[i];
+    std::unordered_set<const ModelElement*> met = {item.elm.get()};
+    for (const ModelElement* p = item.parent; p && met.insert(p).second;) {
+      const auto at = index_of.find(p);
+      if (at == index_of.end())
+        return false;
+      const CoverItem& up = before[at->second];
+      // Where the ancestor went: where it was found, or for one the
+      // cells covered may have moved, where the lines and blocks may take
+      // it and an element like it stands now.
+      std::vector<CoverBox> went;
+      if (found_at[at->second])
+        went.push_back(*found_at[at->second]);
+      else if (outside[at->second].empty())
+        for (const CoverBox& to : moved(up.box, cover))
+          if (present.count(key_of(up, to)))
+            went.push_back(to);
+      for (const CoverBox& to : went) {
+        const int32_t dx = to.x0 - up.box.x0, dy = to.y0 - up.box.y0;
+        const CoverBox b{item.box.x0 + dx, item.box.y0 + dy, item.box.x1 + dx, item.box.y1 + dy};
+        const auto it = now.find(key_of(item, b));
+        if (!meets(b) && it != now.end() && it->second > 0) {
+          --it->second;
+          found_at[i] = b;
+          return true;
+        }
+      }
+      if (!went.empty())
+        return false;
+      p = up.parent;
+    }
+    return false;
+  };
+  // Ancestors first: one found so lets its descendants be found.
+  for (bool more = true; more;) {
+    const size_t n = missing.size();
+    std::erase_if(missing, moved_along);
+    more = missing.size() < n;
+  }
+  for (const size_t i : missing) {
     std::string covered;
     for (const CoverBox& b : cover.boxes)
       covered += " " + b.to_string();
