@@ -11,7 +11,10 @@
 // with a route is laid out with its labels beside its ends; no two
 // connectors' runs lie on one another; no cell holds an empty text but the
 // one a text mode is editing, and neither stack of the history holds a step
-// that changes nothing; the saved document read from its file, given the
+// that changes nothing; every element lying wholly outside the cells the
+// input covered is still there, moved only by the lines it opened or
+// closed (test::CoverWatch; a paste covers the block it lays the class
+// buffer over); the saved document read from its file, given the
 // routes the editor chose, is drawn alike (while no connector floats). At
 // the end the whole history is undone back to the first document, byte
 // for byte, and redone to the last, with the same checks after each step;
