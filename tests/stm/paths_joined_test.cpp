@@ -22,7 +22,6 @@
 #include "stm/stm_modes_for_test.h"
 #include "stm/stm_paths_for_test.h"
 #include "support/test_env.h"
-#include "view/bars_for_test.h"
 #include "view/random_scripts_for_test.h"
 
 namespace velkaro::test {
@@ -252,11 +251,7 @@ TEST(StmPaths, ATransitionArrivingAtAStateKeepsItsHeadWhateverLeavesIt)
       if (rest.starts_with("popup ")) {
         StmVKMenu* menu = kit.popup_by_keys("i");
         ASSERT_NE(menu, nullptr);
-        auto* item = find_item(*menu, "_Transaction");
-        ASSERT_NE(item, nullptr);
-        menu->select_item(*item);
-        menu_keys(*menu, "<Enter>");
-        settle();
+        ASSERT_NO_FATAL_FAILURE(choose_item(*menu, "_Transaction"));
         ASSERT_EQ(kit.mode_name(), "RANGE MODE");
         rest.remove_prefix(6);
       }

@@ -14,25 +14,12 @@
 #include "stm/stm_modes_for_test.h"
 #include "stm/stm_paths_for_test.h"
 #include "support/test_env.h"
-#include "view/bars_for_test.h"
 #include "view/random_scripts_for_test.h"
 
 namespace velkaro::test {
 namespace {
 
 void place_state(StmWorkspace& ws, const char* name, int32_t x, int32_t y) { ASSERT_TRUE(ws.insert_elm({x, y}, name)); }
-
-// The transition item of the popup that is up, chosen as Return does.
-void choose_transition()
-{
-  StmVKMenu* menu = shown_popup();
-  ASSERT_NE(menu, nullptr);
-  auto* item = find_item(*menu, "_Transaction");
-  ASSERT_NE(item, nullptr);
-  menu->select_item(*item);
-  menu_keys(*menu, "<Enter>");
-  settle();
-}
 
 // A begin state at (1, 1) with a path right to a sink at (6, 1), and a
 // junction on it at (3, 1) from which a branch runs down to an exit at
@@ -58,8 +45,9 @@ void turn_by_popup(StmKit& kit)
   kit.go(1, 1);
   kit.keys("illl<Enter>");
   kit.go(4, 1);
-  ASSERT_NE(kit.popup_by_keys("i"), nullptr);
-  choose_transition();
+  StmVKMenu* menu = kit.popup_by_keys("i");
+  ASSERT_NE(menu, nullptr);
+  ASSERT_NO_FATAL_FAILURE(choose_item(*menu, "_Transaction"));
   kit.keys("jjj<Enter>");
 }
 

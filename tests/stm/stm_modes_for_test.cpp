@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include <gtest/gtest.h>
 #include <gtk/gtk.h>
 #include <gtkmm/menuitem.h>
 #include <gtkmm/window.h>
@@ -106,6 +107,15 @@ void menu_keys(StmVKMenu& menu, std::string_view pattern)
     g_free(entries);
     gtk_widget_event(GTK_WIDGET(menu.gobj()), event.get());
   }
+}
+
+void choose_item(StmVKMenu& menu, const std::string& label)
+{
+  auto* item = find_item(menu, label);
+  ASSERT_NE(item, nullptr) << label;
+  menu.select_item(*item);
+  menu_keys(menu, "<Enter>");
+  settle();
 }
 
 std::vector<std::string> labels_of(StmVKMenu& menu)

@@ -55,6 +55,10 @@ StmVKMenu* shown_popup();
 // Each key of the key pattern text pressed on menu, as GTK delivers it
 // there.
 void menu_keys(StmVKMenu& menu, std::string_view pattern);
+// Selects the item of menu labelled label and presses Return on it, as a
+// user chooses it, then runs the idle work that follows. Fails when menu
+// has no such item.
+void choose_item(StmVKMenu& menu, const std::string& label);
 // The labels of menu's items, in order.
 std::vector<std::string> labels_of(StmVKMenu& menu);
 // The label of the selected item of menu, or "".
