@@ -33,11 +33,6 @@ const std::vector<std::string> kConcurrentMenu = {
   "H_istory",     "C_onditional Pseudo State",   "J_unction",
 };
 
-void put_state(StmWorkspace& ws, const std::string& name, int32_t x, int32_t y)
-{
-  ASSERT_TRUE(ws.insert_elm({x, y}, name));
-}
-
 // Picks the item labelled label of the popup that is up, as Return does.
 void choose(const std::string& label)
 {

@@ -19,11 +19,6 @@
 namespace velkaro::test {
 namespace {
 
-void resize_put_state(StmWorkspace& ws, const char* name, int32_t x, int32_t y)
-{
-  ASSERT_TRUE(ws.insert_elm({x, y}, name));
-}
-
 // A concurrency line from (1, 1) down to (1, 3), as a file holds it.
 void resize_put_bar(StmWorkspace& ws)
 {
@@ -31,6 +26,23 @@ void resize_put_bar(StmWorkspace& ws)
   ASSERT_NE(bar, nullptr);
   (void)ws.resize(bar, CellRange{{1, 1}, {1, 3}}, {1, 1});
   ws.clear_in_process();
+}
+
+// Presses keys with the cursor on at, expecting them refused with refusal
+// alone: the editor back in the cell mode, the document and the history as
+// they were.
+void expect_resize_refused(StmKit& kit, CellPos at, const char* keys, const std::string& refusal)
+{
+  ASSERT_EQ(kit.mode_name(), "CELL MODE");
+  ASSERT_TRUE(kit.command_bar->refusals.empty());
+  const std::string before = kit.doc();
+  const size_t steps = kit.undo_steps();
+  kit.go(at.x, at.y);
+  kit.keys(keys);
+  EXPECT_EQ(kit.mode_name(), "CELL MODE");
+  EXPECT_EQ(kit.doc(), before);
+  EXPECT_EQ(kit.undo_steps(), steps);
+  EXPECT_EQ(kit.command_bar->refusals, std::vector<std::string>{refusal});
 }
 
 // Fault: "R" pulled a transition's far corner across its axis until the
@@ -42,6 +54,8 @@ TEST(StmResizeKeys, ALineThatWouldTurnOntoTheOtherAxisIsRefused)
   VELKARO_REQUIRE_GTK();
   struct Case {
     const char* name;
+    StmDrawing drawing;
+    // Made before the drawing, when not null.
     void (*build)(StmKit& kit);
     CellPos at;
     const char* keys;
@@ -49,40 +63,22 @@ TEST(StmResizeKeys, ALineThatWouldTurnOntoTheOtherAxisIsRefused)
   };
   const Case cases[] = {
     {"a column pulled sideways",
-     [](StmKit& kit) {
-       resize_put_state(*kit.ws, "beginstate", 1, 1);
-       resize_put_state(*kit.ws, "exit", 1, 3);
-       resize_put_state(*kit.ws, "sinkstate", 4, 1);
-       kit.go(1, 1);
-       kit.keys("ijj<Enter>");
-       kit.go(1, 1);
-       kit.keys("illl<Enter>");
-     },
-     {1, 2}, "Rlll<Enter>", "The transition is not resized: it would turn from its column into a row."},
+     {{{"beginstate", {1, 1}}, {"exit", {1, 3}}, {"sinkstate", {4, 1}}},
+      {{{1, 1}, "ijj<Enter>"}, {{1, 1}, "illl<Enter>"}}},
+     nullptr, {1, 2}, "Rlll<Enter>", "The transition is not resized: it would turn from its column into a row."},
     {"a row pulled down",
-     [](StmKit& kit) {
-       resize_put_state(*kit.ws, "beginstate", 1, 1);
-       resize_put_state(*kit.ws, "sinkstate", 3, 1);
-       kit.go(1, 1);
-       kit.keys("ill<Enter>");
-     },
-     {2, 1}, "Rjjj<Enter>", "The transition is not resized: it would turn from its row into a column."},
-    {"a concurrency line pulled sideways", [](StmKit& kit) { resize_put_bar(*kit.ws); }, {1, 2}, "Rlll<Enter>",
+     {{{"beginstate", {1, 1}}, {"sinkstate", {3, 1}}}, {{{1, 1}, "ill<Enter>"}}},
+     nullptr, {2, 1}, "Rjjj<Enter>", "The transition is not resized: it would turn from its row into a column."},
+    {"a concurrency line pulled sideways", {}, [](StmKit& kit) { resize_put_bar(*kit.ws); }, {1, 2}, "Rlll<Enter>",
      "The element is not resized: it would turn from its column into a row."},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     StmKit kit;
-    c.build(kit);
-    ASSERT_EQ(kit.mode_name(), "CELL MODE");
-    const std::string before = kit.doc();
-    const size_t steps = kit.undo_steps();
-    kit.go(c.at.x, c.at.y);
-    kit.keys(c.keys);
-    EXPECT_EQ(kit.mode_name(), "CELL MODE");
-    EXPECT_EQ(kit.doc(), before);
-    EXPECT_EQ(kit.undo_steps(), steps);
-    EXPECT_EQ(kit.command_bar->refusals, std::vector<std::string>{c.refusal});
+    if (c.build)
+      c.build(kit);
+    ASSERT_NO_FATAL_FAILURE(draw_by_keys(kit, c.drawing));
+    ASSERT_NO_FATAL_FAILURE(expect_resize_refused(kit, c.at, c.keys, c.refusal));
     expect_paths_joined(*kit.ws, c.name);
     kit.expect_reads_back_alike(c.name);
   }
@@ -112,7 +108,7 @@ TEST(StmResizeKeys, ALineStoresOnlyTheExtentItIsDrawnWith)
     const std::string where = std::string(c.draw) + " " + c.resize;
     SCOPED_TRACE(where);
     StmKit kit;
-    resize_put_state(*kit.ws, "beginstate", 1, 1);
+    put_state(*kit.ws, "beginstate", 1, 1);
     kit.go(1, 1);
     kit.keys(c.draw);
     kit.go(2, 1);
@@ -171,6 +167,8 @@ TEST(StmResizeKeys, WhereRResizesNothingTheCommandBarSaysWhy)
   const std::string two = "Nothing is resized: 2 elements here could be, and which one is meant cannot be told.";
   struct Case {
     const char* name;
+    StmDrawing drawing;
+    // Made before the drawing, when not null.
     void (*build)(StmKit& kit);
     CellPos at;
     const char* keys;
@@ -178,39 +176,25 @@ TEST(StmResizeKeys, WhereRResizesNothingTheCommandBarSaysWhy)
   };
   const Case cases[] = {
     {"a state two transitions leave",
-     [](StmKit& kit) {
-       resize_put_state(*kit.ws, "beginstate", 1, 1);
-       kit.go(1, 1);
-       kit.keys("illl<Enter>");
-       kit.go(1, 1);
-       kit.keys("ijj<Enter>");
-     },
-     {1, 1}, "R", two},
+     {{{"beginstate", {1, 1}}}, {{{1, 1}, "illl<Enter>"}, {{1, 1}, "ijj<Enter>"}}},
+     nullptr, {1, 1}, "R", two},
     {"a turn",
-     [](StmKit& kit) {
-       resize_put_state(*kit.ws, "beginstate", 1, 1);
-       kit.go(1, 1);
-       kit.keys("illl<Enter>");
-       kit.go(4, 1);
-       kit.keys("ajj<Enter>");
-     },
-     {4, 1}, "R", two},
+     {{{"beginstate", {1, 1}}}, {{{1, 1}, "illl<Enter>"}, {{4, 1}, "ajj<Enter>"}}},
+     nullptr, {4, 1}, "R", two},
     {"a transition through a composite",
+     {{{"beginstate", {1, 1}}}, {{{1, 1}, "illl<Enter>"}}},
      [](StmKit& kit) {
        ASSERT_TRUE(kit.ws->insert_multi_elm("composite", CellRange{{0, 0}, {5, 5}}));
        kit.ws->clear_in_process();
-       resize_put_state(*kit.ws, "beginstate", 1, 1);
-       kit.go(1, 1);
-       kit.keys("illl<Enter>");
      },
      {2, 1}, "R", two},
-    {"past a composite's left side",
+    {"past a composite's left side", {},
      [](StmKit& kit) {
        ASSERT_TRUE(kit.ws->insert_multi_elm("composite", CellRange{{2, 2}, {4, 4}}));
        kit.ws->clear_in_process();
      },
      {3, 3}, "Rhhh<Esc>", "Nothing is resized there: the element stretches only right of and below its cell (2, 2)."},
-    {"past a text's top side",
+    {"past a text's top side", {},
      [](StmKit& kit) {
        ASSERT_TRUE(kit.ws->add_text({3, 4}));
        kit.ws->clear_in_process();
@@ -220,17 +204,10 @@ TEST(StmResizeKeys, WhereRResizesNothingTheCommandBarSaysWhy)
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     StmKit kit;
-    c.build(kit);
-    ASSERT_EQ(kit.mode_name(), "CELL MODE");
-    ASSERT_TRUE(kit.command_bar->refusals.empty());
-    const std::string before = kit.doc();
-    const size_t steps = kit.undo_steps();
-    kit.go(c.at.x, c.at.y);
-    kit.keys(c.keys);
-    EXPECT_EQ(kit.mode_name(), "CELL MODE");
-    EXPECT_EQ(kit.doc(), before);
-    EXPECT_EQ(kit.undo_steps(), steps);
-    EXPECT_EQ(kit.command_bar->refusals, std::vector<std::string>{c.refusal});
+    if (c.build)
+      c.build(kit);
+    ASSERT_NO_FATAL_FAILURE(draw_by_keys(kit, c.drawing));
+    ASSERT_NO_FATAL_FAILURE(expect_resize_refused(kit, c.at, c.keys, c.refusal));
   }
 }
 

@@ -2,6 +2,7 @@
 
 #include <functional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -30,6 +31,30 @@ const RandomAlphabet& stm_alphabet()
     false,
   };
   return alphabet;
+}
+
+void put_state(StmWorkspace& ws, const std::string& name, int32_t x, int32_t y)
+{
+  ASSERT_TRUE(ws.insert_elm({x, y}, name)) << name << " at " << x << ", " << y;
+}
+
+void draw_by_keys(StmKit& kit, const StmDrawing& drawing)
+{
+  for (const auto& [name, at] : drawing.states)
+    ASSERT_NO_FATAL_FAILURE(put_state(*kit.ws, name, at.x, at.y));
+  for (const auto& [at, keys] : drawing.strokes) {
+    kit.go(at.x, at.y);
+    std::string_view rest = keys;
+    if (rest.starts_with("popup ")) {
+      StmVKMenu* menu = kit.popup_by_keys("i");
+      ASSERT_NE(menu, nullptr) << keys;
+      ASSERT_NO_FATAL_FAILURE(choose_item(*menu, "_Transaction"));
+      ASSERT_EQ(kit.mode_name(), "RANGE MODE") << keys;
+      rest.remove_prefix(6);
+    }
+    kit.keys(rest);
+    ASSERT_EQ(kit.mode_name(), "CELL MODE") << keys;
+  }
 }
 
 std::vector<CrowdedDocument> stm_crowded_documents(int n)

@@ -7,6 +7,7 @@
 
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "stm/canvas.h"
@@ -39,6 +40,23 @@ struct StmKit : EditorKitOf<StmWorkspace, StmContext, StmCanvas> {
 
   PopupTurn turn;
 };
+
+// A state, an element of one cell ("beginstate", "junction", ...), named
+// name put at (x, y) of ws; fails when ws refuses it.
+void put_state(StmWorkspace& ws, const std::string& name, int32_t x, int32_t y);
+
+// States and the transitions drawn between them with the keys: each state
+// put at its cell (put_state()), then each stroke's keys pressed with the
+// cursor on its cell. A stroke "popup <keys>" first chooses the transition
+// item of the insert popup "i" brings up there, then presses <keys>.
+struct StmDrawing {
+  std::vector<std::pair<const char*, CellPos>> states;
+  std::vector<std::pair<CellPos, const char*>> strokes;
+};
+// Draws drawing in kit, expecting each stroke to end in the cell mode (a
+// popup's transition item to start the range mode); fails at the first
+// state refused or stroke that does not.
+void draw_by_keys(StmKit& kit, const StmDrawing& drawing);
 
 // What the state-machine editor's random scripts draw from: the keys its
 // modes bind and keys nothing binds, typing and pointer events.
