@@ -57,6 +57,17 @@ void draw_by_keys(StmKit& kit, const StmDrawing& drawing)
   }
 }
 
+void expect_one_step(StmKit& kit, const std::string& start, const std::vector<std::string>& cells,
+                     const std::string& where)
+{
+  EXPECT_EQ(kit.mode_name(), "CELL MODE");
+  EXPECT_EQ(kit.cells(), cells);
+  EXPECT_EQ(kit.undo_steps(), 1u);
+  EXPECT_TRUE(kit.command_bar->refusals.empty());
+  kit.expect_reads_back_alike(where);
+  expect_every_step_shows_a_change(kit, start);
+}
+
 std::vector<CrowdedDocument> stm_crowded_documents(int n)
 {
   const auto nested = [n](const std::string& element, const std::string& name) {

@@ -58,6 +58,14 @@ struct StmDrawing {
 // state refused or stroke that does not.
 void draw_by_keys(StmKit& kit, const StmDrawing& drawing);
 
+// Expects the keys just pressed on kit's document, which was start, to
+// have made one step that leaves the cells cells: the editor back in the
+// cell mode, nothing refused, the document as saved read back alike
+// (EditorKitOf::expect_reads_back_alike()), and each step of the history
+// showing a change. where names the edit.
+void expect_one_step(StmKit& kit, const std::string& start, const std::vector<std::string>& cells,
+                     const std::string& where);
+
 // What the state-machine editor's random scripts draw from: the keys its
 // modes bind and keys nothing binds, typing and pointer events.
 const RandomAlphabet& stm_alphabet();
