@@ -28,21 +28,36 @@ void resize_put_bar(StmWorkspace& ws)
   ws.clear_in_process();
 }
 
-// Presses keys with the cursor on at, expecting them refused with refusal
-// alone: the editor back in the cell mode, the document and the history as
-// they were.
-void expect_resize_refused(StmKit& kit, CellPos at, const char* keys, const std::string& refusal)
+// Keys refused on what a test draws: the drawing, and what is made before
+// it when not null; the keys, pressed with the cursor on at; the refusal
+// the command bar shows.
+struct ResizeRefusal {
+  const char* name;
+  StmDrawing drawing;
+  void (*build)(StmKit& kit);
+  CellPos at;
+  const char* keys;
+  std::string refusal;
+};
+
+// Makes c's document in kit and presses its keys, expecting them refused
+// with its refusal alone: the editor back in the cell mode, the document
+// and the history as they were.
+void expect_resize_refused(StmKit& kit, const ResizeRefusal& c)
 {
+  if (c.build)
+    c.build(kit);
+  ASSERT_NO_FATAL_FAILURE(draw_by_keys(kit, c.drawing));
   ASSERT_EQ(kit.mode_name(), "CELL MODE");
   ASSERT_TRUE(kit.command_bar->refusals.empty());
   const std::string before = kit.doc();
   const size_t steps = kit.undo_steps();
-  kit.go(at.x, at.y);
-  kit.keys(keys);
+  kit.go(c.at.x, c.at.y);
+  kit.keys(c.keys);
   EXPECT_EQ(kit.mode_name(), "CELL MODE");
   EXPECT_EQ(kit.doc(), before);
   EXPECT_EQ(kit.undo_steps(), steps);
-  EXPECT_EQ(kit.command_bar->refusals, std::vector<std::string>{refusal});
+  EXPECT_EQ(kit.command_bar->refusals, std::vector<std::string>{c.refusal});
 }
 
 // Fault: "R" pulled a transition's far corner across its axis until the
@@ -52,16 +67,7 @@ void expect_resize_refused(StmKit& kit, CellPos at, const char* keys, const std:
 TEST(StmResizeKeys, ALineThatWouldTurnOntoTheOtherAxisIsRefused)
 {
   VELKARO_REQUIRE_GTK();
-  struct Case {
-    const char* name;
-    StmDrawing drawing;
-    // Made before the drawing, when not null.
-    void (*build)(StmKit& kit);
-    CellPos at;
-    const char* keys;
-    const char* refusal;
-  };
-  const Case cases[] = {
+  const ResizeRefusal cases[] = {
     {"a column pulled sideways",
      {{{"beginstate", {1, 1}}, {"exit", {1, 3}}, {"sinkstate", {4, 1}}},
       {{{1, 1}, "ijj<Enter>"}, {{1, 1}, "illl<Enter>"}}},
@@ -72,13 +78,10 @@ TEST(StmResizeKeys, ALineThatWouldTurnOntoTheOtherAxisIsRefused)
     {"a concurrency line pulled sideways", {}, [](StmKit& kit) { resize_put_bar(*kit.ws); }, {1, 2}, "Rlll<Enter>",
      "The element is not resized: it would turn from its column into a row."},
   };
-  for (const Case& c : cases) {
+  for (const ResizeRefusal& c : cases) {
     SCOPED_TRACE(c.name);
     StmKit kit;
-    if (c.build)
-      c.build(kit);
-    ASSERT_NO_FATAL_FAILURE(draw_by_keys(kit, c.drawing));
-    ASSERT_NO_FATAL_FAILURE(expect_resize_refused(kit, c.at, c.keys, c.refusal));
+    ASSERT_NO_FATAL_FAILURE(expect_resize_refused(kit, c));
     expect_paths_joined(*kit.ws, c.name);
     kit.expect_reads_back_alike(c.name);
   }
@@ -165,16 +168,7 @@ TEST(StmResizeKeys, WhereRResizesNothingTheCommandBarSaysWhy)
 {
   VELKARO_REQUIRE_GTK();
   const std::string two = "Nothing is resized: 2 elements here could be, and which one is meant cannot be told.";
-  struct Case {
-    const char* name;
-    StmDrawing drawing;
-    // Made before the drawing, when not null.
-    void (*build)(StmKit& kit);
-    CellPos at;
-    const char* keys;
-    std::string refusal;
-  };
-  const Case cases[] = {
+  const ResizeRefusal cases[] = {
     {"a state two transitions leave",
      {{{"beginstate", {1, 1}}}, {{{1, 1}, "illl<Enter>"}, {{1, 1}, "ijj<Enter>"}}},
      nullptr, {1, 1}, "R", two},
@@ -201,13 +195,10 @@ TEST(StmResizeKeys, WhereRResizesNothingTheCommandBarSaysWhy)
      },
      {3, 4}, "Rk<Esc>", "Nothing is resized there: the element stretches only right of and below its cell (3, 4)."},
   };
-  for (const Case& c : cases) {
+  for (const ResizeRefusal& c : cases) {
     SCOPED_TRACE(c.name);
     StmKit kit;
-    if (c.build)
-      c.build(kit);
-    ASSERT_NO_FATAL_FAILURE(draw_by_keys(kit, c.drawing));
-    ASSERT_NO_FATAL_FAILURE(expect_resize_refused(kit, c.at, c.keys, c.refusal));
+    ASSERT_NO_FATAL_FAILURE(expect_resize_refused(kit, c));
   }
 }
 
