@@ -85,6 +85,15 @@ const std::vector<Nesting>& nestings()
 
 const CellRange OUTER_CELLS{{7, 1}, {13, 7}};
 
+// The outer fragment's cells selected as a block, and key ("y" or "x")
+// pressed on it.
+void take_outer_block(SeqKit& kit, const char* key)
+{
+  kit.go(7, 1);
+  kit.keys(select_keys(7, 7));
+  kit.keys(key);
+}
+
 // The guard text of the separator starting at (x, y); "(none)" without a
 // separator or a text there.
 std::string guard_at(SeqWorkspace& ws, int32_t x, int32_t y)
@@ -109,9 +118,7 @@ TEST(SeqFragmentCopies, AYankedFragmentPastedHoldsItsSeparatorAndGuard)
     const auto counts = counts_of(*kit.ws);
     const auto yanked = counts_of(*kit.ws, &OUTER_CELLS);
     ASSERT_EQ(yanked.at("SeqFragment"), 2);
-    kit.go(7, 1);
-    kit.keys(select_keys(7, 7));
-    kit.keys("y");
+    take_outer_block(kit, "y");
     kit.go(7, 11);
     kit.keys("p");
     EXPECT_EQ(kit.undo_steps(), 1u);
@@ -138,9 +145,7 @@ TEST(SeqFragmentCopies, ACutFragmentPastedAndSavedKeepsItsSeparatorAndGuard)
     nested_beside_simple(*kit.ws, c.sep, c.inner_top);
     const auto counts = counts_of(*kit.ws);
     const auto cut = counts_of(*kit.ws, &OUTER_CELLS);
-    kit.go(7, 1);
-    kit.keys(select_keys(7, 7));
-    kit.keys("x");
+    take_outer_block(kit, "x");
     EXPECT_EQ(counts_of(*kit.ws), added(counts, cut, -1));
     kit.go(7, 12);
     kit.keys("p");
