@@ -8,8 +8,6 @@
 
 #include <cmath>
 #include <string>
-#include <string_view>
-#include <utility>
 #include <vector>
 
 #include <gtest/gtest.h>

@@ -10,11 +10,11 @@
 
 #include <gtest/gtest.h>
 
+#include "model/document_for_test.h"
 #include "stm/doc/transaction.h"
 #include "stm/stm_modes_for_test.h"
 #include "stm/stm_paths_for_test.h"
 #include "support/test_env.h"
-#include "view/random_scripts_for_test.h"
 
 namespace velkaro::test {
 namespace {
