@@ -195,17 +195,10 @@ public:
     for (const CoverItem& item : items) {
       CoverBox& own = extent_of(item);
       own = unite(own, item.box);
-      const ModelElement* child = item.elm.get();
-      std::unordered_set<const ModelElement*> met = {child};
-      for (const ModelElement* p = item.parent; p && met.insert(p).second;) {
-        const auto it = m_items.find(p);
-        if (it == m_items.end() || !cover_goes_with(*p, *child))
-          break;
-        CoverBox& up = extent_of(*it->second);
+      climb(item, [this, &item](const CoverItem& whole) {
+        CoverBox& up = extent_of(whole);
         up = unite(up, item.box);
-        child = p;
-        p = it->second->parent;
-      }
+      });
     }
   }
 
@@ -214,16 +207,7 @@ public:
   // The element e is a part of (itself when it is no part of any).
   const ModelElement* root(const CoverItem& item) const
   {
-    const ModelElement* child = item.elm.get();
-    std::unordered_set<const ModelElement*> met = {child};
-    for (const ModelElement* p = item.parent; p && met.insert(p).second;) {
-      const auto it = m_items.find(p);
-      if (it == m_items.end() || !cover_goes_with(*p, *child))
-        break;
-      child = p;
-      p = it->second->parent;
-    }
-    return child;
+    return climb(item, [](const CoverItem&) {});
   }
   const CoverItem* item(const ModelElement* e) const
   {
@@ -232,6 +216,25 @@ public:
   }
 
 private:
+  // Walks up from item through the elements it is a part of, each part of
+  // the next, calling on_whole with each one's item; gives the last (item's
+  // own element when it is no part of any).
+  template <class OnWhole>
+  const ModelElement* climb(const CoverItem& item, OnWhole on_whole) const
+  {
+    const ModelElement* child = item.elm.get();
+    std::unordered_set<const ModelElement*> met = {child};
+    for (const ModelElement* p = item.parent; p && met.insert(p).second;) {
+      const auto it = m_items.find(p);
+      if (it == m_items.end() || !cover_goes_with(*p, *child))
+        break;
+      on_whole(*it->second);
+      child = p;
+      p = it->second->parent;
+    }
+    return child;
+  }
+
   static CoverBox unite(const CoverBox& a, const CoverBox& b)
   {
     return {std::min(a.x0, b.x0), std::min(a.y0, b.y0), std::max(a.x1, b.x1), std::max(a.y1, b.y1)};

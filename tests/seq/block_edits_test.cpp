@@ -42,13 +42,6 @@ void generate(SeqKit& kit, int n)
   kit.ws->modified = false;
 }
 
-// Keys that select a block from the cursor: right columns - 1 times, down
-// rows - 1 times.
-std::string select_keys(int columns, int rows)
-{
-  return "v" + std::string(static_cast<size_t>(columns - 1), 'l') + std::string(static_cast<size_t>(rows - 1), 'j');
-}
-
 // Yanks the block of columns x rows at from and pastes it at to, by keys.
 void yank_and_paste(SeqKit& kit, const CellPos& from, int columns, int rows, const CellPos& to)
 {
@@ -320,14 +313,7 @@ TEST(SeqBlocks, ABlockAcrossNestedFragmentsDoesWhatTheLineEditsDo)
     kit.go(c.cursor.x, c.cursor.y);
     kit.keys(select_keys(c.columns, c.rows));
     kit.keys(c.key);
-    EXPECT_EQ(kit.mode_name(), "CELL MODE");
-    EXPECT_EQ(kit.command_bar->refusals, std::vector<std::string>{});
-    EXPECT_EQ(kit.main_window->alerts, std::vector<std::string>{});
-    EXPECT_EQ(kit.undo_steps(), 1u);
-    EXPECT_EQ(kit.doc(), by_lines);
-    kit.expect_reads_back_alike(c.name);
-    kit.keys("u");
-    EXPECT_EQ(kit.doc(), before);
+    expect_block_as_lines(kit, before, by_lines, c.name);
   }
 }
 

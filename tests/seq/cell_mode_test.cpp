@@ -63,6 +63,20 @@ Lines sorted(Lines lines)
   return lines;
 }
 
+// The document setup makes in kit, not in process, with the line edits
+// along the columns when vertical and the cursor on at; gives the
+// document.
+std::string start_on(SeqKit& kit, const std::function<void(SeqWorkspace&)>& setup, const CellPos& at,
+                     bool vertical = false)
+{
+  setup(*kit.ws);
+  kit.ws->clear_in_process();
+  if (vertical)
+    kit.ctx->set_now_dir(CellDir::v);
+  kit.go(at.x, at.y);
+  return kit.doc();
+}
+
 void none(SeqWorkspace&) {}
 void short_life_line(SeqWorkspace& ws) { life_line(ws, 1, 0, 3); }
 void stopped_life_line(SeqWorkspace& ws) { life_line(ws, 1, 0, 3, true); }
@@ -154,12 +168,7 @@ TEST(SeqCellMode, KeysChangeTheDocumentByCellContentAndUndoBack)
   for (const KeyCase& c : key_cases()) {
     SCOPED_TRACE(c.name);
     SeqKit kit;
-    c.setup(*kit.ws);
-    kit.ws->clear_in_process();
-    if (c.vertical)
-      kit.ctx->set_now_dir(CellDir::v);
-    kit.go(c.at.x, c.at.y);
-    const std::string before = kit.doc();
+    const std::string before = start_on(kit, c.setup, c.at, c.vertical);
     const Lines before_cells = kit.cells();
 
     kit.keys(c.keys);
@@ -282,10 +291,7 @@ TEST(SeqCellMode, YankTakesTheOwnerOfWhatTheCellHolds)
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     SeqKit kit;
-    c.setup(*kit.ws);
-    kit.ws->clear_in_process();
-    const std::string before = kit.doc();
-    kit.go(c.at.x, c.at.y);
+    const std::string before = start_on(kit, c.setup, c.at);
     kit.keys("y");
     EXPECT_EQ(kit.doc(), before);
     ASSERT_TRUE(kit.ctx->get_has_yanked());
@@ -376,12 +382,7 @@ TEST(SeqCellMode, ARefusedInsertionSaysWhy)
   for (const RefusalCase& c : cases) {
     SCOPED_TRACE(c.name);
     SeqKit kit;
-    c.setup(*kit.ws);
-    kit.ws->clear_in_process();
-    if (c.vertical)
-      kit.ctx->set_now_dir(CellDir::v);
-    kit.go(c.at.x, c.at.y);
-    const std::string before = kit.doc();
+    const std::string before = start_on(kit, c.setup, c.at, c.vertical);
     kit.keys(c.keys);
     EXPECT_EQ(kit.mode_name(), c.mode);
     EXPECT_EQ(kit.ctx->get_refusal(), c.refusal);
@@ -457,10 +458,7 @@ TEST(SeqCellMode, ALabelLeftEmptyGoesWhenTheTypingEnds)
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     SeqKit kit;
-    c.setup(*kit.ws);
-    kit.ws->clear_in_process();
-    const std::string before = kit.doc();
-    kit.go(c.at.x, c.at.y);
+    const std::string before = start_on(kit, c.setup, c.at);
     kit.keys(c.keys);
     EXPECT_EQ(kit.mode_name(), CELL);
     EXPECT_EQ(at<SeqTextElement>(*kit.ws, c.at.x, c.at.y) != nullptr, c.text_stays);

@@ -83,14 +83,16 @@ const std::vector<Nesting>& nestings()
   return cases;
 }
 
-// Keys that select a block from the cursor: right columns - 1 times, down
-// rows - 1 times.
-std::string selection_keys(int columns, int rows)
-{
-  return "v" + std::string(static_cast<size_t>(columns - 1), 'l') + std::string(static_cast<size_t>(rows - 1), 'j');
-}
-
 const CellRange OUTER_CELLS{{7, 1}, {13, 7}};
+
+// The outer fragment's cells selected as a block, and key ("y" or "x")
+// pressed on it.
+void take_outer_block(SeqKit& kit, const char* key)
+{
+  kit.go(7, 1);
+  kit.keys(select_keys(7, 7));
+  kit.keys(key);
+}
 
 // The guard text of the separator starting at (x, y); "(none)" without a
 // separator or a text there.
@@ -116,9 +118,7 @@ TEST(SeqFragmentCopies, AYankedFragmentPastedHoldsItsSeparatorAndGuard)
     const auto counts = counts_of(*kit.ws);
     const auto yanked = counts_of(*kit.ws, &OUTER_CELLS);
     ASSERT_EQ(yanked.at("SeqFragment"), 2);
-    kit.go(7, 1);
-    kit.keys(selection_keys(7, 7));
-    kit.keys("y");
+    take_outer_block(kit, "y");
     kit.go(7, 11);
     kit.keys("p");
     EXPECT_EQ(kit.undo_steps(), 1u);
@@ -145,9 +145,7 @@ TEST(SeqFragmentCopies, ACutFragmentPastedAndSavedKeepsItsSeparatorAndGuard)
     nested_beside_simple(*kit.ws, c.sep, c.inner_top);
     const auto counts = counts_of(*kit.ws);
     const auto cut = counts_of(*kit.ws, &OUTER_CELLS);
-    kit.go(7, 1);
-    kit.keys(selection_keys(7, 7));
-    kit.keys("x");
+    take_outer_block(kit, "x");
     EXPECT_EQ(counts_of(*kit.ws), added(counts, cut, -1));
     kit.go(7, 12);
     kit.keys("p");
@@ -170,6 +168,20 @@ struct EdgeBlock {
   int rows;
   std::string alert;
 };
+
+// The nested fragments beside the simple one, the separator and the inner
+// top edge on row 3, built in kit; the line edits turned to columns for a
+// vertical block and the cursor on the block's first cell. Gives the
+// document as built.
+std::string at_edge_block(SeqKit& kit, const EdgeBlock& c)
+{
+  nested_beside_simple(*kit.ws, 3, 3);
+  const std::string built = kit.doc();
+  if (c.vertical)
+    kit.keys("<C-space>");
+  kit.go(c.cursor.x, c.cursor.y);
+  return built;
+}
 
 // A block closed over one row (column) of the nested fragments that does
 // not span the diagram's width (height): whatever edge of a fragment it
@@ -194,12 +206,8 @@ TEST(SeqFragmentBlocks, ABlockOverOneEdgeOfAFragmentBesideAnotherIsRefusedForEve
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     SeqKit kit;
-    nested_beside_simple(*kit.ws, 3, 3);
-    const std::string before = kit.doc();
-    if (c.vertical)
-      kit.keys("<C-space>");
-    kit.go(c.cursor.x, c.cursor.y);
-    kit.keys(selection_keys(c.columns, c.rows));
+    const std::string before = at_edge_block(kit, c);
+    kit.keys(select_keys(c.columns, c.rows));
     kit.keys("dd");
     EXPECT_EQ(kit.mode_name(), "SELECT CELL MODE");
     EXPECT_EQ(kit.doc(), before);
@@ -225,29 +233,16 @@ TEST(SeqFragmentBlocks, ABlockAcrossTheWholeDiagramOverAnEdgeDoesWhatTheLineEdit
     std::string by_line;
     {
       SeqKit kit;
-      nested_beside_simple(*kit.ws, 3, 3);
-      if (c.vertical)
-        kit.keys("<C-space>");
-      kit.go(c.cursor.x, c.cursor.y);
+      at_edge_block(kit, c);
       kit.keys("dd");
       ASSERT_EQ(kit.undo_steps(), 1u);
       by_line = kit.doc();
     }
     SeqKit kit;
-    nested_beside_simple(*kit.ws, 3, 3);
-    const std::string before = kit.doc();
-    if (c.vertical)
-      kit.keys("<C-space>");
-    kit.go(c.cursor.x, c.cursor.y);
-    kit.keys(selection_keys(c.columns, c.rows));
+    const std::string before = at_edge_block(kit, c);
+    kit.keys(select_keys(c.columns, c.rows));
     kit.keys("dd");
-    EXPECT_EQ(kit.mode_name(), "CELL MODE");
-    EXPECT_EQ(kit.command_bar->refusals, std::vector<std::string>{});
-    EXPECT_EQ(kit.undo_steps(), 1u);
-    EXPECT_EQ(kit.doc(), by_line);
-    kit.expect_reads_back_alike(c.name);
-    kit.keys("u");
-    EXPECT_EQ(kit.doc(), before);
+    expect_block_as_lines(kit, before, by_line, c.name);
   }
 }
 
@@ -262,7 +257,7 @@ TEST(SeqFragmentBlocks, ABlockOverASeparatorRowInsideTheFrameTakesTheSeparatorAl
   nested_beside_simple(*kit.ws, 6, 3);
   const auto counts = counts_of(*kit.ws);
   kit.go(6, 6);
-  kit.keys(selection_keys(9, 1));
+  kit.keys(select_keys(9, 1));
   kit.keys("dd");
   ASSERT_EQ(kit.mode_name(), "CELL MODE");
   auto expected = counts;

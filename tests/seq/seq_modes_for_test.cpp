@@ -241,4 +241,22 @@ std::string empty_labels(const ModelWorkspace& ws)
   return cells;
 }
 
+std::string select_keys(int columns, int rows)
+{
+  return "v" + std::string(static_cast<size_t>(columns - 1), 'l') + std::string(static_cast<size_t>(rows - 1), 'j');
+}
+
+void expect_block_as_lines(SeqKit& kit, const std::string& before, const std::string& by_lines,
+                           const std::string& where)
+{
+  EXPECT_EQ(kit.mode_name(), "CELL MODE");
+  EXPECT_EQ(kit.command_bar->refusals, std::vector<std::string>{});
+  EXPECT_EQ(kit.main_window->alerts, std::vector<std::string>{});
+  EXPECT_EQ(kit.undo_steps(), 1u);
+  EXPECT_EQ(kit.doc(), by_lines);
+  kit.expect_reads_back_alike(where);
+  kit.keys("u");
+  EXPECT_EQ(kit.doc(), before);
+}
+
 } // namespace velkaro::test

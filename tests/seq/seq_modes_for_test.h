@@ -65,6 +65,17 @@ void add_fragment_nested_on_separator(SeqWorkspace& ws, int32_t top);
 // 5, and a free text at (8, 2); not in process.
 void add_two_life_lines(SeqWorkspace& ws);
 
+// Keys that select a block from the cursor in the select-cell mode: "v",
+// then right columns - 1 times and down rows - 1 times.
+std::string select_keys(int columns, int rows);
+// Expects the block keys just pressed on kit's document, which was before,
+// to have done what the line edits do, which left the document by_lines:
+// the editor back in the cell mode, nothing refused or alerted, one step,
+// the saved document read back alike, and one undo giving before back.
+// where names the block.
+void expect_block_as_lines(SeqKit& kit, const std::string& before, const std::string& by_lines,
+                           const std::string& where);
+
 // "" when the frames of every two fragments (the cells a fragment and its
 // frame lines cover) lie one inside the other or apart; otherwise the
 // first two that cross, "(x, y) and (x, y)" by their fragments' cells.

@@ -24,7 +24,6 @@
 #include "stm/stm_draw_for_test.h"
 #include "stm/stm_modes_for_test.h"
 #include "support/log_capture.h"
-#include "view/bars_for_test.h"
 
 namespace velkaro::test {
 namespace {
@@ -34,21 +33,12 @@ const std::vector<std::string> kConcurrentMenu = {
   "H_istory",     "C_onditional Pseudo State",   "J_unction",
 };
 
-void put_state(StmWorkspace& ws, const std::string& name, int32_t x, int32_t y)
-{
-  ASSERT_TRUE(ws.insert_elm({x, y}, name));
-}
-
 // Picks the item labelled label of the popup that is up, as Return does.
 void choose(const std::string& label)
 {
   StmVKMenu* menu = shown_popup();
   ASSERT_NE(menu, nullptr) << "no popup to choose " << label << " from";
-  auto* item = find_item(*menu, label);
-  ASSERT_NE(item, nullptr) << label;
-  menu->select_item(*item);
-  menu_keys(*menu, "<Enter>");
-  settle();
+  ASSERT_NO_FATAL_FAILURE(choose_item(*menu, label));
   EXPECT_EQ(shown_popup(), nullptr);
 }
 

@@ -17,11 +17,6 @@
 namespace velkaro::test {
 namespace {
 
-void add_state(StmWorkspace& ws, const std::string& name, int32_t x, int32_t y)
-{
-  ASSERT_TRUE(ws.insert_elm({x, y}, name));
-}
-
 // A transition resized so that it would end where it starts keeps its
 // length: nothing of no length is stored, and nothing is recorded.
 TEST(StmHistory, ATransitionIsNeverResizedToNoLength)
@@ -45,8 +40,8 @@ TEST(StmHistory, ATransitionIsNeverResizedToNoLength)
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     StmKit kit;
-    add_state(*kit.ws, "beginstate", 2, 2);
-    add_state(*kit.ws, "sinkstate", 6, 2);
+    put_state(*kit.ws, "beginstate", 2, 2);
+    put_state(*kit.ws, "sinkstate", 6, 2);
     const std::string start = kit.doc();
     kit.go(2, 2);
     kit.keys("illll<Enter>");

@@ -11,11 +11,11 @@
 #include <gtest/gtest.h>
 
 #include "common/cell_range.h"
+#include "model/document_for_test.h"
 #include "stm/doc/transaction.h"
 #include "stm/stm_modes_for_test.h"
 #include "stm/stm_paths_for_test.h"
 #include "support/test_env.h"
-#include "view/random_scripts_for_test.h"
 
 namespace velkaro::test {
 namespace {
@@ -72,12 +72,7 @@ TEST(StmLineEdits, ALineThroughATransitionStretchesOrShortensIt)
     const std::string start = kit.doc();
     kit.go(c.at.x, c.at.y);
     kit.keys(c.keys);
-    EXPECT_EQ(kit.mode_name(), "CELL MODE");
-    EXPECT_EQ(kit.cells(), c.cells);
-    EXPECT_EQ(kit.undo_steps(), 1u);
-    EXPECT_TRUE(kit.command_bar->refusals.empty());
-    kit.expect_reads_back(c.name);
-    expect_every_step_shows_a_change(kit, start);
+    expect_one_step(kit, start, c.cells, c.name);
   }
 }
 

@@ -9,10 +9,10 @@
 
 #include <gtest/gtest.h>
 
+#include "model/document_for_test.h"
 #include "stm/stm_modes_for_test.h"
 #include "stm/stm_paths_for_test.h"
 #include "support/test_env.h"
-#include "view/random_scripts_for_test.h"
 
 namespace velkaro::test {
 namespace {
@@ -46,6 +46,43 @@ const char* const kNoRow = "No row is deleted there: a transition or a concurren
 
 using Cells = std::vector<std::string>;
 
+struct LineEdit {
+  const char* name;
+  const char* doc;
+  // The line: column x of (x, 0) or row y of (0, y).
+  CellPos at;
+  const char* keys;
+  // The cells afterwards; empty for a refusal.
+  Cells cells;
+  const char* refusal = nullptr;
+};
+
+// Opens the edit's document and presses its keys on its line: the paths
+// stay joined, and the edit leaves its cells in one step
+// (expect_one_step()), or is refused, leaving the cells and the history as
+// they were.
+void expect_line_edit(const LineEdit& c)
+{
+  SCOPED_TRACE(c.name);
+  StmKit kit;
+  std::string error;
+  ASSERT_TRUE(load_text(*kit.ws, stm_document(c.doc), &error)) << error;
+  expect_paths_joined(*kit.ws, "before");
+  const Cells before = kit.cells();
+  const std::string start = kit.doc();
+  kit.go(c.at.x, c.at.y);
+  kit.keys(c.keys);
+  expect_paths_joined(*kit.ws, "after");
+  if (!c.refusal) {
+    expect_one_step(kit, start, c.cells, c.name);
+    return;
+  }
+  EXPECT_EQ(kit.mode_name(), "CELL MODE");
+  EXPECT_EQ(kit.cells(), before);
+  EXPECT_EQ(kit.undo_steps(), 0u);
+  EXPECT_EQ(kit.command_bar->refusals, std::vector<std::string>{c.refusal});
+}
+
 // Fault: only a line element with a positive extension followed a line
 // edit: a left- or up-running transition kept its extension, so its path
 // ended a cell short of what went on from it (opened) or poked a cell past
@@ -53,19 +90,9 @@ using Cells = std::vector<std::string>;
 TEST(StmLinesEitherWay, ALineEditThroughATransitionStretchesOrShrinksItWhicheverWayItRuns)
 {
   VELKARO_REQUIRE_GTK();
-  struct Case {
-    const char* name;
-    const char* doc;
-    // The line: column x of (x, 0) or row y of (0, y).
-    CellPos at;
-    const char* keys;
-    // The cells afterwards; empty for a refusal.
-    Cells cells;
-    const char* refusal = nullptr;
-  };
   const char* const open_col = "<space>O<space>";
   const char* const del_col = "<space>dd<space>";
-  const Case cases[] = {
+  const LineEdit cases[] = {
     // Right.
     {"right, opened before it", kRight, {1, 0}, open_col,
      {"3,2: beginstate transaction(4,0)", "7,2: transaction(0,2)^", "7,4: sinkstate"}},
@@ -127,30 +154,8 @@ TEST(StmLinesEitherWay, ALineEditThroughATransitionStretchesOrShrinksItWhichever
      {"2,2: transaction(2,0)^", "4,2: sinkstate", "2,5: beginstate transaction(0,-3)"}},
     {"up, deleted at its end", kUp, {0, 2}, "dd", {}, kNoRow},
   };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
-    StmKit kit;
-    std::string error;
-    ASSERT_TRUE(load_text(*kit.ws, stm_document(c.doc), &error)) << error;
-    expect_paths_joined(*kit.ws, "before");
-    const Cells before = kit.cells();
-    const std::string start = kit.doc();
-    kit.go(c.at.x, c.at.y);
-    kit.keys(c.keys);
-    EXPECT_EQ(kit.mode_name(), "CELL MODE");
-    expect_paths_joined(*kit.ws, "after");
-    if (c.refusal) {
-      EXPECT_EQ(kit.cells(), before);
-      EXPECT_EQ(kit.undo_steps(), 0u);
-      EXPECT_EQ(kit.command_bar->refusals, std::vector<std::string>{c.refusal});
-      continue;
-    }
-    EXPECT_EQ(kit.cells(), c.cells);
-    EXPECT_EQ(kit.undo_steps(), 1u);
-    EXPECT_TRUE(kit.command_bar->refusals.empty());
-    kit.expect_reads_back_alike(c.name);
-    expect_every_step_shows_a_change(kit, start);
-  }
+  for (const LineEdit& c : cases)
+    expect_line_edit(c);
 }
 
 // Fault: a concurrency line drawn from a composite's right (bottom) edge to
@@ -159,38 +164,20 @@ TEST(StmLinesEitherWay, ALineEditThroughATransitionStretchesOrShrinksItWhichever
 TEST(StmLinesEitherWay, AConcurrencyLineRunningLeftOrUpKeepsReachingItsCompositesEdge)
 {
   VELKARO_REQUIRE_GTK();
-  struct Case {
-    const char* name;
-    const char* doc;
-    CellPos at;
-    const char* keys;
-    Cells cells;
-  };
   const char* const across =
     R"(<cell h="2" v="2"><composite h="2" v="2" width="4" height="3"/></cell>)"
     R"(<cell h="6" v="3"><concurrent h="6" v="3" width="-4"/></cell>)";
   const char* const down =
     R"(<cell h="2" v="2"><composite h="2" v="2" width="3" height="4"/></cell>)"
     R"(<cell h="3" v="6"><concurrent h="3" v="6" height="-4"/></cell>)";
-  const Case cases[] = {
+  const LineEdit cases[] = {
     {"a column opened", across, {4, 0}, "<space>O<space>", {"2,2: composite(5,3)", "7,3: concurrent(-5,0)"}},
     {"a column deleted", across, {4, 0}, "<space>dd<space>", {"2,2: composite(3,3)", "5,3: concurrent(-3,0)"}},
     {"a row opened", down, {0, 4}, "O", {"2,2: composite(3,5)", "3,7: concurrent(0,-5)"}},
     {"a row deleted", down, {0, 4}, "dd", {"2,2: composite(3,3)", "3,5: concurrent(0,-3)"}},
   };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
-    StmKit kit;
-    std::string error;
-    ASSERT_TRUE(load_text(*kit.ws, stm_document(c.doc), &error)) << error;
-    const std::string start = kit.doc();
-    kit.go(c.at.x, c.at.y);
-    kit.keys(c.keys);
-    EXPECT_EQ(kit.cells(), c.cells);
-    EXPECT_EQ(kit.undo_steps(), 1u);
-    kit.expect_reads_back_alike(c.name);
-    expect_every_step_shows_a_change(kit, start);
-  }
+  for (const LineEdit& c : cases)
+    expect_line_edit(c);
 }
 
 } // namespace

@@ -18,7 +18,6 @@
 #include "stm/stm_draw_for_test.h"
 #include "stm/stm_modes_for_test.h"
 #include "support/test_env.h"
-#include "view/bars_for_test.h"
 
 namespace velkaro::test {
 namespace {
@@ -141,11 +140,7 @@ TEST(StmLongChains, ThePopupStartsNoTransitionInAFullCell)
   kit.go(3, 1);
   StmVKMenu* menu = kit.popup_by_keys("i");
   ASSERT_NE(menu, nullptr);
-  auto* item = find_item(*menu, "_Transaction");
-  ASSERT_NE(item, nullptr);
-  menu->select_item(*item);
-  menu_keys(*menu, "<Enter>");
-  settle();
+  ASSERT_NO_FATAL_FAILURE(choose_item(*menu, "_Transaction"));
   ASSERT_FALSE(kit.command_bar->refusals.empty());
   EXPECT_EQ(kit.command_bar->refusals.back(), "Nothing is inserted: the cell (3, 1) holds 4096 elements already.");
   EXPECT_EQ(document_of(*kit.ws), full);

@@ -8,8 +8,6 @@
 
 #include <cmath>
 #include <string>
-#include <string_view>
-#include <utility>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -22,7 +20,6 @@
 #include "stm/stm_modes_for_test.h"
 #include "stm/stm_paths_for_test.h"
 #include "support/test_env.h"
-#include "view/bars_for_test.h"
 #include "view/random_scripts_for_test.h"
 
 namespace velkaro::test {
@@ -63,8 +60,6 @@ double line_ink(StmKit& kit, const StmProbe& probe, CellPos a, CellPos b)
   const Point q = centre_of(kit, b.x, b.y);
   return probe.spot((p.get_x() + q.get_x()) / 2, (p.get_y() + q.get_y()) / 2);
 }
-
-void put_state(StmWorkspace& ws, const char* name, int32_t x, int32_t y) { ASSERT_TRUE(ws.insert_elm({x, y}, name)); }
 
 // A path from a begin state at (1, 1) to a sink at (5, 1), and a branch
 // down from a junction on it at (3, 1) to (3, 4).
@@ -217,52 +212,31 @@ TEST(StmPaths, ATransitionArrivingAtAStateKeepsItsHeadWhateverLeavesIt)
   };
   struct Case {
     const char* name;
-    std::vector<std::pair<const char*, CellPos>> states;
-    // Keys pressed at a cell, in order; "popup" chooses the popup's
-    // transition item there, then the keys after it.
-    std::vector<std::pair<CellPos, const char*>> keys;
+    StmDrawing drawing;
     std::vector<Arrival> arrivals;
   };
   const Case cases[] = {
     {"two arriving at a junction, one leaving",
-     {{"beginstate", {1, 3}}, {"entry", {4, 0}}, {"junction", {4, 3}}, {"sinkstate", {7, 3}}},
-     {{{1, 3}, "illl<Enter>"}, {{4, 0}, "ijjj<Enter>"}, {{4, 3}, "popup lll<Enter>"}},
+     {{{"beginstate", {1, 3}}, {"entry", {4, 0}}, {"junction", {4, 3}}, {"sinkstate", {7, 3}}},
+      {{{1, 3}, "illl<Enter>"}, {{4, 0}, "ijjj<Enter>"}, {{4, 3}, "popup lll<Enter>"}}},
      {{{4, 3}, MovingDir::right, true}, {{4, 3}, MovingDir::down, true}, {{7, 3}, MovingDir::right, true}}},
     {"one arriving at a junction, one appended",
-     {{"beginstate", {1, 1}}, {"junction", {4, 1}}, {"sinkstate", {4, 4}}},
-     {{{1, 1}, "illl<Enter>"}, {{4, 1}, "ajjj<Enter>"}},
+     {{{"beginstate", {1, 1}}, {"junction", {4, 1}}, {"sinkstate", {4, 4}}},
+      {{{1, 1}, "illl<Enter>"}, {{4, 1}, "ajjj<Enter>"}}},
      {{{4, 1}, MovingDir::right, true}, {{4, 4}, MovingDir::down, true}}},
     {"one arriving at a choice, one leaving",
-     {{"beginstate", {1, 1}}, {"conditional", {4, 1}}, {"exit", {4, 4}}},
-     {{{1, 1}, "illl<Enter>"}, {{4, 1}, "popup jjj<Enter>"}},
+     {{{"beginstate", {1, 1}}, {"conditional", {4, 1}}, {"exit", {4, 4}}},
+      {{{1, 1}, "illl<Enter>"}, {{4, 1}, "popup jjj<Enter>"}}},
      {{{4, 1}, MovingDir::right, true, false}, {{4, 4}, MovingDir::down, true}}},
     {"a turn on an empty cell",
-     {{"beginstate", {1, 1}}, {"sinkstate", {4, 4}}},
-     {{{1, 1}, "illl<Enter>"}, {{4, 1}, "ajjj<Enter>"}},
+     {{{"beginstate", {1, 1}}, {"sinkstate", {4, 4}}},
+      {{{1, 1}, "illl<Enter>"}, {{4, 1}, "ajjj<Enter>"}}},
      {{{4, 1}, MovingDir::right, false}, {{4, 4}, MovingDir::down, true}}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     StmKit kit;
-    for (const auto& [name, at] : c.states)
-      put_state(*kit.ws, name, at.x, at.y);
-    for (const auto& [at, keys] : c.keys) {
-      kit.go(at.x, at.y);
-      std::string_view rest = keys;
-      if (rest.starts_with("popup ")) {
-        StmVKMenu* menu = kit.popup_by_keys("i");
-        ASSERT_NE(menu, nullptr);
-        auto* item = find_item(*menu, "_Transaction");
-        ASSERT_NE(item, nullptr);
-        menu->select_item(*item);
-        menu_keys(*menu, "<Enter>");
-        settle();
-        ASSERT_EQ(kit.mode_name(), "RANGE MODE");
-        rest.remove_prefix(6);
-      }
-      kit.keys(rest);
-      ASSERT_EQ(kit.mode_name(), "CELL MODE") << keys;
-    }
+    ASSERT_NO_FATAL_FAILURE(draw_by_keys(kit, c.drawing));
     expect_paths_joined(*kit.ws, c.name);
     kit.expect_reads_back_alike(c.name);
 

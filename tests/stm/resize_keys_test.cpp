@@ -19,11 +19,6 @@
 namespace velkaro::test {
 namespace {
 
-void resize_put_state(StmWorkspace& ws, const char* name, int32_t x, int32_t y)
-{
-  ASSERT_TRUE(ws.insert_elm({x, y}, name));
-}
-
 // A concurrency line from (1, 1) down to (1, 3), as a file holds it.
 void resize_put_bar(StmWorkspace& ws)
 {
@@ -33,6 +28,38 @@ void resize_put_bar(StmWorkspace& ws)
   ws.clear_in_process();
 }
 
+// Keys refused on what a test draws: the drawing, and what is made before
+// it when not null; the keys, pressed with the cursor on at; the refusal
+// the command bar shows.
+struct ResizeRefusal {
+  const char* name;
+  StmDrawing drawing;
+  void (*build)(StmKit& kit);
+  CellPos at;
+  const char* keys;
+  std::string refusal;
+};
+
+// Makes c's document in kit and presses its keys, expecting them refused
+// with its refusal alone: the editor back in the cell mode, the document
+// and the history as they were.
+void expect_resize_refused(StmKit& kit, const ResizeRefusal& c)
+{
+  if (c.build)
+    c.build(kit);
+  ASSERT_NO_FATAL_FAILURE(draw_by_keys(kit, c.drawing));
+  ASSERT_EQ(kit.mode_name(), "CELL MODE");
+  ASSERT_TRUE(kit.command_bar->refusals.empty());
+  const std::string before = kit.doc();
+  const size_t steps = kit.undo_steps();
+  kit.go(c.at.x, c.at.y);
+  kit.keys(c.keys);
+  EXPECT_EQ(kit.mode_name(), "CELL MODE");
+  EXPECT_EQ(kit.doc(), before);
+  EXPECT_EQ(kit.undo_steps(), steps);
+  EXPECT_EQ(kit.command_bar->refusals, std::vector<std::string>{c.refusal});
+}
+
 // Fault: "R" pulled a transition's far corner across its axis until the
 // block it covered was wider than high: it turned into a row, drawn over
 // another transition and ending on a state it never reached, the state it
@@ -40,49 +67,21 @@ void resize_put_bar(StmWorkspace& ws)
 TEST(StmResizeKeys, ALineThatWouldTurnOntoTheOtherAxisIsRefused)
 {
   VELKARO_REQUIRE_GTK();
-  struct Case {
-    const char* name;
-    void (*build)(StmKit& kit);
-    CellPos at;
-    const char* keys;
-    const char* refusal;
-  };
-  const Case cases[] = {
+  const ResizeRefusal cases[] = {
     {"a column pulled sideways",
-     [](StmKit& kit) {
-       resize_put_state(*kit.ws, "beginstate", 1, 1);
-       resize_put_state(*kit.ws, "exit", 1, 3);
-       resize_put_state(*kit.ws, "sinkstate", 4, 1);
-       kit.go(1, 1);
-       kit.keys("ijj<Enter>");
-       kit.go(1, 1);
-       kit.keys("illl<Enter>");
-     },
-     {1, 2}, "Rlll<Enter>", "The transition is not resized: it would turn from its column into a row."},
+     {{{"beginstate", {1, 1}}, {"exit", {1, 3}}, {"sinkstate", {4, 1}}},
+      {{{1, 1}, "ijj<Enter>"}, {{1, 1}, "illl<Enter>"}}},
+     nullptr, {1, 2}, "Rlll<Enter>", "The transition is not resized: it would turn from its column into a row."},
     {"a row pulled down",
-     [](StmKit& kit) {
-       resize_put_state(*kit.ws, "beginstate", 1, 1);
-       resize_put_state(*kit.ws, "sinkstate", 3, 1);
-       kit.go(1, 1);
-       kit.keys("ill<Enter>");
-     },
-     {2, 1}, "Rjjj<Enter>", "The transition is not resized: it would turn from its row into a column."},
-    {"a concurrency line pulled sideways", [](StmKit& kit) { resize_put_bar(*kit.ws); }, {1, 2}, "Rlll<Enter>",
+     {{{"beginstate", {1, 1}}, {"sinkstate", {3, 1}}}, {{{1, 1}, "ill<Enter>"}}},
+     nullptr, {2, 1}, "Rjjj<Enter>", "The transition is not resized: it would turn from its row into a column."},
+    {"a concurrency line pulled sideways", {}, [](StmKit& kit) { resize_put_bar(*kit.ws); }, {1, 2}, "Rlll<Enter>",
      "The element is not resized: it would turn from its column into a row."},
   };
-  for (const Case& c : cases) {
+  for (const ResizeRefusal& c : cases) {
     SCOPED_TRACE(c.name);
     StmKit kit;
-    c.build(kit);
-    ASSERT_EQ(kit.mode_name(), "CELL MODE");
-    const std::string before = kit.doc();
-    const size_t steps = kit.undo_steps();
-    kit.go(c.at.x, c.at.y);
-    kit.keys(c.keys);
-    EXPECT_EQ(kit.mode_name(), "CELL MODE");
-    EXPECT_EQ(kit.doc(), before);
-    EXPECT_EQ(kit.undo_steps(), steps);
-    EXPECT_EQ(kit.command_bar->refusals, std::vector<std::string>{c.refusal});
+    ASSERT_NO_FATAL_FAILURE(expect_resize_refused(kit, c));
     expect_paths_joined(*kit.ws, c.name);
     kit.expect_reads_back_alike(c.name);
   }
@@ -112,7 +111,7 @@ TEST(StmResizeKeys, ALineStoresOnlyTheExtentItIsDrawnWith)
     const std::string where = std::string(c.draw) + " " + c.resize;
     SCOPED_TRACE(where);
     StmKit kit;
-    resize_put_state(*kit.ws, "beginstate", 1, 1);
+    put_state(*kit.ws, "beginstate", 1, 1);
     kit.go(1, 1);
     kit.keys(c.draw);
     kit.go(2, 1);
@@ -169,68 +168,37 @@ TEST(StmResizeKeys, WhereRResizesNothingTheCommandBarSaysWhy)
 {
   VELKARO_REQUIRE_GTK();
   const std::string two = "Nothing is resized: 2 elements here could be, and which one is meant cannot be told.";
-  struct Case {
-    const char* name;
-    void (*build)(StmKit& kit);
-    CellPos at;
-    const char* keys;
-    std::string refusal;
-  };
-  const Case cases[] = {
+  const ResizeRefusal cases[] = {
     {"a state two transitions leave",
-     [](StmKit& kit) {
-       resize_put_state(*kit.ws, "beginstate", 1, 1);
-       kit.go(1, 1);
-       kit.keys("illl<Enter>");
-       kit.go(1, 1);
-       kit.keys("ijj<Enter>");
-     },
-     {1, 1}, "R", two},
+     {{{"beginstate", {1, 1}}}, {{{1, 1}, "illl<Enter>"}, {{1, 1}, "ijj<Enter>"}}},
+     nullptr, {1, 1}, "R", two},
     {"a turn",
-     [](StmKit& kit) {
-       resize_put_state(*kit.ws, "beginstate", 1, 1);
-       kit.go(1, 1);
-       kit.keys("illl<Enter>");
-       kit.go(4, 1);
-       kit.keys("ajj<Enter>");
-     },
-     {4, 1}, "R", two},
+     {{{"beginstate", {1, 1}}}, {{{1, 1}, "illl<Enter>"}, {{4, 1}, "ajj<Enter>"}}},
+     nullptr, {4, 1}, "R", two},
     {"a transition through a composite",
+     {{{"beginstate", {1, 1}}}, {{{1, 1}, "illl<Enter>"}}},
      [](StmKit& kit) {
        ASSERT_TRUE(kit.ws->insert_multi_elm("composite", CellRange{{0, 0}, {5, 5}}));
        kit.ws->clear_in_process();
-       resize_put_state(*kit.ws, "beginstate", 1, 1);
-       kit.go(1, 1);
-       kit.keys("illl<Enter>");
      },
      {2, 1}, "R", two},
-    {"past a composite's left side",
+    {"past a composite's left side", {},
      [](StmKit& kit) {
        ASSERT_TRUE(kit.ws->insert_multi_elm("composite", CellRange{{2, 2}, {4, 4}}));
        kit.ws->clear_in_process();
      },
      {3, 3}, "Rhhh<Esc>", "Nothing is resized there: the element stretches only right of and below its cell (2, 2)."},
-    {"past a text's top side",
+    {"past a text's top side", {},
      [](StmKit& kit) {
        ASSERT_TRUE(kit.ws->add_text({3, 4}));
        kit.ws->clear_in_process();
      },
      {3, 4}, "Rk<Esc>", "Nothing is resized there: the element stretches only right of and below its cell (3, 4)."},
   };
-  for (const Case& c : cases) {
+  for (const ResizeRefusal& c : cases) {
     SCOPED_TRACE(c.name);
     StmKit kit;
-    c.build(kit);
-    ASSERT_EQ(kit.mode_name(), "CELL MODE");
-    ASSERT_TRUE(kit.command_bar->refusals.empty());
-    const std::string before = kit.doc();
-    const size_t steps = kit.undo_steps();
-    kit.go(c.at.x, c.at.y);
-    kit.keys(c.keys);
-    EXPECT_EQ(kit.mode_name(), "CELL MODE");
-    EXPECT_EQ(kit.doc(), before);
-    EXPECT_EQ(kit.undo_steps(), steps);
-    EXPECT_EQ(kit.command_bar->refusals, std::vector<std::string>{c.refusal});
+    ASSERT_NO_FATAL_FAILURE(expect_resize_refused(kit, c));
   }
 }
 

@@ -10,70 +10,36 @@
 
 #include <gtest/gtest.h>
 
+#include "model/document_for_test.h"
 #include "stm/doc/transaction.h"
 #include "stm/stm_modes_for_test.h"
 #include "stm/stm_paths_for_test.h"
 #include "support/test_env.h"
-#include "view/bars_for_test.h"
-#include "view/random_scripts_for_test.h"
 
 namespace velkaro::test {
 namespace {
 
-void place_state(StmWorkspace& ws, const char* name, int32_t x, int32_t y) { ASSERT_TRUE(ws.insert_elm({x, y}, name)); }
-
-// The transition item of the popup that is up, chosen as Return does.
-void choose_transition()
-{
-  StmVKMenu* menu = shown_popup();
-  ASSERT_NE(menu, nullptr);
-  auto* item = find_item(*menu, "_Transaction");
-  ASSERT_NE(item, nullptr);
-  menu->select_item(*item);
-  menu_keys(*menu, "<Enter>");
-  settle();
-}
-
 // A begin state at (1, 1) with a path right to a sink at (6, 1), and a
 // junction on it at (3, 1) from which a branch runs down to an exit at
 // (3, 4).
-void branch_down(StmKit& kit)
-{
-  place_state(*kit.ws, "beginstate", 1, 1);
-  place_state(*kit.ws, "junction", 3, 1);
-  place_state(*kit.ws, "sinkstate", 6, 1);
-  place_state(*kit.ws, "exit", 3, 4);
-  kit.go(1, 1);
-  kit.keys("illlll<Enter>");
-  kit.go(3, 1);
-  kit.keys("ijjj<Enter>");
-}
+const StmDrawing kBranchDown = {
+  {{"beginstate", {1, 1}}, {"junction", {3, 1}}, {"sinkstate", {6, 1}}, {"exit", {3, 4}}},
+  {{{1, 1}, "illlll<Enter>"}, {{3, 1}, "ijjj<Enter>"}},
+};
 
 // A begin state at (1, 1) with a path right to (4, 1) that turns there,
 // through the insert popup, down to a sink at (4, 4).
-void turn_by_popup(StmKit& kit)
-{
-  place_state(*kit.ws, "beginstate", 1, 1);
-  place_state(*kit.ws, "sinkstate", 4, 4);
-  kit.go(1, 1);
-  kit.keys("illl<Enter>");
-  kit.go(4, 1);
-  ASSERT_NE(kit.popup_by_keys("i"), nullptr);
-  choose_transition();
-  kit.keys("jjj<Enter>");
-}
+const StmDrawing kTurnByPopup = {
+  {{"beginstate", {1, 1}}, {"sinkstate", {4, 4}}},
+  {{{1, 1}, "illl<Enter>"}, {{4, 1}, "popup jjj<Enter>"}},
+};
 
 // A begin state at (1, 1) with a path down to (1, 4) that turns there
 // right to an exit at (4, 4).
-void turn_down_right(StmKit& kit)
-{
-  place_state(*kit.ws, "beginstate", 1, 1);
-  place_state(*kit.ws, "exit", 4, 4);
-  kit.go(1, 1);
-  kit.keys("ijjj<Enter>");
-  kit.go(1, 4);
-  kit.keys("alll<Enter>");
-}
+const StmDrawing kTurnDownRight = {
+  {{"beginstate", {1, 1}}, {"exit", {4, 4}}},
+  {{{1, 1}, "ijjj<Enter>"}, {{1, 4}, "alll<Enter>"}},
+};
 
 // Fault: the deletion took the deleted transition's descendants with it,
 // wherever they lay: the branch in column 3, between two states that
@@ -83,22 +49,22 @@ TEST(StmStandingPaths, WhatGoesOnFromADeletedTransitionStaysAndStandsOnItsOwn)
   VELKARO_REQUIRE_GTK();
   struct Case {
     const char* name;
-    void (*build)(StmKit&);
+    const StmDrawing& drawing;
     std::vector<std::string> drawn;
     CellPos at;
     const char* keys;
     std::vector<std::string> cells;
   };
   const Case cases[] = {
-    {"a branch, the path's first column deleted", branch_down,
+    {"a branch, the path's first column deleted", kBranchDown,
      {"1,1: beginstate transaction(5,0)", "3,1: junction transaction(0,3)^", "6,1: sinkstate", "3,4: exit"},
      {1, 1}, "<space>dd<space>",
      {"2,1: junction transaction(0,3)", "5,1: sinkstate", "2,4: exit"}},
-    {"a turn drawn through the popup, the path's first column deleted", turn_by_popup,
+    {"a turn drawn through the popup, the path's first column deleted", kTurnByPopup,
      {"1,1: beginstate transaction(3,0)", "4,1: transaction(0,3)^", "4,4: sinkstate"},
      {1, 3}, "<space>dd<space>",
      {"3,1: transaction(0,3)", "3,4: sinkstate"}},
-    {"a turn, the path's first row deleted", turn_down_right,
+    {"a turn, the path's first row deleted", kTurnDownRight,
      {"1,1: beginstate transaction(0,3)", "1,4: transaction(3,0)^", "4,4: exit"},
      {3, 1}, "dd",
      {"1,3: transaction(3,0)", "4,3: exit"}},
@@ -106,7 +72,7 @@ TEST(StmStandingPaths, WhatGoesOnFromADeletedTransitionStaysAndStandsOnItsOwn)
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     StmKit kit;
-    c.build(kit);
+    ASSERT_NO_FATAL_FAILURE(draw_by_keys(kit, c.drawing));
     ASSERT_EQ(kit.mode_name(), "CELL MODE");
     ASSERT_EQ(kit.cells(), c.drawn);
     const size_t steps = kit.undo_steps();

@@ -2,8 +2,10 @@
 
 #include <functional>
 #include <string>
+#include <string_view>
 #include <vector>
 
+#include <gtest/gtest.h>
 #include <gtk/gtk.h>
 #include <gtkmm/menuitem.h>
 #include <gtkmm/window.h>
@@ -29,6 +31,41 @@ const RandomAlphabet& stm_alphabet()
     false,
   };
   return alphabet;
+}
+
+void put_state(StmWorkspace& ws, const std::string& name, int32_t x, int32_t y)
+{
+  ASSERT_TRUE(ws.insert_elm({x, y}, name)) << name << " at " << x << ", " << y;
+}
+
+void draw_by_keys(StmKit& kit, const StmDrawing& drawing)
+{
+  for (const auto& [name, at] : drawing.states)
+    ASSERT_NO_FATAL_FAILURE(put_state(*kit.ws, name, at.x, at.y));
+  for (const auto& [at, keys] : drawing.strokes) {
+    kit.go(at.x, at.y);
+    std::string_view rest = keys;
+    if (rest.starts_with("popup ")) {
+      StmVKMenu* menu = kit.popup_by_keys("i");
+      ASSERT_NE(menu, nullptr) << keys;
+      ASSERT_NO_FATAL_FAILURE(choose_item(*menu, "_Transaction"));
+      ASSERT_EQ(kit.mode_name(), "RANGE MODE") << keys;
+      rest.remove_prefix(6);
+    }
+    kit.keys(rest);
+    ASSERT_EQ(kit.mode_name(), "CELL MODE") << keys;
+  }
+}
+
+void expect_one_step(StmKit& kit, const std::string& start, const std::vector<std::string>& cells,
+                     const std::string& where)
+{
+  EXPECT_EQ(kit.mode_name(), "CELL MODE");
+  EXPECT_EQ(kit.cells(), cells);
+  EXPECT_EQ(kit.undo_steps(), 1u);
+  EXPECT_TRUE(kit.command_bar->refusals.empty());
+  kit.expect_reads_back_alike(where);
+  expect_every_step_shows_a_change(kit, start);
 }
 
 std::vector<CrowdedDocument> stm_crowded_documents(int n)
@@ -106,6 +143,15 @@ void menu_keys(StmVKMenu& menu, std::string_view pattern)
     g_free(entries);
     gtk_widget_event(GTK_WIDGET(menu.gobj()), event.get());
   }
+}
+
+void choose_item(StmVKMenu& menu, const std::string& label)
+{
+  auto* item = find_item(menu, label);
+  ASSERT_NE(item, nullptr) << label;
+  menu.select_item(*item);
+  menu_keys(menu, "<Enter>");
+  settle();
 }
 
 std::vector<std::string> labels_of(StmVKMenu& menu)

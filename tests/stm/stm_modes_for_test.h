@@ -7,6 +7,7 @@
 
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "stm/canvas.h"
@@ -40,6 +41,31 @@ struct StmKit : EditorKitOf<StmWorkspace, StmContext, StmCanvas> {
   PopupTurn turn;
 };
 
+// A state, an element of one cell ("beginstate", "junction", ...), named
+// name put at (x, y) of ws; fails when ws refuses it.
+void put_state(StmWorkspace& ws, const std::string& name, int32_t x, int32_t y);
+
+// States and the transitions drawn between them with the keys: each state
+// put at its cell (put_state()), then each stroke's keys pressed with the
+// cursor on its cell. A stroke "popup <keys>" first chooses the transition
+// item of the insert popup "i" brings up there, then presses <keys>.
+struct StmDrawing {
+  std::vector<std::pair<const char*, CellPos>> states;
+  std::vector<std::pair<CellPos, const char*>> strokes;
+};
+// Draws drawing in kit, expecting each stroke to end in the cell mode (a
+// popup's transition item to start the range mode); fails at the first
+// state refused or stroke that does not.
+void draw_by_keys(StmKit& kit, const StmDrawing& drawing);
+
+// Expects the keys just pressed on kit's document, which was start, to
+// have made one step that leaves the cells cells: the editor back in the
+// cell mode, nothing refused, the document as saved read back alike
+// (EditorKitOf::expect_reads_back_alike()), and each step of the history
+// showing a change. where names the edit.
+void expect_one_step(StmKit& kit, const std::string& start, const std::vector<std::string>& cells,
+                     const std::string& where);
+
 // What the state-machine editor's random scripts draw from: the keys its
 // modes bind and keys nothing binds, typing and pointer events.
 const RandomAlphabet& stm_alphabet();
@@ -55,6 +81,10 @@ StmVKMenu* shown_popup();
 // Each key of the key pattern text pressed on menu, as GTK delivers it
 // there.
 void menu_keys(StmVKMenu& menu, std::string_view pattern);
+// Selects the item of menu labelled label and presses Return on it, as a
+// user chooses it, then runs the idle work that follows. Fails when menu
+// has no such item.
+void choose_item(StmVKMenu& menu, const std::string& label);
 // The labels of menu's items, in order.
 std::vector<std::string> labels_of(StmVKMenu& menu);
 // The label of the selected item of menu, or "".

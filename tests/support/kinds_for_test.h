@@ -1,7 +1,8 @@
 #pragma once
 // Checks shared by each room's kinds test: every class of a list reports a
-// kind of its own, its KIND, and is_a_kind_of<U>() answers for each class U
-// of the list what the class hierarchy answers.
+// kind of its own, its KIND, and is_a_kind_of<U>() answers what the class
+// hierarchy answers, U each class of the list, the model's element and text
+// or one of the room's abstract classes.
 
 #include <memory>
 #include <set>
@@ -11,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include "model/element.h"
+#include "model/text_element.h"
 
 namespace velkaro::test {
 
@@ -43,6 +45,17 @@ struct KindTable {
     for (const auto& e : elements())
       EXPECT_EQ(is_a_kind_of<Asked>(*e), dynamic_cast<const Asked*>(e.get()) != nullptr)
         << e->get_type_name();
+  }
+
+  // The same asked for the model's element, its text, each concrete class
+  // and each of the room's Abstract classes.
+  template <class... Abstract>
+  static void expect_is_a_kind_of_agrees_for_all()
+  {
+    expect_is_a_kind_of_agrees<ModelElement>();
+    expect_is_a_kind_of_agrees<ModelTextElement>();
+    (expect_is_a_kind_of_agrees<Concrete>(), ...);
+    (expect_is_a_kind_of_agrees<Abstract>(), ...);
   }
 };
 

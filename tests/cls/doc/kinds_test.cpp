@@ -25,15 +25,7 @@ TEST(ClsKinds, EachClassReportsAKindOfItsOwn)
 
 TEST(ClsKinds, IsAKindOfAgreesWithTheClasses)
 {
-  Table::expect_is_a_kind_of_agrees<ModelElement>();
-  Table::expect_is_a_kind_of_agrees<ModelTextElement>();
-  Table::expect_is_a_kind_of_agrees<ClsClassElement>();
-  Table::expect_is_a_kind_of_agrees<ClsAbstractConnectorElement>();
-  Table::expect_is_a_kind_of_agrees<ClsAssociationConnectorElement>();
-  Table::expect_is_a_kind_of_agrees<ClsGeneralizationConnectorElement>();
-  Table::expect_is_a_kind_of_agrees<ClsAggregationConnectorElement>();
-  Table::expect_is_a_kind_of_agrees<ClsDependencyConnectorElement>();
-  Table::expect_is_a_kind_of_agrees<ClsCompositionConnectorElement>();
+  Table::expect_is_a_kind_of_agrees_for_all<ClsAbstractConnectorElement>();
 }
 
 } // namespace

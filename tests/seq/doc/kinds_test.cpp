@@ -1,6 +1,5 @@
 #include <gtest/gtest.h>
 
-#include "model/text_element.h"
 #include "seq/doc/exec_spec.h"
 #include "seq/doc/frag_line.h"
 #include "seq/doc/fragment.h"
@@ -27,19 +26,7 @@ TEST(SeqKinds, EachClassReportsAKindOfItsOwn)
 
 TEST(SeqKinds, IsAKindOfAgreesWithTheClasses)
 {
-  Table::expect_is_a_kind_of_agrees<ModelElement>();
-  Table::expect_is_a_kind_of_agrees<ModelTextElement>();
-  Table::expect_is_a_kind_of_agrees<SeqLifeHead>();
-  Table::expect_is_a_kind_of_agrees<SeqLifeLine>();
-  Table::expect_is_a_kind_of_agrees<SeqExecSpec>();
-  Table::expect_is_a_kind_of_agrees<SeqMessage>();
-  Table::expect_is_a_kind_of_agrees<SeqMsgLine>();
-  Table::expect_is_a_kind_of_agrees<SeqMsgType>();
-  Table::expect_is_a_kind_of_agrees<SeqFragment>();
-  Table::expect_is_a_kind_of_agrees<SeqFragLine>();
-  Table::expect_is_a_kind_of_agrees<SeqSeparator>();
-  Table::expect_is_a_kind_of_agrees<SeqSepLine>();
-  Table::expect_is_a_kind_of_agrees<SeqTextElement>();
+  Table::expect_is_a_kind_of_agrees_for_all<>();
 }
 
 } // namespace
