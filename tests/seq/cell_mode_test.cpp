@@ -468,8 +468,9 @@ TEST(SeqCellMode, ALabelLeftEmptyGoesWhenTheTypingEnds)
     ASSERT_TRUE(load_text(*read, kit.doc(), &error)) << error;
     EXPECT_EQ(empty_labels(*read), "") << "as saved";
     EXPECT_EQ(kit.undo_steps(), c.steps);
-    if (c.steps == 0)
+    if (c.steps == 0) {
       EXPECT_EQ(kit.doc(), before);
+    }
     kit.undo_all();
     EXPECT_EQ(kit.doc(), before);
   }

@@ -246,8 +246,9 @@ TEST(StmPaths, ATransitionArrivingAtAStateKeepsItsHeadWhateverLeavesIt)
       const std::string where = "arriving at " + a.at.to_string();
       if (a.head) {
         EXPECT_GT(head_ink(kit, probe, a.at.x, a.at.y, a.dir), 0.4) << where << ": no head";
-        if (a.bare)
+        if (a.bare) {
           EXPECT_LT(ink_near_centre(kit, probe, a.at.x, a.at.y, a.dir), 0.3) << where << ": runs into the centre";
+        }
       } else {
         EXPECT_LT(head_ink(kit, probe, a.at.x, a.at.y, a.dir), 0.1) << where << ": a head at the turn";
         EXPECT_GT(ink_near_centre(kit, probe, a.at.x, a.at.y, a.dir), 0.5) << where << ": stops short of the turn";
