@@ -75,8 +75,14 @@ void CoverWatch::look()
       m_blocks.push_back(*selection);
     m_selected = true;
   }
-  if (const auto& elm = m_ctx.edit_elm; elm && elm->stored)
+  if (const auto& elm = m_ctx.edit_elm; elm && elm->stored) {
     m_boxes.push_back(CoverBox::of(ws.anchor_of(elm), elm->dh, elm->dv));
+    // The range mode reshapes the element it edits with all its parts (a
+    // fragment resized by its corner moves its edges).
+    if (dynamic_cast<const CtrlRangeMode*>(m_ctx.get_now_mode().get()))
+      if (const std::optional<CoverBox> whole = cover_whole_around(m_before, *elm))
+        m_boxes.push_back(*whole);
+  }
   // The candidate a select mode offers: settling works on it whole, with
   // its parts, whatever else lies at the cell it was asked at.
   if (const auto* select = dynamic_cast<const CtrlSelectMode*>(m_ctx.get_now_mode().get()))

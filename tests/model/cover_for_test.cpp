@@ -79,6 +79,11 @@ bool cover_goes_with(const ModelElement& parent, const ModelElement& child)
   return !(parent.get_type_name() == transition && child.get_type_name() == transition);
 }
 
+bool cover_goes_whole(const ModelElement& e)
+{
+  return std::string_view(e.get_type_name()) == "SeqLifeHead";
+}
+
 std::string cover_kind(const ModelElement& e)
 {
   // A sequence text is attached or free by the cell it stands on: a copy
@@ -278,6 +283,14 @@ void expect_outside_cover_kept(const std::vector<CoverItem>& before, ModelWorksp
         whole = meets(CoverBox{x, y, x, y}) || moved(CoverBox{x, y, x, y}, cover).empty();
     return it->second = whole;
   };
+  // Its own cells (without its parts) in a box, or on a closed line.
+  const auto own_inside = [&](const CoverItem& item) {
+    for (int32_t x = item.box.x0; x <= item.box.x1; ++x)
+      for (int32_t y = item.box.y0; y <= item.box.y1; ++y)
+        if (!meets(CoverBox{x, y, x, y}) && !moved(CoverBox{x, y, x, y}, cover).empty())
+          return false;
+    return true;
+  };
   // The cells each element may cover after the lines, or none when the
   // edit covers some of its cells before or after it (the cursor where
   // the edit left it).
@@ -296,7 +309,7 @@ void expect_outside_cover_kept(const std::vector<CoverItem>& before, ModelWorksp
       const CoverItem* up = families.item(p);
       if (!up || !cover_goes_with(*p, *child))
         return false;
-      if (wholly_inside(p))
+      if (wholly_inside(p) || (cover_goes_whole(*p) && own_inside(*up)))
         return true;
       child = p;
       p = up->parent;
@@ -424,6 +437,15 @@ std::optional<CoverBox> cover_whole_of(const std::vector<CoverItem>& items, cons
   if (!families.item(&elm))
     return std::nullopt;
   return families.extent(&elm);
+}
+
+std::optional<CoverBox> cover_whole_around(const std::vector<CoverItem>& items, const ModelElement& elm)
+{
+  const Families families(items);
+  const CoverItem* item = families.item(&elm);
+  if (!item)
+    return std::nullopt;
+  return families.extent(families.root(*item));
 }
 
 std::vector<const CoverItem*> cover_cut_items(ModelWorkspace& ws, const std::vector<CoverItem>& items,

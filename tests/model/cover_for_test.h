@@ -91,6 +91,10 @@ std::vector<CoverItem> cover_items(ModelWorkspace& ws);
 // state-machine transition that continues another stands on its own once
 // what it continues is gone.
 bool cover_goes_with(const ModelElement& parent, const ModelElement& child);
+// The kinds' rule: whether e, its own cells covered, takes all its parts
+// (cover_goes_with()) with it wherever they lie. A sequence life line goes
+// with its head, as the line edit on the head's row takes it.
+bool cover_goes_whole(const ModelElement& e);
 
 // The cells of every element of items that covers cell, taken whole: the
 // element it is a part of (cover_goes_with()) with all that element's
@@ -100,6 +104,10 @@ std::vector<CoverBox> cover_wholes_at(const std::vector<CoverItem>& items, const
 // The cells of elm with all its parts (cover_goes_with()) as items hold
 // them; none when items do not hold elm.
 std::optional<CoverBox> cover_whole_of(const std::vector<CoverItem>& items, const ModelElement& elm);
+// The cells of the element elm is a part of (cover_goes_with(); elm itself
+// when it is no part of any) with all that element's parts, as items hold
+// them; none when items do not hold elm.
+std::optional<CoverBox> cover_whole_around(const std::vector<CoverItem>& items, const ModelElement& elm);
 
 // Every element of before (the document before the edit) that lies wholly
 // outside the cells cover names, and is no part of an element that lies

@@ -159,6 +159,18 @@ TEST(SeqFragmentCopies, ACutFragmentPastedAndSavedKeepsItsSeparatorAndGuard)
   }
 }
 
+// How many separators of ws are guarded by "[else]".
+int guards_in(SeqWorkspace& ws)
+{
+  int n = 0;
+  ws.get_cells()->foreach([&ws, &n](int32_t x, int32_t y, const ElementPtr& head) {
+    if (head->seek<SeqSeparator>(ANY_ROLE) && guard_at(ws, x, y) == "[else]")
+      ++n;
+    return true;
+  });
+  return n;
+}
+
 struct EdgeBlock {
   std::string name;
   bool vertical;
@@ -217,32 +229,126 @@ TEST(SeqFragmentBlocks, ABlockOverOneEdgeOfAFragmentBesideAnotherIsRefusedForEve
 }
 
 // The same rows (columns) closed by a block across the whole diagram do
-// what the line edit on them does: a fragment whose top or bottom (left
-// or right) edge they hold goes whole, one they cross shrinks. Before, the
-// block on a bottom or right edge was refused.
+// what the line edit on them does: a fragment whose edge they hold keeps
+// it, both refused naming the fragment in the same words, and one they
+// cross between its edges shrinks alike. Before, the block on a bottom or
+// right edge was refused; later both took a fragment whose edge they held
+// whole.
 TEST(SeqFragmentBlocks, ABlockAcrossTheWholeDiagramOverAnEdgeDoesWhatTheLineEditDoes)
 {
   VELKARO_REQUIRE_GTK();
+  // alert: why the line edit and the block are refused; "" when both run.
   const std::vector<EdgeBlock> cases{
-      {"the top edge", false, {0, 1}, 23, 1, ""},    {"the bottom edge", false, {0, 7}, 23, 1, ""},
-      {"the separator row", false, {0, 3}, 23, 1, ""}, {"the left edge", true, {7, 0}, 1, 11, ""},
-      {"the right edge", true, {13, 0}, 1, 11, ""},
+      {"the top edge", false, {0, 1}, 23, 1, "the fragment at (7, 1) would lose its top edge"},
+      {"the bottom edge", false, {0, 7}, 23, 1, "the fragment at (7, 1) would lose its bottom edge"},
+      {"the separator row", false, {0, 3}, 23, 1, "the fragment at (9, 3) would lose its top edge"},
+      {"the left edge", true, {7, 0}, 1, 11, "the fragment at (7, 1) would lose its left edge"},
+      {"the right edge", true, {13, 0}, 1, 11, "the fragment at (7, 1) would lose its right edge"},
+      {"a row between the edges", false, {0, 6}, 23, 1, ""},
+      {"a column between the edges", true, {8, 0}, 1, 11, ""},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     std::string by_line;
+    size_t line_steps = 0;
     {
       SeqKit kit;
       at_edge_block(kit, c);
       kit.keys("dd");
-      ASSERT_EQ(kit.undo_steps(), 1u);
       by_line = kit.doc();
+      line_steps = kit.undo_steps();
+      const std::string lines = c.vertical ? "No column is deleted there: " : "No row is deleted there: ";
+      EXPECT_EQ(kit.command_bar->refusals,
+                c.alert.empty() ? std::vector<std::string>{} : std::vector<std::string>{lines + c.alert + "."});
+      EXPECT_EQ(line_steps, c.alert.empty() ? 1u : 0u);
     }
     SeqKit kit;
     const std::string before = at_edge_block(kit, c);
     kit.keys(select_keys(c.columns, c.rows));
     kit.keys("dd");
-    expect_block_as_lines(kit, before, by_line, c.name);
+    if (c.alert.empty()) {
+      expect_block_as_lines(kit, before, by_line, c.name);
+      continue;
+    }
+    EXPECT_EQ(kit.mode_name(), "SELECT CELL MODE");
+    EXPECT_EQ(kit.command_bar->refusals, std::vector<std::string>{"The block is not deleted: " + c.alert + "."});
+    EXPECT_EQ(kit.undo_steps(), line_steps);
+    EXPECT_EQ(kit.doc(), by_line);
+    kit.expect_reads_back_alike(c.name);
+    kit.keys("<Esc>u");
+    EXPECT_EQ(kit.doc(), before);
+  }
+}
+
+struct EdgeLine {
+  std::string name;
+  Nesting nesting;
+  bool vertical;
+  CellPos cursor;
+  // Why the line stays; "" when it goes.
+  std::string alert;
+};
+
+// "dd" in the cell mode on a row (column) that holds an edge of a
+// fragment, or that would leave one less than three cells high (wide):
+// nothing is deleted, no step is recorded and the command bar names the
+// fragment, as a block over the same line does; the saved document holds
+// every fragment, separator and guard. A line between the edges of every
+// fragment it crosses shrinks them, keeping their separators and guards.
+// Before, the line on an edge took the whole fragment with its separators,
+// guards and the fragments nested in it, silently.
+TEST(SeqFragmentLines, ALineOverAnEdgeOfAFragmentIsRefusedNamingIt)
+{
+  VELKARO_REQUIRE_GTK();
+  const Nesting& on_top = nestings()[0];
+  const Nesting& on_bottom = nestings()[1];
+  const std::vector<EdgeLine> cases{
+      {"the top edge", on_top, false, {0, 1}, "No row is deleted there: the fragment at (7, 1) would lose its top edge."},
+      {"the bottom edge", on_top, false, {8, 7},
+       "No row is deleted there: the fragment at (7, 1) would lose its bottom edge."},
+      {"the inner top edge on the separator row", on_top, false, {7, 3},
+       "No row is deleted there: the fragment at (9, 3) would lose its top edge."},
+      {"the inner bottom edge on the separator row", on_bottom, false, {7, 5},
+       "No row is deleted there: the fragment at (9, 3) would lose its bottom edge."},
+      {"the middle row of a fragment three rows high", on_top, false, {10, 4},
+       "No row is deleted there: the fragment at (9, 3) would be less than three rows high."},
+      {"the left edge", on_top, true, {7, 5},
+       "No column is deleted there: the fragment at (7, 1) would lose its left edge."},
+      {"the right edge", on_top, true, {13, 0},
+       "No column is deleted there: the fragment at (7, 1) would lose its right edge."},
+      {"the left edge beside", on_top, true, {16, 4},
+       "No column is deleted there: the fragment at (16, 2) would lose its left edge."},
+      {"a row between the edges", on_top, false, {0, 6}, ""},
+      {"a column between the edges", on_bottom, true, {12, 2}, ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    SeqKit kit;
+    nested_beside_simple(*kit.ws, c.nesting.sep, c.nesting.inner_top);
+    const std::string before = kit.doc();
+    const auto counts = counts_of(*kit.ws);
+    if (c.vertical)
+      kit.keys("<C-space>");
+    kit.go(c.cursor.x, c.cursor.y);
+    kit.keys("dd");
+    EXPECT_EQ(kit.mode_name(), "CELL MODE");
+    EXPECT_EQ(kit.command_bar->refusals,
+              c.alert.empty() ? std::vector<std::string>{} : std::vector<std::string>{c.alert});
+    if (c.alert.empty()) {
+      EXPECT_EQ(kit.undo_steps(), 1u);
+    } else {
+      EXPECT_EQ(kit.undo_steps(), 0u);
+      EXPECT_EQ(kit.doc(), before);
+    }
+    // Saved and read back: every fragment, separator and guard is there.
+    const TempDir dir;
+    ASSERT_TRUE(kit.ws->save(dir.file("lines.xml")));
+    const auto read = ModelWorkspace::create<SeqWorkspace>();
+    ASSERT_TRUE(read->load(dir.file("lines.xml"))) << read->get_last_error();
+    auto now = counts_of(*read);
+    for (const char* kind : {"SeqFragment", "SeqSeparator", "SeqTextElement"})
+      EXPECT_EQ(now[kind], counts.at(kind)) << kind;
+    EXPECT_EQ(guards_in(*read), 2);
   }
 }
 

@@ -96,9 +96,9 @@ public:
   // bottom (left and right) edges, at least three cells apart, and a
   // message's lines (v) both ends of its arrow. The first whole that does
   // not is named in the refusal. A block across every column (h) or row
-  // (v) the diagram covers closes whole lines and takes what the line edit
-  // on them takes: a whole anchored there, and a fragment whose bottom
-  // (right) edge lies there, goes whole. A
+  // (v) the diagram covers closes whole lines and does what the line edit
+  // on them does: a whole anchored there goes whole, but a fragment, which
+  // keeps its edges there as everywhere (why_line_stays()). A
   // run of boxes whose first cell a closed block takes gets a new first
   // cell below the block, and a life line whose stopped last cell it takes
   // gets its stop on its cell just above the block.
@@ -141,6 +141,15 @@ public:
   // flag, and a stopped last cell of a life line in the chain passes its
   // stop to the cell above it.
   std::vector<ElementPtr> remove_row_elms(const ElementPtr& elm) override;
+  // A row (column) through a fragment's frame stays when it holds the
+  // frame's top or bottom (left or right) edge, or when the frame would be
+  // less than three rows high (columns wide) without it: "No row is
+  // deleted there: the fragment at (7, 1) would lose its top edge.",
+  // naming the first such fragment met. Else "".
+  std::string why_line_stays(CellDir dir, int32_t index) const override;
+  // Refused, with nothing changed, while why_line_stays() says why; else
+  // as the base: a line through a frame shrinks it.
+  bool remove_line(CellDir dir, int32_t index) override;
 
   // --- Queries at the cursor.
 

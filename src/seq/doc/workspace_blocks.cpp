@@ -1,6 +1,7 @@
 // What keeps the elements of a sequence diagram whole when a block of cells
-// opens or closes: which wholes a block may move, stretch or shrink, and
-// the refusal that names the first one it would tear apart.
+// or a whole line opens or closes: which wholes a block may move, stretch
+// or shrink, which lines may close, and the refusal that names the first
+// whole the edit would tear apart.
 
 #include <algorithm>
 #include <array>
@@ -79,7 +80,66 @@ struct Whole {
   int32_t along_hi = 0;
 };
 
+// Why closing the lines closed_lo to closed_hi through a fragment whose
+// frame spans lo to hi along them (rows: its top and bottom edges, else its
+// left and right ones) would break it, naming it name; "" when it shrinks.
+// A closed edge would leave the frame open, and a frame keeps three cells
+// between its edges' outer sides.
+std::string fragment_kept(const std::string& name, bool rows, int32_t lo, int32_t hi, int32_t closed_lo,
+                          int32_t closed_hi)
+{
+  if (closed_lo <= lo && lo <= closed_hi)
+    return Glib::ustring::compose(rows ? _("%1 would lose its top edge") : _("%1 would lose its left edge"), name);
+  if (closed_lo <= hi && hi <= closed_hi)
+    return Glib::ustring::compose(rows ? _("%1 would lose its bottom edge") : _("%1 would lose its right edge"),
+                                  name);
+  if (hi - lo + 1 - (closed_hi - closed_lo + 1) < 3)
+    return Glib::ustring::compose(rows ? _("%1 would be less than three rows high")
+                                       : _("%1 would be less than three columns wide"),
+                                  name);
+  return {};
+}
+
 } // namespace
+
+std::string SeqWorkspace::why_line_stays(CellDir dir, int32_t index) const
+{
+  if (dir == CellDir::hv)
+    return {};
+  const bool rows = dir == CellDir::v;
+  // Each fragment with a cell on the line, once: a line through its frame
+  // shrinks it, as a block across the whole diagram does.
+  std::unordered_set<const ModelElement*> seen;
+  std::string why;
+  get_cells()->foreach_line(dir, index, [&](int32_t, int32_t, const ElementPtr& head) {
+    head->foreach([&](const ElementPtr& e) {
+      if (!why.empty())
+        return;
+      ElementPtr fm = is_a_kind_of<SeqFragLine>(*e) ? e->get_parent() : e;
+      const auto* fragment = dynamic_cast<const SeqFragment*>(fm.get());
+      if (!fragment || !seen.insert(fragment).second)
+        return;
+      const auto corner = fragment->get_bottom_right();
+      if (!corner)
+        return;
+      const CellPos from = anchor_of(fm);
+      const CellPos to = anchor_of(corner);
+      why = rows ? fragment_kept(describe(fm, from), true, from.y, to.y, index, index)
+                 : fragment_kept(describe(fm, from), false, from.x, to.x, index, index);
+    });
+    return why.empty();
+  });
+  if (why.empty())
+    return {};
+  return Glib::ustring::compose(rows ? _("No row is deleted there: %1.") : _("No column is deleted there: %1."), why);
+}
+
+bool SeqWorkspace::remove_line(CellDir dir, int32_t index)
+{
+  if (!why_line_stays(dir, index).empty())
+    return false;
+  return ModelWorkspace::remove_line(dir, index);
+}
 
 std::string SeqWorkspace::describe(const ElementPtr& elm, const CellPos& cell) const
 {
@@ -156,9 +216,6 @@ std::string SeqWorkspace::begin_block(const BlockEdit& edit)
   }
 
   const char* const lines = h ? _("columns") : _("rows");
-  // Fragments whose bottom (right) edge closing lines take: the line edit
-  // takes each whole.
-  std::vector<ElementPtr> going;
   for (const Whole& w : wholes) {
     const CellPos anchor = anchor_of(w.root);
     size_t closed = 0;
@@ -167,15 +224,16 @@ std::string SeqWorkspace::begin_block(const BlockEdit& edit)
       closed += in_closed(a, c) ? 1 : 0;
       moved += in_moved(a, c) ? 1 : 0;
     }
+    const bool fragment = is_a_kind_of<SeqFragment>(w.root.get());
     // Taken whole by the closing block, which holds all of it, or by the
-    // closing lines, which hold its anchor; or moved whole.
-    if (closed == w.cells.size() || (whole_lines && in_closed(along(anchor), across(anchor))) ||
+    // closing lines, which hold its anchor (but a fragment's, which keeps
+    // its edges as the line edit does); or moved whole.
+    if (closed == w.cells.size() || (whole_lines && !fragment && in_closed(along(anchor), across(anchor))) ||
         moved == w.cells.size())
       continue;
     const std::string name = describe(w.root);
     if (w.across_lo < lo || hi < w.across_hi)
       return Glib::ustring::compose(_("%1 reaches outside the block's %2"), name, lines);
-    const bool fragment = is_a_kind_of<SeqFragment>(w.root.get());
     const bool message = is_a_kind_of<SeqMessage>(w.root.get());
     const bool life_line = is_a_kind_of<SeqLifeHead>(w.root.get());
     // Along the axis a life line (its cells and boxes), a fragment's edges
@@ -189,28 +247,14 @@ std::string SeqWorkspace::begin_block(const BlockEdit& edit)
     // beyond it stays whole.
     const bool near_end_closed = closed_lo <= w.along_lo && w.along_lo <= closed_hi;
     const bool far_end_closed = closed_lo <= w.along_hi && w.along_hi <= closed_hi;
-    if (fragment) {
-      if (whole_lines && far_end_closed) {
-        going.push_back(w.root);
-        continue;
-      }
-      if (near_end_closed)
-        return Glib::ustring::compose(h ? _("%1 would lose its top edge") : _("%1 would lose its left edge"), name);
-      if (far_end_closed)
-        return Glib::ustring::compose(h ? _("%1 would lose its bottom edge") : _("%1 would lose its right edge"),
-                                      name);
-      const int32_t kept = w.along_hi - w.along_lo + 1 - (closed_hi - closed_lo + 1);
-      if (kept < 3)
-        return Glib::ustring::compose(h ? _("%1 would be less than three rows high")
-                                        : _("%1 would be less than three columns wide"),
-                                      name);
-    }
+    if (fragment)
+      if (std::string why = fragment_kept(name, h, w.along_lo, w.along_hi, closed_lo, closed_hi); !why.empty())
+        return why;
     if (message && (far_end_closed || near_end_closed))
       return Glib::ustring::compose(_("%1 would lose the end of its arrow"), name);
     if (life_line && near_end_closed)
       return Glib::ustring::compose(_("%1 would lose its head"), name);
   }
-  remove_families(going);
   keep_runs_topped(edit);
   keep_stops(edit);
   // A message going left from a moved anchor across the block's edge: the

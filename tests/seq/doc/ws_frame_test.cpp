@@ -139,9 +139,9 @@ TEST(SeqWorkspaceFrame, RemovedRows)
        column({"", " es0T", " es0", "", ""}), 1},
       {"the head's row takes the whole life line", run, [](SeqWorkspace& ws) { return ws.remove_row(0); }, true,
        Lines{}, 1},
-      {"a row of a fragment's frame takes the fragment",
+      {"the row of a fragment's bottom edge stays, and so does the fragment",
        [](SeqWorkspace& ws) { ASSERT_TRUE(ws.insert_frag(range(1, 1, 3, 3))); },
-       [](SeqWorkspace& ws) { return ws.remove_row(3); }, true, Lines{}, 1},
+       [](SeqWorkspace& ws) { return ws.remove_row(3); }, false, std::nullopt, 0},
   };
   for (const auto& c : cases)
     test::run_case(c);

@@ -452,7 +452,10 @@ TEST(SeqWorkspaceLifeLines, ARowRemovedAboveABoxRedoesTheOrderOfTheCellBelow)
   std::string error;
   ASSERT_TRUE(load_text(*ws, doc, &error)) << error;
   const std::string before = document_of(*ws);
-  const auto d = record_edit(*ws, [&] { EXPECT_TRUE(ws->remove_line(CellDir::v, 1)); });
+  // The model's removal of the row, which takes a fragment whose edge the
+  // row holds with its family (the sequence workspace's own refuses that
+  // row, to keep the fragment's edge).
+  const auto d = record_edit(*ws, [&] { EXPECT_TRUE(ws->ModelWorkspace::remove_line(CellDir::v, 1)); });
   const std::vector<std::string> cells = dump(*ws);
   EXPECT_NE(std::find(cells.begin(), cells.end(), "1,1: ll es0T es-1T es-2T"), cells.end()) << joined(cells);
   expect_undo_redo(*ws, *d, before, document_of(*ws));
