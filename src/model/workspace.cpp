@@ -1,25 +1,32 @@
 // The workspace object: creation, its properties and signal, the virtual
-// operations' simple defaults, lookups, and the document's XML frame.
+// operations' simple defaults (the paste hooks' among them), lookups and
+// placement tests, and the document's XML frame.
 
 #include "model/workspace.h"
 
+#include <memory>
 #include <string>
+#include <unordered_set>
 #include <utility>
+#include <vector>
 
 #include <gio/gio.h>
+#include <glibmm/ustring.h>
 
 #include "common/c_resource.h"
 #include "common/check.h"
+#include "common/i18n.h"
 #include "model/element.h"
 #include "model/element_cells.h"
 #include "model/exp_stack.h"
 #include "model/grid.h"
+#include "model/paste_run.h"
 #include "model/text_element.h"
 #include "model/workspace_diff.h"
 
 namespace velkaro {
 
-ModelWorkspace::ModelWorkspace(Key key) { (void)key; }
+ModelWorkspace::ModelWorkspace(Key key) : m_paste_run(std::make_unique<ModelPasteRun>(*this)) { (void)key; }
 
 ModelWorkspace::~ModelWorkspace() = default;
 
@@ -221,6 +228,41 @@ bool ModelWorkspace::holds(const CellPos& pos, const ModelElement& elm) const
   }
   const ElementPtr head = elm_at(pos);
   return head && head->has_elm(elm);
+}
+
+std::vector<ModelWorkspace::ElementPtr> ModelWorkspace::obstacles(const ElementPtr& elm)
+{
+  VK_CHECK_VAL(elm != nullptr, std::vector<ElementPtr>{});
+  const CellPos saved = cursor;
+  auto found = elm->get_obstacles(*this, cursor);
+  cursor = saved;
+  return found;
+}
+
+bool ModelWorkspace::could_store_ary(const std::vector<ElementPtr>& elms)
+{
+  for (const auto& e : elms)
+    if (e && could_store(e))
+      return true;
+  return false;
+}
+
+ModelWorkspace::InWay ModelWorkspace::what_goes(const ElementPtr& elm) const
+{
+  if (elm->get_is_cuttable())
+    return {elm, true};
+  return {elm->get_parent(), false};
+}
+
+std::string ModelWorkspace::describe(const ElementPtr& elm, const CellPos& at) const
+{
+  return Glib::ustring::compose(_("the %1 at %2"), elm->get_type_name(), at.to_string());
+}
+
+std::string ModelWorkspace::paste_breaks(const std::vector<ElementPtr>&, const CellPos&,
+                                         const std::unordered_set<const ModelElement*>&)
+{
+  return {};
 }
 
 } // namespace velkaro

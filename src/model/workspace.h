@@ -10,7 +10,10 @@
 // the workspace owns (get_recorder()); how a block's elements move (cut and
 // pasted, chains moved whole, or lines opened and closed) and what a range
 // cut takes in ModelBlockMoves (model/block_moves.h), which its block
-// operations call.
+// operations call; the pastes of copies, the runs they come in and the
+// walks of chains their tests share in ModelPasteRun (model/paste_run.h),
+// which the workspace owns (get_paste_run()) and whose hooks (what_goes(),
+// paste_breaks(), describe()) a kind overrides here.
 //
 // Creation is two-step: create<T>() constructs the workspace (or a diagram
 // kind's subclass T) and then calls the virtual init(), which a kind
@@ -24,10 +27,10 @@
 //
 // Notification. signal_updated() is the document's change signal; modified
 // is set before it is emitted, so every observer sees the flag as the
-// change left it. The bare line operations, add_text(), paste() and
-// patch() emit it through signal_update(), the block operations once when
-// they changed the document; store, remove, replace, cut and resize do
-// not.
+// change left it. The bare line operations, add_text(), a paste
+// (ModelPasteRun::paste()) and patch() emit it through signal_update(),
+// the block operations once when they changed the document; store,
+// remove, replace, cut and resize do not.
 //
 // Steps and the modified flag. The controller runs every change of the
 // document as a step of its undo history (an action executed, undone or
@@ -77,7 +80,7 @@
 // block holds: range_cut() finds what a taken element covers in one walk of
 // the children lists for all it takes and copies them through one document
 // (ModelElement::copy_all_families()), its removals and a block paste
-// (PasteRun) lay each line out once, the pastes of a run clear the
+// (a paste run) lay each line out once, the pastes of a run clear the
 // in-process flags once, when the run ends, rather than once each, patch()
 // removes and stores the elements of one chain together, the record finds
 // the entry a removal cancels by the element (ModelWorkspaceDiff), and the
@@ -138,7 +141,8 @@
 // the coordinates they were recorded in (fill hooks may take elements from
 // beyond a new line, and undo still puts them back where they were).
 //
-// Ownership: the workspace owns its grid, both cell maps and its recorder.
+// Ownership: the workspace owns its grid, both cell maps, its recorder and
+// its paste run.
 // Elements link back to it without ownership.
 
 #include <cstdint>
@@ -171,6 +175,7 @@ class ModelElement;
 class ModelElementCells;
 class ModelExpStack;
 class ModelGrid;
+class ModelPasteRun;
 class ModelTextElement;
 class ModelWorkspaceDiff;
 
@@ -539,36 +544,6 @@ public:
   // cursor.
   bool could_store_ary(const std::vector<ElementPtr>& elms);
 
-  // --- Walks of a chain shared between the tests of a paste.
-  //
-  // Copies pasted one after the other onto a crowded cell (a block of
-  // thousands) are each tested against its chain. While a ChainWalks lives
-  // (a PasteRun holds one, and so does paste_refusal()), a walk of the
-  // chain at a cell keeps, under a key of its own, what it found for each
-  // element it passed; the next walk there with that key takes that for
-  // the elements still stored and looks only at those stored since, at the
-  // end of the chain: thousands of tests walk the cell once. The walk
-  // relies on what it found for an element staying true while the element
-  // stands where it stood (its kind, its role) unless it asks again; and
-  // on the chains changing only by elements stored at their ends and by
-  // removals, as the pastes change them. A store at a place inside a chain,
-  // the store of an element removed before, and a line opened or closed
-  // make every walk start over. Nothing is kept in temp mode.
-  class ChainWalks;
-  // What a walk finds for an element: 0 for nothing to report, else a
-  // number of the walk's own; with FIND_AGAIN set, the element is asked
-  // again at every walk (what is found depends on more than the element).
-  static constexpr uint32_t FIND_AGAIN = 1U << 31;
-  using ChainFind = std::function<uint32_t(const ModelElement& elm)>;
-  // False: the walk may end here.
-  using ChainFound = std::function<bool(const ElementPtr& elm, uint32_t found)>;
-  // Calls each(elm, found) for every element of the chain from head (the
-  // chain at `at`) for which find() found something, in chain order, with
-  // FIND_AGAIN cleared, until each() gives false. Without a ChainWalks, in
-  // temp mode or with key 0, find() of every element up to there. The
-  // cursor is not moved.
-  void walk_chain(const CellPos& at, uint64_t key, const ElementPtr& head, const ChainFind& find,
-                  const ChainFound& each) const;
   // Places a new make_text() element at pos when it may go there: it picks
   // its parent, is stored, and signal_update() runs; true. False otherwise,
   // with only the cursor moved to pos.
@@ -620,13 +595,13 @@ public:
   // the tests.
   uint64_t get_elements_visited() const { return m_elements_visited; }
 
-  // --- Copy and paste. Copies are what ModelElement::copy_all() makes: each
-  // carries its origpos and, in its subs, copies of its children.
+  // --- Copy and paste: the pastes themselves, their runs and the walks
+  // of chains their tests share are ModelPasteRun's (get_paste_run()).
+  // Here the hooks a kind overrides for them.
 
-  // Stores copy with its subs, each at its origpos + delta, each first
-  // picking its parent from the chain there. Nothing is emitted. False when
-  // a store was refused (the others are still stored).
-  bool store_copy(const ElementPtr& copy, const CellPos& delta);
+  // The pastes of copies and the runs they come in.
+  ModelPasteRun& get_paste_run() { return *m_paste_run; }
+  const ModelPasteRun& get_paste_run() const { return *m_paste_run; }
   // What goes when an element stands in the way of a paste: root with its
   // stored descendants, and with_lowers, root's lower neighbours too (as
   // cut() takes them). A null root: the element may not go.
@@ -638,42 +613,6 @@ public:
   // parent (null without one) with its family. A kind whose element may
   // go only with a larger whole names that whole.
   virtual InWay what_goes(const ElementPtr& elm) const;
-  // Pastes copy with its subs so that copy lands on target. A paste that
-  // leaves a cell it stored in with what cannot stand there
-  // (stranded_at()) fails the open step (fail_step(): "Nothing is pasted:
-  // ..."). Whatever stands
-  // in the way goes first, as what_goes() says. With consume the copy
-  // itself goes into the document and copy becomes null. Without it, the
-  // document gets a copy of it and copy is replaced by a fresh copy whose
-  // origpos is target, so that it can be pasted again; the scratch cells
-  // are used on the way and left empty (in temp mode, where the scratch
-  // cells hold the document being tried, the copy itself goes in and copy
-  // becomes a copy of it). What it stored is then out of process, or,
-  // within a PasteRun, in process until the run ends. Then
-  // signal_update(); true.
-  // A copy is never stored on what stands in its way: the paste is refused
-  // (false, copy kept, nothing emitted) when the copy would reach outside
-  // the grid, when something in the way may not go (what_goes() names no
-  // root; nothing is cut then), or when cutting did not make room (the
-  // cuts stay, written into the open record like every other change).
-  bool paste(ElementPtr& copy, const CellPos& target, bool consume);
-  // Pastes every copy of elms at (its origpos - yank_pos) + to, in order;
-  // then yank_pos := to and elms := what each paste left in its variable
-  // (null for a consumed one, the copy itself for a refused one). False
-  // when a paste was refused.
-  bool paste_elms(std::vector<ElementPtr>& elms, CellPos& yank_pos, const CellPos& to,
-                  bool consume);
-  // Why pasting copies, each at (its origpos - from) + to, would remove an
-  // element that stands outside the cells the copies cover together: what
-  // stands in the way of a copy goes with everything what_goes() names,
-  // and all of that must lie inside those cells (the cells of the copies
-  // that land in the grid). "" (and get_refusal() cleared) when
-  // it does or nothing is in the way; the reason is also kept in
-  // get_refusal(). When nothing outside would go, why the copies would
-  // break a rule of the kind (paste_breaks()), or "". Nothing changes; the
-  // cursor is the same afterwards.
-  std::string paste_refusal(const std::vector<ElementPtr>& copies, const CellPos& from,
-                            const CellPos& to);
   // Why copies, each moved by delta (all of them land in the grid), would
   // break a rule of the kind that holds between elements apart, not only
   // between those sharing a cell, once they stand with what stays of the
@@ -688,19 +627,6 @@ public:
   // The same for elm at the cell at (a copy on its way names the cell it
   // was taken from). Base: the element's type name and the cell.
   virtual std::string describe(const ElementPtr& elm, const CellPos& at) const;
-  // The pastes of one yank or one block, one after the other: while a
-  // PasteRun lives, what a paste stores stays in process, and when the
-  // outermost run ends it clears the in-process flags of the document
-  // once, as a lone paste does. The copies of a run stood together in one
-  // document: a copy stored before never stands in the way of a later one
-  // (a frame's edge lands on a separator pasted before it, in whatever
-  // order they come), so a later copy never refuses it nor cuts it away.
-  // The lines the pastes change are laid out once, when the run ends, and
-  // the neighbours among siblings the pastes ask for are remembered through
-  // the run (NeighbourMemo). So a block of thousands costs a time of its
-  // size. Runs nest.
-  class PasteRun;
-  [[nodiscard]] PasteRun scoped_paste_run();
 
   // --- Blocks. The axis names the lines concerned: with h the block's
   // columns, whose cells move along y (down and up); with v its rows, whose
@@ -727,7 +653,8 @@ public:
   // whose changes are then taken back, with get_refusal() set by the kind.
   // Base: true.
   virtual bool end_block(const BlockEdit& edit);
-  // Why the latest insert_range(), remove_range() or paste_refusal()
+  // Why the latest insert_range(), remove_range() or
+  // ModelPasteRun::paste_refusal()
   // refused, in the user's words; "" after one that let the edit run. A
   // kind's insertions and the cell mode over them keep here why one was
   // refused too (CtrlCellMode shows it): whoever starts an insertion
@@ -966,12 +893,6 @@ private:
   // kind's begin_block(), the cut of the closed block, the move, the
   // kind's end_block(). False when refused (get_refusal() says why).
   bool run_block(const BlockEdit& edit);
-  // Cuts what stands in the way of copy at target; false when room cannot
-  // be made. Nothing is cut when an obstacle may not be cut.
-  bool make_room(const ElementPtr& copy, const CellPos& target);
-  // The non-consuming paste: a copy of copy goes into the document at its
-  // origpos + delta; copy becomes a fresh copy whose origpos is the target.
-  void paste_keeping(ElementPtr& copy, const CellPos& delta);
   bool fail_file(std::string message);
   bool write_file(const std::string& target, std::string& error);
 
@@ -1058,42 +979,6 @@ private:
   void settle_chains();
 
   int m_batches = 0;
-  // The PasteRuns in progress: how many nest, and whether a paste of them
-  // stored something, which stays in process until the outermost ends.
-  int m_paste_runs = 0;
-  bool m_run_pasted = false;
-  // The ChainWalks in progress: how many nest, the cells their walks are
-  // kept for, what the walks kept, by cell and key, and the elements
-  // removed meanwhile (one of them stored again makes the walks start
-  // over).
-  struct WalkNotes {
-    // Every element passed, in chain order; those removed since are
-    // dropped from the end.
-    std::vector<std::weak_ptr<ModelElement>> passed;
-    // Those with something found, in chain order.
-    std::vector<std::pair<std::weak_ptr<ModelElement>, uint32_t>> found;
-  };
-  int m_chain_walks = 0;
-  std::weak_ptr<ModelElementCells> m_walks_cells;
-  mutable std::unordered_map<int64_t, std::unordered_map<uint64_t, WalkNotes>> m_walk_notes;
-  std::unordered_map<const ModelElement*, std::weak_ptr<ModelElement>> m_walks_removed;
-  // elm was removed while walks are kept.
-  void note_walks_removed(const ElementPtr& elm)
-  {
-    if (m_chain_walks > 0 && !is_tmp)
-      m_walks_removed.insert_or_assign(elm.get(), elm);
-  }
-  // elm was stored at place index of its chain (-1: appended): kept walks
-  // know the chains as they were, but for stores at their ends.
-  void note_walks_stored(const ElementPtr& elm, int32_t index);
-  // A line was opened or closed: the walks start over.
-  void note_walks_lines()
-  {
-    if (m_chain_walks > 0)
-      forget_walks();
-  }
-  // The walks start over.
-  void forget_walks() { m_walk_notes.clear(); }
   // Lines marked for layout, listed as they are marked (thousands of
   // elements marking lines cost an append each, not a node of a set),
   // sorted and rid of repetitions when read and whenever the list has
@@ -1166,6 +1051,8 @@ private:
   ModelRecorder m_recorder{*this};
   friend class ModelBlockMoves;
   ModelBlockMoves m_blocks{*this};
+  friend class ModelPasteRun;
+  std::unique_ptr<ModelPasteRun> m_paste_run;
   std::string m_file_path;
   std::string m_last_error;
   std::string m_refusal;
@@ -1178,39 +1065,5 @@ private:
   int m_step_depth = 0;
   bool m_step_changed = false;
 };
-
-class ModelWorkspace::ChainWalks {
-public:
-  explicit ChainWalks(ModelWorkspace& ws);
-  ~ChainWalks();
-  ChainWalks(const ChainWalks&) = delete;
-  ChainWalks& operator=(const ChainWalks&) = delete;
-
-private:
-  ModelWorkspace& m_ws;
-};
-
-class ModelWorkspace::PasteRun {
-public:
-  explicit PasteRun(ModelWorkspace& ws) : m_ws(ws), m_batch(ws), m_walks(ws) { ++m_ws.m_paste_runs; }
-  ~PasteRun();
-  PasteRun(const PasteRun&) = delete;
-  PasteRun& operator=(const PasteRun&) = delete;
-
-private:
-  ModelWorkspace& m_ws;
-  // Ends after the run, so that the layout sees the run over.
-  LayoutBatch m_batch;
-  // The pastes' tests share their walks of crowded chains.
-  ChainWalks m_walks;
-  // And the neighbours among siblings they ask for (whether a message line
-  // is its message's tip), kept as each paste stores more siblings.
-  NeighbourMemo m_neighbours;
-};
-
-inline ModelWorkspace::PasteRun ModelWorkspace::scoped_paste_run()
-{
-  return PasteRun(*this);
-}
 
 } // namespace velkaro

@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include "model/element_cells.h"
+#include "model/paste_run.h"
 #include "model/serializing_reader.h"
 #include "model/serializing_writer.h"
 #include "model/structures_for_test.h"
@@ -150,7 +151,7 @@ private:
         return;
       m_kept = e->copy_all(*m_ws.get_cells(), false);
     }
-    m_ws.paste(m_kept, {1 + pick(8), 1 + pick(8)}, pick(2) == 0);
+    m_ws.get_paste_run().paste(m_kept, {1 + pick(8), 1 + pick(8)}, pick(2) == 0);
   }
 
   std::mt19937 m_rng;
