@@ -152,7 +152,6 @@
 #include <set>
 #include <string>
 #include <tuple>
-#include <unordered_map>
 #include <unordered_set>
 #include <utility>
 #include <vector>
@@ -162,10 +161,9 @@
 #include "common/cell_pos.h"
 #include "common/cell_range.h"
 #include "common/directions.h"
-#include "model/iserializable.h"
 #include "model/block_moves.h"
+#include "model/iserializable.h"
 #include "model/modified_mark.h"
-#include "model/neighbour_memo.h"
 #include "model/recorder.h"
 
 namespace velkaro {
