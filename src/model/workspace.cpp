@@ -35,7 +35,7 @@ void ModelWorkspace::init()
   grid = ModelGrid::create();
   set_cells(ModelElementCells::create());
   tmp_cells = ModelElementCells::create();
-  m_changed_chains.clear();
+  m_layout.forget_chains();
   set_diff(nullptr);
   m_file_path.clear();
   m_recorder.note_saved();
@@ -50,7 +50,7 @@ void ModelWorkspace::signal_update()
     return;
   }
   // Observers see the lines laid out, also in the middle of an operation.
-  flush_layout();
+  m_layout.flush_layout();
   // No step's owner decides about a change made outside every step.
   modified = true;
   m_signal_updated.emit();
@@ -82,7 +82,7 @@ void ModelWorkspace::end_step(bool changed)
   if (m_step_changed) {
     m_step_changed = false;
     if (!is_tmp) {
-      flush_layout();
+      m_layout.flush_layout();
       m_signal_updated.emit();
     }
   }
@@ -155,6 +155,22 @@ std::vector<ModelWorkspace::ElementPtr> ModelWorkspace::remove_row_elms(const El
   VK_CHECK_VAL(head != nullptr, elms);
   head->foreach([&elms](const ElementPtr& e) { elms.push_back(e); });
   return elms;
+}
+
+void ModelWorkspace::update_layout(const CellPos& pos)
+{
+  m_layout.update_at(pos);
+}
+
+void ModelWorkspace::update_layout_all()
+{
+  m_layout.update_all();
+}
+
+void ModelWorkspace::may_updated(const ElementPtr& elm)
+{
+  VK_CHECK(elm != nullptr);
+  m_layout.may_updated(anchor_of(elm));
 }
 
 std::shared_ptr<ModelElementCells> ModelWorkspace::get_cells() const
