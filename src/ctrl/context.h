@@ -352,7 +352,7 @@ public:
   // its offset from yank_pos. Then yank_pos is the cursor cell and the
   // buffer holds fresh copies, so a second paste elsewhere repeats it.
   // What stands in the way of the copies goes only when it lies wholly
-  // inside the cells they cover together (ModelWorkspace::paste_refusal());
+  // inside the cells they cover together (ModelPasteRun::paste_refusal());
   // otherwise nothing is pasted, the buffer stays as it was, the command
   // bar says why (show_refusal()) and the result is false. False also when
   // the buffer was never filled.

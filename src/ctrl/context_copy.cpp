@@ -10,6 +10,7 @@
 #include "ctrl/undo/action_processor.h"
 #include "ctrl/context.h"
 #include "model/element_cells.h"
+#include "model/paste_run.h"
 #include "model/workspace.h"
 
 namespace velkaro {
@@ -70,13 +71,14 @@ bool CtrlContext::paste()
   for (const auto& copy : *m_yank_elms)
     if (copy && !pastes_itself(*copy))
       placed.push_back(copy);
-  if (const std::string why = m_ws->paste_refusal(placed, *m_yank_pos, now); !why.empty()) {
+  ModelPasteRun& pastes = m_ws->get_paste_run();
+  if (const std::string why = pastes.paste_refusal(placed, *m_yank_pos, now); !why.empty()) {
     show_refusal(Glib::ustring::compose(_("Nothing is pasted: %1."), why));
     return false;
   }
   std::vector<ElementPtr> fresh;
   fresh.reserve(m_yank_elms->size());
-  const auto run = m_ws->scoped_paste_run();
+  const auto run = pastes.scoped_run();
   for (ElementPtr copy : *m_yank_elms) {
     if (!copy)
       continue;
@@ -84,7 +86,7 @@ bool CtrlContext::paste()
     // Without consuming, the workspace leaves a fresh copy in the variable,
     // so the buffer can be pasted again.
     if (!special_paste(copy))
-      m_ws->paste(copy, target, false);
+      pastes.paste(copy, target, false);
     fresh.push_back(copy);
   }
   m_yank_pos = now;

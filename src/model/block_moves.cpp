@@ -16,6 +16,7 @@
 #include "common/i18n.h"
 #include "model/element.h"
 #include "model/element_cells.h"
+#include "model/paste_run.h"
 #include "model/workspace.h"
 #include "model/workspace_diff.h"
 
@@ -140,7 +141,8 @@ bool ModelBlockMoves::move_block(const CellRange& range, CellDir axis, int32_t n
   // In the order of the cut, as one run: what shared a cell before shares
   // it after, in whatever order it comes. The first that finds no room
   // ends the move, which the caller then takes back whole.
-  const ModelWorkspace::PasteRun run(m_ws);
+  ModelPasteRun& pastes = m_ws.get_paste_run();
+  const auto run = pastes.scoped_run();
   for (ElementPtr& copy : copies) {
     if (!copy) {
       g_critical("ModelWorkspace::move_range: a copy is missing");
@@ -148,7 +150,7 @@ bool ModelBlockMoves::move_block(const CellRange& range, CellDir axis, int32_t n
     }
     const CellPos from = copy->origpos;
     const auto held = copy;
-    if (!m_ws.paste(copy, from.add(delta), true)) {
+    if (!pastes.paste(copy, from.add(delta), true)) {
       g_debug("workspace: no block move: a %s from %s finds no room at %s", held->get_type_name(),
               from.to_string().c_str(), from.add(delta).to_string().c_str());
       m_ws.set_refusal(Glib::ustring::compose(_("%1 finds no room at %2"), m_ws.describe(held, from),

@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "common/c_resource.h"
+#include "model/paste_run.h"
 #include "model/workspace.h"
 #include "model/workspace_diff.h"
 
@@ -131,7 +132,7 @@ bool ModelRecorder::all_or_nothing(const std::function<bool()>& op)
 
 void ModelRecorder::record_add(const CellPos& pos, const ElementPtr& elm, int32_t index)
 {
-  m_ws.note_walks_stored(elm, index);
+  m_ws.get_paste_run().note_stored(elm, index);
   if (const auto diff = open_record())
     diff->add_element(pos, elm, index);
   for (const auto& t : m_trials)
@@ -140,7 +141,7 @@ void ModelRecorder::record_add(const CellPos& pos, const ElementPtr& elm, int32_
 
 void ModelRecorder::record_rm(const CellPos& pos, const ElementPtr& elm)
 {
-  m_ws.note_walks_removed(elm);
+  m_ws.get_paste_run().note_removed(elm);
   if (const auto diff = open_record())
     diff->rm_element(pos, elm);
   for (const auto& t : m_trials)
@@ -150,7 +151,7 @@ void ModelRecorder::record_rm(const CellPos& pos, const ElementPtr& elm)
 void ModelRecorder::record_rms(const CellPos& pos, const std::vector<ElementPtr>& elms)
 {
   for (const auto& e : elms)
-    m_ws.note_walks_removed(e);
+    m_ws.get_paste_run().note_removed(e);
   if (const auto diff = open_record())
     diff->rm_elements(pos, elms);
   for (const auto& t : m_trials)
@@ -159,7 +160,7 @@ void ModelRecorder::record_rms(const CellPos& pos, const std::vector<ElementPtr>
 
 void ModelRecorder::record_line(bool inserted, CellDir dir, int32_t index, int32_t count)
 {
-  m_ws.note_walks_lines();
+  m_ws.get_paste_run().note_lines();
   const auto write = [&](ModelWorkspaceDiff& d) {
     if (inserted)
       d.insert_line(dir, index, count);

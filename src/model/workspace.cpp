@@ -1,25 +1,32 @@
 // The workspace object: creation, its properties and signal, the virtual
-// operations' simple defaults, lookups, and the document's XML frame.
+// operations' simple defaults (the paste hooks' among them), lookups and
+// placement tests, and the document's XML frame.
 
 #include "model/workspace.h"
 
+#include <memory>
 #include <string>
+#include <unordered_set>
 #include <utility>
+#include <vector>
 
 #include <gio/gio.h>
+#include <glibmm/ustring.h>
 
 #include "common/c_resource.h"
 #include "common/check.h"
+#include "common/i18n.h"
 #include "model/element.h"
 #include "model/element_cells.h"
 #include "model/exp_stack.h"
 #include "model/grid.h"
+#include "model/paste_run.h"
 #include "model/text_element.h"
 #include "model/workspace_diff.h"
 
 namespace velkaro {
 
-ModelWorkspace::ModelWorkspace(Key key) { (void)key; }
+ModelWorkspace::ModelWorkspace(Key key) : m_paste_run(std::make_unique<ModelPasteRun>(*this)) { (void)key; }
 
 ModelWorkspace::~ModelWorkspace() = default;
 
@@ -28,7 +35,7 @@ void ModelWorkspace::init()
   grid = ModelGrid::create();
   set_cells(ModelElementCells::create());
   tmp_cells = ModelElementCells::create();
-  m_changed_chains.clear();
+  m_layout.forget_chains();
   set_diff(nullptr);
   m_file_path.clear();
   m_recorder.note_saved();
@@ -43,7 +50,7 @@ void ModelWorkspace::signal_update()
     return;
   }
   // Observers see the lines laid out, also in the middle of an operation.
-  flush_layout();
+  m_layout.flush_layout();
   // No step's owner decides about a change made outside every step.
   modified = true;
   m_signal_updated.emit();
@@ -75,7 +82,7 @@ void ModelWorkspace::end_step(bool changed)
   if (m_step_changed) {
     m_step_changed = false;
     if (!is_tmp) {
-      flush_layout();
+      m_layout.flush_layout();
       m_signal_updated.emit();
     }
   }
@@ -150,6 +157,22 @@ std::vector<ModelWorkspace::ElementPtr> ModelWorkspace::remove_row_elms(const El
   return elms;
 }
 
+void ModelWorkspace::update_layout(const CellPos& pos)
+{
+  m_layout.update_at(pos);
+}
+
+void ModelWorkspace::update_layout_all()
+{
+  m_layout.update_all();
+}
+
+void ModelWorkspace::may_updated(const ElementPtr& elm)
+{
+  VK_CHECK(elm != nullptr);
+  m_layout.may_updated(anchor_of(elm));
+}
+
 std::shared_ptr<ModelElementCells> ModelWorkspace::get_cells() const
 {
   return is_tmp ? tmp_cells : m_cells;
@@ -221,6 +244,41 @@ bool ModelWorkspace::holds(const CellPos& pos, const ModelElement& elm) const
   }
   const ElementPtr head = elm_at(pos);
   return head && head->has_elm(elm);
+}
+
+std::vector<ModelWorkspace::ElementPtr> ModelWorkspace::obstacles(const ElementPtr& elm)
+{
+  VK_CHECK_VAL(elm != nullptr, std::vector<ElementPtr>{});
+  const CellPos saved = cursor;
+  auto found = elm->get_obstacles(*this, cursor);
+  cursor = saved;
+  return found;
+}
+
+bool ModelWorkspace::could_store_ary(const std::vector<ElementPtr>& elms)
+{
+  for (const auto& e : elms)
+    if (e && could_store(e))
+      return true;
+  return false;
+}
+
+ModelWorkspace::InWay ModelWorkspace::what_goes(const ElementPtr& elm) const
+{
+  if (elm->get_is_cuttable())
+    return {elm, true};
+  return {elm->get_parent(), false};
+}
+
+std::string ModelWorkspace::describe(const ElementPtr& elm, const CellPos& at) const
+{
+  return Glib::ustring::compose(_("the %1 at %2"), elm->get_type_name(), at.to_string());
+}
+
+std::string ModelWorkspace::paste_breaks(const std::vector<ElementPtr>&, const CellPos&,
+                                         const std::unordered_set<const ModelElement*>&)
+{
+  return {};
 }
 
 } // namespace velkaro

@@ -10,7 +10,13 @@
 // the workspace owns (get_recorder()); how a block's elements move (cut and
 // pasted, chains moved whole, or lines opened and closed) and what a range
 // cut takes in ModelBlockMoves (model/block_moves.h), which its block
-// operations call.
+// operations call; the pastes of copies, the runs they come in and the
+// walks of chains their tests share in ModelPasteRun (model/paste_run.h),
+// which the workspace owns (get_paste_run()) and whose hooks (what_goes(),
+// paste_breaks(), describe()) a kind overrides here; the marking and
+// laying out of the lines the edits change in ModelLayout
+// (model/layout.h), which the workspace owns and which lays out through
+// the virtual update_layout().
 //
 // Creation is two-step: create<T>() constructs the workspace (or a diagram
 // kind's subclass T) and then calls the virtual init(), which a kind
@@ -24,10 +30,10 @@
 //
 // Notification. signal_updated() is the document's change signal; modified
 // is set before it is emitted, so every observer sees the flag as the
-// change left it. The bare line operations, add_text(), paste() and
-// patch() emit it through signal_update(), the block operations once when
-// they changed the document; store, remove, replace, cut and resize do
-// not.
+// change left it. The bare line operations, add_text(), a paste
+// (ModelPasteRun::paste()) and patch() emit it through signal_update(),
+// the block operations once when they changed the document; store,
+// remove, replace, cut and resize do not.
 //
 // Steps and the modified flag. The controller runs every change of the
 // document as a step of its undo history (an action executed, undone or
@@ -77,7 +83,7 @@
 // block holds: range_cut() finds what a taken element covers in one walk of
 // the children lists for all it takes and copies them through one document
 // (ModelElement::copy_all_families()), its removals and a block paste
-// (PasteRun) lay each line out once, the pastes of a run clear the
+// (a paste run) lay each line out once, the pastes of a run clear the
 // in-process flags once, when the run ends, rather than once each, patch()
 // removes and stores the elements of one chain together, the record finds
 // the entry a removal cancels by the element (ModelWorkspaceDiff), and the
@@ -87,31 +93,9 @@
 // Line sizes. After every operation outside temp mode the grid is what
 // laying it out afresh from the document would give: every line some
 // element covers has the size its covering elements need, every other line
-// the minimum. Store and removal mark the lines of the whole chain at the
-// cell (a kind may size an element by its chain mates: a life line by the
-// boxes on it) and of the element that came or went; a line insertion or
-// removal marks the lines of the elements stretching across it, before and
-// after. Marked lines are laid out once, through the virtual
-// update_layout(), when the outermost operation ends (LayoutBatch) or
-// before signal_updated() is emitted, so observers always see a laid-out
-// grid and a row removal of a hundred elements lays each line out once.
-// There update_layout() takes each element's need as the covering index
-// kept it since the element's last layout, and lays out a line's elements
-// only when the line's size changed, besides the elements that came or
-// stretch across a changed line; those are found once per flush, each
-// element joining the last of the marked lines it covers (where it is laid
-// out, once), so that a flush of thousands of lines and elements walks
-// each element once, not once per line. After
-// a text edit (may_updated()) it measures the chain at the cell again and
-// lays out that chain, and everything on a line whose size changed: the
-// other elements' boxes stay as they were, so typing walks no line whose
-// size stays. Called from outside otherwise, it measures every rectangle
-// on both lines again and lays out everything there. An element measured
-// anew covers lines besides those being laid out (its need is spread over
-// all its lines): the cells list the lines whose running need changed, and
-// when the outermost update_layout() from outside or flush ends, each of
-// them takes the size its need gives, laid out again when that changed
-// (size_spread_lines()).
+// the minimum; the lines an operation changes are laid out once, when the
+// outermost operation ends (LayoutBatch) or before signal_updated() is
+// emitted (ModelLayout says how).
 // - A store lays the element out only after its on_insert() ran, so a kind
 //   may set there what its box depends on (a sequence text takes its
 //   alignments from its parent).
@@ -138,7 +122,8 @@
 // the coordinates they were recorded in (fill hooks may take elements from
 // beyond a new line, and undo still puts them back where they were).
 //
-// Ownership: the workspace owns its grid, both cell maps and its recorder.
+// Ownership: the workspace owns its grid, both cell maps, its recorder, its
+// paste run and its layout.
 // Elements link back to it without ownership.
 
 #include <cstdint>
@@ -148,7 +133,6 @@
 #include <set>
 #include <string>
 #include <tuple>
-#include <unordered_map>
 #include <unordered_set>
 #include <utility>
 #include <vector>
@@ -158,10 +142,10 @@
 #include "common/cell_pos.h"
 #include "common/cell_range.h"
 #include "common/directions.h"
-#include "model/iserializable.h"
 #include "model/block_moves.h"
+#include "model/iserializable.h"
+#include "model/layout.h"
 #include "model/modified_mark.h"
-#include "model/neighbour_memo.h"
 #include "model/recorder.h"
 
 namespace velkaro {
@@ -171,6 +155,7 @@ class ModelElement;
 class ModelElementCells;
 class ModelExpStack;
 class ModelGrid;
+class ModelPasteRun;
 class ModelTextElement;
 class ModelWorkspaceDiff;
 
@@ -539,36 +524,6 @@ public:
   // cursor.
   bool could_store_ary(const std::vector<ElementPtr>& elms);
 
-  // --- Walks of a chain shared between the tests of a paste.
-  //
-  // Copies pasted one after the other onto a crowded cell (a block of
-  // thousands) are each tested against its chain. While a ChainWalks lives
-  // (a PasteRun holds one, and so does paste_refusal()), a walk of the
-  // chain at a cell keeps, under a key of its own, what it found for each
-  // element it passed; the next walk there with that key takes that for
-  // the elements still stored and looks only at those stored since, at the
-  // end of the chain: thousands of tests walk the cell once. The walk
-  // relies on what it found for an element staying true while the element
-  // stands where it stood (its kind, its role) unless it asks again; and
-  // on the chains changing only by elements stored at their ends and by
-  // removals, as the pastes change them. A store at a place inside a chain,
-  // the store of an element removed before, and a line opened or closed
-  // make every walk start over. Nothing is kept in temp mode.
-  class ChainWalks;
-  // What a walk finds for an element: 0 for nothing to report, else a
-  // number of the walk's own; with FIND_AGAIN set, the element is asked
-  // again at every walk (what is found depends on more than the element).
-  static constexpr uint32_t FIND_AGAIN = 1U << 31;
-  using ChainFind = std::function<uint32_t(const ModelElement& elm)>;
-  // False: the walk may end here.
-  using ChainFound = std::function<bool(const ElementPtr& elm, uint32_t found)>;
-  // Calls each(elm, found) for every element of the chain from head (the
-  // chain at `at`) for which find() found something, in chain order, with
-  // FIND_AGAIN cleared, until each() gives false. Without a ChainWalks, in
-  // temp mode or with key 0, find() of every element up to there. The
-  // cursor is not moved.
-  void walk_chain(const CellPos& at, uint64_t key, const ElementPtr& head, const ChainFind& find,
-                  const ChainFound& each) const;
   // Places a new make_text() element at pos when it may go there: it picks
   // its parent, is stored, and signal_update() runs; true. False otherwise,
   // with only the cursor moved to pos.
@@ -620,13 +575,13 @@ public:
   // the tests.
   uint64_t get_elements_visited() const { return m_elements_visited; }
 
-  // --- Copy and paste. Copies are what ModelElement::copy_all() makes: each
-  // carries its origpos and, in its subs, copies of its children.
+  // --- Copy and paste: the pastes themselves, their runs and the walks
+  // of chains their tests share are ModelPasteRun's (get_paste_run()).
+  // Here the hooks a kind overrides for them.
 
-  // Stores copy with its subs, each at its origpos + delta, each first
-  // picking its parent from the chain there. Nothing is emitted. False when
-  // a store was refused (the others are still stored).
-  bool store_copy(const ElementPtr& copy, const CellPos& delta);
+  // The pastes of copies and the runs they come in.
+  ModelPasteRun& get_paste_run() { return *m_paste_run; }
+  const ModelPasteRun& get_paste_run() const { return *m_paste_run; }
   // What goes when an element stands in the way of a paste: root with its
   // stored descendants, and with_lowers, root's lower neighbours too (as
   // cut() takes them). A null root: the element may not go.
@@ -638,42 +593,6 @@ public:
   // parent (null without one) with its family. A kind whose element may
   // go only with a larger whole names that whole.
   virtual InWay what_goes(const ElementPtr& elm) const;
-  // Pastes copy with its subs so that copy lands on target. A paste that
-  // leaves a cell it stored in with what cannot stand there
-  // (stranded_at()) fails the open step (fail_step(): "Nothing is pasted:
-  // ..."). Whatever stands
-  // in the way goes first, as what_goes() says. With consume the copy
-  // itself goes into the document and copy becomes null. Without it, the
-  // document gets a copy of it and copy is replaced by a fresh copy whose
-  // origpos is target, so that it can be pasted again; the scratch cells
-  // are used on the way and left empty (in temp mode, where the scratch
-  // cells hold the document being tried, the copy itself goes in and copy
-  // becomes a copy of it). What it stored is then out of process, or,
-  // within a PasteRun, in process until the run ends. Then
-  // signal_update(); true.
-  // A copy is never stored on what stands in its way: the paste is refused
-  // (false, copy kept, nothing emitted) when the copy would reach outside
-  // the grid, when something in the way may not go (what_goes() names no
-  // root; nothing is cut then), or when cutting did not make room (the
-  // cuts stay, written into the open record like every other change).
-  bool paste(ElementPtr& copy, const CellPos& target, bool consume);
-  // Pastes every copy of elms at (its origpos - yank_pos) + to, in order;
-  // then yank_pos := to and elms := what each paste left in its variable
-  // (null for a consumed one, the copy itself for a refused one). False
-  // when a paste was refused.
-  bool paste_elms(std::vector<ElementPtr>& elms, CellPos& yank_pos, const CellPos& to,
-                  bool consume);
-  // Why pasting copies, each at (its origpos - from) + to, would remove an
-  // element that stands outside the cells the copies cover together: what
-  // stands in the way of a copy goes with everything what_goes() names,
-  // and all of that must lie inside those cells (the cells of the copies
-  // that land in the grid). "" (and get_refusal() cleared) when
-  // it does or nothing is in the way; the reason is also kept in
-  // get_refusal(). When nothing outside would go, why the copies would
-  // break a rule of the kind (paste_breaks()), or "". Nothing changes; the
-  // cursor is the same afterwards.
-  std::string paste_refusal(const std::vector<ElementPtr>& copies, const CellPos& from,
-                            const CellPos& to);
   // Why copies, each moved by delta (all of them land in the grid), would
   // break a rule of the kind that holds between elements apart, not only
   // between those sharing a cell, once they stand with what stays of the
@@ -688,19 +607,6 @@ public:
   // The same for elm at the cell at (a copy on its way names the cell it
   // was taken from). Base: the element's type name and the cell.
   virtual std::string describe(const ElementPtr& elm, const CellPos& at) const;
-  // The pastes of one yank or one block, one after the other: while a
-  // PasteRun lives, what a paste stores stays in process, and when the
-  // outermost run ends it clears the in-process flags of the document
-  // once, as a lone paste does. The copies of a run stood together in one
-  // document: a copy stored before never stands in the way of a later one
-  // (a frame's edge lands on a separator pasted before it, in whatever
-  // order they come), so a later copy never refuses it nor cuts it away.
-  // The lines the pastes change are laid out once, when the run ends, and
-  // the neighbours among siblings the pastes ask for are remembered through
-  // the run (NeighbourMemo). So a block of thousands costs a time of its
-  // size. Runs nest.
-  class PasteRun;
-  [[nodiscard]] PasteRun scoped_paste_run();
 
   // --- Blocks. The axis names the lines concerned: with h the block's
   // columns, whose cells move along y (down and up); with v its rows, whose
@@ -727,7 +633,8 @@ public:
   // whose changes are then taken back, with get_refusal() set by the kind.
   // Base: true.
   virtual bool end_block(const BlockEdit& edit);
-  // Why the latest insert_range(), remove_range() or paste_refusal()
+  // Why the latest insert_range(), remove_range() or
+  // ModelPasteRun::paste_refusal()
   // refused, in the user's words; "" after one that let the edit run. A
   // kind's insertions and the cell mode over them keep here why one was
   // refused too (CtrlCellMode shows it): whoever starts an insertion
@@ -836,12 +743,8 @@ protected:
   // coverings changed are laid out when the last batch ends.
   class LayoutBatch {
   public:
-    explicit LayoutBatch(ModelWorkspace& ws) : m_ws(ws) { ++m_ws.m_batches; }
-    ~LayoutBatch()
-    {
-      if (--m_ws.m_batches == 0)
-        m_ws.flush_layout();
-    }
+    explicit LayoutBatch(ModelWorkspace& ws) : m_ws(ws) { m_ws.m_layout.open_batch(); }
+    ~LayoutBatch() { m_ws.m_layout.close_batch(); }
     LayoutBatch(const LayoutBatch&) = delete;
     LayoutBatch& operator=(const LayoutBatch&) = delete;
 
@@ -910,7 +813,7 @@ private:
   // stored or removed there, covers. appended: head stays, changed was
   // linked at the end of its chain. The chain's own elements are measured
   // and laid out again once for all the changes of a batch
-  // (settle_chains()), so that a cell taking or losing thousands of
+  // (ModelLayout::settle_chains()), so that a cell taking or losing thousands of
   // elements one after the other walks its chain once.
   // removed_last: head stays, changed was the last element of its chain,
   // whose last element is now last.
@@ -966,199 +869,9 @@ private:
   // kind's begin_block(), the cut of the closed block, the move, the
   // kind's end_block(). False when refused (get_refusal() says why).
   bool run_block(const BlockEdit& edit);
-  // Cuts what stands in the way of copy at target; false when room cannot
-  // be made. Nothing is cut when an obstacle may not be cut.
-  bool make_room(const ElementPtr& copy, const CellPos& target);
-  // The non-consuming paste: a copy of copy goes into the document at its
-  // origpos + delta; copy becomes a fresh copy whose origpos is the target.
-  void paste_keeping(ElementPtr& copy, const CellPos& delta);
   bool fail_file(std::string message);
   bool write_file(const std::string& target, std::string& error);
 
-  friend class LayoutBatch;
-  // Marks the columns and rows elm covers from anchor for layout.
-  void mark_lines(const ModelElement& elm, const CellPos& anchor);
-  // Lays out the marked lines: update_layout() at pairs of a marked column
-  // and a marked row (-1 standing for none), each line once.
-  void flush_layout();
-  // Lists the lines whose running need changes while it lives, the
-  // outermost one of an update_layout() from outside or a flush; its end
-  // sizes them (size_spread_lines()).
-  class SpreadRun;
-  // The body of update_layout(), without the sizing of the spread lines.
-  void lay_out_at(const CellPos& pos);
-  // Sizes each line listed in m_spread from its running need, and through
-  // update_layout() lays out what stands on one whose size changed, until
-  // nothing more is listed: an element over several lines measured anew
-  // while one of its lines was laid out leaves its other lines as a fresh
-  // layout sizes them.
-  void size_spread_lines();
-  // Moves the marked lines of an axis with delta lines opened (delta > 0)
-  // or -delta closed (delta < 0) at index.
-  void shift_marks(CellDir dir, int32_t index, int32_t delta);
-  // The elements that may stretch across a change of count lines at index
-  // of the axis, with the lines they cover along it.
-  struct Across {
-    ElementPtr elm;
-    int64_t lo;
-    int64_t hi;
-  };
-  std::vector<Across> elements_across(CellDir dir, int32_t index, int32_t count, bool removing) const;
-  // After a change of lines at index moving what lies beyond by delta:
-  // marks the lines the elements across cover now and those they covered
-  // before, moved with the change.
-  void mark_across(CellDir dir, int32_t index, int32_t delta, const std::vector<Across>& across);
-
-  // Elements whose boxes may have changed, by address; one may be listed
-  // more than once (noted in a list, not a map: thousands noted at once
-  // cost no allocation each).
-  using FreshElements = std::vector<std::pair<const ModelElement*, std::weak_ptr<const ModelElement>>>;
-  // Notes elm in m_fresh; the list drops its repetitions as it grows.
-  void note_fresh(const ModelElement& elm);
-  // Such elements by the line where they are laid out: with the first line
-  // across where a walk along the line meets each.
-  struct FreshLines {
-    struct Met {
-      int32_t line;
-      int32_t across;
-      ElementPtr elm;
-    };
-    // Sorted by line; the elements of one line by address.
-    std::vector<Met> cols;
-    std::vector<Met> rows;
-    // The lines given, and the pass at which each element is laid out:
-    // 2 i for column number i, 2 i + 1 for row number i; by address,
-    // ascending (a list made in one pass, not a map of thousands of nodes).
-    std::vector<int32_t> given_cols;
-    std::vector<int32_t> given_rows;
-    std::vector<std::pair<const ModelElement*, int64_t>> pass;
-    // The pass of line index of the axis among the lines given; -1 when
-    // it is not among them.
-    int64_t pass_of(CellDir dir, int32_t index) const;
-    // The pass of elm; -1 when it has none.
-    int64_t pass_of(const ModelElement* elm) const;
-  };
-  // The stored elements of fresh (each once), each under the last line it
-  // covers among cols and rows (sorted) in the order of a flush (the
-  // column and the row of each pair, pair after pair): the sizes of all
-  // its lines are set by then, so it is laid out there alone. Each
-  // element is looked up once.
-  FreshLines fresh_lines(FreshElements fresh, const std::vector<int32_t>& cols,
-                         const std::vector<int32_t>& rows);
-  // Lays out what covers the line dir index: everything when all, else only
-  // the elements fresh holds for it.
-  void lay_out_line(CellDir dir, int32_t index, bool all, const FreshLines& fresh);
-
-  // Marks the columns and rows elm covers from anchor, also in temp mode.
-  void add_marks(const ModelElement& elm, const CellPos& anchor);
-  // The chains set_elm() changed, each walked once: their lines marked
-  // (outside temp mode), their elements' needs forgotten and, outside temp
-  // mode, laid out at the flush. Before a flush, a layout and a line
-  // change, which moves the cells.
-  void settle_chains();
-
-  int m_batches = 0;
-  // The PasteRuns in progress: how many nest, and whether a paste of them
-  // stored something, which stays in process until the outermost ends.
-  int m_paste_runs = 0;
-  bool m_run_pasted = false;
-  // The ChainWalks in progress: how many nest, the cells their walks are
-  // kept for, what the walks kept, by cell and key, and the elements
-  // removed meanwhile (one of them stored again makes the walks start
-  // over).
-  struct WalkNotes {
-    // Every element passed, in chain order; those removed since are
-    // dropped from the end.
-    std::vector<std::weak_ptr<ModelElement>> passed;
-    // Those with something found, in chain order.
-    std::vector<std::pair<std::weak_ptr<ModelElement>, uint32_t>> found;
-  };
-  int m_chain_walks = 0;
-  std::weak_ptr<ModelElementCells> m_walks_cells;
-  mutable std::unordered_map<int64_t, std::unordered_map<uint64_t, WalkNotes>> m_walk_notes;
-  std::unordered_map<const ModelElement*, std::weak_ptr<ModelElement>> m_walks_removed;
-  // elm was removed while walks are kept.
-  void note_walks_removed(const ElementPtr& elm)
-  {
-    if (m_chain_walks > 0 && !is_tmp)
-      m_walks_removed.insert_or_assign(elm.get(), elm);
-  }
-  // elm was stored at place index of its chain (-1: appended): kept walks
-  // know the chains as they were, but for stores at their ends.
-  void note_walks_stored(const ElementPtr& elm, int32_t index);
-  // A line was opened or closed: the walks start over.
-  void note_walks_lines()
-  {
-    if (m_chain_walks > 0)
-      forget_walks();
-  }
-  // The walks start over.
-  void forget_walks() { m_walk_notes.clear(); }
-  // Lines marked for layout, listed as they are marked (thousands of
-  // elements marking lines cost an append each, not a node of a set),
-  // sorted and rid of repetitions when read and whenever the list has
-  // doubled since.
-  class Marks {
-  public:
-    void add(int32_t line)
-    {
-      // A line marked again right away (the column of a whole chain).
-      if (!m_lines.empty() && m_lines.back() == line)
-        return;
-      m_lines.push_back(line);
-      if (m_lines.size() >= 2 * m_unique + 1024)
-        (void)sorted();
-    }
-    // The marked lines, ascending, each once.
-    std::vector<int32_t>& sorted();
-    // Moves the marks with delta lines opened (delta > 0) or -delta closed
-    // at index.
-    void shift(int32_t index, int32_t delta);
-    void clear()
-    {
-      m_lines.clear();
-      m_unique = 0;
-    }
-
-  private:
-    std::vector<int32_t> m_lines;
-    size_t m_unique = 0;
-  };
-  Marks m_marked_cols;
-  Marks m_marked_rows;
-  // A cell whose chain changed, in the cells it changed in (the scratch
-  // cells in temp mode), listed at every change: settle_chains() takes
-  // each cell once, in the order of its first change.
-  struct ChangedChain {
-    std::weak_ptr<ModelElementCells> cells;
-    const ModelElementCells* key;
-    CellPos pos;
-    bool tmp;
-  };
-  std::vector<ChangedChain> m_changed_chains;
-  // While the marked lines are laid out: update_layout() takes the needs
-  // measured before and lays out a line's elements only when its size
-  // changed, besides the elements in m_fresh, which came, moved across a
-  // line change or changed since the last layout.
-  bool m_flushing = false;
-  // While may_updated() runs: update_layout() takes the chain at its cell
-  // as all that changed.
-  bool m_chain_edited = false;
-  // While an update_layout() from outside or a flush runs (SpreadRun): the
-  // lines whose running need changed as elements were measured
-  // (ModelElementCells::set_need_changes()), sized when it ends.
-  bool m_spreading = false;
-  std::vector<CellRange> m_spread;
-  FreshElements m_fresh;
-  // The length of m_fresh when it was last rid of repetitions, and the
-  // entries listed since that the covering index took as the first of
-  // their elements in this round.
-  size_t m_fresh_unique = 0;
-  // Changes whenever m_fresh is emptied or reordered: a place in it noted
-  // in an earlier round says nothing.
-  uint64_t m_fresh_round = 1;
-  // m_fresh by the marked lines, while they are laid out.
-  FreshLines m_fresh_lines;
   mutable uint64_t m_elements_visited = 0;
 
   std::shared_ptr<ModelElementCells> m_cells;
@@ -1166,6 +879,10 @@ private:
   ModelRecorder m_recorder{*this};
   friend class ModelBlockMoves;
   ModelBlockMoves m_blocks{*this};
+  friend class ModelPasteRun;
+  std::unique_ptr<ModelPasteRun> m_paste_run;
+  friend class ModelLayout;
+  ModelLayout m_layout{*this};
   std::string m_file_path;
   std::string m_last_error;
   std::string m_refusal;
@@ -1178,39 +895,5 @@ private:
   int m_step_depth = 0;
   bool m_step_changed = false;
 };
-
-class ModelWorkspace::ChainWalks {
-public:
-  explicit ChainWalks(ModelWorkspace& ws);
-  ~ChainWalks();
-  ChainWalks(const ChainWalks&) = delete;
-  ChainWalks& operator=(const ChainWalks&) = delete;
-
-private:
-  ModelWorkspace& m_ws;
-};
-
-class ModelWorkspace::PasteRun {
-public:
-  explicit PasteRun(ModelWorkspace& ws) : m_ws(ws), m_batch(ws), m_walks(ws) { ++m_ws.m_paste_runs; }
-  ~PasteRun();
-  PasteRun(const PasteRun&) = delete;
-  PasteRun& operator=(const PasteRun&) = delete;
-
-private:
-  ModelWorkspace& m_ws;
-  // Ends after the run, so that the layout sees the run over.
-  LayoutBatch m_batch;
-  // The pastes' tests share their walks of crowded chains.
-  ChainWalks m_walks;
-  // And the neighbours among siblings they ask for (whether a message line
-  // is its message's tip), kept as each paste stores more siblings.
-  NeighbourMemo m_neighbours;
-};
-
-inline ModelWorkspace::PasteRun ModelWorkspace::scoped_paste_run()
-{
-  return PasteRun(*this);
-}
 
 } // namespace velkaro

@@ -131,17 +131,15 @@ void ModelWorkspace::set_elm(const CellPos& pos, const ElementPtr& head, const M
   // boxes on it), so each element of the chain is measured and laid out
   // again, not taken as it was: once the batch is done with the cell.
   if (chain)
-    m_changed_chains.push_back({cells, cells.get(), pos, is_tmp});
-  if (m_batches == 0)
-    settle_chains();
+    m_layout.note_chain(cells, pos, is_tmp);
   // A stored element is laid out whether or not its lines change size.
   // One standing in the chain listed above is marked and noted with the
-  // chain (settle_chains()); one that left it, here.
+  // chain (ModelLayout::settle_chains()); one that left it, here.
   const auto at = is_tmp ? std::nullopt : cells->find(changed);
   if (!head || !at || at->h != pos.x || at->v != pos.y) {
-    mark_lines(changed, pos);
+    m_layout.mark_lines(changed, pos);
     if (at)
-      note_fresh(changed);
+      m_layout.note_fresh(changed);
   }
   {
     // What the kind names joins the lines marked above: all are laid out
@@ -157,10 +155,7 @@ void ModelWorkspace::relayout_chain(const CellPos& pos)
     return;
   // Listed as a changed chain is: a cell named at each of thousands of
   // stores beside it is walked once, when the batch is done with it.
-  const auto cells = get_cells();
-  m_changed_chains.push_back({cells, cells.get(), pos, false});
-  if (m_batches == 0)
-    settle_chains();
+  m_layout.note_chain(get_cells(), pos, false);
 }
 
 void ModelWorkspace::relayout(const ElementPtr& elm)
@@ -175,9 +170,9 @@ void ModelWorkspace::relayout(const ElementPtr& elm)
   if (!at)
     return;
   const LayoutBatch batch(*this);
-  mark_lines(*elm, {at->h, at->v});
+  m_layout.mark_lines(*elm, {at->h, at->v});
   cells->forget_need(*elm);
-  note_fresh(*elm);
+  m_layout.note_fresh(*elm);
 }
 
 // --- removal ----------------------------------------------------------------
@@ -242,7 +237,7 @@ void ModelWorkspace::remove_many_on(const CellPos& pos, const std::vector<Elemen
   ModelElement::link_as_chain(kept);
   set_elm(pos, kept.empty() ? nullptr : kept.front(), *removed.front());
   for (size_t i = 1; i < removed.size(); ++i) {
-    mark_lines(*removed[i], pos);
+    m_layout.mark_lines(*removed[i], pos);
     chain_changed(pos, *removed[i]);
   }
 }
@@ -315,7 +310,7 @@ void ModelWorkspace::store_many_at(const CellPos& pos, const std::vector<std::pa
   for (const auto& [elm, index] : fresh)
     elm->inserted(*cells, pos);
   for (size_t i = 1; i < fresh.size(); ++i) {
-    mark_lines(*fresh[i].first, pos);
+    m_layout.mark_lines(*fresh[i].first, pos);
     chain_changed(pos, *fresh[i].first);
   }
 }

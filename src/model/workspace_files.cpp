@@ -182,10 +182,7 @@ void ModelWorkspace::take_document(ModelWorkspace& doc)
   tmp_cells = std::move(doc.tmp_cells);
   // Nothing marked for layout or remembered as fresh belongs to the new
   // cells.
-  m_marked_cols.clear();
-  m_marked_rows.clear();
-  m_fresh = FreshElements();
-  m_fresh_unique = 0;
+  m_layout.forget_marks();
   set_cells(doc.m_cells);
   set_diff(nullptr);
   set_file_path(doc.m_file_path);

@@ -59,13 +59,13 @@ bool ModelWorkspace::insert_lines_(CellDir dir, int32_t index, int32_t count)
     return false;
   const LayoutBatch batch(*this);
   // The chains changed so far, at the cells where they stand.
-  settle_chains();
-  const auto across = elements_across(dir, index, 1, false);
+  m_layout.settle_chains();
+  const auto across = m_layout.elements_across(dir, index, 1, false);
   get_cells()->insert_line(dir, index, count);
   if (!is_tmp)
     grid->get(dir)->ins(index, count);
-  shift_marks(dir, index, count);
-  mark_across(dir, index, count, across);
+  m_layout.shift_marks(dir, index, count);
+  m_layout.mark_across(dir, index, count, across);
   m_recorder.record_line(true, dir, index, count);
   signal_update();
   return true;
@@ -94,13 +94,13 @@ bool ModelWorkspace::remove_lines_(CellDir dir, int32_t index, int32_t count)
     head->foreach([&chain](const ElementPtr& e) { chain.push_back(e); });
     remove_many_on(at, chain);
   }
-  settle_chains();
+  m_layout.settle_chains();
   // The lines marked by those removals are lines of the grid before the
   // removal, like the elements' spans taken here.
-  const auto across = elements_across(dir, index, count, true);
+  const auto across = m_layout.elements_across(dir, index, count, true);
   cells->remove_line(dir, index, count);
-  shift_marks(dir, index, -count);
-  mark_across(dir, index, -count, across);
+  m_layout.shift_marks(dir, index, -count);
+  m_layout.mark_across(dir, index, -count, across);
   m_recorder.record_line(false, dir, index, count);
   signal_update();
   return true;

@@ -10,6 +10,7 @@
 #include "model/element_cells.h"
 #include "model/element_kinds_for_test.h"
 #include "model/grid.h"
+#include "model/paste_run.h"
 #include "model/text_element.h"
 #include "model/workspace.h"
 #include "model/workspace_for_test.h"
@@ -149,7 +150,7 @@ TEST(ModelWorkspaceLayout, AFlushLaysOutEachElementOnceWithTheSizesOfAllItsLines
   std::vector<std::shared_ptr<Sized>> column;
   {
     // New cells: their column and every row of them change size.
-    const auto run = ws->scoped_paste_run();
+    const auto run = ws->get_paste_run().scoped_run();
     for (int32_t y = 0; y < 50; ++y) {
       column.push_back(Sized::create(40, 20 + y));
       put(*ws, column.back(), 3, y);

@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include "model/element_cells.h"
+#include "model/paste_run.h"
 #include "model/workspace_for_test.h"
 
 namespace velkaro {
@@ -74,7 +75,7 @@ TEST(ModelWorkspacePaste, AConsumingPasteStoresTheCopyAndWhatItCarries)
   const ElementPtr copy = f.copy;
   int updates = 0;
   f.ws->signal_updated().connect([&] { ++updates; });
-  ASSERT_TRUE(f.ws->paste(f.copy, {5, 3}, true));
+  ASSERT_TRUE(f.ws->get_paste_run().paste(f.copy, {5, 3}, true));
   EXPECT_EQ(f.copy, nullptr);
   EXPECT_EQ(f.ws->elm_at({5, 3}), copy);
   EXPECT_EQ(chain_at(*f.ws, 5, 4), Names{"c"});
@@ -91,7 +92,7 @@ TEST(ModelWorkspacePaste, KeepingPastesGiveIndependentElementsAndLeaveTheScratch
 {
   Family f;
   const ElementPtr first_copy = f.copy;
-  ASSERT_TRUE(f.ws->paste(f.copy, {5, 3}, false));
+  ASSERT_TRUE(f.ws->get_paste_run().paste(f.copy, {5, 3}, false));
   EXPECT_FALSE(f.ws->is_tmp);
   EXPECT_TRUE(f.ws->tmp_cells->get_rows().empty());
   ASSERT_NE(f.copy, nullptr);
@@ -99,7 +100,7 @@ TEST(ModelWorkspacePaste, KeepingPastesGiveIndependentElementsAndLeaveTheScratch
   EXPECT_EQ(f.copy->origpos, (CellPos{5, 3}));
   EXPECT_EQ(f.copy->subs.size(), 1u);
 
-  ASSERT_TRUE(f.ws->paste(f.copy, {5, 6}, false));
+  ASSERT_TRUE(f.ws->get_paste_run().paste(f.copy, {5, 6}, false));
   EXPECT_FALSE(f.ws->is_tmp);
   EXPECT_TRUE(f.ws->tmp_cells->get_rows().empty());
   EXPECT_EQ(f.copy->origpos, (CellPos{5, 6}));
@@ -151,7 +152,7 @@ TEST(ModelWorkspacePaste, WhatStandsInTheWayIsCutAndRecorded)
     put(*f.ws, child_of(q, "r"), 9, 9);
     const auto d = f.ws->new_diff();
     f.ws->set_diff(d);
-    ASSERT_TRUE(f.ws->paste(f.copy, {5, 3}, true));
+    ASSERT_TRUE(f.ws->get_paste_run().paste(f.copy, {5, 3}, true));
     f.ws->set_diff(nullptr);
     EXPECT_EQ(chain_at(*f.ws, 5, 3), Names{"P"});
     Names removed = recorded(*d, false);
@@ -189,7 +190,7 @@ TEST(ModelWorkspacePaste, APasteThatCannotMakeRoomChangesNothing)
       f.ws->set_diff(d);
       int updates = 0;
       f.ws->signal_updated().connect([&] { ++updates; });
-      EXPECT_FALSE(f.ws->paste(f.copy, c.target, consume));
+      EXPECT_FALSE(f.ws->get_paste_run().paste(f.copy, c.target, consume));
       EXPECT_EQ(f.copy, copy);
       EXPECT_EQ(document_of(*f.ws), before);
       EXPECT_TRUE(d->add->get_rows().empty());
@@ -199,7 +200,7 @@ TEST(ModelWorkspacePaste, APasteThatCannotMakeRoomChangesNothing)
       // Once the way is clear, the same copy pastes.
       if (c.fixed_orphan) {
         f.ws->remove(f.ws->elm_at({5, 4}));
-        EXPECT_TRUE(f.ws->paste(f.copy, c.target, consume));
+        EXPECT_TRUE(f.ws->get_paste_run().paste(f.copy, c.target, consume));
         EXPECT_EQ(chain_at(*f.ws, 5, 3), Names{"P"});
       }
     }
@@ -214,7 +215,7 @@ TEST(ModelWorkspacePaste, PastingManyKeepsTheirOffsetsFromTheYankPosition)
   std::vector<ElementPtr> copies = {f.copy, lone->copy_all(*f.ws->get_cells(), false)};
   f.ws->remove(lone);
   CellPos yank{2, 1};
-  ASSERT_TRUE(f.ws->paste_elms(copies, yank, {10, 10}, false));
+  ASSERT_TRUE(f.ws->get_paste_run().paste_elms(copies, yank, {10, 10}, false));
   EXPECT_EQ(yank, (CellPos{10, 10}));
   EXPECT_EQ(chain_at(*f.ws, 10, 12), Names{"P"});
   EXPECT_EQ(chain_at(*f.ws, 12, 10), Names{"L"});
@@ -224,7 +225,7 @@ TEST(ModelWorkspacePaste, PastingManyKeepsTheirOffsetsFromTheYankPosition)
 
   // Again, consuming: the variables end empty, except for a refused copy.
   put(*f.ws, Box::create("F", 0, true), 22, 20);
-  ASSERT_FALSE(f.ws->paste_elms(copies, yank, {20, 20}, true));
+  ASSERT_FALSE(f.ws->get_paste_run().paste_elms(copies, yank, {20, 20}, true));
   EXPECT_EQ(chain_at(*f.ws, 20, 22), Names{"P"});
   EXPECT_EQ(chain_at(*f.ws, 22, 20), Names{"F"});
   ASSERT_EQ(copies.size(), 2u);
@@ -241,7 +242,7 @@ TEST(ModelWorkspacePaste, AKeepingPasteDuringATrialStaysInTheTrial)
   // A dry run: the document copied into the scratch cells, temp mode on.
   ASSERT_TRUE(f.ws->tmp_cells->copy(*f.ws->get_cells()));
   f.ws->is_tmp = true;
-  ASSERT_TRUE(f.ws->paste(f.copy, {5, 3}, false));
+  ASSERT_TRUE(f.ws->get_paste_run().paste(f.copy, {5, 3}, false));
   EXPECT_TRUE(f.ws->is_tmp);
   EXPECT_EQ(chain_at(*f.ws, 0, 0), Names{"kept"});
   EXPECT_EQ(chain_at(*f.ws, 5, 3), Names{"P"});
@@ -263,7 +264,7 @@ TEST(ModelWorkspacePaste, AnElementStoredBehindItsOwnLatestCopyIsReleasedWithThe
     put(*ws, x, 1, 1);
     ElementPtr copy = x->copy_all(*ws->get_cells(), false);
     weak_copy = copy;
-    ASSERT_TRUE(ws->paste(copy, {5, 5}, true));
+    ASSERT_TRUE(ws->get_paste_run().paste(copy, {5, 5}, true));
     ws->remove(x);
     put(*ws, x, 5, 5);
     // The copy heads the chain and owns x behind it; x names the copy as

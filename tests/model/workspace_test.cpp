@@ -15,6 +15,7 @@
 #include "model/element_kinds_for_test.h"
 #include "model/exp_stack.h"
 #include "model/grid.h"
+#include "model/paste_run.h"
 #include "model/structures_for_test.h"
 #include "model/text_element.h"
 #include "model/workspace_for_test.h"
@@ -235,7 +236,7 @@ TEST(ModelWorkspace, AStoredElementIsLaidOutAfterItsInsertionHook)
     } else {
       text->origpos = {0, 0};
       std::shared_ptr<ModelElement> copy = text;
-      ASSERT_TRUE(ws->paste(copy, {3, 2}, true));
+      ASSERT_TRUE(ws->get_paste_run().paste(copy, {3, 2}, true));
     }
     const Point offset = text->get_pango_layout_offset();
     // Laid out in the frame of its cell.
@@ -567,7 +568,7 @@ TEST(ModelWorkspace, AResizedParentKeepsItsChildrenInTheDocumentItsCopiesAndItsU
   // A copy of the resized parent carries its whole family, and a paste puts
   // it exactly where the copy lands.
   std::shared_ptr<ModelElement> copy = resized->copy_all(*ws->get_cells(), false);
-  ASSERT_TRUE(ws->paste(copy, {10, 10}, false));
+  ASSERT_TRUE(ws->get_paste_run().paste(copy, {10, 10}, false));
   EXPECT_EQ(family_of(*ws), (Names{"(5, 5)", "(5, 6)<-(5, 5)", "(6, 7)<-(5, 6)", "(10, 10)",
                                    "(10, 11)<-(10, 10)", "(11, 12)<-(10, 11)"}));
   ws->remove_all(ws->elm_at({10, 10}), false);

@@ -22,6 +22,7 @@
 
 #include "model/cover_for_test.h"
 #include "model/element_cells.h"
+#include "model/paste_run.h"
 #include "model/serializing_reader.h"
 #include "model/serializing_writer.h"
 #include "model/structures_for_test.h"
@@ -308,7 +309,7 @@ private:
           if (!cover_whole(before, *lower, cover))
             break;
     }
-    m_ws.paste(m_kept, target, pick(2) == 0);
+    m_ws.get_paste_run().paste(m_kept, target, pick(2) == 0);
   }
 
   std::mt19937 m_rng;

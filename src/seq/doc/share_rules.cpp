@@ -4,6 +4,7 @@
 #include <array>
 #include <cstdint>
 
+#include "model/paste_run.h"
 #include "model/workspace.h"
 #include "seq/doc/exec_spec.h"
 #include "seq/doc/frag_line.h"
@@ -235,11 +236,11 @@ std::vector<std::shared_ptr<ModelElement>> seq_pattern_obstacles(SeqShareKind ki
   const uint64_t key = (uint64_t{1} << 63) | (uint64_t{static_cast<uint8_t>(kind)} << 48) |
                        (uint64_t{t.bits & 0xffU} << 40) | (uint64_t{tip} << 32) |
                        static_cast<uint32_t>(right_of(t));
-  ws->walk_chain(
+  ws->get_paste_run().walk_chain(
     tested.wpos, key, tested.get_c_elm(),
     [row, &t](const ModelElement& e) {
       const Classed v(e);
-      const uint32_t again = v.is(MSG_LINE) ? ModelWorkspace::FIND_AGAIN : 0U;
+      const uint32_t again = v.is(MSG_LINE) ? ModelPasteRun::FIND_AGAIN : 0U;
       return (may_share(row, t, v) ? 0U : 1U) | again;
     },
     [&found](const std::shared_ptr<ModelElement>& e, uint32_t) {

@@ -16,7 +16,7 @@ namespace velkaro {
 class ModelElement;
 
 // The keys of the sequence kinds' walks of a chain shared between the
-// tests of a paste (ModelWorkspace::walk_chain()). Those of the placement
+// tests of a paste (ModelPasteRun::walk_chain()). Those of the placement
 // rules (seq_pattern_obstacles()) have the high bit set.
 enum SeqChainWalk : uint64_t {
   // Life heads before the first text (SeqWorkspace::stranded_at()).

@@ -5,6 +5,7 @@
 
 #include "model/serializing_reader.h"
 #include "model/serializing_writer.h"
+#include "model/paste_run.h"
 #include "model/workspace.h"
 #include "seq/doc/frag_line.h"
 #include "seq/doc/life_head.h"
@@ -65,7 +66,7 @@ void SeqTextElement::pick_parent(ModelWorkspace& ws, const ElementPtr& head)
     constexpr uint32_t SEPARATOR = 2;
     constexpr uint32_t TOP_LINE = 3;
     ElementPtr first[3];
-    ws.walk_chain(
+    ws.get_paste_run().walk_chain(
       ws.cursor, ws.elm_at(ws.cursor) == head ? uint64_t{seq_walk_text_parent} : uint64_t{0}, head,
       [](const ModelElement& e) {
         if (is_a_kind_of<SeqMsgLine>(e))
@@ -90,7 +91,7 @@ void SeqTextElement::pick_parent(ModelWorkspace& ws, const ElementPtr& head)
     for (const int32_t a : {1, -1}) {
       ws.move_h(-a);
       if (const ElementPtr beside = ws.get_c_elm())
-        ws.walk_chain(
+        ws.get_paste_run().walk_chain(
           ws.cursor, a == 1 ? seq_walk_message_right : seq_walk_message_left, beside,
           [a](const ModelElement& e) { return is_a_kind_of<SeqMessage>(e) && e.get_role() == a ? 1U : 0U; },
           [&parent](const ElementPtr& e, uint32_t) {

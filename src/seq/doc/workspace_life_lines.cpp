@@ -8,6 +8,7 @@
 #include "common/cell_range.h"
 #include "common/check.h"
 #include "common/i18n.h"
+#include "model/paste_run.h"
 #include "seq/doc/exec_spec.h"
 #include "seq/doc/life_head.h"
 #include "seq/doc/life_line.h"
@@ -40,7 +41,7 @@ SeqWorkspace::Stranded SeqWorkspace::stranded_at(const CellPos& pos) const
   // share one walk of it.
   constexpr uint32_t HEAD = 1;
   constexpr uint32_t TEXT = 2;
-  walk_chain(
+  get_paste_run().walk_chain(
     pos, seq_walk_unnamed_heads, head,
     [](const ModelElement& e) {
       if (is_a_kind_of<SeqLifeHead>(e))

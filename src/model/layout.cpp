@@ -1,5 +1,7 @@
-// Keeping the grid's line sizes in step with the elements, and laying the
-// elements out in their cells.
+// ModelLayout: keeping the grid's line sizes in step with the elements, and
+// laying the elements out in their cells.
+
+#include "model/layout.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -8,7 +10,6 @@
 #include <unordered_set>
 #include <vector>
 
-#include "common/check.h"
 #include "common/sort_runs.h"
 #include "model/element.h"
 #include "model/element_cells.h"
@@ -47,45 +48,45 @@ struct LineNeeds {
 
 } // namespace
 
-class ModelWorkspace::SpreadRun {
+class ModelLayout::SpreadRun {
 public:
-  explicit SpreadRun(ModelWorkspace& ws) : m_ws(ws), m_outer(!ws.m_spreading)
+  explicit SpreadRun(ModelLayout& layout) : m_layout(layout), m_outer(!layout.m_spreading)
   {
     if (!m_outer)
       return;
-    m_ws.m_spreading = true;
-    m_cells = ws.get_cells();
-    m_cells->set_need_changes(&m_ws.m_spread);
+    m_layout.m_spreading = true;
+    m_cells = layout.m_ws.get_cells();
+    m_cells->set_need_changes(&m_layout.m_spread);
   }
   ~SpreadRun()
   {
     if (!m_outer)
       return;
-    m_ws.size_spread_lines();
+    m_layout.size_spread_lines();
     m_cells->set_need_changes(nullptr);
-    m_ws.m_spread.clear();
-    m_ws.m_spreading = false;
+    m_layout.m_spread.clear();
+    m_layout.m_spreading = false;
   }
   SpreadRun(const SpreadRun&) = delete;
   SpreadRun& operator=(const SpreadRun&) = delete;
 
 private:
-  ModelWorkspace& m_ws;
+  ModelLayout& m_layout;
   bool m_outer;
   std::shared_ptr<ModelElementCells> m_cells;
 };
 
-void ModelWorkspace::update_layout(const CellPos& pos)
+void ModelLayout::update_at(const CellPos& pos)
 {
-  if (is_tmp)
+  if (m_ws.is_tmp)
     return;
   const SpreadRun run(*this);
   lay_out_at(pos);
 }
 
-void ModelWorkspace::size_spread_lines()
+void ModelLayout::size_spread_lines()
 {
-  const auto cells = get_cells();
+  const auto cells = m_ws.get_cells();
   // Each line taken is laid out as from outside: the edited chain, if
   // any, is laid out by now.
   const bool chain_edited = m_chain_edited;
@@ -109,13 +110,13 @@ void ModelWorkspace::size_spread_lines()
     const auto resize = [&](CellDir dir, int32_t index) {
       if (index < 0)
         return;
-      ModelGridGridList& list = *grid->get(dir);
+      ModelGridGridList& list = *m_ws.grid->get(dir);
       const double before = list.get_size(index);
       list.set_size(index, cells->line_need(dir, index, false));
       // What stands on it moves with its size; through the virtual
       // update_layout(), which a kind may extend.
       if (list.get_size(index) != before)
-        update_layout(dir == CellDir::h ? CellPos{index, -1} : CellPos{-1, index});
+        m_ws.update_layout(dir == CellDir::h ? CellPos{index, -1} : CellPos{-1, index});
     };
     for (const int32_t x : cols)
       resize(CellDir::h, x);
@@ -125,7 +126,7 @@ void ModelWorkspace::size_spread_lines()
   m_chain_edited = chain_edited;
 }
 
-void ModelWorkspace::lay_out_at(const CellPos& pos)
+void ModelLayout::lay_out_at(const CellPos& pos)
 {
   settle_chains();
   // The elements covering the column and the row come from the covering
@@ -138,7 +139,7 @@ void ModelWorkspace::lay_out_at(const CellPos& pos)
   // line or changed since the last layout; after a text edit
   // (may_updated()), the chain at pos, measured again first since an
   // element may take its size from a text of its chain.
-  const auto cells = get_cells();
+  const auto cells = m_ws.get_cells();
   const bool edit = m_chain_edited && !m_flushing;
   const bool whole = !m_flushing && !edit;
   FreshElements edited;
@@ -154,14 +155,14 @@ void ModelWorkspace::lay_out_at(const CellPos& pos)
   bool row_changed = whole;
   // A line before the first has no size.
   if (pos.x >= 0) {
-    const double before = grid->h->get_size(pos.x);
-    grid->h->set_size(pos.x, col_need);
-    col_changed = col_changed || grid->h->get_size(pos.x) != before;
+    const double before = m_ws.grid->h->get_size(pos.x);
+    m_ws.grid->h->set_size(pos.x, col_need);
+    col_changed = col_changed || m_ws.grid->h->get_size(pos.x) != before;
   }
   if (pos.y >= 0) {
-    const double before = grid->v->get_size(pos.y);
-    grid->v->set_size(pos.y, row_need);
-    row_changed = row_changed || grid->v->get_size(pos.y) != before;
+    const double before = m_ws.grid->v->get_size(pos.y);
+    m_ws.grid->v->set_size(pos.y, row_need);
+    row_changed = row_changed || m_ws.grid->v->get_size(pos.y) != before;
   }
   if (edit) {
     const FreshLines lines = fresh_lines(edited, {pos.x}, {pos.y});
@@ -214,14 +215,14 @@ void order_by_place(std::vector<Met>& mets, const std::vector<size_t>& place, si
 
 } // namespace
 
-void ModelWorkspace::note_fresh(const ModelElement& elm)
+void ModelLayout::note_fresh(const ModelElement& elm)
 {
   // Listed already in this round of the list when the entry the covering
   // index keeps for it still names it, alive: a second entry would only be
   // dropped again. Thousands of elements noted over and over then cost a
   // lookup each, not sorts of the growing list; only what the index cannot
   // vouch for counts toward the next sort.
-  ModelElementCells::Noted* const noted = m_cells ? m_cells->noted_at(elm) : nullptr;
+  ModelElementCells::Noted* const noted = m_ws.m_cells ? m_ws.m_cells->noted_at(elm) : nullptr;
   if (noted && noted->round == m_fresh_round && noted->slot < m_fresh.size() && m_fresh[noted->slot].first == &elm &&
       !m_fresh[noted->slot].second.expired())
     return;
@@ -238,8 +239,8 @@ void ModelWorkspace::note_fresh(const ModelElement& elm)
   ++m_fresh_round;
 }
 
-ModelWorkspace::FreshLines ModelWorkspace::fresh_lines(FreshElements fresh, const std::vector<int32_t>& cols,
-                                                       const std::vector<int32_t>& rows)
+ModelLayout::FreshLines ModelLayout::fresh_lines(FreshElements fresh, const std::vector<int32_t>& cols,
+                                                 const std::vector<int32_t>& rows)
 {
   // Each element is looked up once and joins the lines it covers among
   // those given (sorted), so that a flush of thousands of lines and
@@ -254,7 +255,7 @@ ModelWorkspace::FreshLines ModelWorkspace::fresh_lines(FreshElements fresh, cons
   // The place among the lines given of each element's line.
   std::vector<size_t> col_places;
   std::vector<size_t> row_places;
-  const auto cells = get_cells();
+  const auto cells = m_ws.get_cells();
   // The last of the given lines an element covers, in the order a flush
   // lays them out (the column and the row of each pair, pair after pair),
   // as the number of its pass; -1 when it covers none.
@@ -265,7 +266,7 @@ ModelWorkspace::FreshLines ModelWorkspace::fresh_lines(FreshElements fresh, cons
     return 2 * static_cast<int64_t>(std::prev(end) - given.begin()) + of_row;
   };
   for (const auto& [key, weak] : fresh) {
-    ++m_elements_visited;
+    ++m_ws.m_elements_visited;
     const auto e = weak.lock();
     if (!e)
       continue;
@@ -301,7 +302,7 @@ ModelWorkspace::FreshLines ModelWorkspace::fresh_lines(FreshElements fresh, cons
   return lines;
 }
 
-int64_t ModelWorkspace::FreshLines::pass_of(CellDir dir, int32_t index) const
+int64_t ModelLayout::FreshLines::pass_of(CellDir dir, int32_t index) const
 {
   const auto& given = dir == CellDir::h ? given_cols : given_rows;
   const auto it = std::lower_bound(given.begin(), given.end(), index);
@@ -310,16 +311,16 @@ int64_t ModelWorkspace::FreshLines::pass_of(CellDir dir, int32_t index) const
   return 2 * static_cast<int64_t>(it - given.begin()) + (dir == CellDir::h ? 0 : 1);
 }
 
-int64_t ModelWorkspace::FreshLines::pass_of(const ModelElement* elm) const
+int64_t ModelLayout::FreshLines::pass_of(const ModelElement* elm) const
 {
   const auto it = std::lower_bound(pass.begin(), pass.end(), elm,
                                    [](const auto& p, const ModelElement* e) { return p.first < e; });
   return it != pass.end() && it->first == elm ? it->second : -1;
 }
 
-void ModelWorkspace::lay_out_line(CellDir dir, int32_t index, bool all, const FreshLines& fresh)
+void ModelLayout::lay_out_line(CellDir dir, int32_t index, bool all, const FreshLines& fresh)
 {
-  const auto cells = get_cells();
+  const auto cells = m_ws.get_cells();
   if (all) {
     // What is laid out at a later line of the flush anyway is left to it.
     const int64_t now = fresh.pass.empty() ? -1 : fresh.pass_of(dir, index);
@@ -327,8 +328,8 @@ void ModelWorkspace::lay_out_line(CellDir dir, int32_t index, bool all, const Fr
       if (now >= 0)
         if (fresh.pass_of(met.elm.get()) > now)
           continue;
-      ++m_elements_visited;
-      met.elm->layout_for(*this, met.x, met.y);
+      ++m_ws.m_elements_visited;
+      met.elm->layout_for(m_ws, met.x, met.y);
       cells->measure_again(*met.elm);
     }
     return;
@@ -338,22 +339,22 @@ void ModelWorkspace::lay_out_line(CellDir dir, int32_t index, bool all, const Fr
                                       [](const FreshLines::Met& m, int32_t line) { return m.line < line; });
   for (auto it = first; it != by_line.end() && it->line == index; ++it) {
     const FreshLines::Met& met = *it;
-    ++m_elements_visited;
+    ++m_ws.m_elements_visited;
     if (dir == CellDir::h)
-      met.elm->layout_for(*this, index, met.across);
+      met.elm->layout_for(m_ws, index, met.across);
     else
-      met.elm->layout_for(*this, met.across, index);
+      met.elm->layout_for(m_ws, met.across, index);
     cells->measure_again(*met.elm);
   }
 }
 
-void ModelWorkspace::mark_lines(const ModelElement& elm, const CellPos& anchor)
+void ModelLayout::mark_lines(const ModelElement& elm, const CellPos& anchor)
 {
-  if (!is_tmp)
+  if (!m_ws.is_tmp)
     add_marks(elm, anchor);
 }
 
-void ModelWorkspace::settle_chains()
+void ModelLayout::settle_chains()
 {
   // Taken first: nothing below changes a chain, but a kind's hooks might.
   const auto changed = std::move(m_changed_chains);
@@ -381,7 +382,7 @@ void ModelWorkspace::settle_chains()
     ElementPtr e = cells ? cells->get(c.pos.x, c.pos.y) : nullptr;
     while (e) {
       ElementPtr next = e->get_next();
-      ++m_elements_visited;
+      ++m_ws.m_elements_visited;
       if (!c.tmp) {
         add_marks(*e, c.pos);
         note_fresh(*e);
@@ -392,7 +393,7 @@ void ModelWorkspace::settle_chains()
   }
 }
 
-void ModelWorkspace::add_marks(const ModelElement& elm, const CellPos& anchor)
+void ModelLayout::add_marks(const ModelElement& elm, const CellPos& anchor)
 {
   const int64_t x_end = int64_t{anchor.x} + elm.dh;
   const int64_t y_end = int64_t{anchor.y} + elm.dv;
@@ -402,7 +403,7 @@ void ModelWorkspace::add_marks(const ModelElement& elm, const CellPos& anchor)
     m_marked_rows.add(static_cast<int32_t>(y));
 }
 
-std::vector<int32_t>& ModelWorkspace::Marks::sorted()
+std::vector<int32_t>& ModelLayout::Marks::sorted()
 {
   if (m_lines.size() != m_unique) {
     sort_runs(m_lines.begin(), m_lines.end());
@@ -412,7 +413,7 @@ std::vector<int32_t>& ModelWorkspace::Marks::sorted()
   return m_lines;
 }
 
-void ModelWorkspace::flush_layout()
+void ModelLayout::flush_layout()
 {
   settle_chains();
   const std::vector<int32_t> cols = std::move(m_marked_cols.sorted());
@@ -420,7 +421,7 @@ void ModelWorkspace::flush_layout()
   m_marked_cols.clear();
   m_marked_rows.clear();
   ++m_fresh_round;
-  if (is_tmp) {
+  if (m_ws.is_tmp) {
     m_fresh = FreshElements();
     m_fresh_unique = 0;
     return;
@@ -428,13 +429,13 @@ void ModelWorkspace::flush_layout()
   // A multi-cell element is laid out from its anchor: the anchors of what
   // line operations moved are brought up to date first (a flush may come
   // in the middle of an operation, from signal_update()).
-  get_cells()->update_moved_pos();
+  m_ws.get_cells()->update_moved_pos();
   const SpreadRun run(*this);
   m_flushing = true;
   m_fresh_lines = fresh_lines(std::move(m_fresh), cols, rows);
   // Through the virtual update_layout(), which a kind may extend.
   for (size_t i = 0; i < std::max(cols.size(), rows.size()); ++i)
-    update_layout({i < cols.size() ? cols[i] : -1, i < rows.size() ? rows[i] : -1});
+    m_ws.update_layout({i < cols.size() ? cols[i] : -1, i < rows.size() ? rows[i] : -1});
   m_flushing = false;
   // Given up rather than cleared: what held thousands would keep its room.
   m_fresh = FreshElements();
@@ -443,12 +444,12 @@ void ModelWorkspace::flush_layout()
   m_fresh_lines = {};
 }
 
-void ModelWorkspace::shift_marks(CellDir dir, int32_t index, int32_t delta)
+void ModelLayout::shift_marks(CellDir dir, int32_t index, int32_t delta)
 {
   (dir == CellDir::h ? m_marked_cols : m_marked_rows).shift(index, delta);
 }
 
-void ModelWorkspace::Marks::shift(int32_t index, int32_t delta)
+void ModelLayout::Marks::shift(int32_t index, int32_t delta)
 {
   (void)sorted();
   // Those before index stay; the others move by delta (the marks of closed
@@ -461,16 +462,16 @@ void ModelWorkspace::Marks::shift(int32_t index, int32_t delta)
   m_unique = m_lines.size();
 }
 
-std::vector<ModelWorkspace::Across> ModelWorkspace::elements_across(CellDir dir, int32_t index, int32_t count,
-                                                                    bool removing) const
+std::vector<ModelLayout::Across> ModelLayout::elements_across(CellDir dir, int32_t index, int32_t count,
+                                                              bool removing) const
 {
   std::vector<Across> across;
-  if (is_tmp)
+  if (m_ws.is_tmp)
     return across;
   // Those covering a removed line, or covering both an opened line and the
   // one before it: their spans change; every other element keeps its size
   // or moves whole.
-  const auto cells = get_cells();
+  const auto cells = m_ws.get_cells();
   std::unordered_set<const ModelElement*> seen;
   for (int32_t line = index; line < index + (removing ? count : 1); ++line)
     for (const auto& met : cells->covering(dir, line)) {
@@ -487,11 +488,11 @@ std::vector<ModelWorkspace::Across> ModelWorkspace::elements_across(CellDir dir,
   return across;
 }
 
-void ModelWorkspace::mark_across(CellDir dir, int32_t index, int32_t delta,
-                                 const std::vector<Across>& across)
+void ModelLayout::mark_across(CellDir dir, int32_t index, int32_t delta,
+                              const std::vector<Across>& across)
 {
   Marks& marks = dir == CellDir::h ? m_marked_cols : m_marked_rows;
-  const auto cells = get_cells();
+  const auto cells = m_ws.get_cells();
   for (const auto& a : across) {
     // What it covered before, where those lines now are.
     for (int64_t line = a.lo; line <= a.hi; ++line) {
@@ -508,9 +509,9 @@ void ModelWorkspace::mark_across(CellDir dir, int32_t index, int32_t delta,
   }
 }
 
-void ModelWorkspace::update_layout_all()
+void ModelLayout::update_all()
 {
-  const auto cells = get_cells();
+  const auto cells = m_ws.get_cells();
   // One pass over the elements instead of one search of the covering map
   // per line: a document whose elements stand on a diagonal would
   // otherwise take a time of its rows times its columns.
@@ -530,21 +531,35 @@ void ModelWorkspace::update_layout_all()
     for (const auto& [index, need] : sorted)
       lines.set_size(index, need);
   };
-  set_sizes(*grid->h, needs.cols);
-  set_sizes(*grid->v, needs.rows);
+  set_sizes(*m_ws.grid->h, needs.cols);
+  set_sizes(*m_ws.grid->v, needs.rows);
   cells->foreach([this](int32_t x, int32_t y, const ElementPtr& head) {
-    head->foreach([&](const ElementPtr& e) { e->layout_for(*this, x, y); });
+    head->foreach([&](const ElementPtr& e) { e->layout_for(m_ws, x, y); });
     return true;
   });
 }
 
-void ModelWorkspace::may_updated(const ElementPtr& elm)
+void ModelLayout::may_updated(const CellPos& anchor)
 {
-  VK_CHECK(elm != nullptr);
   const bool outer = m_chain_edited;
   m_chain_edited = true;
-  update_layout(anchor_of(elm));
+  m_ws.update_layout(anchor);
   m_chain_edited = outer;
+}
+
+void ModelLayout::note_chain(const std::shared_ptr<ModelElementCells>& cells, const CellPos& pos, bool tmp)
+{
+  m_changed_chains.push_back({cells, cells.get(), pos, tmp});
+  if (m_batches == 0)
+    settle_chains();
+}
+
+void ModelLayout::forget_marks()
+{
+  m_marked_cols.clear();
+  m_marked_rows.clear();
+  m_fresh = FreshElements();
+  m_fresh_unique = 0;
 }
 
 } // namespace velkaro

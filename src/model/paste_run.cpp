@@ -1,5 +1,7 @@
-// Placement tests at the cursor, and putting copies of elements back into
-// the document.
+// ModelPasteRun: putting copies of elements back into the document, the
+// runs they come in and the walks of chains their tests share.
+
+#include "model/paste_run.h"
 
 #include <set>
 #include <unordered_map>
@@ -16,7 +18,6 @@
 #include "model/element.h"
 #include "model/element_cells.h"
 #include "model/neighbour_memo.h"
-#include "model/workspace.h"
 
 namespace velkaro {
 namespace {
@@ -77,52 +78,35 @@ void mark_in_process(ModelElement& copy)
 
 } // namespace
 
-std::vector<ModelWorkspace::ElementPtr> ModelWorkspace::obstacles(const ElementPtr& elm)
-{
-  VK_CHECK_VAL(elm != nullptr, std::vector<ElementPtr>{});
-  const CellPos saved = cursor;
-  auto found = elm->get_obstacles(*this, cursor);
-  cursor = saved;
-  return found;
-}
-
-bool ModelWorkspace::could_store_ary(const std::vector<ElementPtr>& elms)
-{
-  for (const auto& e : elms)
-    if (e && could_store(e))
-      return true;
-  return false;
-}
-
-bool ModelWorkspace::store_copy(const ElementPtr& copy, const CellPos& delta)
+bool ModelPasteRun::store_copy(const ElementPtr& copy, const CellPos& delta)
 {
   VK_CHECK_VAL(copy != nullptr, false);
   const CellPos at = copy->origpos.add(delta);
-  cursor = at;
-  copy->pick_parent(*this, get_c_elm());
-  cursor = at;
-  bool stored = store(copy);
+  m_ws.cursor = at;
+  copy->pick_parent(m_ws, m_ws.get_c_elm());
+  m_ws.cursor = at;
+  bool stored = m_ws.store(copy);
   for (const auto& sub : copy->subs)
     stored = store_copy(sub, delta) && stored;
   return stored;
 }
 
-bool ModelWorkspace::make_room(const ElementPtr& copy, const CellPos& target)
+bool ModelPasteRun::make_room(const ElementPtr& copy, const CellPos& target)
 {
-  cursor = target;
-  if (could_store(copy))
+  m_ws.cursor = target;
+  if (m_ws.could_store(copy))
     return true;
-  if (m_blocks.get_keeps_in_way()) {
+  if (m_ws.m_blocks.get_keeps_in_way()) {
     g_debug("workspace: no paste at %s: what is in the way stays", target.to_string().c_str());
     return false;
   }
-  const auto blockers = obstacles(copy);
+  const auto blockers = m_ws.obstacles(copy);
   // Decided before anything goes: when one may not go, cutting the others
   // would be in vain.
-  std::vector<InWay> going;
+  std::vector<ModelWorkspace::InWay> going;
   going.reserve(blockers.size());
   for (const auto& b : blockers) {
-    going.push_back(what_goes(b));
+    going.push_back(m_ws.what_goes(b));
     if (!going.back().root) {
       g_debug("workspace: no paste at %s: a %s in the way may not be cut",
               target.to_string().c_str(), b->get_type_name());
@@ -140,7 +124,7 @@ bool ModelWorkspace::make_room(const ElementPtr& copy, const CellPos& target)
   std::vector<bool> lowers_go;
   std::unordered_set<const ModelElement*> listed;
   for (size_t i = 0; i < blockers.size(); ++i) {
-    const InWay& g = going[i];
+    const ModelWorkspace::InWay& g = going[i];
     if (blockers[i]->stored && g.root->stored && listed.insert(g.root.get()).second) {
       roots.push_back(g.root);
       lowers_go.push_back(g.with_lowers);
@@ -153,7 +137,7 @@ bool ModelWorkspace::make_room(const ElementPtr& copy, const CellPos& target)
   for (const auto& root : roots) {
     if (carried.contains(root.get()))
       continue;
-    collect_descendants(root, family, carried);
+    m_ws.collect_descendants(root, family, carried);
     carried.erase(root.get());
     family.clear();
   }
@@ -169,21 +153,21 @@ bool ModelWorkspace::make_room(const ElementPtr& copy, const CellPos& target)
         roots.push_back(l);
     }
   }
-  remove_families(roots);
-  cursor = target;
-  if (could_store(copy))
+  m_ws.remove_families(roots);
+  m_ws.cursor = target;
+  if (m_ws.could_store(copy))
     return true;
   g_debug("workspace: no paste at %s: cutting what was in the way made no room",
           target.to_string().c_str());
   return false;
 }
 
-bool ModelWorkspace::paste(ElementPtr& copy, const CellPos& target, bool consume)
+bool ModelPasteRun::paste(ElementPtr& copy, const CellPos& target, bool consume)
 {
   VK_CHECK_VAL(copy != nullptr, false);
-  const LayoutBatch batch(*this);
+  const ModelWorkspace::LayoutBatch batch(m_ws);
   const CellPos delta = target.substract(copy->origpos);
-  cursor = target;
+  m_ws.cursor = target;
   if (!lands_in_grid(*copy, delta)) {
     g_debug("workspace: no paste at %s: the copy would reach outside the grid",
             target.to_string().c_str());
@@ -201,37 +185,37 @@ bool ModelWorkspace::paste(ElementPtr& copy, const CellPos& target, bool consume
     paste_keeping(copy, delta);
   }
   for (const CellPos& at : cells)
-    if (const Stranded left = stranded_at(at); !left.elms.empty()) {
-      fail_step(Glib::ustring::compose(_("Nothing is pasted: %1."), left.why));
+    if (const ModelWorkspace::Stranded left = m_ws.stranded_at(at); !left.elms.empty()) {
+      m_ws.fail_step(Glib::ustring::compose(_("Nothing is pasted: %1."), left.why));
       break;
     }
   // The copies of a run stay in process until the whole run is pasted.
   if (m_paste_runs > 0)
     m_run_pasted = true;
   else
-    clear_in_process();
-  signal_update();
+    m_ws.clear_in_process();
+  m_ws.signal_update();
   return true;
 }
 
-ModelWorkspace::ChainWalks::ChainWalks(ModelWorkspace& ws) : m_ws(ws)
+ModelPasteRun::ChainWalks::ChainWalks(ModelPasteRun& pastes) : m_pastes(pastes)
 {
-  if (m_ws.m_chain_walks++ == 0)
-    m_ws.m_walks_cells = m_ws.m_cells;
+  if (m_pastes.m_chain_walks++ == 0)
+    m_pastes.m_walks_cells = m_pastes.m_ws.m_cells;
 }
 
-ModelWorkspace::ChainWalks::~ChainWalks()
+ModelPasteRun::ChainWalks::~ChainWalks()
 {
-  if (--m_ws.m_chain_walks > 0)
+  if (--m_pastes.m_chain_walks > 0)
     return;
-  m_ws.m_walks_cells.reset();
-  m_ws.m_walk_notes.clear();
-  m_ws.m_walks_removed.clear();
+  m_pastes.m_walks_cells.reset();
+  m_pastes.m_walk_notes.clear();
+  m_pastes.m_walks_removed.clear();
 }
 
-void ModelWorkspace::note_walks_stored(const ElementPtr& elm, int32_t index)
+void ModelPasteRun::note_stored(const ElementPtr& elm, int32_t index)
 {
-  if (m_chain_walks == 0 || is_tmp)
+  if (m_chain_walks == 0 || m_ws.is_tmp)
     return;
   // An element that died had its address taken by another one.
   const auto removed = m_walks_removed.find(elm.get());
@@ -239,13 +223,13 @@ void ModelWorkspace::note_walks_stored(const ElementPtr& elm, int32_t index)
     forget_walks();
 }
 
-void ModelWorkspace::walk_chain(const CellPos& at, uint64_t key, const ElementPtr& head, const ChainFind& find,
-                                const ChainFound& each) const
+void ModelPasteRun::walk_chain(const CellPos& at, uint64_t key, const ElementPtr& head, const ChainFind& find,
+                               const ChainFound& each) const
 {
   const auto report = [&each](const ElementPtr& e, uint32_t found) {
     return (found & ~FIND_AGAIN) == 0 || each(e, found & ~FIND_AGAIN);
   };
-  if (m_chain_walks == 0 || is_tmp || key == 0 || m_walks_cells.lock() != m_cells) {
+  if (m_chain_walks == 0 || m_ws.is_tmp || key == 0 || m_walks_cells.lock() != m_ws.m_cells) {
     for (ElementPtr e = head; e; e = e->get_next())
       if (!report(e, find(*e)))
         return;
@@ -260,7 +244,7 @@ void ModelWorkspace::walk_chain(const CellPos& at, uint64_t key, const ElementPt
   };
   ElementPtr last;
   while (!notes.passed.empty() && !(last = standing(notes.passed.back()))) {
-    ++m_elements_visited;
+    ++m_ws.m_elements_visited;
     notes.passed.pop_back();
   }
   // What was found before, for those still standing, in chain order.
@@ -272,7 +256,7 @@ void ModelWorkspace::walk_chain(const CellPos& at, uint64_t key, const ElementPt
       notes.found[kept++] = std::move(notes.found[i]);
       continue;
     }
-    ++m_elements_visited;
+    ++m_ws.m_elements_visited;
     const ElementPtr e = standing(weak);
     if (!e)
       continue;
@@ -293,23 +277,23 @@ void ModelWorkspace::walk_chain(const CellPos& at, uint64_t key, const ElementPt
   }
 }
 
-ModelWorkspace::PasteRun::~PasteRun()
+ModelPasteRun::Scope::~Scope()
 {
-  if (--m_ws.m_paste_runs > 0 || !m_ws.m_run_pasted)
+  if (--m_pastes.m_paste_runs > 0 || !m_pastes.m_run_pasted)
     return;
-  m_ws.m_run_pasted = false;
-  m_ws.clear_in_process();
+  m_pastes.m_run_pasted = false;
+  m_pastes.m_ws.clear_in_process();
 }
 
-void ModelWorkspace::paste_keeping(ElementPtr& copy, const CellPos& delta)
+void ModelPasteRun::paste_keeping(ElementPtr& copy, const CellPos& delta)
 {
-  if (is_tmp) {
+  if (m_ws.is_tmp) {
     // The scratch cells hold the document being tried (a dry run): they are
     // not for clearing, so the copy goes in and the caller gets a copy of it.
     if (m_paste_runs > 0)
       mark_in_process(*copy);
     (void)store_copy(copy, delta);
-    copy = copy->copy_all(*get_cells(), false);
+    copy = copy->copy_all(*m_ws.get_cells(), false);
     return;
   }
   ElementPtr for_document;
@@ -317,15 +301,15 @@ void ModelWorkspace::paste_keeping(ElementPtr& copy, const CellPos& delta)
     // Stored in the scratch cells, the copies it carries become its
     // children again, so that a deep copy takes them along with their new
     // places. Nothing stays there.
-    tmp_cells->clear();
-    is_tmp = true;
+    m_ws.tmp_cells->clear();
+    m_ws.is_tmp = true;
     const ScopeGuard leave_tmp([this] {
-      is_tmp = false;
-      tmp_cells->clear();
+      m_ws.is_tmp = false;
+      m_ws.tmp_cells->clear();
     });
     (void)store_copy(copy, delta);
     // Both deep copies through one in-memory document.
-    const auto made = ModelElement::copy_all_families(*tmp_cells, {copy.get(), copy.get()});
+    const auto made = ModelElement::copy_all_families(*m_ws.tmp_cells, {copy.get(), copy.get()});
     for_document = made[0];
     copy = made[1];
   }
@@ -334,22 +318,10 @@ void ModelWorkspace::paste_keeping(ElementPtr& copy, const CellPos& delta)
   (void)store_copy(for_document, {0, 0});
 }
 
-ModelWorkspace::InWay ModelWorkspace::what_goes(const ElementPtr& elm) const
+std::string ModelPasteRun::paste_refusal(const std::vector<ElementPtr>& copies, const CellPos& from,
+                                         const CellPos& to)
 {
-  if (elm->get_is_cuttable())
-    return {elm, true};
-  return {elm->get_parent(), false};
-}
-
-std::string ModelWorkspace::describe(const ElementPtr& elm, const CellPos& at) const
-{
-  return Glib::ustring::compose(_("the %1 at %2"), elm->get_type_name(), at.to_string());
-}
-
-std::string ModelWorkspace::paste_refusal(const std::vector<ElementPtr>& copies, const CellPos& from,
-                                          const CellPos& to)
-{
-  set_refusal({});
+  m_ws.set_refusal({});
   const CellPos delta = to.substract(from);
   std::set<std::pair<int32_t, int32_t>> cover;
   // A copy that would reach outside the grid is not pasted: its cells are
@@ -358,7 +330,7 @@ std::string ModelWorkspace::paste_refusal(const std::vector<ElementPtr>& copies,
     if (c && lands_in_grid(*c, delta))
       add_cover(*c, delta, cover);
   const auto inside = [&cover, this](const ModelElement& e) {
-    const CellPos at = anchor_of(std::const_pointer_cast<ModelElement>(e.shared_from_this()));
+    const CellPos at = m_ws.anchor_of(std::const_pointer_cast<ModelElement>(e.shared_from_this()));
     for (int32_t i = 0; i < e.get_mwidth(); ++i)
       for (int32_t j = 0; j < e.get_mheight(); ++j)
         if (!cover.count({at.x + i * e.get_exthdir(), at.y + j * e.get_extvdir()}))
@@ -414,8 +386,8 @@ std::string ModelWorkspace::paste_refusal(const std::vector<ElementPtr>& copies,
       inside_whole.insert(r.get());
     return nullptr;
   };
-  const CellPos saved = cursor;
-  const ScopeGuard back([this, saved] { cursor = saved; });
+  const CellPos saved = m_ws.cursor;
+  const ScopeGuard back([this, saved] { m_ws.cursor = saved; });
   // Nothing changes while the copies are tested: thousands of alike copies
   // landing on one cell walk it once, and so do thousands of copies of
   // kinds that walk a chain through walk_chain().
@@ -431,48 +403,42 @@ std::string ModelWorkspace::paste_refusal(const std::vector<ElementPtr>& copies,
       continue;
     landing.push_back(c);
     const CellPos at = c->origpos.add(delta);
-    cursor = at;
-    if (c->could_store(*this, at, shared) && covers_within(cells_with_copies(*c)))
+    m_ws.cursor = at;
+    if (c->could_store(m_ws, at, shared) && m_ws.covers_within(ModelWorkspace::cells_with_copies(*c)))
       continue;
-    cursor = at;
-    const auto in_way = c->get_obstacles(*this, at, shared);
+    m_ws.cursor = at;
+    const auto in_way = c->get_obstacles(m_ws, at, shared);
     for (const auto& b : in_way) {
-      const InWay g = what_goes(b);
+      const ModelWorkspace::InWay g = m_ws.what_goes(b);
       if (!g.root)
         continue;
       if (const ElementPtr gone = outside_with(g.root, g.with_lowers)) {
-        set_refusal(Glib::ustring::compose(_("%1 is in the way, and it goes only with %2, outside the pasted cells"),
-                                           describe(b), describe(gone)));
-        return get_refusal();
+        m_ws.set_refusal(Glib::ustring::compose(_("%1 is in the way, and it goes only with %2, outside the pasted cells"),
+                                                m_ws.describe(b), m_ws.describe(gone)));
+        return m_ws.get_refusal();
       }
       going.insert(g.root.get());
     }
   }
-  cursor = saved;
-  if (std::string why = paste_breaks(landing, delta, going); !why.empty()) {
-    set_refusal(std::move(why));
-    return get_refusal();
+  m_ws.cursor = saved;
+  if (std::string why = m_ws.paste_breaks(landing, delta, going); !why.empty()) {
+    m_ws.set_refusal(std::move(why));
+    return m_ws.get_refusal();
   }
   return {};
 }
 
-std::string ModelWorkspace::paste_breaks(const std::vector<ElementPtr>&, const CellPos&,
-                                         const std::unordered_set<const ModelElement*>&)
-{
-  return {};
-}
-
-bool ModelWorkspace::paste_elms(std::vector<ElementPtr>& elms, CellPos& yank_pos,
-                                const CellPos& to, bool consume)
+bool ModelPasteRun::paste_elms(std::vector<ElementPtr>& elms, CellPos& yank_pos,
+                               const CellPos& to, bool consume)
 {
   std::vector<ElementPtr> left;
   left.reserve(elms.size());
   bool all = true;
-  const PasteRun run(*this);
+  const Scope run(*this);
   for (const auto& c : elms) {
     ElementPtr held = c;
     if (!held) {
-      g_critical("ModelWorkspace::paste_elms: a copy is missing");
+      g_critical("ModelPasteRun::paste_elms: a copy is missing");
       all = false;
       continue;
     }
