@@ -3,7 +3,8 @@
 // (model/cover_for_test.h), run by a kind's random scripts after every
 // input through its context. The cells an input covers are taken from what
 // the user pointed at while it ran: the cursor cell, the selection, the
-// element under edit, the candidate a select mode offers with all its
+// element under edit (as the input found it, with all that moves with its
+// end when it is stretched: cover_stretch_whole_of()), the candidate a select mode offers with all its
 // parts (settling works on it whole), and the cells a paste put its copies
 // on; without a selection and without a line opened or closed, every
 // element the cursor stood on is covered whole (a key at the cursor works

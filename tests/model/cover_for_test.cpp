@@ -79,6 +79,14 @@ bool cover_goes_with(const ModelElement& parent, const ModelElement& child)
   return !(parent.get_type_name() == transition && child.get_type_name() == transition);
 }
 
+bool cover_moves_with_end(const ModelElement& parent, const ModelElement& child)
+{
+  // A transition stretched keeps its path joined: what goes on from its
+  // end moves with the end.
+  const std::string_view transition = "StmTransaction";
+  return parent.get_type_name() == transition && child.get_type_name() == transition;
+}
+
 std::string cover_kind(const ModelElement& e)
 {
   // A sequence text is attached or free by the cell it stands on: a copy
@@ -389,6 +397,40 @@ std::optional<CoverBox> cover_whole_of(const std::vector<CoverItem>& items, cons
   if (!families.item(&elm))
     return std::nullopt;
   return families.extent(&elm);
+}
+
+std::optional<CoverBox> cover_stretch_whole_of(const std::vector<CoverItem>& items, const ModelElement& elm)
+{
+  const CoverItem* stretched = nullptr;
+  const auto copy = elm.get_latest_copy();
+  for (const CoverItem& item : items)
+    if (item.elm.get() == &elm || (!stretched && copy && item.elm == copy))
+      stretched = &item;
+  if (!stretched)
+    return std::nullopt;
+  std::unordered_map<const ModelElement*, std::vector<const CoverItem*>> children;
+  for (const CoverItem& item : items)
+    if (item.parent)
+      children[item.parent].push_back(&item);
+  const ModelElement& e = *stretched->elm;
+  const CellPos end = stretched->anchor.add(e.pos.delta(e.get_endpos()));
+  CoverBox whole = stretched->box;
+  std::vector<const CoverItem*> moving;
+  for (const CoverItem* child : children[&e])
+    if (child->anchor == end && cover_moves_with_end(e, *child->elm))
+      moving.push_back(child);
+  std::unordered_set<const ModelElement*> met = {&e};
+  while (!moving.empty()) {
+    const CoverItem* item = moving.back();
+    moving.pop_back();
+    if (!met.insert(item->elm.get()).second)
+      continue;
+    whole = {std::min(whole.x0, item->box.x0), std::min(whole.y0, item->box.y0), std::max(whole.x1, item->box.x1),
+             std::max(whole.y1, item->box.y1)};
+    for (const CoverItem* below : children[item->elm.get()])
+      moving.push_back(below);
+  }
+  return whole;
 }
 
 std::vector<const CoverItem*> cover_cut_items(ModelWorkspace& ws, const std::vector<CoverItem>& items,

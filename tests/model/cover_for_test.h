@@ -101,6 +101,19 @@ std::vector<CoverBox> cover_wholes_at(const std::vector<CoverItem>& items, const
 // them; none when items do not hold elm.
 std::optional<CoverBox> cover_whole_of(const std::vector<CoverItem>& items, const ModelElement& elm);
 
+// The kinds' rule for a stretch: whether stretching parent moves child,
+// one of its children standing on parent's end cell, with that end (child
+// with all its descendants). A state-machine transition keeps its path
+// joined: a transition going on from its end moves with the end.
+bool cover_moves_with_end(const ModelElement& parent, const ModelElement& child);
+
+// The cells of elm as items hold it, or of its latest copy when items
+// hold that instead (a stretch previewed in place), with the cells of all
+// that moves when it is stretched: each child on its end cell that moves
+// with it (cover_moves_with_end()) with all that child's descendants. None
+// when items hold neither.
+std::optional<CoverBox> cover_stretch_whole_of(const std::vector<CoverItem>& items, const ModelElement& elm);
+
 // Every element of before (the document before the edit) that lies wholly
 // outside the cells cover names, and is no part of an element that lies
 // wholly inside them with all its parts (cover_goes_with()), is still in
