@@ -5,10 +5,11 @@
 // the edit opened or closed. It may go only with an element that lay
 // wholly inside those cells, as its descendant, when the kind takes it
 // along (cover_goes_with(): the one place that names what a kind's element
-// takes with it). The random scripts of every kind run the check after
-// every step: the model's own from the edit they chose, the editors'
-// through CoverWatch (ctrl/cover_watch_for_test.h) from the cursor, the
-// selection, the element under edit and the buffer pasted.
+// takes with it when it goes; cover_moves_with_end() names what a stretch
+// of it moves with its end). The random scripts of every kind run the
+// check after every step: the model's own from the edit they chose, the
+// editors' through CoverWatch (ctrl/cover_watch_for_test.h) from the
+// cursor, the selection, the element under edit and the buffer pasted.
 //
 // The counts by kind (cover_counts()) serve the checks of a yank, a paste
 // and a cut: a copy holds as many elements of each kind as the cells copied
