@@ -75,13 +75,18 @@ void CoverWatch::look()
       m_blocks.push_back(*selection);
     m_selected = true;
   }
-  if (const auto& elm = m_ctx.edit_elm; elm && elm->stored) {
-    m_boxes.push_back(CoverBox::of(ws.anchor_of(elm), elm->dh, elm->dv));
+  if (const auto& elm = m_ctx.edit_elm) {
+    if (elm->stored)
+      m_boxes.push_back(CoverBox::of(ws.anchor_of(elm), elm->dh, elm->dv));
     // The range mode reshapes the element it edits with all its parts (a
     // fragment resized by its corner moves its edges).
-    if (dynamic_cast<const CtrlRangeMode*>(m_ctx.get_now_mode().get()))
+    if (elm->stored && dynamic_cast<const CtrlRangeMode*>(m_ctx.get_now_mode().get()))
       if (const std::optional<CoverBox> whole = cover_whole_around(m_before, *elm))
         m_boxes.push_back(*whole);
+    // A stretch works on the element as the input found it, with all that
+    // moves with its end.
+    if (const std::optional<CoverBox> whole = cover_stretch_whole_of(m_before, *elm))
+      m_boxes.push_back(*whole);
   }
   // The candidate a select mode offers: settling works on it whole, with
   // its parts, whatever else lies at the cell it was asked at.

@@ -4,9 +4,11 @@
 // input through its context. The cells an input covers are taken from what
 // the user pointed at while it ran: the cursor cell, the selection, the
 // element under edit (in a range mode, the element it is a part of with
-// all its parts, which the mode reshapes), the candidate a select mode
-// offers with all its parts (settling works on it whole), and the cells a
-// paste put its copies on; without a selection and without a line opened or closed, every
+// all its parts, which the mode reshapes; as the input found it, with all
+// that moves with its end when it is stretched: cover_stretch_whole_of()),
+// the candidate a select mode offers with all its parts (settling works on
+// it whole), and the cells a paste put its copies on; without a selection
+// and without a line opened or closed, every
 // element the cursor stood on is covered whole (a key at the cursor works
 // on the element there). The lines the input's steps opened or closed come from their
 // records. An undo or a redo is not an edit here: the history checks take

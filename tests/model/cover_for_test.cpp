@@ -84,6 +84,14 @@ bool cover_goes_whole(const ModelElement& e)
   return std::string_view(e.get_type_name()) == "SeqLifeHead";
 }
 
+bool cover_moves_with_end(const ModelElement& parent, const ModelElement& child)
+{
+  // A transition stretched keeps its path joined: what goes on from its
+  // end moves with the end.
+  const std::string_view transition = "StmTransaction";
+  return parent.get_type_name() == transition && child.get_type_name() == transition;
+}
+
 std::string cover_kind(const ModelElement& e)
 {
   // A sequence text is attached or free by the cell it stands on: a copy
@@ -190,30 +198,89 @@ std::vector<CoverBox> moved(const CoverBox& box, const EditCover& cover)
   return boxes;
 }
 
-// An element's parts: its descendants that go with it.
+// An element's parts: its descendants that go with it. Each element is a
+// part of its parent when the document holds the parent and the kind takes
+// the element along with it (cover_goes_with()); the parts of an element
+// are those below it by such links. Built once in time linear in the
+// elements (and a sort), however deep the nesting.
 class Families {
 public:
   explicit Families(const std::vector<CoverItem>& items)
   {
+    m_items.reserve(items.size());
     for (const CoverItem& item : items)
       m_items.emplace(item.elm.get(), &item);
+    // The element each one is a part of directly, if any.
+    m_up.reserve(items.size());
     for (const CoverItem& item : items) {
-      CoverBox& own = extent_of(item);
+      const ModelElement* up = nullptr;
+      if (item.parent && item.parent != item.elm.get() && m_items.count(item.parent) &&
+          cover_goes_with(*item.parent, *item.elm))
+        up = item.parent;
+      m_up.emplace(item.elm.get(), up);
+    }
+    // How far each element lies below the element it is a part of, a loop
+    // of links cut where it closes; the deepest first, each element's cells
+    // join those of the one it is a part of.
+    std::unordered_map<const ModelElement*, size_t> depth;
+    depth.reserve(items.size());
+    constexpr size_t kOnPath = SIZE_MAX;
+    std::vector<const ModelElement*> path;
+    for (const CoverItem& item : items) {
+      size_t base = 0;
+      for (bool walked = false; !walked;) {
+        path.clear();
+        walked = true;
+        base = 0;
+        for (const ModelElement* e = item.elm.get(); e; e = m_up.at(e)) {
+          const auto [it, added] = depth.try_emplace(e, kOnPath);
+          if (!added && it->second != kOnPath) {
+            base = it->second + 1;
+            break;
+          }
+          if (!added) {
+            // A loop: the element met again stands on its own; walk again.
+            m_up[e] = nullptr;
+            for (const ModelElement* on : path)
+              depth.erase(on);
+            walked = false;
+            break;
+          }
+          path.push_back(e);
+        }
+      }
+      for (auto it = path.rbegin(); it != path.rend(); ++it)
+        depth[*it] = base++;
+    }
+    std::vector<const CoverItem*> order;
+    order.reserve(items.size());
+    for (const CoverItem& item : items) {
+      order.push_back(&item);
+      CoverBox& own = m_extents.try_emplace(item.elm.get(), item.box).first->second;
       own = unite(own, item.box);
-      climb(item, [this, &item](const CoverItem& whole) {
-        CoverBox& up = extent_of(whole);
-        up = unite(up, item.box);
-      });
+    }
+    std::stable_sort(order.begin(), order.end(), [&depth](const CoverItem* a, const CoverItem* b) {
+      return depth.at(a->elm.get()) > depth.at(b->elm.get());
+    });
+    for (const CoverItem* item : order)
+      if (const ModelElement* up = m_up.at(item->elm.get())) {
+        CoverBox& whole = m_extents.at(up);
+        whole = unite(whole, m_extents.at(item->elm.get()));
+      }
+    // The shallowest first, each element's root is that of the one it is a
+    // part of.
+    m_roots.reserve(items.size());
+    for (auto it = order.rbegin(); it != order.rend(); ++it) {
+      const ModelElement* e = (*it)->elm.get();
+      const ModelElement* up = m_up.at(e);
+      m_roots.emplace(e, up ? m_roots.at(up) : e);
     }
   }
 
   // The cells of e and its parts.
   const CoverBox& extent(const ModelElement* e) const { return m_extents.at(e); }
   // The element e is a part of (itself when it is no part of any).
-  const ModelElement* root(const CoverItem& item) const
-  {
-    return climb(item, [](const CoverItem&) {});
-  }
+  const ModelElement* root(const CoverItem& item) const { return m_roots.at(item.elm.get()); }
   const CoverItem* item(const ModelElement* e) const
   {
     const auto it = m_items.find(e);
@@ -221,36 +288,15 @@ public:
   }
 
 private:
-  // Walks up from item through the elements it is a part of, each part of
-  // the next, calling on_whole with each one's item; gives the last (item's
-  // own element when it is no part of any).
-  template <class OnWhole>
-  const ModelElement* climb(const CoverItem& item, OnWhole on_whole) const
-  {
-    const ModelElement* child = item.elm.get();
-    std::unordered_set<const ModelElement*> met = {child};
-    for (const ModelElement* p = item.parent; p && met.insert(p).second;) {
-      const auto it = m_items.find(p);
-      if (it == m_items.end() || !cover_goes_with(*p, *child))
-        break;
-      on_whole(*it->second);
-      child = p;
-      p = it->second->parent;
-    }
-    return child;
-  }
-
   static CoverBox unite(const CoverBox& a, const CoverBox& b)
   {
     return {std::min(a.x0, b.x0), std::min(a.y0, b.y0), std::max(a.x1, b.x1), std::max(a.y1, b.y1)};
   }
-  CoverBox& extent_of(const CoverItem& item)
-  {
-    return m_extents.try_emplace(item.elm.get(), item.box).first->second;
-  }
 
   std::unordered_map<const ModelElement*, const CoverItem*> m_items;
+  std::unordered_map<const ModelElement*, const ModelElement*> m_up;
   std::unordered_map<const ModelElement*, CoverBox> m_extents;
+  std::unordered_map<const ModelElement*, const ModelElement*> m_roots;
 };
 
 using Key = std::tuple<std::string_view, int32_t, CoverBox, std::string_view>;
@@ -428,6 +474,8 @@ std::vector<CoverBox> cover_wholes_at(const std::vector<CoverItem>& items, const
   for (const CoverItem& item : items)
     if (item.box.holds(cell.x, cell.y))
       wholes.push_back(families.extent(families.root(item)));
+  std::sort(wholes.begin(), wholes.end());
+  wholes.erase(std::unique(wholes.begin(), wholes.end()), wholes.end());
   return wholes;
 }
 
@@ -446,6 +494,40 @@ std::optional<CoverBox> cover_whole_around(const std::vector<CoverItem>& items, 
   if (!item)
     return std::nullopt;
   return families.extent(families.root(*item));
+}
+
+std::optional<CoverBox> cover_stretch_whole_of(const std::vector<CoverItem>& items, const ModelElement& elm)
+{
+  const CoverItem* stretched = nullptr;
+  const auto copy = elm.get_latest_copy();
+  for (const CoverItem& item : items)
+    if (item.elm.get() == &elm || (!stretched && copy && item.elm == copy))
+      stretched = &item;
+  if (!stretched)
+    return std::nullopt;
+  std::unordered_map<const ModelElement*, std::vector<const CoverItem*>> children;
+  for (const CoverItem& item : items)
+    if (item.parent)
+      children[item.parent].push_back(&item);
+  const ModelElement& e = *stretched->elm;
+  const CellPos end = stretched->anchor.add(e.pos.delta(e.get_endpos()));
+  CoverBox whole = stretched->box;
+  std::vector<const CoverItem*> moving;
+  for (const CoverItem* child : children[&e])
+    if (child->anchor == end && cover_moves_with_end(e, *child->elm))
+      moving.push_back(child);
+  std::unordered_set<const ModelElement*> met = {&e};
+  while (!moving.empty()) {
+    const CoverItem* item = moving.back();
+    moving.pop_back();
+    if (!met.insert(item->elm.get()).second)
+      continue;
+    whole = {std::min(whole.x0, item->box.x0), std::min(whole.y0, item->box.y0), std::max(whole.x1, item->box.x1),
+             std::max(whole.y1, item->box.y1)};
+    for (const CoverItem* below : children[item->elm.get()])
+      moving.push_back(below);
+  }
+  return whole;
 }
 
 std::vector<const CoverItem*> cover_cut_items(ModelWorkspace& ws, const std::vector<CoverItem>& items,

@@ -5,10 +5,11 @@
 // the edit opened or closed. It may go only with an element that lay
 // wholly inside those cells, as its descendant, when the kind takes it
 // along (cover_goes_with(): the one place that names what a kind's element
-// takes with it). The random scripts of every kind run the check after
-// every step: the model's own from the edit they chose, the editors'
-// through CoverWatch (ctrl/cover_watch_for_test.h) from the cursor, the
-// selection, the element under edit and the buffer pasted.
+// takes with it when it goes; cover_moves_with_end() names what a stretch
+// of it moves with its end). The random scripts of every kind run the
+// check after every step: the model's own from the edit they chose, the
+// editors' through CoverWatch (ctrl/cover_watch_for_test.h) from the
+// cursor, the selection, the element under edit and the buffer pasted.
 //
 // The counts by kind (cover_counts()) serve the checks of a yank, a paste
 // and a cut: a copy holds as many elements of each kind as the cells copied
@@ -108,6 +109,19 @@ std::optional<CoverBox> cover_whole_of(const std::vector<CoverItem>& items, cons
 // when it is no part of any) with all that element's parts, as items hold
 // them; none when items do not hold elm.
 std::optional<CoverBox> cover_whole_around(const std::vector<CoverItem>& items, const ModelElement& elm);
+
+// The kinds' rule for a stretch: whether stretching parent moves child,
+// one of its children standing on parent's end cell, with that end (child
+// with all its descendants). A state-machine transition keeps its path
+// joined: a transition going on from its end moves with the end.
+bool cover_moves_with_end(const ModelElement& parent, const ModelElement& child);
+
+// The cells of elm as items hold it, or of its latest copy when items
+// hold that instead (a stretch previewed in place), with the cells of all
+// that moves when it is stretched: each child on its end cell that moves
+// with it (cover_moves_with_end()) with all that child's descendants. None
+// when items hold neither.
+std::optional<CoverBox> cover_stretch_whole_of(const std::vector<CoverItem>& items, const ModelElement& elm);
 
 // Every element of before (the document before the edit) that lies wholly
 // outside the cells cover names, and is no part of an element that lies

@@ -14,8 +14,11 @@
 // part has its head, every line element keeps its axis and stores only the
 // extent it is drawn with (stm_axes_for_test.h), a row or column opened or
 // deleted moves no element into or out of a composite state
-// (stm_paths_for_test.h), and the grid is the one its saved file opens
-// with; after undoing
+// (stm_paths_for_test.h), an element lying wholly outside the cells an
+// event covers is still there, moved only by the lines it opened or
+// closed, and a copy, a cut and a paste hold as many elements of each kind
+// as the cells they took (CoverWatch), and the grid is the one its saved
+// file opens with; after undoing
 // everything no element is left in process. What a script leaves, and the
 // same once undone and redone, is drawn as its saved file opened again. The
 // scripts reach double clicks that bring up the popup, its items chosen,
@@ -31,6 +34,7 @@
 
 #include <gtest/gtest.h>
 
+#include "ctrl/cover_watch_for_test.h"
 #include "ctrl/gdk_events_for_test.h"
 #include "ctrl/text/mode_text.h"
 #include "ctrl/undo/action.h"
@@ -181,10 +185,13 @@ TEST(StmRandomScripts, NothingBreaksAndEveryStepUndoesBackToTheStart)
     UnchangedDocumentWatch unchanged = unchanged_document_watch(kit);
     StmCompositeWatch composites(kit);
     StmLineAxisWatch axes(kit);
+    CoverWatch cover(*kit.ctx);
+    kit.before_key = [&cover] { cover.look(); };
     std::string last_grid;
     LogCapture log;
     for (int i = 0; i < events; ++i) {
       composites.note();
+      cover.note();
       const CtrlATextModeRoot* text_before = text_mode(kit);
       const bool empty_before = text_before && text_before->get_edited_text() &&
                                 text_before->get_edited_text()->get_text().empty();
@@ -219,10 +226,12 @@ TEST(StmRandomScripts, NothingBreaksAndEveryStepUndoesBackToTheStart)
       expect_paths_joined(*kit.ws, script.where());
       expect_grid_reopens(kit, text, last_grid, script.where());
       composites.check(script.where());
+      cover.check(script.where());
       axes.check(script.where());
       watch.check(script.where());
       unchanged.check(script.where(), text);
     }
+    kit.before_key = nullptr;
     SCOPED_TRACE(script.where());
     close_popups();
     // What the script leaves is drawn as its file opened again; the same

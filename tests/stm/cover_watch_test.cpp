@@ -1,0 +1,104 @@
+// The cover watch (ctrl/cover_watch_for_test.h) on the state-machine
+// editor: a transition stretched in the range mode keeps its path joined,
+// so what goes on from its end moves with the end, wherever it lies; the
+// watch takes that along (cover_stretch_whole_of()) and nothing else: a
+// branch leaving the path before its end, and a path of its own, are no
+// part of the stretch.
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "ctrl/cover_watch_for_test.h"
+#include "model/cover_for_test.h"
+#include "stm/stm_modes_for_test.h"
+#include "stm/stm_paths_for_test.h"
+#include "support/test_env.h"
+
+namespace velkaro::test {
+namespace {
+
+// A begin state at (1, 1) with a path right to (4, 1), turning there down
+// to (4, 3) and again right to a sink at (7, 3); a junction on it at
+// (2, 1) from which a branch runs down to an exit at (2, 5); a second
+// begin state at (1, 7) with a path of its own right to (4, 7).
+void two_turns(StmKit& kit)
+{
+  for (const auto& [name, at] : std::vector<std::pair<const char*, CellPos>>{
+         {"beginstate", {1, 1}}, {"junction", {2, 1}}, {"sinkstate", {7, 3}}, {"exit", {2, 5}}, {"beginstate", {1, 7}}})
+    ASSERT_TRUE(kit.ws->insert_elm(at, name));
+  kit.go(1, 1);
+  kit.keys("illl<Enter>");
+  kit.go(4, 1);
+  kit.keys("ajj<Enter>");
+  kit.go(4, 3);
+  kit.keys("alll<Enter>");
+  kit.go(2, 1);
+  kit.keys("ijjjj<Enter>");
+  kit.go(1, 7);
+  kit.keys("illl<Enter>");
+}
+
+// The stored element of type anchored at cell.
+std::shared_ptr<ModelElement> at(const std::vector<CoverItem>& items, const char* type, const CellPos& cell)
+{
+  for (const CoverItem& item : items)
+    if (item.anchor == cell && std::string(item.type) == type)
+      return item.elm;
+  return nullptr;
+}
+
+TEST(StmCoverWatch, AStretchTakesWhatGoesOnFromTheEndAndNothingElse)
+{
+  VELKARO_REQUIRE_GTK();
+  StmKit kit;
+  two_turns(kit);
+  const std::vector<std::string> drawn = {"1,1: beginstate transaction(3,0)", "2,1: junction transaction(0,4)^",
+                                          "4,1: transaction(0,2)^",           "4,3: transaction(3,0)^",
+                                          "7,3: sinkstate",                   "2,5: exit",
+                                          "1,7: beginstate transaction(3,0)"};
+  ASSERT_EQ(kit.cells(), drawn);
+  const std::vector<CoverItem> items = cover_items(*kit.ws);
+  struct Case {
+    const char* name;
+    CellPos anchor;
+    CoverBox whole;
+  };
+  const Case cases[] = {
+    {"the first part: the turns after it, not the branch", {1, 1}, {1, 1, 7, 3}},
+    {"the middle part: the last one", {4, 1}, {4, 1, 7, 3}},
+    {"the last part: itself", {4, 3}, {4, 3, 7, 3}},
+    {"the branch: itself", {2, 1}, {2, 1, 2, 5}},
+    {"a path of its own: itself", {1, 7}, {1, 7, 4, 7}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const auto tr = at(items, "StmTransaction", c.anchor);
+    ASSERT_NE(tr, nullptr);
+    EXPECT_EQ(cover_stretch_whole_of(items, *tr), std::optional(c.whole));
+  }
+
+  // Stretched through the range mode, the watch looking as in the random
+  // scripts: the turns move with the end, and the watch finds no fault.
+  CoverWatch cover(*kit.ctx);
+  kit.before_key = [&cover] { cover.look(); };
+  kit.go(1, 1);
+  for (const char* keys : {"R", "l", "l", "<Enter>"}) {
+    cover.note();
+    kit.keys(keys);
+    cover.check(keys);
+  }
+  kit.before_key = nullptr;
+  EXPECT_EQ(kit.mode_name(), "CELL MODE");
+  EXPECT_EQ(kit.cells(), (std::vector<std::string>{"1,1: beginstate transaction(5,0)",
+                                                   "2,1: junction transaction(0,4)^", "6,1: transaction(0,2)^",
+                                                   "6,3: transaction(3,0)^", "7,3: sinkstate", "2,5: exit",
+                                                   "1,7: beginstate transaction(3,0)"}));
+  expect_paths_joined(*kit.ws, "stretched");
+  kit.expect_reads_back_alike("stretched");
+}
+
+} // namespace
+} // namespace velkaro::test
