@@ -29,6 +29,7 @@
 #include "model/text_element.h"
 #include "model/workspace_diff.h"
 #include "model/workspace_for_test.h"
+#include "support/test_env.h"
 
 namespace velkaro {
 namespace {
@@ -416,16 +417,18 @@ void run_script(unsigned seed, int steps, bool lines, int max_edits, bool blocks
 
 TEST(ModelWorkspaceUndoScript, OneEditPerActionWithLines)
 {
-  for (unsigned seed = 1; seed <= 12; ++seed)
-    run_script(seed, 300, true, 1);
+  const test::SeedRange seeds = test::seed_range(1, 12);
+  for (unsigned seed = seeds.first; seed < seeds.end(); ++seed)
+    run_script(seed, test::script_steps(300), true, 1);
 }
 
 // Several edits per action: elements stored and removed again, moved from
 // chain to chain, resized twice, within one record.
 TEST(ModelWorkspaceUndoScript, SeveralEditsPerAction)
 {
-  for (unsigned seed = 101; seed <= 112; ++seed)
-    run_script(seed, 200, false, 5);
+  const test::SeedRange seeds = test::seed_range(101, 12);
+  for (unsigned seed = seeds.first; seed < seeds.end(); ++seed)
+    run_script(seed, test::script_steps(200), false, 5);
 }
 
 // Block moves, insertions and removals and pastes among the other edits.
@@ -435,10 +438,12 @@ TEST(ModelWorkspaceUndoScript, SeveralEditsPerAction)
 // its action.)
 TEST(ModelWorkspaceUndoScript, BlocksAndPastes)
 {
-  for (unsigned seed = 201; seed <= 212; ++seed)
-    run_script(seed, 200, true, 1, true);
-  for (unsigned seed = 301; seed <= 312; ++seed)
-    run_script(seed, 150, false, 4, true);
+  const test::SeedRange with_lines = test::seed_range(201, 12);
+  for (unsigned seed = with_lines.first; seed < with_lines.end(); ++seed)
+    run_script(seed, test::script_steps(200), true, 1, true);
+  const test::SeedRange several = test::seed_range(301, 12);
+  for (unsigned seed = several.first; seed < several.end(); ++seed)
+    run_script(seed, test::script_steps(150), false, 4, true);
 }
 
 } // namespace
