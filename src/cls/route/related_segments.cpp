@@ -786,6 +786,96 @@ void give_room(std::vector<Spaced>& members, SpacedPlacing& placing, double want
   placing.set_own();
 }
 
+// The first and the last cell of m's span.
+int32_t first_cell(const Spaced& m) { return std::min(m.range.start, m.range.end); }
+int32_t last_cell(const Spaced& m) { return std::max(m.range.start, m.range.end); }
+
+// The members' indices in the order their spans begin, then where they lie
+// (x), then their own order.
+std::vector<size_t> in_order_of_first_cell(const std::vector<Spaced>& members, const std::vector<double>& x)
+{
+  std::vector<size_t> order(members.size());
+  for (size_t i = 0; i < order.size(); ++i)
+    order[i] = i;
+  std::sort(order.begin(), order.end(), [&](size_t a, size_t b) {
+    return std::tuple(first_cell(members[a]), x[a], a) < std::tuple(first_cell(members[b]), x[b], b);
+  });
+  return order;
+}
+
+// The whole pixels members hold while on_pixels_of_their_own() places
+// them, taken in the order their spans begin: the placed runs that may
+// still share a cell with those to come, the one that ends first on top,
+// and the owners on each pixel they hold. Counts its steps: a run let go,
+// and a pixel passed in a search.
+class OwnPixels {
+public:
+  explicit OwnPixels(const std::vector<Spaced>& members) : m_members(members), m_pixel(members.size()) {}
+
+  // The placed runs whose spans end before cell let go of their pixels.
+  void let_go_before(int32_t cell)
+  {
+    while (!m_placed.empty() && m_placed.top().first < cell) {
+      const size_t j = m_placed.top().second;
+      std::vector<const void*>& owners = m_held[m_pixel[j]];
+      owners.erase(std::find(owners.begin(), owners.end(), m_members[j].owner));
+      if (owners.empty())
+        m_held.erase(m_pixel[j]);
+      m_placed.pop();
+      ++m_steps;
+    }
+  }
+  // The pixel within member i's bounds that no run of another connector
+  // holds, nearest to x: outwards from the nearest pixel; of two free ones
+  // as far, the nearer to x. None when its bounds hold no whole pixel or
+  // every pixel within them is held.
+  std::optional<int64_t> nearest_free(size_t i, double x)
+  {
+    constexpr double slack = 1e-9;
+    const Spaced& m = m_members[i];
+    const auto lowest = static_cast<int64_t>(std::ceil(m.lo - slack));
+    const auto highest = static_cast<int64_t>(std::floor(m.hi + slack));
+    if (lowest > highest)
+      return std::nullopt;
+    const int64_t nearest = std::clamp(static_cast<int64_t>(std::floor(x + 0.5)), lowest, highest);
+    std::optional<int64_t> found;
+    for (int64_t d = 0; !found && (nearest - d >= lowest || nearest + d <= highest); ++d) {
+      ++m_steps;
+      for (const int64_t p : {nearest - d, nearest + d})
+        if (p >= lowest && p <= highest && free_for(p, m.owner) &&
+            (!found || std::abs(static_cast<double>(p) - x) < std::abs(static_cast<double>(*found) - x)))
+          found = p;
+    }
+    return found;
+  }
+  // Member i holds pixel p until a run that begins past its last cell comes.
+  void hold(size_t i, int64_t p)
+  {
+    m_pixel[i] = p;
+    m_held[p].push_back(m_members[i].owner);
+    m_placed.push({last_cell(m_members[i]), i});
+  }
+  // The pixel member i was given by hold().
+  int64_t get_pixel(size_t i) const { return m_pixel[i]; }
+  uint64_t get_steps() const { return m_steps; }
+
+private:
+  // No run of another connector than owner holds p.
+  bool free_for(int64_t p, const void* owner) const
+  {
+    const auto it = m_held.find(p);
+    return it == m_held.end() ||
+           std::all_of(it->second.begin(), it->second.end(), [owner](const void* o) { return o == owner; });
+  }
+
+  using Ending = std::pair<int32_t, size_t>;
+  const std::vector<Spaced>& m_members;
+  std::priority_queue<Ending, std::vector<Ending>, std::greater<>> m_placed;
+  std::map<int64_t, std::vector<const void*>> m_held;
+  std::vector<int64_t> m_pixel;
+  uint64_t m_steps = 0;
+};
+
 // Where a chain of runs side by side, in the order they lie in, is longer
 // than the line has pixels, give_room() spaces it less than a pixel, and
 // runs of a crowd are drawn on one pixel line though the line has one for
@@ -802,74 +892,80 @@ void give_room(std::vector<Spaced>& members, SpacedPlacing& placing, double want
 // was) when a run finds no free pixel.
 bool on_pixels_of_their_own(const std::vector<Spaced>& members, std::vector<double>& x)
 {
-  const size_t n = members.size();
-  const auto first_cell = [&members](size_t i) {
-    return std::min(members[i].range.start, members[i].range.end);
-  };
-  const auto last_cell = [&members](size_t i) {
-    return std::max(members[i].range.start, members[i].range.end);
-  };
-  std::vector<size_t> order(n);
-  for (size_t i = 0; i < n; ++i)
-    order[i] = i;
-  std::sort(order.begin(), order.end(), [&](size_t a, size_t b) {
-    return std::tuple(first_cell(a), x[a], a) < std::tuple(first_cell(b), x[b], b);
-  });
-  // The placed runs that may still share a cell with those to come, the
-  // one that ends first on top; the owners on each pixel they hold.
-  using Ending = std::pair<int32_t, size_t>;
-  std::priority_queue<Ending, std::vector<Ending>, std::greater<>> placed;
-  std::map<int64_t, std::vector<const void*>> held;
-  std::vector<int64_t> pixel(n);
-  uint64_t steps = 0;
-  const auto free_for = [&held](int64_t p, const void* owner) {
-    const auto it = held.find(p);
-    return it == held.end() ||
-           std::all_of(it->second.begin(), it->second.end(), [owner](const void* o) { return o == owner; });
-  };
-  constexpr double slack = 1e-9;
+  OwnPixels pixels(members);
   bool all_placed = true;
-  for (const size_t i : order) {
-    const Spaced& m = members[i];
-    while (!placed.empty() && placed.top().first < first_cell(i)) {
-      std::vector<const void*>& owners = held[pixel[placed.top().second]];
-      owners.erase(std::find(owners.begin(), owners.end(), members[placed.top().second].owner));
-      if (owners.empty())
-        held.erase(pixel[placed.top().second]);
-      placed.pop();
-      ++steps;
-    }
-    const auto lowest = static_cast<int64_t>(std::ceil(m.lo - slack));
-    const auto highest = static_cast<int64_t>(std::floor(m.hi + slack));
-    if (lowest > highest) {
+  for (const size_t i : in_order_of_first_cell(members, x)) {
+    pixels.let_go_before(first_cell(members[i]));
+    const std::optional<int64_t> p = pixels.nearest_free(i, x[i]);
+    if (!p) {
       all_placed = false;
       break;
     }
-    const int64_t nearest = std::clamp(static_cast<int64_t>(std::floor(x[i] + 0.5)), lowest, highest);
-    // Outwards from the nearest pixel; of two free ones as far, the nearer
-    // to where the run lies. Each step passes a pixel a placed run holds.
-    std::optional<int64_t> found;
-    for (int64_t d = 0; !found && (nearest - d >= lowest || nearest + d <= highest); ++d) {
-      ++steps;
-      for (const int64_t p : {nearest - d, nearest + d})
-        if (p >= lowest && p <= highest && free_for(p, m.owner) &&
-            (!found || std::abs(static_cast<double>(p) - x[i]) < std::abs(static_cast<double>(*found) - x[i])))
-          found = p;
-    }
-    if (!found) {
-      all_placed = false;
-      break;
-    }
-    pixel[i] = *found;
-    held[*found].push_back(m.owner);
-    placed.push({last_cell(i), i});
+    pixels.hold(i, *p);
   }
-  g_spacing_steps.fetch_add(steps, std::memory_order_relaxed);
+  g_spacing_steps.fetch_add(pixels.get_steps(), std::memory_order_relaxed);
   if (!all_placed)
     return false;
-  for (size_t i = 0; i < n; ++i)
-    x[i] = static_cast<double>(pixel[i]);
+  for (size_t i = 0; i < members.size(); ++i)
+    x[i] = static_cast<double>(pixels.get_pixel(i));
   return true;
+}
+
+// Every two runs next to each other lie want apart or more, as the springs
+// mostly leave them: then none is too close to any other, whatever their
+// spans and owners, and every one lies within its bounds (which always
+// hold where it is), so that nothing need move.
+bool spread_enough(const std::vector<ClsRelatedSegments::SegmentPtr>& segments, double want)
+{
+  std::vector<double> at(segments.size());
+  for (size_t i = 0; i < segments.size(); ++i)
+    at[i] = segments[i]->get_pos();
+  std::sort(at.begin(), at.end());
+  constexpr double slack = 1e-9;
+  bool spread = true;
+  for (size_t i = 1; i < at.size() && spread; ++i)
+    spread = at[i] >= at[i - 1] + want - slack;
+  return spread;
+}
+
+// Where the members lie, in their order.
+std::vector<double> places_of(const std::vector<Spaced>& members)
+{
+  std::vector<double> x(members.size());
+  for (size_t i = 0; i < members.size(); ++i)
+    x[i] = members[i].at;
+  return x;
+}
+
+// The mean of the members pushed up (each at least its spacing above those
+// below it, within its bound, then each below those above it) and pushed
+// down the same way round. Each keeps every pair apart that its bounds let
+// it keep, moving only members too close; half of each leaves a crowd
+// about where it was. The spacings fit the bounds (give_room()), and both
+// ways keep them, so the mean does; should rounding leave a pair too
+// close, the spacings are halved until the mean keeps every pair apart.
+// False when ten halvings leave a pair too close (mid as the last mean).
+bool between_pushes(std::vector<Spaced>& members, SpacedPlacing& placing, std::vector<double>& mid)
+{
+  const size_t n = members.size();
+  std::vector<double> up(n), down(n);
+  mid.resize(n);
+  bool placed = false;
+  for (int halved = 0; !placed && halved < 10; ++halved) {
+    for (size_t i = 0; i < n; ++i)
+      up[i] = down[i] = members[i].at;
+    placing.push_up(up, true);
+    placing.push_down(up, true);
+    placing.push_down(down, true);
+    placing.push_up(down, true);
+    for (size_t i = 0; i < n; ++i)
+      mid[i] = (up[i] + down[i]) / 2;
+    placed = placing.fits(mid);
+    if (!placed)
+      for (Spaced& m : members)
+        m.gap /= 2;
+  }
+  return placed;
 }
 
 } // namespace
@@ -890,62 +986,25 @@ void ClsRelatedSegments::keep_apart()
   // What each asks where it has room: the spread's spacing, and a pixel
   // line between runs drawn on whole pixels.
   const double want = std::max(apart, DRAWN_APART);
-  // Mostly the springs leave every two runs next to each other want apart
-  // or more: then none is too close to any other, whatever their spans and
-  // owners, and every one lies within its bounds (which always hold where
-  // it is), so that nothing moves.
-  {
-    std::vector<double> at(n);
-    for (size_t i = 0; i < n; ++i)
-      at[i] = m_segments[i]->get_pos();
-    std::sort(at.begin(), at.end());
-    constexpr double slack = 1e-9;
-    bool spread_enough = true;
-    for (size_t i = 1; i < n && spread_enough; ++i)
-      spread_enough = at[i] >= at[i - 1] + want - slack;
-    if (spread_enough)
-      return;
-  }
+  if (spread_enough(m_segments, want))
+    return;
   std::vector<Spaced> members = spaced_members(m_segments, line_width, cell_dir_inv(m_hv), apart);
   // Mostly none is too close: the nearest below each is far enough.
   SpacedPlacing placing(members);
   placing.set_uniform(want);
-  std::vector<double> x(n);
-  for (size_t i = 0; i < n; ++i)
-    x[i] = members[i].at;
-  if (placing.fits(x))
+  if (placing.fits(places_of(members)))
     return;
   give_room(members, placing, want);
-  // Pushed up: each member at least its spacing above those below it
-  // (within its bound), then each below those above it; and pushed down
-  // the same way round. Each keeps every pair apart that its bounds let
-  // it keep, moving only members too close; half of each leaves a crowd
-  // about where it was. The spacings fit the bounds (give_room()), and
-  // both ways keep them, so the mean does; should rounding leave a pair
-  // too close, they are halved until the mean keeps every pair apart.
+  // Runs spaced less than a pixel, or left where they lie, go on whole
+  // pixels of their own.
   bool under_a_pixel = false;
   for (const Spaced& m : members)
     under_a_pixel = under_a_pixel || m.gap < 1.0;
-  std::vector<double> up(n), down(n), mid(n);
-  bool placed = false;
-  for (int halved = 0; !placed && halved < 10; ++halved) {
-    for (size_t i = 0; i < n; ++i)
-      up[i] = down[i] = members[i].at;
-    placing.push_up(up, true);
-    placing.push_down(up, true);
-    placing.push_down(down, true);
-    placing.push_up(down, true);
-    for (size_t i = 0; i < n; ++i)
-      mid[i] = (up[i] + down[i]) / 2;
-    placed = placing.fits(mid);
-    if (!placed)
-      for (Spaced& m : members)
-        m.gap /= 2;
-  }
+  std::vector<double> mid;
+  const bool placed = between_pushes(members, placing, mid);
   if (!placed) {
     under_a_pixel = true;
-    for (size_t i = 0; i < n; ++i)
-      mid[i] = members[i].at;
+    mid = places_of(members);
   }
   if (under_a_pixel && !on_pixels_of_their_own(members, mid) && !placed)
     return;
