@@ -44,6 +44,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <unordered_set>
 #include <vector>
 
 #include "model/workspace.h"
@@ -157,6 +158,16 @@ private:
   // index goes: one cell shorter along dir, and a composite anchored on
   // index anchored one cell inwards.
   Shape shrunk(const ElementPtr& elm, CellDir dir, int32_t index) const;
+  // Adds to shapes what resizing elm, anchored at at, to (dh, dv) moves
+  // when elm is a transition: what goes on from its end moves with the end,
+  // whole (move_whole()). False, with get_refusal() saying why, when a
+  // branch leaving along it would no longer lie on it.
+  bool keeps_path_joined(const ElementPtr& elm, const CellPos& at, int32_t dh, int32_t dv,
+                         std::vector<Shape>& shapes);
+  // Adds to shapes root and every stored descendant of it not in seen yet,
+  // each moved by moved in its own extensions; notes them in seen.
+  void move_whole(const ElementPtr& root, const CellPos& moved, std::unordered_set<const ModelElement*>& seen,
+                  std::vector<Shape>& shapes) const;
 
   // patch() is applying a record.
   bool m_replaying = false;
