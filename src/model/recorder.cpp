@@ -70,17 +70,7 @@ void ModelRecorder::write_record(const std::function<void(ModelWorkspaceDiff& re
 
 bool ModelRecorder::all_or_nothing(const std::function<bool()>& op)
 {
-  // What the records being written hold now, to be given back when op
-  // fails: an undo of the failed op recorded into them would leave entries
-  // for a change that never was, and an action that records nothing must
-  // leave its record empty.
-  const auto open = open_record();
-  const auto open_before = open ? open->duplicate() : nullptr;
-  std::vector<std::shared_ptr<ModelWorkspaceDiff>> trials_before;
-  for (const auto& t : m_trials)
-    trials_before.push_back(t->duplicate());
-  const CellPos cursor_before = m_ws.cursor;
-  const bool changed_before = m_ws.m_step_changed;
+  const Before before = note_before();
   const auto own = m_ws.new_diff();
   // A change when op changed the document: outside every other step,
   // that marks it modified.
@@ -88,6 +78,25 @@ bool ModelRecorder::all_or_nothing(const std::function<bool()>& op)
   m_ws.begin_step();
   const ScopeGuard end([this, &changed] { m_ws.end_step(changed); });
   const ModelWorkspace::LayoutBatch batch(m_ws);
+  if (run_trial(own, op)) {
+    changed = !own->get_is_empty();
+    return true;
+  }
+  give_back(*own, before);
+  return false;
+}
+
+ModelRecorder::Before ModelRecorder::note_before() const
+{
+  Before before{open_record(), nullptr, {}, m_ws.cursor, m_ws.m_step_changed};
+  before.open_copy = before.open ? before.open->duplicate() : nullptr;
+  for (const auto& t : m_trials)
+    before.trials.push_back(t->duplicate());
+  return before;
+}
+
+bool ModelRecorder::run_trial(const std::shared_ptr<ModelWorkspaceDiff>& own, const std::function<bool()>& op)
+{
   m_trials.push_back(own);
   // The kind notes into this record too what its operations change besides
   // the cells (the class kind's routes), so that taking op back takes that
@@ -95,20 +104,17 @@ bool ModelRecorder::all_or_nothing(const std::function<bool()>& op)
   const bool watched = !m_ws.is_tmp;
   if (watched)
     m_ws.record_opened(*own);
-  bool done = false;
-  {
-    const ScopeGuard pop([this, &own, watched] {
-      if (watched)
-        m_ws.record_closing(*own);
-      m_trials.pop_back();
-    });
-    // A store the bound of its cell refused fails the whole operation.
-    done = op() && m_ws.m_step_failure.empty();
-  }
-  if (done) {
-    changed = !own->get_is_empty();
-    return true;
-  }
+  const ScopeGuard pop([this, &own, watched] {
+    if (watched)
+      m_ws.record_closing(*own);
+    m_trials.pop_back();
+  });
+  // A store the bound of its cell refused fails the whole operation.
+  return op() && m_ws.m_step_failure.empty();
+}
+
+void ModelRecorder::give_back(const ModelWorkspaceDiff& own, const Before& before)
+{
   {
     // Undone without recording; then every record holds what it held.
     auto trials = std::move(m_trials);
@@ -119,15 +125,14 @@ bool ModelRecorder::all_or_nothing(const std::function<bool()>& op)
       m_diff = diff;
       m_trials = std::move(trials);
     });
-    m_ws.patch(*own->reverse());
+    m_ws.patch(*own.reverse());
   }
-  if (open)
-    open->assign(*open_before);
-  for (size_t i = 0; i < trials_before.size(); ++i)
-    m_trials[i]->assign(*trials_before[i]);
-  m_ws.cursor = cursor_before;
-  m_ws.m_step_changed = changed_before;
-  return false;
+  if (before.open)
+    before.open->assign(*before.open_copy);
+  for (size_t i = 0; i < before.trials.size(); ++i)
+    m_trials[i]->assign(*before.trials[i]);
+  m_ws.cursor = before.cursor;
+  m_ws.m_step_changed = before.step_changed;
 }
 
 void ModelRecorder::record_add(const CellPos& pos, const ElementPtr& elm, int32_t index)

@@ -114,6 +114,26 @@ private:
   // when the call begins and closed (record_closing()) before it is
   // judged, inside the open record's watch (the calls nest).
   bool all_or_nothing(const std::function<bool()>& op);
+  // What the records being written hold before a trial (to be given back
+  // when it fails: an undo of the failed op recorded into them would leave
+  // entries for a change that never was, and an action that records nothing
+  // must leave its record empty), with the cursor and the step's note of a
+  // change.
+  struct Before {
+    std::shared_ptr<ModelWorkspaceDiff> open;
+    std::shared_ptr<ModelWorkspaceDiff> open_copy;
+    std::vector<std::shared_ptr<ModelWorkspaceDiff>> trials;
+    CellPos cursor;
+    bool step_changed = false;
+  };
+  Before note_before() const;
+  // Runs op with own the innermost trial record, opened and closed as the
+  // kind's record outside temp mode. True when op succeeded and no store
+  // was refused.
+  bool run_trial(const std::shared_ptr<ModelWorkspaceDiff>& own, const std::function<bool()>& op);
+  // Takes back what own recorded, without recording it; then the records,
+  // the cursor and the step's note of a change hold what before holds.
+  void give_back(const ModelWorkspaceDiff& own, const Before& before);
   // The records being written, for a look at what they hold: the open one
   // (null when none is open or in temp mode) and the trials, outermost
   // first.
