@@ -49,6 +49,108 @@ void add_cover(const ModelElement& copy, const CellPos& delta, std::set<std::pai
     add_cover(*sub, delta, cover);
 }
 
+// The cells copies pasted at once cover together, and what of the document
+// lies wholly inside them, for the tests of paste_refusal(). Remembers what
+// it found: a pasted column over a long life line walks each cell once.
+class PastedCells {
+public:
+  using ElementPtr = ModelWorkspace::ElementPtr;
+
+  // The cells of the copies moved by delta that land in the grid: a copy
+  // that would reach outside it is not pasted.
+  PastedCells(const ModelWorkspace& ws, const std::vector<ElementPtr>& copies, const CellPos& delta) : m_ws(ws)
+  {
+    for (const auto& c : copies)
+      if (c && lands_in_grid(*c, delta))
+        add_cover(*c, delta, m_cover);
+  }
+
+  // "%1 is in the way, and it goes only with %2, outside the pasted cells"
+  // for the first of in_way that goes (what_goes()) with an element
+  // outside; else "", with the roots that go noted in going.
+  std::string why_in_way_stays(const std::vector<ElementPtr>& in_way, std::unordered_set<const ModelElement*>& going)
+  {
+    for (const auto& b : in_way) {
+      const ModelWorkspace::InWay g = m_ws.what_goes(b);
+      if (!g.root)
+        continue;
+      if (const ElementPtr gone = outside_with(g.root, g.with_lowers))
+        return Glib::ustring::compose(_("%1 is in the way, and it goes only with %2, outside the pasted cells"),
+                                      m_ws.describe(b), m_ws.describe(gone));
+      going.insert(g.root.get());
+    }
+    return {};
+  }
+
+private:
+  // Every cell e covers is a pasted one.
+  bool inside(const ModelElement& e) const
+  {
+    const CellPos at = m_ws.anchor_of(std::const_pointer_cast<ModelElement>(e.shared_from_this()));
+    for (int32_t i = 0; i < e.get_mwidth(); ++i)
+      for (int32_t j = 0; j < e.get_mheight(); ++j)
+        if (!m_cover.count({at.x + i * e.get_exthdir(), at.y + j * e.get_extvdir()}))
+          return false;
+    return true;
+  }
+  // The first stored element of root's family outside, or null.
+  ElementPtr family_outside(const ElementPtr& root) const
+  {
+    std::vector<ElementPtr> family{root};
+    for (size_t i = 0; i < family.size(); ++i) {
+      if (!family[i]->stored)
+        continue;
+      if (!inside(*family[i]))
+        return family[i];
+      for (const auto& child : family[i]->get_children())
+        family.push_back(child);
+    }
+    return nullptr;
+  }
+  // Whether parent's whole family lies inside: the lower neighbours of an
+  // element are its siblings, so thousands of children of one parent (the
+  // texts of a life head) are known inside with their parent's family,
+  // without a walk of their siblings for each.
+  bool siblings_inside(const ElementPtr& parent)
+  {
+    const auto [at, fresh] = m_parent_inside.try_emplace(parent.get(), false);
+    if (fresh)
+      at->second = !family_outside(parent);
+    return at->second;
+  }
+  // The first element outside that going with root takes along (with its
+  // lower neighbours when with_lowers), or null.
+  ElementPtr outside_with(const ElementPtr& root, bool with_lowers)
+  {
+    if (m_inside_whole.contains(root.get()))
+      return nullptr;
+    if (with_lowers)
+      if (const ElementPtr parent = root->get_parent(); parent && parent->stored && siblings_inside(parent)) {
+        m_inside_whole.insert(root.get());
+        return nullptr;
+      }
+    std::vector<ElementPtr> roots;
+    std::unordered_set<const ModelElement*> seen;
+    for (ElementPtr r = root; r && !m_inside_whole.count(r.get()) && seen.insert(r.get()).second;
+         r = with_lowers ? r->get_lower() : nullptr)
+      roots.push_back(r);
+    for (const auto& r : roots)
+      if (const ElementPtr gone = family_outside(r))
+        return gone;
+    for (const auto& r : roots)
+      m_inside_whole.insert(r.get());
+    return nullptr;
+  }
+
+  const ModelWorkspace& m_ws;
+  std::set<std::pair<int32_t, int32_t>> m_cover;
+  // Elements whose family (and, as a cut takes them, lower neighbours) is
+  // known to lie inside.
+  std::unordered_set<const ModelElement*> m_inside_whole;
+  // Parents whose whole family lies inside, or not.
+  std::unordered_map<const ModelElement*, bool> m_parent_inside;
+};
+
 // The anchor cells of copy and of the copies it carries, moved by delta,
 // each once.
 std::vector<CellPos> cells_of_copy(const ModelElement& copy, const CellPos& delta)
@@ -323,69 +425,7 @@ std::string ModelPasteRun::paste_refusal(const std::vector<ElementPtr>& copies, 
 {
   m_ws.set_refusal({});
   const CellPos delta = to.substract(from);
-  std::set<std::pair<int32_t, int32_t>> cover;
-  // A copy that would reach outside the grid is not pasted: its cells are
-  // none of the pasted ones.
-  for (const auto& c : copies)
-    if (c && lands_in_grid(*c, delta))
-      add_cover(*c, delta, cover);
-  const auto inside = [&cover, this](const ModelElement& e) {
-    const CellPos at = m_ws.anchor_of(std::const_pointer_cast<ModelElement>(e.shared_from_this()));
-    for (int32_t i = 0; i < e.get_mwidth(); ++i)
-      for (int32_t j = 0; j < e.get_mheight(); ++j)
-        if (!cover.count({at.x + i * e.get_exthdir(), at.y + j * e.get_extvdir()}))
-          return false;
-    return true;
-  };
-  // Elements whose family (and, as a cut takes them, lower neighbours) is
-  // known to lie inside: a pasted column over a long life line walks each
-  // cell once, not the rest of the life line for each.
-  std::unordered_set<const ModelElement*> inside_whole;
-  // The first stored element of root's family outside, or null.
-  const auto family_outside = [&](const ElementPtr& root) -> ElementPtr {
-    std::vector<ElementPtr> family{root};
-    for (size_t i = 0; i < family.size(); ++i) {
-      if (!family[i]->stored)
-        continue;
-      if (!inside(*family[i]))
-        return family[i];
-      for (const auto& child : family[i]->get_children())
-        family.push_back(child);
-    }
-    return nullptr;
-  };
-  // Parents whose whole family lies inside, or not: the lower neighbours
-  // of an element are its siblings, so thousands of children of one parent
-  // (the texts of a life head) are known inside with their parent's family,
-  // without a walk of their siblings for each.
-  std::unordered_map<const ModelElement*, bool> parent_inside;
-  const auto siblings_inside = [&](const ElementPtr& parent) {
-    const auto [at, fresh] = parent_inside.try_emplace(parent.get(), false);
-    if (fresh)
-      at->second = !family_outside(parent);
-    return at->second;
-  };
-  // The first element outside that going with root takes along, or null.
-  const auto outside_with = [&](const ElementPtr& root, bool with_lowers) -> ElementPtr {
-    if (inside_whole.contains(root.get()))
-      return nullptr;
-    if (with_lowers)
-      if (const ElementPtr parent = root->get_parent(); parent && parent->stored && siblings_inside(parent)) {
-        inside_whole.insert(root.get());
-        return nullptr;
-      }
-    std::vector<ElementPtr> roots;
-    std::unordered_set<const ModelElement*> seen;
-    for (ElementPtr r = root; r && !inside_whole.count(r.get()) && seen.insert(r.get()).second;
-         r = with_lowers ? r->get_lower() : nullptr)
-      roots.push_back(r);
-    for (const auto& r : roots)
-      if (const ElementPtr gone = family_outside(r))
-        return gone;
-    for (const auto& r : roots)
-      inside_whole.insert(r.get());
-    return nullptr;
-  };
+  PastedCells pasted(m_ws, copies, delta);
   const CellPos saved = m_ws.cursor;
   const ScopeGuard back([this, saved] { m_ws.cursor = saved; });
   // Nothing changes while the copies are tested: thousands of alike copies
@@ -407,17 +447,9 @@ std::string ModelPasteRun::paste_refusal(const std::vector<ElementPtr>& copies, 
     if (c->could_store(m_ws, at, shared) && m_ws.covers_within(ModelWorkspace::cells_with_copies(*c)))
       continue;
     m_ws.cursor = at;
-    const auto in_way = c->get_obstacles(m_ws, at, shared);
-    for (const auto& b : in_way) {
-      const ModelWorkspace::InWay g = m_ws.what_goes(b);
-      if (!g.root)
-        continue;
-      if (const ElementPtr gone = outside_with(g.root, g.with_lowers)) {
-        m_ws.set_refusal(Glib::ustring::compose(_("%1 is in the way, and it goes only with %2, outside the pasted cells"),
-                                                m_ws.describe(b), m_ws.describe(gone)));
-        return m_ws.get_refusal();
-      }
-      going.insert(g.root.get());
+    if (std::string why = pasted.why_in_way_stays(c->get_obstacles(m_ws, at, shared), going); !why.empty()) {
+      m_ws.set_refusal(std::move(why));
+      return m_ws.get_refusal();
     }
   }
   m_ws.cursor = saved;
