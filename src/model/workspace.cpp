@@ -121,6 +121,12 @@ bool ModelWorkspace::is_free_text(const ModelElement& head, const ModelTextEleme
   return &head == &text && !head.get_next();
 }
 
+bool ModelWorkspace::empty_label_stands(const ModelTextElement& text) const
+{
+  (void)text;
+  return true;
+}
+
 bool ModelWorkspace::range_cut_target(const ModelElement& elm, bool slide, CellDir axis)
 {
   (void)slide;

@@ -289,6 +289,12 @@ public:
   // be the label of one of them. A kind whose labels may go empty too says
   // so here.
   virtual bool is_free_text(const ModelElement& head, const ModelTextElement& text) const;
+  // Whether text, a label (it names a parent), may stand empty. No edit
+  // leaves one empty where its kind says not: store() keeps such a text
+  // out when it comes empty (a copy of an empty text pasted onto a cell
+  // whose element it would label), and text editing removes one it leaves
+  // empty (is_free_text()). Base: every label may.
+  virtual bool empty_label_stands(const ModelTextElement& text) const;
   // Whether a range cut takes elm. Base: elm is a ModelTextElement or
   // derives from it, whatever slide and axis.
   virtual bool range_cut_target(const ModelElement& elm, bool slide, CellDir axis);
@@ -408,7 +414,10 @@ public:
   // elements of those its kind counts as a cell may (counted ones; also
   // for every other store, replace and paste, and in temp mode): the
   // refusal (get_refusal()) then says so and the open step fails
-  // (fail_step()).
+  // (fail_step()). An empty label that its kind lets no edit leave empty
+  // (empty_label_stands()) stays out as quietly, nothing of it being
+  // visible; the one such label an edit stores is the text add_text()
+  // adds to be typed into.
   bool store(const ElementPtr& elm);
   // Puts newe where olde was: newe takes olde's role, olde is removed, and
   // newe is appended to what remains of the chain at olde's anchor cell.
@@ -526,7 +535,9 @@ public:
 
   // Places a new make_text() element at pos when it may go there: it picks
   // its parent, is stored, and signal_update() runs; true. False otherwise,
-  // with only the cursor moved to pos.
+  // with only the cursor moved to pos. The text is stored empty whatever it
+  // labels: typing begins in it, and text editing removes it when left
+  // empty (CtrlATextModeRoot).
   bool add_text(const CellPos& pos);
 
   // --- Lines.
@@ -799,6 +810,9 @@ private:
   // The same, told whether the chain at the cursor holds elm (store_many_at()
   // walks it once for all its elements).
   const char* refuse_store(const ModelElement& elm, bool in_chain, const ModelElement* leaving = nullptr);
+  // elm is a text naming a parent, empty, whose kind lets no such label
+  // stand empty (empty_label_stands()): store() keeps it out.
+  bool empty_label_kept_out(ModelElement& elm) const;
   // The refusal of a full cell: no fault of the caller's (it is told to the
   // user, not logged).
   static const char* const CELL_FULL;

@@ -16,6 +16,7 @@
 #include "common/i18n.h"
 #include "model/element.h"
 #include "model/element_cells.h"
+#include "model/text_element.h"
 #include "model/workspace.h"
 #include "model/workspace_diff.h"
 
@@ -80,7 +81,23 @@ bool ModelWorkspace::store(const ElementPtr& elm)
   // resized, a paste onto a text), may.
   if (!covers_within(ModelElementCells::cells_of(*elm)))
     return false;
+  // A copy of an empty text pasted or moved where it labels an element, or
+  // a label made from an empty one, would stand empty, drawing nothing,
+  // in the document and in its file: it goes as a label emptied by typing
+  // goes.
+  if (empty_label_kept_out(*elm)) {
+    g_debug("workspace: an empty label is not stored at %s", cursor.to_string().c_str());
+    return false;
+  }
   return store_at(elm, -1);
+}
+
+bool ModelWorkspace::empty_label_kept_out(ModelElement& elm) const
+{
+  if (!is_a_kind_of<ModelTextElement>(elm) || !elm.get_parent())
+    return false;
+  auto& text = static_cast<ModelTextElement&>(elm);
+  return !empty_label_stands(text) && text.get_text().empty();
 }
 
 bool ModelWorkspace::store_at(const ElementPtr& elm, int32_t index)
@@ -748,7 +765,9 @@ bool ModelWorkspace::add_text(const CellPos& pos)
   if (!could_store(text))
     return false;
   text->pick_parent(*this, get_c_elm());
-  if (!store(text))
+  // Not through store(), which keeps an empty label out: this one is to be
+  // typed into (could_store() has bounded the cover).
+  if (!store_at(text, -1))
     return false;
   signal_update();
   return true;

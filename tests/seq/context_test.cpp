@@ -1,10 +1,12 @@
 // The sequence context: its modes in order with the cell mode current, its
-// theme colour, "w" and "b" jumping between life heads only, and the paste
-// that puts a copied separator across the fragment at the cursor.
+// theme colour, "w" and "b" jumping between life heads only, the paste
+// that puts a copied separator across the fragment at the cursor, and the
+// pastes that leave no empty label.
 
 #include <memory>
 #include <string>
 #include <typeindex>
+#include <utility>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -144,6 +146,80 @@ TEST(SeqContext, OtherCopiesArePastedAsTheyWere)
   kit.keys("p");
   EXPECT_EQ(chain(*kit.ws, 4, 1), "head text^");
   EXPECT_EQ(chain(*kit.ws, 4, 4), "ll");
+}
+
+// A document with the targets of the pastes below: a message from (0, 1)
+// to (3, 1), a fragment over (0, 3) to (4, 7) with its empty operator
+// label and a separator on row 5, and, as a file may hold them, an empty
+// free text at (8, 1) beside the free text "ab"; the separator of a second
+// fragment, over (10, 3) to (14, 7), carries an empty label at (11, 5).
+void empty_text_targets(SeqWorkspace& ws)
+{
+  ASSERT_TRUE(add_message(ws, 0, 1, range(0, 1, 3, 1)));
+  add_fragment(ws, 0, 3, 4, 7);
+  ASSERT_TRUE(ws.insert_separator({0, 5}));
+  add_fragment(ws, 10, 3, 14, 7);
+  ASSERT_TRUE(ws.insert_separator({10, 5}));
+  const auto label = SeqTextElement::create_with_text(at<SeqSepLine>(ws, 11, 5), "x");
+  put(ws, label, 11, 5);
+  label->set_text("");
+  put(ws, SeqTextElement::create(), 8, 1);
+  put(ws, SeqTextElement::create_with_text(nullptr, "ab"), 9, 1);
+  ws.clear_in_process();
+}
+
+// No paste leaves an empty label: a copy of an empty text that would land
+// as the label of a message line, a top edge or a separator stays out,
+// alone (the paste is then no step) or among other copies, which are
+// pasted; a separator's empty label stays out of the separator pasted
+// across another fragment. A fragment's empty operator label comes with
+// the fragment. The saved document reads back with no empty label but the
+// one it came with, and undo gives the document back.
+TEST(SeqContext, NoPasteLeavesAnEmptyLabel)
+{
+  VELKARO_REQUIRE_GTK();
+  const struct {
+    const char* name;
+    // The cell the yank keys start on, and the cell pasted on.
+    CellPos from;
+    const char* yank;
+    CellPos to;
+    // The chains where the copies land, after the paste, and the steps.
+    std::vector<std::pair<CellPos, const char*>> chains;
+    size_t steps;
+  } cases[] = {
+    {"onto a message line", {8, 1}, "y", {1, 1}, {{{1, 1}, "ml>"}}, 0},
+    {"onto a top edge", {8, 1}, "y", {1, 3}, {{{1, 3}, "fhts"}}, 0},
+    {"onto a separator", {8, 1}, "y", {2, 5}, {{{2, 5}, "spl"}}, 0},
+    {"among other copies", {8, 1}, "vly", {1, 1}, {{{1, 1}, "ml>"}, {{2, 1}, "ml> text^"}}, 1},
+    {"a separator's empty label", {12, 5}, "y", {0, 4}, {{{1, 4}, "spl"}, {{2, 4}, "spl"}}, 1},
+    {"a fragment's operator label", {0, 3}, "y", {6, 9}, {{{6, 9}, "frag text^"}}, 1},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    SeqKit kit;
+    empty_text_targets(*kit.ws);
+    const std::string before = kit.doc();
+    // The separator's empty label, which the document came with.
+    const std::string empty_before = empty_labels(*kit.ws);
+    kit.go(c.from.x, c.from.y);
+    kit.keys(c.yank);
+    ASSERT_TRUE(kit.ctx->get_has_yanked());
+    kit.go(c.to.x, c.to.y);
+    kit.keys("p");
+    EXPECT_EQ(kit.mode_name(), "CELL MODE");
+    EXPECT_EQ(kit.command_bar->refusals, std::vector<std::string>{});
+    for (const auto& [cell, expected] : c.chains)
+      EXPECT_EQ(chain(*kit.ws, cell.x, cell.y), expected) << cell.to_string();
+    EXPECT_EQ(empty_labels(*kit.ws), empty_before);
+    const auto read = ModelWorkspace::create<SeqWorkspace>();
+    std::string error;
+    ASSERT_TRUE(load_text(*read, kit.doc(), &error)) << error;
+    EXPECT_EQ(empty_labels(*read), empty_before) << "as saved";
+    EXPECT_EQ(kit.undo_steps(), c.steps);
+    kit.undo_all();
+    EXPECT_EQ(kit.doc(), before);
+  }
 }
 
 } // namespace

@@ -33,10 +33,13 @@ SeqWorkspace::ElementPtr SeqWorkspace::make_text()
 
 bool SeqWorkspace::is_free_text(const ModelElement& head, const ModelTextElement& text) const
 {
-  if (ModelWorkspace::is_free_text(head, text))
-    return true;
+  return ModelWorkspace::is_free_text(head, text) || !empty_label_stands(text);
+}
+
+bool SeqWorkspace::empty_label_stands(const ModelTextElement& text) const
+{
   const ElementPtr owner = text.get_parent();
-  return !is_a_kind_of<SeqLifeHead>(owner.get()) && !is_a_kind_of<SeqFragment>(owner.get());
+  return is_a_kind_of<SeqLifeHead>(owner.get()) || is_a_kind_of<SeqFragment>(owner.get());
 }
 
 void SeqWorkspace::chain_changed(const CellPos& pos, const ModelElement& elm)

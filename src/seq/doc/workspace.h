@@ -70,8 +70,11 @@ public:
   ElementPtr make_text() override;
   // A label goes when text editing leaves it empty, as a free text does:
   // every text but a life head's name and a fragment's operator label,
-  // which the head and the fragment keep even empty.
+  // which the head and the fragment keep even empty (empty_label_stands()).
   bool is_free_text(const ModelElement& head, const ModelTextElement& text) const override;
+  // Only a life head's name and a fragment's operator label: no edit
+  // leaves any other label empty.
+  bool empty_label_stands(const ModelTextElement& text) const override;
   // Lays out again what is sized by the changed cell: the chain of the cell
   // above, once for the whole operation (its life-line cells: one is as
   // high as the boxes ending in it, and a box ends where the next cell does

@@ -144,7 +144,8 @@ inline CellRange range(int32_t x0, int32_t y0, int32_t x1, int32_t y1)
   return CellRange{{x0, y0}, {x1, y1}};
 }
 
-// A text whose rectangle is what the test sets.
+// A text whose rectangle is what the test sets. It holds a word: no label
+// but a head's name or a fragment's operator label is stored empty.
 class SizedText : public SeqTextElement {
 public:
   static std::shared_ptr<SizedText> create(double width, double height, const ElementPtr& parent)
@@ -152,6 +153,7 @@ public:
     auto t = std::make_shared<SizedText>();
     t->rect = {0, 0, width, height};
     t->set_parent(parent);
+    t->set_text("sized");
     return t;
   }
   Rectangle get_rect() override { return rect; }

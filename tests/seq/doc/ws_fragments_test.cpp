@@ -188,6 +188,7 @@ TEST(SeqWorkspaceFragments, InsertSeparator)
          four(ws);
          ASSERT_TRUE(ws.insert_separator({1, 2}));
          ASSERT_TRUE(ws.add_text({2, 2}));
+         at<SeqTextElement>(ws, 2, 2)->set_text("[x > 0]");
        },
        [](SeqWorkspace& ws) {
          const auto copy = at<SeqSeparator>(ws, 1, 2)->copy_all(*ws.get_cells(), false);

@@ -143,6 +143,7 @@ TEST(SeqWorkspaceMessages, ModMsgline)
        [&](SeqWorkspace& ws) {
          three(ws);
          ASSERT_TRUE(ws.add_text({3, 2}));
+         at<SeqTextElement>(ws, 3, 2)->set_text("call()");
        },
        mod(3, 2, 0), true, with_row2({"1,2: ll msg> sync", "2,2: ml>", "3,2: ml>@0 text^"}), 0},
       {"a leftward message grows leftward",
@@ -171,6 +172,7 @@ TEST(SeqWorkspaceMessages, TextOnAReplacedLineNamesTheNewLine)
   add_life(*ws, 1);
   ASSERT_TRUE(insert(1, 4, 0)(*ws));
   ASSERT_TRUE(ws->add_text({3, 2}));
+  at<SeqTextElement>(*ws, 3, 2)->set_text("call()");
   ASSERT_TRUE(ws->mod_msgline(at<SeqMsgLine>(*ws, 4, 2), range(4, 2, 3, 2), 0));
   const auto line = at<SeqMsgLine>(*ws, 3, 2);
   EXPECT_EQ(line->point, 0);
