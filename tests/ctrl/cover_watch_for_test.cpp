@@ -20,7 +20,7 @@ CoverWatch::CoverWatch(CtrlContext& ctx) : m_ctx(ctx)
 {
   m_updated = m_ctx.get_ws()->signal_updated().connect([this] {
     ++m_updates;
-    look();
+    see();
   });
 }
 
@@ -42,6 +42,8 @@ void CoverWatch::note()
   m_selected = false;
   m_selection.reset();
   m_updates = 0;
+  m_key_selections.clear();
+  m_key_updates = 0;
   m_failures.clear();
   m_pasted.clear();
   m_pastes.clear();
@@ -58,6 +60,19 @@ const ModelElement* CoverWatch::yank_head() const
 
 void CoverWatch::look()
 {
+  // The key before this one, when it changed the document, may have opened
+  // or closed each selection it saw.
+  if (m_updates > m_key_updates)
+    for (const CoverBox& block : m_key_selections)
+      if (std::find(m_blocks.begin(), m_blocks.end(), block) == m_blocks.end())
+        m_blocks.push_back(block);
+  m_key_selections.clear();
+  m_key_updates = m_updates;
+  see();
+}
+
+void CoverWatch::see()
+{
   auto& ws = *m_ctx.get_ws();
   const CellPos cursor = m_ctx.get_now_cell();
   m_cursors.push_back(cursor);
@@ -71,8 +86,8 @@ void CoverWatch::look()
     m_boxes.push_back(*selection);
     // The range mode's range is the element it reshapes, no block.
     if (!dynamic_cast<const CtrlRangeMode*>(m_ctx.get_now_mode().get()) &&
-        std::find(m_blocks.begin(), m_blocks.end(), *selection) == m_blocks.end())
-      m_blocks.push_back(*selection);
+        std::find(m_key_selections.begin(), m_key_selections.end(), *selection) == m_key_selections.end())
+      m_key_selections.push_back(*selection);
     m_selected = true;
   }
   if (const auto& elm = m_ctx.edit_elm) {
@@ -112,7 +127,9 @@ void CoverWatch::look()
                           return (it == now.end() ? 0 : it->second) >= was[kind.first];
                         });
     if (pasted) {
-      // The buffer holds fresh copies, at the cells the paste put them.
+      // The buffer holds fresh copies, at the cells the paste put them:
+      // the block of the copies, and the cells of each child they carry,
+      // put down where its parent went.
       CoverBox cells = CoverBox::of(elms.front()->origpos, elms.front()->dh, elms.front()->dv);
       for (const auto& copy : elms) {
         const CoverBox b = CoverBox::of(copy->origpos, copy->dh, copy->dv);
@@ -120,6 +137,19 @@ void CoverWatch::look()
                  std::max(cells.y1, b.y1)};
       }
       m_boxes.push_back(cells);
+      std::vector<const ModelElement*> carried;
+      for (const auto& copy : elms)
+        for (const auto& sub : copy->subs)
+          carried.push_back(sub.get());
+      while (!carried.empty()) {
+        const ModelElement* sub = carried.back();
+        carried.pop_back();
+        if (!sub)
+          continue;
+        m_boxes.push_back(CoverBox::of(sub->origpos, sub->dh, sub->dv));
+        for (const auto& s : sub->subs)
+          carried.push_back(s.get());
+      }
       m_pasted.push_back(m_yank_counts);
     } else if (m_selection && m_updates <= 1) {
       // A copy of the selection, or a cut of it (the one change so far),

@@ -7,12 +7,14 @@
 // all its parts, which the mode reshapes; as the input found it, with all
 // that moves with its end when it is stretched: cover_stretch_whole_of()),
 // the candidate a select mode offers with all its parts (settling works on
-// it whole), and the cells a paste put its copies on; without a selection
-// and without a line opened or closed, every
-// element the cursor stood on is covered whole (a key at the cursor works
-// on the element there). The lines the input's steps opened or closed come from their
-// records. An undo or a redo is not an edit here: the history checks take
-// care of them.
+// it whole), and the cells a paste put its copies on, with the children
+// they carry where their parents went; without a selection and without a
+// line opened or closed, every element the cursor stood on is covered
+// whole (a key at the cursor works on the element there). The lines the
+// input's steps opened or closed come from their records; a selection seen
+// by a key that changed the document is a block the input may have opened
+// or closed. An undo or a redo is not an edit here: the history checks
+// take care of them.
 //
 // The copy buffer is watched alongside: a copy of a selection holds at
 // least as many elements of each kind as lie wholly inside it, a cut takes
@@ -54,7 +56,9 @@ public:
 
   // Before an input: the document, the history and what is pointed at now.
   void note();
-  // While an input runs (before each of its keys): what is pointed at now.
+  // While an input runs (before each of its keys): what is pointed at now;
+  // the key before, when it changed the document, may have opened or
+  // closed each selection it saw.
   void look();
   // After the input; where names it.
   void check(const std::string& where);
@@ -66,6 +70,8 @@ public:
   std::function<std::optional<CoverPaste>(const CellPos&)> paste_at;
 
 private:
+  // What is pointed at now, at a change of the document or before a key.
+  void see();
   // The actions recorded since note(), oldest first.
   std::vector<std::shared_ptr<CtrlAction>> new_actions() const;
   const ModelElement* yank_head() const;
@@ -81,8 +87,13 @@ private:
   const CtrlAction* m_redo_top = nullptr;
   // What was pointed at since note().
   std::vector<CoverBox> m_boxes;
-  // The selections among them, each a block an input may open or close.
+  // The selections among them seen by a key that changed the document,
+  // each a block the input may have opened or closed.
   std::vector<CoverBox> m_blocks;
+  // The selections seen since the last key began, and the document's
+  // changes (m_updates) then.
+  std::vector<CoverBox> m_key_selections;
+  int m_key_updates = 0;
   std::vector<CellPos> m_cursors;
   bool m_selected = false;
   // The selection at the last look, and the document's changes since note().

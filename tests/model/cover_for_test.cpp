@@ -150,8 +150,9 @@ std::vector<CoverBox> moved(CoverBox box, const CoverLine& line)
   return {};
 }
 
-// box after every line of cover, each in turn.
-std::vector<CoverBox> moved(const CoverBox& box, const EditCover& cover)
+// box after every line of cover, each in turn; none when a closed line
+// runs through it.
+std::vector<CoverBox> moved_by_lines(const CoverBox& box, const EditCover& cover)
 {
   std::vector<CoverBox> boxes = {box};
   for (const CoverLine& line : cover.lines) {
@@ -161,6 +162,14 @@ std::vector<CoverBox> moved(const CoverBox& box, const EditCover& cover)
         next.push_back(m);
     boxes = std::move(next);
   }
+  return boxes;
+}
+
+// box after every line and block of cover, each in turn; none when a
+// closed line runs through it.
+std::vector<CoverBox> moved(const CoverBox& box, const EditCover& cover)
+{
+  std::vector<CoverBox> boxes = moved_by_lines(box, cover);
   // A block opened or closed moves what lies beyond it across its width
   // (height) by its height (width), and may stretch or shrink what lies
   // partly there; which way it went the key does not tell.
@@ -326,14 +335,14 @@ void expect_outside_cover_kept(const std::vector<CoverItem>& before, ModelWorksp
     bool whole = true;
     for (int32_t x = box.x0; x <= box.x1 && whole; ++x)
       for (int32_t y = box.y0; y <= box.y1 && whole; ++y)
-        whole = meets(CoverBox{x, y, x, y}) || moved(CoverBox{x, y, x, y}, cover).empty();
+        whole = meets(CoverBox{x, y, x, y}) || moved_by_lines(CoverBox{x, y, x, y}, cover).empty();
     return it->second = whole;
   };
   // Its own cells (without its parts) in a box, or on a closed line.
   const auto own_inside = [&](const CoverItem& item) {
     for (int32_t x = item.box.x0; x <= item.box.x1; ++x)
       for (int32_t y = item.box.y0; y <= item.box.y1; ++y)
-        if (!meets(CoverBox{x, y, x, y}) && !moved(CoverBox{x, y, x, y}, cover).empty())
+        if (!meets(CoverBox{x, y, x, y}) && !moved_by_lines(CoverBox{x, y, x, y}, cover).empty())
           return false;
     return true;
   };

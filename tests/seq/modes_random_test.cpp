@@ -10,8 +10,9 @@
 // leads to an element of the document that lists its child, the document as
 // saved reads back the same, as the same document (every element keeps its
 // kind and its parent), and neither stack of the history holds a step that
-// changes nothing. No two frames cross, and no label stands empty but
-// while it is typed.
+// changes nothing. No two frames cross, no label stands empty but
+// while it is typed, and each event changes what its cells cover and
+// nothing else, the copy buffer holding what it copied (CoverWatch).
 //
 // One seed in ten starts from a document with a cell holding as many
 // elements as a cell may, of a kind a sequence cell holds, the cursor on
@@ -30,6 +31,7 @@
 
 #include <gtest/gtest.h>
 
+#include "ctrl/cover_watch_for_test.h"
 #include "ctrl/text/mode_text.h"
 #include "model/structures_for_test.h"
 #include "seq/seq_modes_for_test.h"
@@ -147,8 +149,11 @@ TEST(SeqRandomScripts, NothingBreaksAndEveryStepUndoesBackToTheStart)
     bool unmarked = false;
     EmptyStepWatch watch(kit);
     UnchangedDocumentWatch unchanged = unchanged_document_watch(kit);
+    CoverWatch cover(kit.context());
+    kit.before_key = [&cover] { cover.look(); };
     LogCapture log;
     for (int i = 0; i < events && !unmarked; ++i) {
+      cover.note();
       const bool in_cell_mode = kit.mode_name() == "CELL MODE";
       const size_t steps = kit.undo_steps();
       const size_t alerts = kit.command_bar->refusals.size();
@@ -164,6 +169,7 @@ TEST(SeqRandomScripts, NothingBreaksAndEveryStepUndoesBackToTheStart)
       }
       script.pause_now_and_then();
       expect_structures_and_links(*kit.ws, script.where());
+      cover.check(script.where());
       EXPECT_EQ(crossing_frames(*kit.ws), "") << "frames cross, " << script.where();
       // A label may stand empty only while it is typed.
       if (!dynamic_cast<const CtrlATextModeRoot*>(kit.context().get_now_mode().get()))

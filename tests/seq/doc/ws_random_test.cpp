@@ -7,15 +7,24 @@
 // among its children, and the document
 // reads back from its written form unchanged; after each action, undo and
 // redo the covering index, the positions and the grid equal a full
-// recomputation from the cells. A failure names its seed and
-// step so that it can be replayed.
+// recomputation from the cells, and every element that lies wholly outside
+// the cells the operation covers (taken from its own arguments: the cells
+// stored at, the element reshaped or removed with its parts, the column
+// of a life line, the row of a message, the frame, the line, the block) is
+// still there, moved only by the lines opened or closed (cover_for_test.h).
+// A failure names its seed and step so that it can be replayed.
 
+#include <algorithm>
+#include <optional>
 #include <random>
 #include <string>
+#include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include <gtest/gtest.h>
 
+#include "model/cover_for_test.h"
 #include "model/serializing_reader.h"
 #include "model/structures_for_test.h"
 #include "model/serializing_writer.h"
@@ -25,6 +34,10 @@
 namespace velkaro::test {
 namespace {
 
+using test::CoverBox;
+using test::CoverItem;
+using test::EditCover;
+
 constexpr int32_t SPAN = 10;
 
 class RandomSeqEditor {
@@ -33,9 +46,13 @@ public:
 
   int pick(int n) { return std::uniform_int_distribution<int>(0, n - 1)(m_rng); }
 
-  // One random operation; what it was, for messages.
-  std::string edit()
+  // One random operation; what it was, for messages. cover gets the cells
+  // it covers, from its arguments and the document before it (before, as
+  // cover_items() gives it); the lines come from its record.
+  std::string edit(const std::vector<CoverItem>& before, EditCover& cover)
   {
+    m_before = &before;
+    m_cover = &cover;
     switch (pick(21)) {
     case 0:
     case 1: return add_lifeline();
@@ -85,22 +102,56 @@ private:
   CellRange range_from(const CellPos& p) { return CellRange{p, {p.x + pick(7) - 3, p.y + pick(7) - 3}}; }
   CellPos anchor(const ElementPtr& e) const { return m_ws.anchor_of(e); }
 
+  void covers(const CoverBox& box) { m_cover->boxes.push_back(box); }
+  void covers(const CellRange& range) { covers(CoverBox::of(range)); }
+  // Column x from row y0 to row y1 (either order).
+  void covers_column(int32_t x, int32_t y0, int32_t y1) { covers(CoverBox{x, std::min(y0, y1), x, std::max(y0, y1)}); }
+  // The whole column of the element e (a life line's cells, its boxes).
+  void covers_column_of(const ElementPtr& e)
+  {
+    const CellPos p = anchor(e);
+    covers(CoverBox{p.x, -1000, p.x + e->dh, 1000});
+  }
+  // e and its stored descendants, as before holds them, each where it
+  // stood.
+  void covers_whole(const ModelElement& e)
+  {
+    std::unordered_map<const ModelElement*, const CoverItem*> items;
+    for (const CoverItem& item : *m_before)
+      items.emplace(item.elm.get(), &item);
+    for (const CoverItem& item : *m_before) {
+      std::unordered_set<const ModelElement*> met;
+      for (const ModelElement* a = item.elm.get(); a && met.insert(a).second;) {
+        if (a == &e) {
+          covers(item.box);
+          break;
+        }
+        const auto it = items.find(a);
+        a = it == items.end() ? nullptr : it->second->parent;
+      }
+    }
+  }
+
   std::string add_lifeline()
   {
     const CellPos p{pick(SPAN), pick(3)};
     if (pick(2)) {
       const CellRange r = range_from(p);
+      covers_column(p.x, p.y, std::max(p.y, r.end.y));
       m_ws.add_lifeline(p, &r);
       return "add_lifeline with a range at " + p.to_string();
     }
+    covers_column(p.x, p.y, p.y + 5);
     m_ws.add_lifeline(p);
     return "add_lifeline at " + p.to_string();
   }
 
   std::string set_stop()
   {
-    if (const auto ll = any<SeqLifeLine>())
+    if (const auto ll = any<SeqLifeLine>()) {
+      covers_whole(*ll);
       m_ws.set_stop(ll, pick(2) == 0);
+    }
     return "set_stop";
   }
 
@@ -111,7 +162,9 @@ private:
       return "mod_lifeline (none)";
     const auto last = std::dynamic_pointer_cast<SeqLifeLine>(ll->get_bottom());
     const CellPos p = anchor(last ? ElementPtr(last) : ElementPtr(ll));
-    m_ws.mod_lifeline(p, range_from(p));
+    const CellRange r = range_from(p);
+    covers_column_of(ll);
+    m_ws.mod_lifeline(p, r);
     return "mod_lifeline at " + p.to_string();
   }
 
@@ -121,6 +174,7 @@ private:
     if (!ll)
       return "insert_execspec (none)";
     const CellPos p = anchor(ll);
+    covers_column_of(ll);
     const int32_t step = pick(2) ? 1 : -1;
     if (pick(2)) {
       const CellRange r = range_from(p);
@@ -138,14 +192,17 @@ private:
       return "mod_es (none)";
     const auto end = pick(2) ? es->get_top_es() : es->get_bottom_es();
     const CellPos p = anchor(end);
+    covers_column_of(end);
     m_ws.mod_es(end, CellRange{p, {p.x + pick(3) - 1, p.y + pick(7) - 3}});
     return "mod_es at " + p.to_string();
   }
 
   std::string rm_es()
   {
-    if (const auto es = any<SeqExecSpec>())
+    if (const auto es = any<SeqExecSpec>()) {
+      covers_column_of(es);
       m_ws.rm_es(es);
+    }
     return "rm_es";
   }
 
@@ -154,8 +211,10 @@ private:
     const CellPos p = any_pos();
     int32_t right = pick(2) ? 1 : -1;
     const int32_t point = pick(3) ? ANY_ROLE : pick(5) - 2;
+    covers(CoverBox::of(p));
     if (pick(4)) {
       const CellRange r = range_from(p);
+      covers(CoverBox{std::min(p.x, r.end.x), p.y, std::max(p.x, r.end.x), p.y});
       m_ws.insert_message(p, right, &r, point);
     } else {
       m_ws.insert_message(p, right, nullptr, point);
@@ -170,14 +229,19 @@ private:
       return "mod_msgline (none)";
     const ElementPtr tip = msg->get_tip();
     const CellPos p = anchor(tip);
-    m_ws.mod_msgline(tip, range_from(p), pick(3) ? ANY_ROLE : pick(5) - 2);
+    const CellRange r = range_from(p);
+    covers_whole(*msg);
+    covers(CoverBox{std::min(p.x, r.end.x), p.y, std::max(p.x, r.end.x), p.y});
+    m_ws.mod_msgline(tip, r, pick(3) ? ANY_ROLE : pick(5) - 2);
     return "mod_msgline at " + p.to_string();
   }
 
   std::string insert_frag()
   {
     const CellPos p = any_pos();
-    m_ws.insert_frag(CellRange{p, {p.x + pick(6), p.y + pick(6)}});
+    const CellRange r{p, {p.x + pick(6), p.y + pick(6)}};
+    covers(r);
+    m_ws.insert_frag(r);
     return "insert_frag at " + p.to_string();
   }
 
@@ -189,7 +253,10 @@ private:
       return "mod_frag (none)";
     fm->set_in_process(true);
     const CellPos p = anchor(corner);
-    m_ws.mod_frag(corner, range_from(p));
+    const CellRange r = range_from(p);
+    covers_whole(*fm);
+    covers(CellRange{anchor(fm), r.end});
+    m_ws.mod_frag(corner, r);
     m_ws.clear_in_process();
     return "mod_frag at " + p.to_string();
   }
@@ -207,6 +274,8 @@ private:
     if (const auto sp = any<SeqSeparator>(); sp && pick(2))
       copy = sp->copy_all(*m_ws.get_cells(), false);
     const CellPos p = anchor(fl);
+    if (const ElementPtr fm = fl->get_parent())
+      covers_whole(*fm);
     m_ws.insert_separator(p, copy);
     return "insert_separator at " + p.to_string();
   }
@@ -214,6 +283,7 @@ private:
   std::string add_text()
   {
     const CellPos p = any_pos();
+    covers(CoverBox::of(p));
     m_ws.add_text(p);
     return "add_text at " + p.to_string();
   }
@@ -222,10 +292,18 @@ private:
   {
     const CellDir dir = pick(2) ? CellDir::h : CellDir::v;
     const int32_t index = pick(SPAN);
-    if (insert)
+    if (insert) {
       m_ws.insert_line(dir, index);
-    else
+    } else {
+      // What stands on the line goes with its family.
+      for (const CoverItem& item : *m_before)
+        if ((dir == CellDir::h ? item.anchor.x : item.anchor.y) == index) {
+          covers_whole(*item.elm);
+          if (item.parent)
+            covers_whole(*item.parent);
+        }
       m_ws.remove_line(dir, index);
+    }
     return std::string(insert ? "insert" : "remove") + " line " + cell_dir_to_string(dir) + " " +
            std::to_string(index);
   }
@@ -237,6 +315,12 @@ private:
     const CellPos p = any_pos();
     CellRange r{p, {p.x + pick(3), p.y + pick(3)}};
     const CellDir axis = pick(2) ? CellDir::h : CellDir::v;
+    // The block, which the operation may open or close, and what a range
+    // cut of it takes with its families.
+    covers(r);
+    m_cover->blocks.push_back(CoverBox::of(r));
+    for (const CoverItem* item : test::cover_cut_items(m_ws, *m_before, CoverBox::of(r)))
+      covers(item->box);
     const std::string before = document_of(m_ws);
     const bool done = open ? m_ws.insert_range(r, axis, pick(2) == 0) : m_ws.remove_range(r, axis);
     std::string what = std::string(open ? "open" : "remove") + " block " + r.to_string() + " " +
@@ -264,15 +348,26 @@ private:
     if (dynamic_cast<const SeqTextElement*>(e.get()))
       if (const auto head = m_ws.elm_at(m_ws.anchor_of(e))->seek<SeqLifeHead>(ANY_ROLE))
         e = head;
-    if (pick(2))
+    // A cut takes the element with its lower neighbours, or its parent's
+    // family when it may not go alone.
+    covers_whole(*e);
+    if (const auto parent = e->get_parent())
+      covers_whole(*parent);
+    if (pick(2)) {
+      for (auto lower = e->get_lower(); lower && lower != e; lower = lower->get_lower())
+        covers_whole(*lower);
       m_ws.cut(e, false);
-    else
+    } else {
       m_ws.remove_all(e->get_is_cuttable() ? e : e->get_parent(), false);
+    }
     return std::string("remove a ") + e->get_type_name();
   }
 
   std::mt19937 m_rng;
   SeqWorkspace& m_ws;
+  // The document before the operation running, and the cells it covers.
+  const std::vector<CoverItem>* m_before = nullptr;
+  EditCover* m_cover = nullptr;
 };
 
 void expect_consistent(SeqWorkspace& ws, const std::string& where)
@@ -310,7 +405,10 @@ void run_script(unsigned seed, int steps)
   std::vector<std::shared_ptr<ModelWorkspaceDiff>> records;
   for (int step = 0; step < steps; ++step) {
     std::string what;
-    records.push_back(test::record_edit(*ws, [&] { what = editor.edit(); }));
+    const std::vector<CoverItem> before = test::cover_items(*ws);
+    EditCover cover;
+    records.push_back(test::record_edit(*ws, [&] { what = editor.edit(before, cover); }));
+    cover.add_lines_of(*records.back());
     ws->clear_in_process();
     // Written once: the document kept for undo is the one read back.
     const WrittenDocument written = write_document(*ws);
@@ -319,6 +417,7 @@ void run_script(unsigned seed, int steps)
     const std::string where = "seed " + std::to_string(seed) + ", step " + std::to_string(step) + " (" + what + ")";
     expect_consistent(*ws, where);
     test::expect_structures_and_links(*ws, where);
+    test::expect_outside_cover_kept(before, *ws, cover, where);
     expect_written_reads_back(written, where);
     if (::testing::Test::HasFailure())
       return;
