@@ -1,9 +1,14 @@
 #include "cls/cls_ctrl_kit_for_test.h"
 
+#include <optional>
+
 #include "cls/doc/abstract_connector_element.h"
 #include "cls/doc/yank_buffer.h"
 #include "cls/edit_connector_mode.h"
+#include "common/cell_range.h"
 #include "ctrl/text/text_editor_insert.h"
+#include "model/element_cells.h"
+#include "model/text_element.h"
 
 namespace velkaro::test {
 
@@ -47,6 +52,68 @@ CrowdedDocument cls_crowded_document(int n)
             label + "/><end " + (i % 2 ? a : t) + label + "/></connector>\n";
   }
   return {"a class and a free text", text + "</connector_set></workspace>\n", {1, 1}};
+}
+
+namespace {
+
+// A connector as the cover watch tells connectors apart: its kind and its
+// labels.
+std::string cls_link_kind(const ClsAbstractConnectorElement& c)
+{
+  const auto label = [](const ClsAbstractConnectorElement::TextPtr& text) {
+    return " \"" + (text ? text->get_text() : std::string()) + "\"";
+  };
+  return cover_kind(c) + label(c.start_multiplicity) + label(c.end_multiplicity);
+}
+
+} // namespace
+
+void watch_cls_cover(CoverWatch& cover, ClsKit& kit)
+{
+  cover.paste_at = [&kit](const CellPos& at) -> std::optional<CoverPaste> {
+    // Only a paste key in a cell mode pastes the buffer: a class or a text
+    // added at the cursor otherwise is none, whatever the buffer holds.
+    const std::string mode = kit.mode_name();
+    if ((kit.pressing != "p" && kit.pressing != "<C-v>") || (mode != "CELL MODE" && mode != "SELECT CELL MODE"))
+      return std::nullopt;
+    const ClsYankBuffer& buffer = ClsYankBuffer::get();
+    if (!buffer.get_has_yanked())
+      return std::nullopt;
+    const CellRange origin = *buffer.get_cells()->get_exists_range();
+    const CellPos offset = origin.start.delta(at);
+    const CellRange target{at, origin.end.add(offset)};
+    CoverPaste paste{CoverBox::of(target), {}, {}};
+    buffer.get_cells()->foreach([&](int32_t x, int32_t y, const ModelElement::ElementPtr& head) {
+      paste.elms.emplace_back(cover_kind(*head), CellPos{x, y}.add(offset));
+      return true;
+    });
+    for (const ClsYankBuffer::Connector& y : buffer.get_connectors()) {
+      CellPos end = y.con->end.add(offset);
+      if (!origin.is_pos_inside(y.con->end)) {
+        // The element there goes when the block lies over it.
+        const auto elem = y.end_elem.lock();
+        end = elem ? kit.ws->get_cells()->get_pos(elem) : CellPos{-1, -1};
+        if (target.is_pos_inside(end))
+          end = {-1, -1};
+      }
+      if (end.get_is_valid())
+        paste.links.push_back({nullptr, cls_link_kind(*y.con), y.con->start.add(offset), end});
+    }
+    return paste;
+  };
+  cover.links = [&kit] {
+    std::vector<CoverLink> links;
+    links.reserve(kit.ws->get_connectors()->size());
+    for (const auto& c : *kit.ws->get_connectors())
+      links.push_back({c, cls_link_kind(*c), c->start, c->end});
+    return links;
+  };
+  cover.pointed_links = [&kit] {
+    std::vector<const ModelElement*> pointed;
+    if (const auto con = kit.ctx->get_focused_connector())
+      pointed.push_back(con.get());
+    return pointed;
+  };
 }
 
 } // namespace velkaro::test

@@ -13,6 +13,7 @@
 #include "cls/context.h"
 #include "cls/doc/connectors.h"
 #include "cls/doc/workspace.h"
+#include "ctrl/cover_watch_for_test.h"
 #include "view/crowded_keys_for_test.h"
 #include "view/editor_kit_for_test.h"
 
@@ -33,5 +34,15 @@ const std::vector<std::string>& cls_random_keys();
 // multiplicities, all running over the cell (2, 1) between them. The class
 // C at (2, 5) is free to be joined to. Its crowded cell is A.
 CrowdedDocument cls_crowded_document(int n = ClsConnectors::MAX_AT_CELL);
+
+// The class kind's hooks of cover (made on kit's context): its buffer is
+// its own, and a paste lays the block of the yanked cells with its top left
+// corner at the cursor, adding each connector the buffer holds from its
+// start moved with the block to its end moved with it too, or, for an end
+// outside the yanked cells, to the element it ended at where that stands
+// now, when the paste leaves it standing; the document's connectors are
+// its links (test::CoverLink), told apart by kind, labels and end cells,
+// and the focused connector is the one the user points at.
+void watch_cls_cover(CoverWatch& cover, ClsKit& kit);
 
 } // namespace velkaro::test

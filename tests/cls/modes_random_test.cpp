@@ -14,7 +14,11 @@
 // that changes nothing; every element lying wholly outside the cells the
 // input covered is still there, moved only by the lines it opened or
 // closed (test::CoverWatch; a paste covers the block it lays the class
-// buffer over); the saved document read from its file, given the
+// buffer over), and so is every connector whose two ends lie outside
+// those cells, but the one the user pointed at, of the same kind and
+// labels, its ends moved by those lines alone; a paste adds each connector
+// the class buffer holds, to where the paste takes its ends
+// (test::watch_cls_cover()); the saved document read from its file, given the
 // routes the editor chose, is drawn alike (while no connector floats). At
 // the end the whole history is undone back to the first document, byte
 // for byte, and redone to the last, with the same checks after each step;
@@ -535,21 +539,8 @@ void run_random_modes_script(unsigned seed, int steps, VisitedModes& visited, Vi
   test::UnchangedDocumentWatch unchanged = test::unchanged_document_watch(kit);
   test::CoverWatch cover(kit.context());
   kit.before_key = [&cover] { cover.look(); };
-  // The class kind's buffer is its own: a paste lays the block of the
-  // yanked cells with its top left corner at the cursor.
-  cover.paste_at = [](const CellPos& at) -> std::optional<test::CoverPaste> {
-    const ClsYankBuffer& buffer = ClsYankBuffer::get();
-    if (!buffer.get_has_yanked())
-      return std::nullopt;
-    const CellRange origin = *buffer.get_cells()->get_exists_range();
-    const CellPos offset = origin.start.delta(at);
-    test::CoverPaste paste{test::CoverBox::of(CellRange{at, origin.end.add(offset)}), {}};
-    buffer.get_cells()->foreach([&](int32_t x, int32_t y, const ModelElement::ElementPtr& head) {
-      paste.elms.emplace_back(test::cover_kind(*head), CellPos{x, y}.add(offset));
-      return true;
-    });
-    return paste;
-  };
+  // The class kind's buffer and its connectors (test::watch_cls_cover()).
+  test::watch_cls_cover(cover, kit);
   for (int step = 0; step < steps; ++step) {
     const ClsScriptMoment before(*kit.ws);
     cover.note();

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <map>
 #include <tuple>
+#include <unordered_set>
 #include <utility>
 
 #include <gtest/gtest.h>
@@ -47,6 +48,8 @@ void CoverWatch::note()
   m_failures.clear();
   m_pasted.clear();
   m_pastes.clear();
+  m_pointed.clear();
+  m_links_before = links ? links() : std::vector<CoverLink>{};
   m_yank = yank_head();
   m_yank_counts = m_yank ? cover_counts(*m_ctx.get_yank_elms()) : CoverCounts{};
   look();
@@ -80,6 +83,10 @@ void CoverWatch::see()
     if (std::optional<CoverPaste> paste = paste_at(cursor);
         paste && std::find(m_pastes.begin(), m_pastes.end(), *paste) == m_pastes.end())
       m_pastes.push_back(std::move(*paste));
+  if (pointed_links)
+    for (const ModelElement* link : pointed_links())
+      if (std::find(m_pointed.begin(), m_pointed.end(), link) == m_pointed.end())
+        m_pointed.push_back(link);
   const std::optional<CoverBox> selection =
     m_ctx.selected_range ? std::optional(CoverBox::of(*m_ctx.selected_range)) : std::nullopt;
   if (selection) {
@@ -234,12 +241,15 @@ void CoverWatch::check(const std::string& where)
       });
   // A paste of a kind's own buffer covers the block it laid its copies
   // over.
+  std::vector<const CoverPaste*> pasted_here;
   for (const CoverPaste& paste : m_pastes) {
     std::map<std::tuple<std::string, int32_t, int32_t>, int> left = added_at;
     if (!paste.elms.empty() && std::all_of(paste.elms.begin(), paste.elms.end(), [&left](const auto& elm) {
           return left[{elm.first, elm.second.x, elm.second.y}]-- > 0;
-        }))
+        })) {
       cover.boxes.push_back(paste.block);
+      pasted_here.push_back(&paste);
+    }
   }
   // A key at the cursor works on the elements there, whole; a block or a
   // line works on its cells alone.
@@ -276,6 +286,35 @@ void CoverWatch::check(const std::string& where)
     }
   }
   expect_outside_cover_kept(m_before, *m_ctx.get_ws(), cover, where);
+  if (links)
+    check_links(cover, pasted_here, where);
+}
+
+void CoverWatch::check_links(const EditCover& cover, const std::vector<const CoverPaste*>& pastes,
+                             const std::string& where)
+{
+  const std::vector<CoverLink> now = links();
+  expect_outside_links_kept(m_links_before, now, cover, m_pointed, where);
+  // The links the steps added: those now that were not there before.
+  std::unordered_set<const ModelElement*> was;
+  for (const CoverLink& link : m_links_before)
+    was.insert(link.elm.get());
+  std::map<std::tuple<std::string, int32_t, int32_t, int32_t, int32_t>, int> added;
+  std::string added_text;
+  for (const CoverLink& link : now)
+    if (!was.count(link.elm.get())) {
+      ++added[{link.kind, link.start.x, link.start.y, link.end.x, link.end.y}];
+      added_text += "; " + link.to_string();
+    }
+  for (const CoverPaste* paste : pastes) {
+    std::string missing;
+    for (const CoverLink& link : paste->links)
+      if (added[{link.kind, link.start.x, link.start.y, link.end.x, link.end.y}]-- <= 0)
+        missing += "; " + link.to_string();
+    if (!missing.empty())
+      ADD_FAILURE() << "the paste put down no " << missing.substr(2)
+                    << " (added: " << (added_text.empty() ? "none" : added_text.substr(2)) << "), " << where;
+  }
 }
 
 } // namespace velkaro::test

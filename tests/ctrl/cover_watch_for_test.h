@@ -21,6 +21,12 @@
 // from the document exactly what it copied, and a paste puts down as many
 // elements of each kind as the buffer held; so a cut pasted back leaves
 // the document's counts as they were.
+//
+// A kind that keeps elements outside the cells, joining two of them (a
+// class diagram's connectors), hands them over as links (links,
+// pointed_links): an input keeps every link whose two ends lie outside the
+// cells it covers, but for one the user pointed at, and a paste of the
+// kind's own buffer adds the links the kind says it adds (paste_at).
 
 #include <functional>
 #include <memory>
@@ -45,6 +51,8 @@ namespace velkaro::test {
 struct CoverPaste {
   CoverBox block;
   std::vector<std::pair<std::string, CellPos>> elms;
+  // The links it adds (CoverLink, without elm).
+  std::vector<CoverLink> links;
   bool operator==(const CoverPaste&) const = default;
 };
 
@@ -68,6 +76,14 @@ public:
   // An input whose steps added every element of it, each at its cell,
   // covers its block.
   std::function<std::optional<CoverPaste>(const CellPos&)> paste_at;
+  // For a kind that keeps links outside the cells (a class diagram's
+  // connectors): the links of the document now, and the elements of those
+  // the user points at now, which an input may change or take away. An
+  // input keeps every other link whose ends lie outside the cells it
+  // covers (expect_outside_links_kept()), and a paste of the kind's own
+  // buffer adds the links it names (CoverPaste::links).
+  std::function<std::vector<CoverLink>()> links;
+  std::function<std::vector<const ModelElement*>()> pointed_links;
 
 private:
   // What is pointed at now, at a change of the document or before a key.
@@ -75,6 +91,9 @@ private:
   // The actions recorded since note(), oldest first.
   std::vector<std::shared_ptr<CtrlAction>> new_actions() const;
   const ModelElement* yank_head() const;
+  // The links' checks (links) after the input: cover as check() found it,
+  // pastes the pastes of the kind's buffer the input made.
+  void check_links(const EditCover& cover, const std::vector<const CoverPaste*>& pastes, const std::string& where);
 
   CtrlContext& m_ctx;
   ScopedConnection m_updated;
@@ -110,6 +129,9 @@ private:
   // What a paste at each cursor since note() would have put down
   // (paste_at).
   std::vector<CoverPaste> m_pastes;
+  // The links at note(), and those pointed at since (links, pointed_links).
+  std::vector<CoverLink> m_links_before;
+  std::vector<const ModelElement*> m_pointed;
   // Failures of the buffer's checks met while the input ran.
   std::vector<std::string> m_failures;
 };

@@ -92,6 +92,13 @@ bool cover_moves_with_end(const ModelElement& parent, const ModelElement& child)
   return parent.get_type_name() == transition && child.get_type_name() == transition;
 }
 
+bool cover_link_goes_with_end(const ModelElement& link)
+{
+  // A class diagram's connector goes with the class or text at its end.
+  const std::string_view type = link.get_type_name();
+  return type.rfind("Cls", 0) == 0 && type.size() > 16 && type.substr(type.size() - 16) == "ConnectorElement";
+}
+
 std::string cover_kind(const ModelElement& e)
 {
   // A sequence text is attached or free by the cell it stands on: a copy
@@ -462,6 +469,87 @@ void expect_outside_cover_kept(const std::vector<CoverItem>& before, ModelWorksp
     ADD_FAILURE() << "an element outside the cells the edit covers is gone or changed: " << before[i].to_string()
                   << " (expected at " << at.to_string() << "; the edit covers" << covered << "; near it now:"
                   << (near.empty() ? " none" : near) << "), " << where;
+  }
+}
+
+std::string CoverLink::to_string() const
+{
+  return kind + " from " + start.to_string() + " to " + end.to_string();
+}
+
+namespace {
+
+// The cells c may stand on after the lines and blocks of cover.
+std::vector<CellPos> moved_cell(const CellPos& c, const EditCover& cover)
+{
+  std::vector<CellPos> cells;
+  for (const CoverBox& b : moved(CoverBox::of(c), cover))
+    if (b.x0 == b.x1 && b.y0 == b.y1 && std::find(cells.begin(), cells.end(), CellPos{b.x0, b.y0}) == cells.end())
+      cells.push_back({b.x0, b.y0});
+  return cells;
+}
+
+using LinkKey = std::tuple<std::string_view, int32_t, int32_t, int32_t, int32_t>;
+
+LinkKey link_key(const CoverLink& link, const CellPos& start, const CellPos& end)
+{
+  return {link.kind, start.x, start.y, end.x, end.y};
+}
+
+} // namespace
+
+void expect_outside_links_kept(const std::vector<CoverLink>& before, const std::vector<CoverLink>& now,
+                               const EditCover& cover, const std::vector<const ModelElement*>& pointed,
+                               const std::string& where)
+{
+  const auto meets = [&cover](const CoverBox& box) {
+    return std::any_of(cover.boxes.begin(), cover.boxes.end(), [&box](const CoverBox& b) { return b.meets(box); });
+  };
+  // Where an end may stand after the edit; none when the edit covers its
+  // cell, before or after.
+  const auto outside = [&](const CellPos& c) {
+    std::vector<CellPos> cells = moved_cell(c, cover);
+    if (meets(CoverBox::of(c)) ||
+        std::any_of(cells.begin(), cells.end(), [&](const CellPos& m) { return meets(CoverBox::of(m)); }))
+      cells.clear();
+    return cells;
+  };
+  const std::unordered_set<const ModelElement*> pointed_at(pointed.begin(), pointed.end());
+  std::map<LinkKey, int> left;
+  for (const CoverLink& link : now)
+    ++left[link_key(link, link.start, link.end)];
+  for (const CoverLink& link : before) {
+    if (pointed_at.count(link.elm.get()))
+      continue;
+    const std::vector<CellPos> starts = outside(link.start);
+    const std::vector<CellPos> ends = outside(link.end);
+    if ((starts.empty() || ends.empty()) && link.elm && cover_link_goes_with_end(*link.elm))
+      continue;
+    bool found = false;
+    for (size_t i = 0; i < starts.size() && !found; ++i)
+      for (size_t j = 0; j < ends.size() && !found; ++j) {
+        const auto it = left.find(link_key(link, starts[i], ends[j]));
+        if (it != left.end() && it->second > 0) {
+          --it->second;
+          found = true;
+        }
+      }
+    if (found)
+      continue;
+    std::string covered;
+    for (const CoverBox& b : cover.boxes)
+      covered += " " + b.to_string();
+    for (const CoverLine& l : cover.lines)
+      covered += std::string(" ") + (l.inserted ? "opened " : "closed ") + (l.dir == CellDir::h ? "column " : "row ") +
+                 std::to_string(l.index) + "+" + std::to_string(l.count);
+    // The links now at either of its ends, for the failure.
+    std::string near;
+    for (const CoverLink& l : now)
+      if (l.start == link.start || l.end == link.end || l.start == link.end || l.end == link.start)
+        near += "; " + l.to_string();
+    ADD_FAILURE() << "a link outside the cells the edit covers is gone or changed: " << link.to_string()
+                  << " (the edit covers" << covered << "; at its ends now: " << (near.empty() ? "none" : near.substr(2))
+                  << "), " << where;
   }
 }
 

@@ -132,6 +132,35 @@ std::optional<CoverBox> cover_stretch_whole_of(const std::vector<CoverItem>& ite
 void expect_outside_cover_kept(const std::vector<CoverItem>& before, ModelWorkspace& ws, const EditCover& cover,
                                const std::string& where);
 
+// An element a kind keeps outside the cells that joins two of them (a
+// class diagram's connector), as the check sees it: its kind with whatever
+// it holds besides (its labels), and its two end cells. Its route is laid
+// out again by many edits and is no part of it.
+struct CoverLink {
+  std::shared_ptr<const ModelElement> elm;
+  std::string kind;
+  CellPos start{-1, -1};
+  CellPos end{-1, -1};
+  bool operator==(const CoverLink&) const = default;
+  std::string to_string() const;
+};
+
+// The kinds' rule for links: whether link may go, or change, when the cell
+// of one of its ends is covered (the element there goes or is replaced).
+// A class diagram's connector goes with the class or free text at either
+// end.
+bool cover_link_goes_with_end(const ModelElement& link);
+
+// Every link of before (the document's links before the edit) whose two
+// end cells lie outside the cells cover names, and that is none of pointed
+// (the links the user pointed at while the edit ran), is still among now:
+// of the same kind, its ends moved by the lines and blocks cover names.
+// One with an end covered may go with it (cover_link_goes_with_end()).
+// Fails naming each that is not.
+void expect_outside_links_kept(const std::vector<CoverLink>& before, const std::vector<CoverLink>& now,
+                               const EditCover& cover, const std::vector<const ModelElement*>& pointed,
+                               const std::string& where);
+
 // An element's kind for the counts: its class and role, but for an element
 // whose role follows from where it stands. The one place that names such
 // roles.

@@ -50,8 +50,11 @@ void EditorKit::keys(std::string_view pattern)
 {
   GtkWidget* widget = GTK_WIDGET(m_canvas->gobj());
   for (const auto& key : script_keys(pattern)) {
-    if (before_key)
+    if (before_key) {
+      pressing = key.to_string();
       before_key();
+      pressing.clear();
+    }
     for (const GdkEventType type : {GDK_KEY_PRESS, GDK_KEY_RELEASE}) {
       auto event = key_event(type, m_canvas->get_window()->gobj(), key.get_keyval(), key.get_state());
       gtk_widget_event(widget, event.get());

@@ -56,6 +56,9 @@ public:
   // before_key, when set, runs before each key.
   void keys(std::string_view pattern);
   std::function<void()> before_key;
+  // While before_key runs: the key about to be pressed (its name, as
+  // CtrlKeyActionMapKey::to_string() gives it); empty otherwise.
+  std::string pressing;
   // What a user's pause between two events lets happen: the long press of
   // a range mode that is current comes (its timer fires), and the idle work
   // queued runs.
