@@ -455,7 +455,7 @@ void expect_outside_cover_kept(const std::vector<CoverItem>& before, ModelWorksp
   for (const size_t i : missing) {
     std::string covered;
     for (const CoverBox& b : cover.boxes)
-      covered += " " + b.to_string();
+      covered.append(" ").append(b.to_string());
     for (const CoverLine& l : cover.lines)
       covered += std::string(" ") + (l.inserted ? "opened " : "closed ") + (l.dir == CellDir::h ? "column " : "row ") +
                  std::to_string(l.index) + "+" + std::to_string(l.count);
@@ -465,7 +465,7 @@ void expect_outside_cover_kept(const std::vector<CoverItem>& before, ModelWorksp
     const CoverBox around{at.x0 - 3, at.y0 - 3, at.x1 + 3, at.y1 + 3};
     for (const CoverItem& item : after)
       if (std::string_view(item.type) == before[i].type && item.box.meets(around))
-        near += " " + item.to_string();
+        near.append(" ").append(item.to_string());
     ADD_FAILURE() << "an element outside the cells the edit covers is gone or changed: " << before[i].to_string()
                   << " (expected at " << at.to_string() << "; the edit covers" << covered << "; near it now:"
                   << (near.empty() ? " none" : near) << "), " << where;
@@ -538,7 +538,7 @@ void expect_outside_links_kept(const std::vector<CoverLink>& before, const std::
       continue;
     std::string covered;
     for (const CoverBox& b : cover.boxes)
-      covered += " " + b.to_string();
+      covered.append(" ").append(b.to_string());
     for (const CoverLine& l : cover.lines)
       covered += std::string(" ") + (l.inserted ? "opened " : "closed ") + (l.dir == CellDir::h ? "column " : "row ") +
                  std::to_string(l.index) + "+" + std::to_string(l.count);

@@ -46,9 +46,9 @@ std::vector<std::string> dump(ModelWorkspace& ws)
   ws.get_cells()->foreach([&](int32_t x, int32_t y, const std::shared_ptr<ModelElement>& head) {
     std::string line = std::to_string(x) + "," + std::to_string(y) + ":";
     head->foreach([&](const std::shared_ptr<ModelElement>& e) {
-      line += " " + name_of(e.get());
+      line.append(" ").append(name_of(e.get()));
       if (const auto parent = e->get_parent())
-        line += "<" + name_of(parent.get());
+        line.append("<").append(name_of(parent.get()));
     });
     lines.push_back(line);
     return true;
