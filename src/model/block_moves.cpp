@@ -42,12 +42,17 @@ ModelBlockMoves::RangeTake ModelBlockMoves::take_range(CellPos& yank_pos, const 
   for (size_t i = 0; i < met.size(); ++i)
     place.emplace(met[i].get(), i);
   // The first place of a target among an element and its ancestors (none:
-  // met.size()), each line of ancestors walked once for all.
+  // met.size()), each line of ancestors walked once for all. The line ends
+  // at an ancestor the document does not hold (one removed alone, which
+  // its own parent no longer lists): the copy of a target above it would
+  // not carry what hangs below it.
+  const auto cells = m_ws.get_cells();
   std::unordered_map<const ModelElement*, size_t> first_above;
   const auto first_of = [&](const ElementPtr& from) {
     std::vector<const ModelElement*> path;
     size_t above = met.size();
-    ElementPtr hold = from;
+    const auto held = [&cells](ElementPtr e) { return e && cells->find(*e) ? e : nullptr; };
+    ElementPtr hold = held(from);
     for (const ModelElement* e = hold.get(); e; e = hold.get()) {
       if (const auto known = first_above.find(e); known != first_above.end()) {
         above = known->second;
@@ -58,7 +63,7 @@ ModelBlockMoves::RangeTake ModelBlockMoves::take_range(CellPos& yank_pos, const 
       // A line of parents that comes back on itself ends where it meets
       // itself.
       first_above[e] = met.size();
-      hold = e->get_parent();
+      hold = held(e->get_parent());
     }
     for (auto it = path.rbegin(); it != path.rend(); ++it) {
       if (const auto p = place.find(*it); p != place.end())

@@ -661,7 +661,9 @@ public:
   // Takes the range-cut targets anchored in range (taken as it stands),
   // each element of each chain in cell-map order: an element that is a
   // descendant of one already taken is left out, and one already taken
-  // that descends from the new one is dropped. Returns deep copies of what
+  // that descends from the new one is dropped (descent through ancestors
+  // the document holds: a parent removed alone ends the line, so what
+  // hangs below it is taken on its own). Returns deep copies of what
   // was taken (with slide, a copy without a parent takes the original's
   // parent), made before anything is removed; with remove, the elements
   // taken then go with their descendants. yank_pos becomes the

@@ -111,5 +111,22 @@ TEST(CoverCheck, PassesWhatTheCoveredCellsTakeAndFailsWhatLiesOutside)
   }
 }
 
+// Two boxes of one kind anchored in one cell, one of them reaching a
+// column back: a column opened at their cell moves both, and the narrow
+// one comes to cells the wide one may cover too. Each is matched with
+// itself first, so neither takes the other's place.
+TEST(CoverCheck, AnElementMovedBesideOneLikeItIsFoundAsItself)
+{
+  const auto ws = ModelWorkspace::create<TestWorkspace>();
+  put(*ws, Box::create("narrow"), 6, 1);
+  const auto wide = Box::create("wide");
+  wide->dh = -1;
+  put(*ws, wide, 6, 1);
+  const std::vector<CoverItem> before = cover_items(*ws);
+  ASSERT_TRUE(ws->insert_line(CellDir::h, 6));
+  ASSERT_EQ(chain_at(*ws, 7, 1), (std::vector<std::string>{"narrow", "wide"}));
+  expect_outside_cover_kept(before, *ws, {{}, {{true, CellDir::h, 6, 1}}, {}}, "a column opened at their cell");
+}
+
 } // namespace
 } // namespace velkaro::test

@@ -385,8 +385,25 @@ void expect_outside_cover_kept(const std::vector<CoverItem>& before, ModelWorksp
   // Where each element outside the cells covered was found.
   std::vector<std::optional<CoverBox>> found_at(before.size());
   std::vector<size_t> missing;
+  // The very element first, where the lines may have taken it: another
+  // like it that the edit put there (an element beside it moved over the
+  // line) must not take its place, leaving it unmatched.
+  std::unordered_map<const ModelElement*, const CoverItem*> after_of;
+  for (const CoverItem& item : after)
+    after_of.emplace(item.elm.get(), &item);
   for (size_t i = 0; i < before.size(); ++i) {
-    if (outside[i].empty())
+    const auto it = after_of.find(before[i].elm.get());
+    if (outside[i].empty() || it == after_of.end())
+      continue;
+    const CoverBox& box = it->second->box;
+    if (key_of(*it->second, box) == key_of(before[i], box) &&
+        std::find(outside[i].begin(), outside[i].end(), box) != outside[i].end()) {
+      --now[key_of(before[i], box)];
+      found_at[i] = box;
+    }
+  }
+  for (size_t i = 0; i < before.size(); ++i) {
+    if (outside[i].empty() || found_at[i])
       continue;
     const auto found = std::find_if(outside[i].begin(), outside[i].end(), [&](const CoverBox& box) {
       const auto it = now.find(key_of(before[i], box));

@@ -124,6 +124,72 @@ TEST(ModelWorkspaceRanges, ARangeCutTakesAFamilyOnceWhateverOrderItIsMetIn)
   }
 }
 
+// A text whose parent was removed alone names a parent the document no
+// longer holds, and that parent names a text of the same block: the copy
+// of that text does not carry it (its parent is no child of the document's
+// any more), so the block takes it as a target of its own, copies it and
+// puts it down with the rest. Before, it was left to the copy above it and
+// went with the block's cut, and no paste brought it back.
+TEST(ModelWorkspaceRanges, ATextBelowAParentRemovedAloneMovesWithItsBlock)
+{
+  struct Case {
+    const char* name;
+    std::function<void(ModelWorkspace&)> edit;
+    // Where the text and its grandparent stand afterwards.
+    CellPos text_at, grandparent_at;
+  };
+  const std::vector<Case> cases = {
+    {"columns opened after the block's column",
+     [](ModelWorkspace& ws) {
+       CellRange r{{2, 3}, {2, 6}};
+       EXPECT_TRUE(ws.insert_range(r, CellDir::v, false));
+     },
+     {5, 3}, {6, 4}},
+    {"a column closed before them",
+     [](ModelWorkspace& ws) {
+       CellRange r{{2, 3}, {2, 6}};
+       EXPECT_TRUE(ws.remove_range(r, CellDir::v));
+     },
+     {3, 3}, {4, 4}},
+    {"the block moved along its rows",
+     [](ModelWorkspace& ws) { EXPECT_TRUE(ws.move_range(CellRange{{3, 3}, {6, 6}}, CellDir::v, 2)); }, {6, 3}, {7, 4}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const auto ws = ModelWorkspace::create<TestWorkspace>();
+    const auto grandparent = text_elm("grandparent");
+    put(*ws, grandparent, 5, 4);
+    const auto parent = Box::create("parent");
+    parent->set_parent(grandparent);
+    put(*ws, parent, 1, 1);
+    put(*ws, text_elm("text", parent), 4, 3);
+    // A box beside the block and one in it that it does not take: the
+    // block's targets are cut and pasted.
+    put(*ws, Box::create("beside"), 7, 1);
+    put(*ws, Box::create("stays"), 4, 5);
+    ws->remove(parent);
+    c.edit(*ws);
+    EXPECT_EQ(at(*ws, c.text_at.x, c.text_at.y), Labels{"text"});
+    EXPECT_EQ(at(*ws, c.grandparent_at.x, c.grandparent_at.y), Labels{"grandparent"});
+  }
+
+  // A copy of the block holds it too.
+  const auto ws = ModelWorkspace::create<TestWorkspace>();
+  const auto grandparent = text_elm("grandparent");
+  put(*ws, grandparent, 5, 4);
+  const auto parent = Box::create("parent");
+  parent->set_parent(grandparent);
+  put(*ws, parent, 1, 1);
+  put(*ws, text_elm("text", parent), 4, 3);
+  ws->remove(parent);
+  CellPos yank{9, 9};
+  const auto copies = ws->range_cut(yank, CellRange{{3, 3}, {6, 6}}, false, false, CellDir::h);
+  Labels copied;
+  for (const auto& copy : copies)
+    copied.push_back(std::static_pointer_cast<ModelTextElement>(copy)->get_text());
+  EXPECT_EQ(copied, (Labels{"text", "grandparent"}));
+}
+
 TEST(ModelWorkspaceRanges, ACopyOnlyWithoutRemoveAndTheParentKeptWhenSliding)
 {
   for (bool slide : {false, true}) {

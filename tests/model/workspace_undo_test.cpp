@@ -134,14 +134,19 @@ public:
     }
     case 12: {
       CellRange r = any_range();
+      const CellDir axis = any_dir();
+      const bool insert = pick(2) == 0;
       cover_block(before, r, cover, true);
-      m_ws.insert_range(r, any_dir(), pick(2) == 0);
+      cover_moved_after(before, r, axis, insert, true, cover);
+      m_ws.insert_range(r, axis, insert);
       return true;
     }
     case 13: {
       CellRange r = any_range();
+      const CellDir axis = any_dir();
       cover_block(before, r, cover, true);
-      m_ws.remove_range(r, any_dir());
+      cover_moved_after(before, r, axis, false, false, cover);
+      m_ws.remove_range(r, axis);
       return true;
     }
     default: paste(before, cover); break;
@@ -218,6 +223,27 @@ private:
       cover.blocks.push_back(box);
     for (const CoverItem* item : test::cover_cut_items(m_ws, before, box))
       cover.boxes.push_back(item->box);
+  }
+
+  // Covers what the cells a block opened (opens) or closed at r moves hold
+  // (from r's first line on with include, else from just after it, across
+  // its width): the block moves them as their cut and paste does
+  // (ModelBlockMoves::move_block()), each range-cut target with all its
+  // descendants, wherever they lie, by r's size along the axis, so a
+  // descendant far from the block moves with its ancestor. Their cells
+  // before and after the move.
+  void cover_moved_after(const std::vector<CoverItem>& before, CellRange r, CellDir axis, bool include, bool opens,
+                         EditCover& cover)
+  {
+    const auto moved = m_ws.make_end_range(r, axis, include);
+    if (!moved)
+      return;
+    const int32_t n = (axis == CellDir::h ? r.end.y - r.start.y + 1 : r.end.x - r.start.x + 1) * (opens ? 1 : -1);
+    const CellPos by = axis == CellDir::h ? CellPos{0, n} : CellPos{n, 0};
+    for (const CoverItem* item : test::cover_cut_items(m_ws, before, CoverBox::of(*moved))) {
+      cover.boxes.push_back(item->box);
+      cover.boxes.push_back({item->box.x0 + by.x, item->box.y0 + by.y, item->box.x1 + by.x, item->box.y1 + by.y});
+    }
   }
 
   void store_at_random(const ElementPtr& e, EditCover& cover)
