@@ -172,8 +172,9 @@ TEST(SeqRandomScripts, NothingBreaksAndEveryStepUndoesBackToTheStart)
       cover.check(script.where());
       EXPECT_EQ(crossing_frames(*kit.ws), "") << "frames cross, " << script.where();
       // A label may stand empty only while it is typed.
-      if (!dynamic_cast<const CtrlATextModeRoot*>(kit.context().get_now_mode().get()))
+      if (!dynamic_cast<const CtrlATextModeRoot*>(kit.context().get_now_mode().get())) {
         EXPECT_EQ(empty_labels(*kit.ws), "") << "an empty label, " << script.where();
+      }
       // The document as saved, written once for the checks that read it.
       const std::string text = kit.doc();
       kit.expect_reads_back_alike(script.where(), text);
