@@ -315,6 +315,18 @@ private:
   std::unordered_map<const ModelElement*, const ModelElement*> m_roots;
 };
 
+// The cells and lines an edit covers, for a failure.
+std::string covered_cells(const EditCover& cover)
+{
+  std::string covered;
+  for (const CoverBox& b : cover.boxes)
+    covered.append(" ").append(b.to_string());
+  for (const CoverLine& l : cover.lines)
+    covered += std::string(" ") + (l.inserted ? "opened " : "closed ") + (l.dir == CellDir::h ? "column " : "row ") +
+               std::to_string(l.index) + "+" + std::to_string(l.count);
+  return covered;
+}
+
 using Key = std::tuple<std::string_view, int32_t, CoverBox, std::string_view>;
 
 Key key_of(const CoverItem& item, const CoverBox& box) { return {item.type, item.role, box, item.text}; }
@@ -470,12 +482,7 @@ void expect_outside_cover_kept(const std::vector<CoverItem>& before, ModelWorksp
     more = missing.size() < n;
   }
   for (const size_t i : missing) {
-    std::string covered;
-    for (const CoverBox& b : cover.boxes)
-      covered.append(" ").append(b.to_string());
-    for (const CoverLine& l : cover.lines)
-      covered += std::string(" ") + (l.inserted ? "opened " : "closed ") + (l.dir == CellDir::h ? "column " : "row ") +
-                 std::to_string(l.index) + "+" + std::to_string(l.count);
+    const std::string covered = covered_cells(cover);
     // The elements of its kind now, near it, for the failure.
     std::string near;
     const CoverBox& at = outside[i].front();
@@ -553,12 +560,7 @@ void expect_outside_links_kept(const std::vector<CoverLink>& before, const std::
       }
     if (found)
       continue;
-    std::string covered;
-    for (const CoverBox& b : cover.boxes)
-      covered.append(" ").append(b.to_string());
-    for (const CoverLine& l : cover.lines)
-      covered += std::string(" ") + (l.inserted ? "opened " : "closed ") + (l.dir == CellDir::h ? "column " : "row ") +
-                 std::to_string(l.index) + "+" + std::to_string(l.count);
+    const std::string covered = covered_cells(cover);
     // The links now at either of its ends, for the failure.
     std::string near;
     for (const CoverLink& l : now)

@@ -124,6 +124,21 @@ TEST(ModelWorkspaceRanges, ARangeCutTakesAFamilyOnceWhateverOrderItIsMetIn)
   }
 }
 
+// A text "text" at (4, 3) whose parent, a box at (1, 1), was removed
+// alone; the parent's own parent, "grandparent" at (5, 4), stays.
+std::shared_ptr<TestWorkspace> below_a_removed_parent()
+{
+  const auto ws = ModelWorkspace::create<TestWorkspace>();
+  const auto grandparent = text_elm("grandparent");
+  put(*ws, grandparent, 5, 4);
+  const auto parent = Box::create("parent");
+  parent->set_parent(grandparent);
+  put(*ws, parent, 1, 1);
+  put(*ws, text_elm("text", parent), 4, 3);
+  ws->remove(parent);
+  return ws;
+}
+
 // A text whose parent was removed alone names a parent the document no
 // longer holds, and that parent names a text of the same block: the copy
 // of that text does not carry it (its parent is no child of the document's
@@ -156,32 +171,18 @@ TEST(ModelWorkspaceRanges, ATextBelowAParentRemovedAloneMovesWithItsBlock)
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    const auto ws = ModelWorkspace::create<TestWorkspace>();
-    const auto grandparent = text_elm("grandparent");
-    put(*ws, grandparent, 5, 4);
-    const auto parent = Box::create("parent");
-    parent->set_parent(grandparent);
-    put(*ws, parent, 1, 1);
-    put(*ws, text_elm("text", parent), 4, 3);
+    const auto ws = below_a_removed_parent();
     // A box beside the block and one in it that it does not take: the
     // block's targets are cut and pasted.
     put(*ws, Box::create("beside"), 7, 1);
     put(*ws, Box::create("stays"), 4, 5);
-    ws->remove(parent);
     c.edit(*ws);
     EXPECT_EQ(at(*ws, c.text_at.x, c.text_at.y), Labels{"text"});
     EXPECT_EQ(at(*ws, c.grandparent_at.x, c.grandparent_at.y), Labels{"grandparent"});
   }
 
   // A copy of the block holds it too.
-  const auto ws = ModelWorkspace::create<TestWorkspace>();
-  const auto grandparent = text_elm("grandparent");
-  put(*ws, grandparent, 5, 4);
-  const auto parent = Box::create("parent");
-  parent->set_parent(grandparent);
-  put(*ws, parent, 1, 1);
-  put(*ws, text_elm("text", parent), 4, 3);
-  ws->remove(parent);
+  const auto ws = below_a_removed_parent();
   CellPos yank{9, 9};
   const auto copies = ws->range_cut(yank, CellRange{{3, 3}, {6, 6}}, false, false, CellDir::h);
   Labels copied;
