@@ -128,13 +128,14 @@ bool Ctrl2DMode::delete_row() { return remove_line(CellDir::v, get_ctrl().get_no
 
 bool Ctrl2DMode::remove_line(CellDir dir, int32_t index)
 {
-  auto& ctx = get_ctrl();
   const auto& ws = get_ws();
-  if (const std::string why = ws->why_line_stays(dir, index); !why.empty()) {
-    ctx.show_refusal(why);
-    return false;
-  }
-  return ws->remove_line(dir, index);
+  if (ws->remove_line(dir, index))
+    return true;
+  // The workspace asks the same before it removes anything; its reason is
+  // sought again only for the refusal shown.
+  if (const std::string why = ws->why_line_stays(dir, index); !why.empty())
+    get_ctrl().show_refusal(why);
+  return false;
 }
 
 } // namespace velkaro

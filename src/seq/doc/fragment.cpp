@@ -33,8 +33,18 @@ std::string SeqFragment::get_text() const
 
 std::shared_ptr<SeqFragLine> SeqFragment::get_bottom_right() const
 {
-  const auto edge = a_child_of<SeqFragLine>(1);
-  return edge ? std::dynamic_pointer_cast<SeqFragLine>(edge->get_bottom()) : nullptr;
+  // One walk of the children: following the edge down from its first line
+  // would walk them all again at each step. The corner lies below-right of
+  // every other vertical line, so the line nothing lies below-right of is
+  // it, whatever the order of the list.
+  std::shared_ptr<SeqFragLine> corner;
+  for (const ElementPtr& child : get_children()) {
+    if (child->get_kind() != SeqFragLine::KIND || child->get_role() != 1)
+      continue;
+    if (!corner || poscmp(corner->pos, child->pos) < 0)
+      corner = std::static_pointer_cast<SeqFragLine>(child);
+  }
+  return corner;
 }
 
 const char* SeqFragment::get_operator() const

@@ -113,12 +113,15 @@ std::string SeqWorkspace::why_line_stays(CellDir dir, int32_t index) const
   std::string why;
   get_cells()->foreach_line(dir, index, [&](int32_t, int32_t, const ElementPtr& head) {
     head->foreach([&](const ElementPtr& e) {
-      if (!why.empty())
+      // Most of a line is life lines and messages: a kind is asked before
+      // anything is followed.
+      const ModelElementKind kind = e->get_kind();
+      if (!why.empty() || (kind != SeqFragLine::KIND && kind != SeqFragment::KIND))
         return;
-      ElementPtr fm = is_a_kind_of<SeqFragLine>(*e) ? e->get_parent() : e;
-      const auto* fragment = dynamic_cast<const SeqFragment*>(fm.get());
-      if (!fragment || !seen.insert(fragment).second)
+      ElementPtr fm = kind == SeqFragLine::KIND ? e->get_parent() : e;
+      if (!fm || fm->get_kind() != SeqFragment::KIND || !seen.insert(fm.get()).second)
         return;
+      const auto* fragment = static_cast<const SeqFragment*>(fm.get());
       const auto corner = fragment->get_bottom_right();
       if (!corner)
         return;

@@ -1,6 +1,7 @@
 // The sequence workspace's operations on fragments and separators, as
 // tables over small fixtures.
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -72,6 +73,27 @@ TEST(SeqWorkspaceFragments, BottomRightIsTheLastCellOfTheRightEdge)
   EXPECT_EQ(fm->get_bottom_right(), at<SeqFragLine>(*ws, 6, 8));
   EXPECT_EQ(at<SeqFragLine>(*ws, 6, 8)->get_fm(), fm);
   EXPECT_EQ(at<SeqTextElement>(*ws, 2, 3)->get_parent(), fm);
+}
+
+// Fault: the corner was found by following the right edge down a cell at
+// a time, each step walking every frame line of the fragment, so a line
+// deletion across many tall fragments asked it at a cost of the square of
+// each frame.
+TEST(SeqWorkspaceFragments, BottomRightIsFoundInOneWalkOfTheFrame)
+{
+  const auto links = [](int32_t height) {
+    const auto ws = test::new_ws();
+    frag(*ws, 1, 1, 4, height);
+    const auto fm = at<SeqFragment>(*ws, 1, 1);
+    const uint64_t start = ModelElement::get_links_followed();
+    const auto corner = fm->get_bottom_right();
+    const uint64_t walked = ModelElement::get_links_followed() - start;
+    EXPECT_EQ(corner, at<SeqFragLine>(*ws, 4, height)) << height;
+    return walked;
+  };
+  const uint64_t small = links(256);
+  const uint64_t large = links(1024);
+  EXPECT_LT(large, 5 * small) << small << " links at 256 rows, " << large << " at 1,024";
 }
 
 TEST(SeqWorkspaceFragments, ModFrag)
