@@ -84,6 +84,11 @@ ModelElement::ElementPtr ModelElement::get_prev() const
   return m_prev ? m_prev->self() : nullptr;
 }
 
+void ModelElement::count_followed(uint64_t links)
+{
+  followed(links);
+}
+
 uint64_t ModelElement::get_links_followed()
 {
   return g_links_followed.load(std::memory_order_relaxed);

@@ -88,6 +88,8 @@ class ModelElement : public ISerializable, public std::enable_shared_from_this<M
   // The elements of a copy's test already tested, by cell: what an alike
   // one would meet there is not looked for again.
   class TestedCells;
+  // Adds to get_links_followed() what a walk outside element.cpp followed.
+  static void count_followed(uint64_t links);
 
 public:
   using ElementPtr = std::shared_ptr<ModelElement>;
@@ -193,7 +195,9 @@ public:
   // alike. A copy's test meets each alike copy it carries once per cell
   // (could_store(), get_obstacles()), so a copy carrying thousands of
   // alike elements into a cell of thousands walks that cell once, not
-  // once for each. Base: false.
+  // once for each. An element alike to something is alike to itself; one
+  // alike to nothing (base: false) is never noted, so that thousands of
+  // them tested at one cell are not each weighed against all before.
   virtual bool get_tests_alike(const ModelElement& other) const;
   virtual void set_in_process(bool b) { in_process = b; }
   // Places the element's content in box (pixels, relative to the top-left

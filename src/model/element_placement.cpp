@@ -55,10 +55,14 @@ public:
   // there when not.
   bool met_alike(const ModelElement& elm, const CellPos& cell)
   {
+    if (!elm.get_tests_alike(elm))
+      return false;
     auto& here = m_by_cell[(int64_t{cell.y} << 32) | static_cast<uint32_t>(cell.x)];
-    for (const ModelElement* e : here)
+    for (const ModelElement* e : here) {
+      count_followed(1);
       if (e->get_tests_alike(elm))
         return true;
+    }
     here.push_back(&elm);
     return false;
   }

@@ -66,7 +66,9 @@ struct SeqCrowdStroke {
 // ("v l j i", "v j i") and its redo laid out the life-line cells of the
 // cell above the one it filled again for each cell stored there; a paste
 // of thousands of message lines of one message ("y h p", "y p") asked for
-// each copy whether it is its message's tip by a walk of all the lines. Now a
+// each copy whether it is its message's tip by a walk of all the lines,
+// and weighed each copy's test against every line tested at that cell
+// before, none of them alike to another (counted here since). Now a
 // paste, an insertion or a block at the bound, refused or not, and its
 // redo, costs about four times what it costs at a quarter of it (the
 // square would be sixteen), whatever it takes back.
