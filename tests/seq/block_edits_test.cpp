@@ -518,6 +518,44 @@ std::vector<std::string> lines_not_in(const std::vector<std::string>& a, const s
 // pasted cells, by one alike: the document stays as it is, and no step is
 // kept. Undo and redo go back and forth, and the saved document reads back
 // as the same document.
+// Fault: a block over a separator's left cell copies its labels as free
+// texts (the separator goes only with its fragment); pasted onto an empty
+// cell, where a free text shares its cell with no other text, each took
+// the place of the one before, and one of a separator's three labels came
+// through, silently. A separator with one label still pastes its label.
+TEST(SeqPaste, TextsPastedOntoOneCellDoNotTakeEachOthersPlaces)
+{
+  VELKARO_REQUIRE_GTK();
+  struct Case {
+    const char* name;
+    int labels;
+    const char* refusal;
+  };
+  const Case cases[] = {
+    {"three labels", 3, "Nothing is pasted: the text \"[else]\" at (6, 3) would take the place of another text pasted there."},
+    {"one label", 1, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    // A fragment over (5, 0) to (8, 2), its separator on (5, 1).
+    const CrowdedDocument doc = seq_crowded_documents(c.labels + 2).at(8);
+    SeqKit kit;
+    std::string error;
+    ASSERT_TRUE(load_text(*kit.ws, doc.text, &error)) << error;
+    if (*c.refusal) {
+      expect_paste_refused(kit, {5, 1}, 2, 2, {6, 3}, c.refusal);
+      continue;
+    }
+    yank_and_paste(kit, {5, 1}, 2, 2, {6, 3});
+    EXPECT_EQ(kit.undo_steps(), 1u);
+    EXPECT_TRUE(kit.command_bar->refusals.empty());
+    const auto text = at<SeqTextElement>(*kit.ws, 6, 3);
+    ASSERT_TRUE(text);
+    EXPECT_EQ(text->get_text(), "[else]");
+    EXPECT_TRUE(at<SeqTextElement>(*kit.ws, 5, 1)) << "the separator keeps its label";
+  }
+}
+
 TEST(SeqPaste, AStretchOfAConversationPastedFurtherDownTheSameLifeLines)
 {
   VELKARO_REQUIRE_GTK();

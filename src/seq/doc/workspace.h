@@ -113,6 +113,11 @@ public:
   // the document nested in it, around it or apart from it, but for the
   // fragments that go to make room (frame_crossing()). Else "the frame of
   // the fragment at (4, 13) is in the way", naming the first one met.
+  // Nor do pasted texts take each other's places: texts pasted together
+  // onto one cell stand there together only as a separator's labels
+  // (labels whose separator was not copied are copied as free texts, and
+  // a free text shares its cell with no other text). Else "the text
+  // "[else]" at (6, 3) would take the place of another text pasted there".
   std::string paste_breaks(const std::vector<ElementPtr>& copies, const CellPos& delta,
                            const std::unordered_set<const ModelElement*>& going) override;
   // "the message at (2, 3)", "the text \"[else]\" at (1, 9)".
@@ -239,6 +244,9 @@ public:
   // range are read.
   std::shared_ptr<SeqFragment> frame_crossing(const CellRange& range,
                                               const std::function<bool(const SeqFragment&)>& passed) const;
+  // Why copies moved by delta would put a text where another of them went
+  // (paste_breaks()), naming the later one; "" when none does.
+  std::string texts_crowd(const std::vector<ElementPtr>& copies, const CellPos& delta) const;
   // Resizes the fragment of the frame line elm (its bottom-right corner) to
   // the range's deltas from that corner, or to the largest smaller frame
   // that fits, searched from the requested corner back to the current one.

@@ -4,6 +4,7 @@
 #include <functional>
 #include <set>
 #include <tuple>
+#include <unordered_map>
 #include <unordered_set>
 
 #include <glibmm/ustring.h>
@@ -247,9 +248,32 @@ std::shared_ptr<SeqFragment> SeqWorkspace::frame_crossing(const CellRange& range
   return in_way;
 }
 
+std::string SeqWorkspace::texts_crowd(const std::vector<ElementPtr>& copies, const CellPos& delta) const
+{
+  // By target cell: whether a text landed there already, and whether the
+  // cell holds a separator whose labels they become (asked once a cell).
+  std::unordered_map<int64_t, bool> labelled;
+  for (const auto& c : copies) {
+    if (c->get_kind() != SeqTextElement::KIND)
+      continue;
+    const CellPos at = c->origpos.add(delta);
+    const auto [it, first] = labelled.try_emplace((int64_t{at.y} << 32) | static_cast<uint32_t>(at.x), false);
+    if (first) {
+      const ElementPtr head = elm_at(at);
+      it->second = head && head->has<SeqSeparator>(ANY_ROLE);
+      continue;
+    }
+    if (!it->second)
+      return Glib::ustring::compose(_("%1 would take the place of another text pasted there"), describe(c, at));
+  }
+  return {};
+}
+
 std::string SeqWorkspace::paste_breaks(const std::vector<ElementPtr>& copies, const CellPos& delta,
                                        const std::unordered_set<const ModelElement*>& going)
 {
+  if (std::string why = texts_crowd(copies, delta); !why.empty())
+    return why;
   // The frame of each pasted fragment, from its corner to its farthest
   // frame line; alike frames are looked at once, and a fragment without
   // lines, one cell, crosses nothing. Frames pasted together stood together
