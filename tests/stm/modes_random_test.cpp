@@ -18,9 +18,11 @@
 // event covers is still there, moved only by the lines it opened or
 // closed, and a copy, a cut and a paste hold as many elements of each kind
 // as the cells they took (CoverWatch), and the grid is the one its saved
-// file opens with; after undoing
-// everything no element is left in process. What a script leaves, and the
-// same once undone and redone, is drawn as its saved file opened again. The
+// file opens with, and, after an input that changed the document back in
+// the cell mode, the picture its saved file draws opened again; after
+// undoing everything no element is left in process. What a script leaves,
+// and the same once undone and redone, is drawn as its saved file opened
+// again. The
 // scripts reach double clicks that bring up the popup, its items chosen,
 // and text modes left with their text empty. One seed in ten starts from a
 // document whose cell (1, 1) holds as many elements as a cell may
@@ -103,6 +105,18 @@ void expect_grid_reopens(StmKit& kit, const std::string& text, std::string& last
       ADD_FAILURE() << "the grid differs from its saved file's at line " << i << ", " << where;
       return;
     }
+}
+
+// The picture of the kit's document against that of its saved file opened
+// again, after an input that changed text, the document as saved, since
+// the last time (last), in the cell mode, where what is drawn is settled.
+void expect_picture_reopens_after(StmKit& kit, const std::string& text, std::string& last, const std::string& where)
+{
+  if (text == last || kit.mode_name() != "CELL MODE")
+    return;
+  last = text;
+  if (const std::string differs = reopened_picture_difference<StmExportingCnavas>(kit); !differs.empty())
+    ADD_FAILURE() << "the picture of the saved document opened again differs: " << differs << ", " << where;
 }
 
 void build_document(StmWorkspace& ws)
@@ -188,6 +202,7 @@ TEST(StmRandomScripts, NothingBreaksAndEveryStepUndoesBackToTheStart)
     CoverWatch cover(*kit.ctx);
     kit.before_key = [&cover] { cover.look(); };
     std::string last_grid;
+    std::string last_picture;
     LogCapture log;
     for (int i = 0; i < events; ++i) {
       composites.note();
@@ -225,6 +240,7 @@ TEST(StmRandomScripts, NothingBreaksAndEveryStepUndoesBackToTheStart)
       expect_no_transition_of_no_length(kit, script.where());
       expect_paths_joined(*kit.ws, script.where());
       expect_grid_reopens(kit, text, last_grid, script.where());
+      expect_picture_reopens_after(kit, text, last_picture, script.where());
       composites.check(script.where());
       cover.check(script.where());
       axes.check(script.where());
