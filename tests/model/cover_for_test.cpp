@@ -81,7 +81,10 @@ bool cover_goes_with(const ModelElement& parent, const ModelElement& child)
 
 bool cover_goes_whole(const ModelElement& e)
 {
-  return std::string_view(e.get_type_name()) == "SeqLifeHead";
+  // A life line goes with its head; a message with its anchor cell, its
+  // lines and labels wherever they run.
+  const std::string_view type = e.get_type_name();
+  return type == "SeqLifeHead" || type == "SeqMessage";
 }
 
 bool cover_moves_with_end(const ModelElement& parent, const ModelElement& child)

@@ -94,7 +94,9 @@ std::vector<CoverItem> cover_items(ModelWorkspace& ws);
 bool cover_goes_with(const ModelElement& parent, const ModelElement& child);
 // The kinds' rule: whether e, its own cells covered, takes all its parts
 // (cover_goes_with()) with it wherever they lie. A sequence life line goes
-// with its head, as the line edit on the head's row takes it.
+// with its head, as the line edit on the head's row takes it; a sequence
+// message with its anchor cell, as a line edit or a block over that cell
+// takes it with its lines and their labels.
 bool cover_goes_whole(const ModelElement& e);
 
 // The cells of every element of items that covers cell, taken whole: the
