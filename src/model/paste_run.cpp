@@ -56,8 +56,8 @@ class PastedCells {
 public:
   using ElementPtr = ModelWorkspace::ElementPtr;
 
-  // The cells of the copies moved by delta that land in the grid: a copy
-  // that would reach outside it is not pasted.
+  // The cells of the copies moved by delta that land in the grid (a paste
+  // with a copy that would reach outside it is refused before).
   PastedCells(const ModelWorkspace& ws, const std::vector<ElementPtr>& copies, const CellPos& delta) : m_ws(ws)
   {
     for (const auto& c : copies)
@@ -438,11 +438,18 @@ std::string ModelPasteRun::paste_refusal(const std::vector<ElementPtr>& copies, 
   const NeighbourMemo neighbours;
   std::vector<ElementPtr> landing;
   std::unordered_set<const ModelElement*> going;
+  // A paste puts down every copy or none: part of a yank is no paste.
+  for (const auto& c : copies)
+    if (c && !lands_in_grid(*c, delta)) {
+      m_ws.set_refusal(
+        Glib::ustring::compose(_("%1 would reach outside the grid"), m_ws.describe(c, c->origpos.add(delta))));
+      return m_ws.get_refusal();
+    }
   for (const auto& c : copies) {
-    if (!c || !lands_in_grid(*c, delta))
+    if (!c)
       continue;
-    landing.push_back(c);
     const CellPos at = c->origpos.add(delta);
+    landing.push_back(c);
     m_ws.cursor = at;
     if (c->could_store(m_ws, at, shared) && m_ws.covers_within(ModelWorkspace::cells_with_copies(*c)))
       continue;

@@ -70,11 +70,13 @@ public:
   // when a paste was refused.
   bool paste_elms(std::vector<ElementPtr>& elms, CellPos& yank_pos, const CellPos& to,
                   bool consume);
-  // Why pasting copies, each at (its origpos - from) + to, would remove an
+  // Why pasting copies, each at (its origpos - from) + to, would not put
+  // them all down: a copy that would reach outside the grid is named
+  // ("the message at (2, 37) would reach outside the grid"). Else why it
+  // would remove an
   // element that stands outside the cells the copies cover together: what
   // stands in the way of a copy goes with everything what_goes() names,
-  // and all of that must lie inside those cells (the cells of the copies
-  // that land in the grid). "" (and get_refusal() cleared) when
+  // and all of that must lie inside those cells. "" (and get_refusal() cleared) when
   // it does or nothing is in the way; the reason is also kept in
   // get_refusal(). When nothing outside would go, why the copies would
   // break a rule of the kind (paste_breaks()), or "". Nothing changes; the

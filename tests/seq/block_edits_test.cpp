@@ -556,6 +556,92 @@ TEST(SeqPaste, TextsPastedOntoOneCellDoNotTakeEachOthersPlaces)
   }
 }
 
+// Copies pasted together onto one cell stand there together only where the
+// rule of each lets those pasted before it stay: a crowd copied from a cell
+// that held more than its rules let share is not pasted at all.
+// Fault: messages of one direction copied from one life-line cell were
+// pasted one after the other onto one cell, each cutting the one before,
+// and only the last came through, silently; so did life heads of one cell.
+// A lone message still pastes.
+TEST(SeqPaste, CopiesPastedOntoOneCellDoNotTakeEachOthersPlaces)
+{
+  VELKARO_REQUIRE_GTK();
+  struct Case {
+    const char* name;
+    // Of seq_crowded_documents(), with as many elements as its cell holds.
+    size_t document;
+    int crowd;
+    CellPos from;
+    CellPos to;
+    const char* refusal;
+  };
+  const Case cases[] = {
+    {"three messages of one direction", 3, 4, {1, 2}, {2, 4},
+     "Nothing is pasted: the message at (2, 4) would take the place of another message pasted there."},
+    {"three life heads", 1, 4, {1, 0}, {3, 2},
+     "Nothing is pasted: the life line at (3, 2) would take the place of another life line pasted there."},
+    {"one message", 3, 2, {1, 2}, {2, 4}, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const CrowdedDocument doc = seq_crowded_documents(c.crowd).at(c.document);
+    SeqKit kit;
+    std::string error;
+    ASSERT_TRUE(load_text(*kit.ws, doc.text, &error)) << error;
+    if (*c.refusal) {
+      expect_paste_refused(kit, c.from, 1, 1, c.to, c.refusal);
+      continue;
+    }
+    yank_and_paste(kit, c.from, 1, 1, c.to);
+    EXPECT_EQ(kit.undo_steps(), 1u);
+    EXPECT_TRUE(kit.command_bar->refusals.empty());
+    EXPECT_TRUE(at<SeqMessage>(*kit.ws, c.to.x, c.to.y));
+    EXPECT_TRUE(at<SeqMessage>(*kit.ws, c.from.x, c.from.y)) << "the message copied stays";
+    kit.expect_reads_back_alike(c.name);
+  }
+}
+
+// A paste puts down all it holds or nothing. The answer, whose arrow runs
+// left from (5, 5) over three cells, yanked from its first cell with a
+// free text beside it.
+// Fault: pasted two columns from the grid's left edge, the message's lines
+// would reach past it; the paste put down the text without the message,
+// silently.
+TEST(SeqPaste, APasteReachingOutsideTheGridPastesNothing)
+{
+  VELKARO_REQUIRE_GTK();
+  struct Case {
+    const char* name;
+    CellPos to;
+    const char* refusal;
+  };
+  const Case cases[] = {
+    {"two columns from the edge", {2, 17}, "Nothing is pasted: the message at (2, 17) would reach outside the grid."},
+    {"four columns from the edge", {4, 17}, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    SeqKit kit;
+    conversation(*kit.ws);
+    put(*kit.ws, SeqTextElement::create_with_text(nullptr, "aside"), 6, 5);
+    kit.ws->clear_in_process();
+    if (*c.refusal) {
+      expect_paste_refused(kit, {5, 5}, 2, 1, c.to, c.refusal);
+      continue;
+    }
+    yank_and_paste(kit, {5, 5}, 2, 1, c.to);
+    EXPECT_EQ(kit.undo_steps(), 1u);
+    EXPECT_TRUE(kit.command_bar->refusals.empty());
+    const auto message = at<SeqMessage>(*kit.ws, c.to.x, c.to.y);
+    ASSERT_TRUE(message);
+    EXPECT_EQ(message->get_right(), -1);
+    EXPECT_TRUE(at<SeqMsgLine>(*kit.ws, c.to.x - 4, c.to.y)) << "the arrow reaches the first column";
+    const auto text = at<SeqTextElement>(*kit.ws, c.to.x + 1, c.to.y);
+    ASSERT_TRUE(text);
+    EXPECT_EQ(text->get_text(), "aside");
+  }
+}
+
 TEST(SeqPaste, AStretchOfAConversationPastedFurtherDownTheSameLifeLines)
 {
   VELKARO_REQUIRE_GTK();
@@ -688,11 +774,10 @@ TEST(SeqPaste, APasteNeverCutsALifeLineShort)
 }
 
 // A message going left yanked with a text below its anchor and pasted so
-// far left that its arrow would leave the grid: the message is not pasted,
-// so the cells it would cover are none of the pasted ones, and the life
-// line whose cell the text lands on has its head there: nothing is pasted.
-// Counted as pasted, they let the text's paste take the whole life line,
-// head included, though nothing was pasted over the head.
+// far left that its arrow would leave the grid: nothing is pasted, and the
+// life line whose cell the text would land on keeps its head. Counted as
+// pasted, the cells the message would cover let the text's paste take the
+// whole life line, head included, though nothing was pasted over the head.
 TEST(SeqPaste, ACopyThatWouldLeaveTheGridCoversNoPastedCell)
 {
   VELKARO_REQUIRE_GTK();
@@ -702,8 +787,7 @@ TEST(SeqPaste, ACopyThatWouldLeaveTheGridCoversNoPastedCell)
   life_line(*kit.ws, 2, 10, 1);
   kit.ws->clear_in_process();
   expect_paste_refused(kit, {5, 5}, 1, 2, {2, 10},
-                       "Nothing is pasted: the life-line cell at (2, 11) is in the way, and it goes only with the life "
-                       "line at (2, 10), outside the pasted cells.");
+                       "Nothing is pasted: the message at (2, 10) would reach outside the grid.");
 }
 
 // A block of the large diagram pasted near its top: before, the paste cut

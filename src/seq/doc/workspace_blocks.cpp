@@ -56,18 +56,20 @@ bool is(const ModelElement& e)
 struct ElementWord {
   bool (*is)(const ModelElement& e);
   const char* format;
+  // The kind alone: "another message".
+  const char* noun;
 };
 constexpr std::array<ElementWord, 10> element_words{{
-    {is<SeqLifeHead>, N_("the life line at %1")},
-    {is<SeqLifeLine>, N_("the life-line cell at %1")},
-    {is<SeqExecSpec>, N_("the execution specification at %1")},
-    {is<SeqMessage>, N_("the message at %1")},
-    {is<SeqMsgType>, N_("the message at %1")},
-    {is<SeqMsgLine>, N_("the message line at %1")},
-    {is<SeqFragment>, N_("the fragment at %1")},
-    {is<SeqFragLine>, N_("the frame line at %1")},
-    {is<SeqSepLine>, N_("the separator line at %1")},
-    {is<SeqSeparator>, N_("the separator at %1")},
+    {is<SeqLifeHead>, N_("the life line at %1"), N_("life line")},
+    {is<SeqLifeLine>, N_("the life-line cell at %1"), N_("life-line cell")},
+    {is<SeqExecSpec>, N_("the execution specification at %1"), N_("execution specification")},
+    {is<SeqMessage>, N_("the message at %1"), N_("message")},
+    {is<SeqMsgType>, N_("the message at %1"), N_("message")},
+    {is<SeqMsgLine>, N_("the message line at %1"), N_("message line")},
+    {is<SeqFragment>, N_("the fragment at %1"), N_("fragment")},
+    {is<SeqFragLine>, N_("the frame line at %1"), N_("frame line")},
+    {is<SeqSepLine>, N_("the separator line at %1"), N_("separator line")},
+    {is<SeqSeparator>, N_("the separator at %1"), N_("separator")},
 }};
 
 // A whole and the cells it stands on, along and across a block's axis.
@@ -156,6 +158,16 @@ std::string SeqWorkspace::describe(const ElementPtr& elm, const CellPos& cell) c
     if (word.is(*elm))
       return Glib::ustring::compose(_(word.format), at);
   return ModelWorkspace::describe(elm, cell);
+}
+
+std::string SeqWorkspace::kind_word(const ModelElement& elm) const
+{
+  if (is_a_kind_of<SeqTextElement>(elm))
+    return _("text");
+  for (const ElementWord& word : element_words)
+    if (word.is(elm))
+      return _(word.noun);
+  return elm.get_type_name();
 }
 
 std::string SeqWorkspace::begin_block(const BlockEdit& edit)

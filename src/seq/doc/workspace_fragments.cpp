@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <optional>
 #include <set>
 #include <tuple>
 #include <unordered_map>
@@ -16,6 +17,7 @@
 #include "seq/doc/fragment.h"
 #include "seq/doc/sep_line.h"
 #include "seq/doc/separator.h"
+#include "seq/doc/share_rules.h"
 #include "seq/doc/text_element.h"
 #include "seq/doc/workspace.h"
 
@@ -248,23 +250,51 @@ std::shared_ptr<SeqFragment> SeqWorkspace::frame_crossing(const CellRange& range
   return in_way;
 }
 
-std::string SeqWorkspace::texts_crowd(const std::vector<ElementPtr>& copies, const CellPos& delta) const
+std::string SeqWorkspace::copies_crowd(const std::vector<ElementPtr>& copies, const CellPos& delta) const
 {
-  // By target cell: whether a text landed there already, and whether the
-  // cell holds a separator whose labels they become (asked once a cell).
-  std::unordered_map<int64_t, bool> labelled;
+  // By target cell: what the copies put down there so far, one of each
+  // class the rules tell apart (a crowd of alike copies is weighed once),
+  // and whether the cell holds a separator, whose labels texts become
+  // (asked once a cell, when a text lands there).
+  struct Landed {
+    std::vector<ElementPtr> classes;
+    std::unordered_set<uint64_t> seen;
+    std::optional<bool> labelled;
+  };
+  std::unordered_map<int64_t, Landed> cells;
+  const auto cell_of = [&cells, &delta](const ModelElement& c) -> Landed& {
+    const CellPos at = c.origpos.add(delta);
+    return cells[(int64_t{at.y} << 32) | static_cast<uint32_t>(at.x)];
+  };
+  const std::function<void(const ElementPtr&)> put_down = [&](const ElementPtr& c) {
+    Landed& cell = cell_of(*c);
+    if (cell.seen.insert(seq_pasted_class(*c)).second)
+      cell.classes.push_back(c);
+    for (const auto& sub : c->subs)
+      put_down(sub);
+  };
   for (const auto& c : copies) {
-    if (c->get_kind() != SeqTextElement::KIND)
-      continue;
     const CellPos at = c->origpos.add(delta);
-    const auto [it, first] = labelled.try_emplace((int64_t{at.y} << 32) | static_cast<uint32_t>(at.x), false);
-    if (first) {
-      const ElementPtr head = elm_at(at);
-      it->second = head && head->has<SeqSeparator>(ANY_ROLE);
-      continue;
+    Landed& cell = cell_of(*c);
+    bool labels = false;
+    if (c->get_kind() == SeqTextElement::KIND && !cell.classes.empty()) {
+      if (!cell.labelled) {
+        const ElementPtr head = elm_at(at);
+        cell.labelled = head && head->has<SeqSeparator>(ANY_ROLE);
+      }
+      labels = *cell.labelled;
     }
-    if (!it->second)
-      return Glib::ustring::compose(_("%1 would take the place of another text pasted there"), describe(c, at));
+    if (!labels)
+      for (const ElementPtr& earlier : cell.classes) {
+        if (seq_pasted_may_stay(*c, *earlier))
+          continue;
+        if (earlier->get_kind() == c->get_kind())
+          return Glib::ustring::compose(_("%1 would take the place of another %2 pasted there"), describe(c, at),
+                                        kind_word(*c));
+        return Glib::ustring::compose(_("%1 would take the place of %2, pasted there before it"), describe(c, at),
+                                      describe(earlier, at));
+      }
+    put_down(c);
   }
   return {};
 }
@@ -272,7 +302,7 @@ std::string SeqWorkspace::texts_crowd(const std::vector<ElementPtr>& copies, con
 std::string SeqWorkspace::paste_breaks(const std::vector<ElementPtr>& copies, const CellPos& delta,
                                        const std::unordered_set<const ModelElement*>& going)
 {
-  if (std::string why = texts_crowd(copies, delta); !why.empty())
+  if (std::string why = copies_crowd(copies, delta); !why.empty())
     return why;
   // The frame of each pasted fragment, from its corner to its farthest
   // frame line; alike frames are looked at once, and a fragment without
