@@ -1,6 +1,7 @@
 #include "model/cover_for_test.h"
 
 #include <algorithm>
+#include <map>
 #include <optional>
 #include <set>
 #include <string_view>
@@ -100,6 +101,29 @@ bool cover_link_goes_with_end(const ModelElement& link)
   // A class diagram's connector goes with the class or text at its end.
   const std::string_view type = link.get_type_name();
   return type.rfind("Cls", 0) == 0 && type.size() > 16 && type.substr(type.size() - 16) == "ConnectorElement";
+}
+
+std::optional<CoverBox> cover_run_of(const std::vector<CoverItem>& items, const ModelElement& elm)
+{
+  // A sequence execution specification goes as its box: the cells of its
+  // level in its column from the box's top cell down to the cell before
+  // the next top.
+  if (std::string_view(elm.get_type_name()) != "SeqExecSpec")
+    return std::nullopt;
+  const auto own_item = std::find_if(items.begin(), items.end(), [&elm](const CoverItem& i) { return i.elm.get() == &elm; });
+  if (own_item == items.end())
+    return std::nullopt;
+  const CoverItem* own = &*own_item;
+  std::map<int32_t, const CoverItem*> column;
+  for (const CoverItem& item : items)
+    if (item.type == std::string_view("SeqExecSpec") && item.role == elm.get_role() && item.anchor.x == own->anchor.x)
+      column.emplace(item.anchor.y, &item);
+  CoverBox run = own->box;
+  for (int32_t y = own->anchor.y; !column.at(y)->elm->get_is_top() && column.count(y - 1); --y)
+    run.y0 = y - 1;
+  for (int32_t y = own->anchor.y + 1; column.count(y) && !column.at(y)->elm->get_is_top(); ++y)
+    run.y1 = y;
+  return run;
 }
 
 std::string cover_kind(const ModelElement& e)
@@ -603,6 +627,9 @@ std::optional<CoverBox> cover_whole_of(const std::vector<CoverItem>& items, cons
   const Families families(items);
   if (!families.item(&elm))
     return std::nullopt;
+  if (const std::optional<CoverBox> run = cover_run_of(items, elm))
+    return CoverBox{std::min(run->x0, families.extent(&elm).x0), std::min(run->y0, families.extent(&elm).y0),
+                    std::max(run->x1, families.extent(&elm).x1), std::max(run->y1, families.extent(&elm).y1)};
   return families.extent(&elm);
 }
 

@@ -99,13 +99,20 @@ bool cover_goes_with(const ModelElement& parent, const ModelElement& child);
 // takes it with its lines and their labels.
 bool cover_goes_whole(const ModelElement& e);
 
+// The kinds' rule for an element that is one cell of a run of its own
+// kind and goes with the run (cover_whole_of()): the cells of that run, as
+// items hold it; none for other elements. A sequence execution
+// specification is deleted as its whole box.
+std::optional<CoverBox> cover_run_of(const std::vector<CoverItem>& items, const ModelElement& elm);
+
 // The cells of every element of items that covers cell, taken whole: the
 // element it is a part of (cover_goes_with()) with all that element's
 // parts, which a key at cell works on.
 std::vector<CoverBox> cover_wholes_at(const std::vector<CoverItem>& items, const CellPos& cell);
 
-// The cells of elm with all its parts (cover_goes_with()) as items hold
-// them; none when items do not hold elm.
+// The cells of elm with all its parts (cover_goes_with()) and the run it
+// is a cell of (cover_run_of()) as items hold them; none when items do not
+// hold elm.
 std::optional<CoverBox> cover_whole_of(const std::vector<CoverItem>& items, const ModelElement& elm);
 // The cells of the element elm is a part of (cover_goes_with(); elm itself
 // when it is no part of any) with all that element's parts, as items hold

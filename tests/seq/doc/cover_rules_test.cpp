@@ -4,6 +4,7 @@
 // elsewhere still fails.
 
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -110,6 +111,34 @@ TEST(SeqCoverCheck, AMessageGoesWithItsAnchorCellAndNothingElseGoes)
       expect_outside_cover_kept(before, *d.ws, c.cover, c.name);
     }
   }
+}
+
+// A box deleted from one of its cells goes whole, as the select mode
+// deletes it: the cells of the box asked at (cover_whole_of()) are the
+// box's, from its top cell down, and not the next box's below it.
+TEST(SeqCoverCheck, AnExecutionSpecificationGoesAsItsWholeBox)
+{
+  const auto ws = new_ws();
+  life_line(*ws, 1, 1, 10);
+  const CellRange first = range(1, 3, 1, 5);
+  const CellRange second = range(1, 6, 1, 7);
+  ASSERT_TRUE(ws->insert_execspec({1, 3}, 1, &first, true));
+  ASSERT_TRUE(ws->insert_execspec({1, 6}, 1, &second, true));
+  ws->clear_in_process();
+  const auto middle = at<SeqExecSpec>(*ws, 1, 4);
+  ASSERT_TRUE(middle);
+  const std::vector<CoverItem> before = cover_items(*ws);
+  const std::optional<CoverBox> whole = cover_whole_of(before, *middle);
+  ASSERT_TRUE(whole);
+  EXPECT_EQ(*whole, (CoverBox{1, 3, 1, 5}));
+  ASSERT_TRUE(ws->rm_es(middle));
+  EXPECT_FALSE(at<SeqExecSpec>(*ws, 1, 3));
+  const EditCover cover = {{CoverBox::of(CellPos{1, 4}), *whole}, {}, {}};
+  expect_outside_cover_kept(before, *ws, cover, "the box deleted");
+  // The next box going too is a loss.
+  ASSERT_TRUE(ws->rm_es(at<SeqExecSpec>(*ws, 1, 6)));
+  const auto failures = failures_of([&] { expect_outside_cover_kept(before, *ws, cover, "both boxes deleted"); });
+  EXPECT_FALSE(failures.empty());
 }
 
 } // namespace
