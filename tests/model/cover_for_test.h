@@ -101,8 +101,8 @@ bool cover_goes_whole(const ModelElement& e);
 
 // The kinds' rule for an element that is one cell of a run of its own
 // kind and goes with the run (cover_whole_of()): the cells of that run, as
-// items hold it; none for other elements. A sequence execution
-// specification is deleted as its whole box.
+// items hold it; none for other elements. A sequence diagram's
+// activation box (its execution specification) is deleted whole.
 std::optional<CoverBox> cover_run_of(const std::vector<CoverItem>& items, const ModelElement& elm);
 
 // The cells of every element of items that covers cell, taken whole: the
