@@ -773,6 +773,54 @@ TEST(SeqPaste, APasteNeverCutsALifeLineShort)
   }
 }
 
+// A message line goes only with its message: a copy landing on a line of
+// a message that reaches beyond the pasted cells is refused, naming both;
+// one whose message lies wholly inside them takes the message whole.
+// Fault: a text pasted onto the only line of a message cut that line alone
+// and left the message without an arrow, silently; with other copies, the
+// text itself was lost (the random scripts' paste of four texts put down
+// three).
+TEST(SeqPaste, AMessageLineInTheWayGoesOnlyWithItsMessage)
+{
+  VELKARO_REQUIRE_GTK();
+  struct Case {
+    const char* name;
+    // The texts yanked: columns of the row at (2, 2), pasted at to.
+    int columns;
+    CellPos to;
+    const char* refusal;
+  };
+  const Case cases[] = {
+    {"one text onto the message's only line", 1, {11, 3},
+     "Nothing is pasted: the message line at (11, 3) is in the way, and it goes only with the message at (10, 3), "
+     "outside the pasted cells."},
+    {"two texts over the message and its line", 2, {10, 3}, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    SeqKit kit;
+    ASSERT_TRUE(add_message(*kit.ws, 10, 3, range(10, 3, 11, 3)));
+    put(*kit.ws, SeqTextElement::create_with_text(nullptr, "one"), 2, 2);
+    put(*kit.ws, SeqTextElement::create_with_text(nullptr, "two"), 3, 2);
+    kit.ws->clear_in_process();
+    if (*c.refusal) {
+      expect_paste_refused(kit, {2, 2}, c.columns, 1, c.to, c.refusal);
+      continue;
+    }
+    yank_and_paste(kit, {2, 2}, c.columns, 1, c.to);
+    EXPECT_EQ(kit.undo_steps(), 1u);
+    EXPECT_TRUE(kit.command_bar->refusals.empty());
+    EXPECT_FALSE(at<SeqMessage>(*kit.ws, 10, 3));
+    EXPECT_FALSE(at<SeqMsgLine>(*kit.ws, 11, 3));
+    const auto one = at<SeqTextElement>(*kit.ws, 10, 3);
+    const auto two = at<SeqTextElement>(*kit.ws, 11, 3);
+    ASSERT_TRUE(one && two);
+    EXPECT_EQ(one->get_text(), "one");
+    EXPECT_EQ(two->get_text(), "two");
+    kit.expect_reads_back_alike(c.name);
+  }
+}
+
 // A message going left yanked with a text below its anchor and pasted so
 // far left that its arrow would leave the grid: nothing is pasted, and the
 // life line whose cell the text would land on keeps its head. Counted as
@@ -802,7 +850,7 @@ TEST(SeqPaste, ABlockPastedOverTheLargeDiagramRemovesNothingBeyondIt)
   generate(kit, 500);
   expect_paste_refused(kit, {0, 40}, 10, 18, {0, 3},
                        "Nothing is pasted: the message line at (5, 3) is in the way, and it goes only with the message "
-                       "line at (7, 3), outside the pasted cells.");
+                       "at (2, 3), outside the pasted cells.");
 }
 
 // The dump lines of rows from to to (inclusive), each moved by dy rows,

@@ -131,7 +131,8 @@ public:
   std::string kind_word(const ModelElement& elm) const;
   // A life-line cell in the way of a paste goes only with its whole life
   // line (its head's family): a paste never cuts a life line short or in
-  // two. Anything else as the base.
+  // two. A message's line or kind goes only with the whole message.
+  // Anything else as the base.
   InWay what_goes(const ElementPtr& elm) const override;
   // The life heads of the chain at pos when it holds no text: a life
   // head's name is the first text of its cell, which every head there

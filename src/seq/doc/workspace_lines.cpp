@@ -14,6 +14,7 @@
 #include "seq/doc/life_line.h"
 #include "seq/doc/message.h"
 #include "seq/doc/msg_line.h"
+#include "seq/doc/msg_type.h"
 #include "seq/doc/sep_line.h"
 #include "seq/doc/text_element.h"
 #include "seq/doc/workspace.h"
@@ -225,6 +226,11 @@ SeqWorkspace::InWay SeqWorkspace::what_goes(const ElementPtr& elm) const
   // without its end and stop.
   if (const auto* ll = dynamic_cast<const SeqLifeLine*>(elm.get()))
     return {ll->get_head(), false};
+  // A message's arrow and kind go only with the message: cut alone, they
+  // would leave it without an arrow, or a tip short of where it points.
+  if (is_a_kind_of<SeqMsgLine>(*elm) || is_a_kind_of<SeqMsgType>(*elm))
+    if (const ElementPtr msg = elm->get_parent(); msg && is_a_kind_of<SeqMessage>(*msg))
+      return {msg, false};
   return ModelWorkspace::what_goes(elm);
 }
 
