@@ -352,6 +352,48 @@ TEST(SeqFragmentLines, ALineOverAnEdgeOfAFragmentIsRefusedNamingIt)
   }
 }
 
+// A document may hold a frame without its bottom-right corner: the
+// crowded one of the random scripts, a fragment at (5, 0) whose three frame
+// lines all stand on (6, 0). A line through its cells is refused as
+// through any frame's edge.
+// Fault: "dd" on its anchor's column took the fragment with its frame
+// lines on the next column, which the line does not hold, silently.
+TEST(SeqFragmentLines, ALineThroughAFrameWithoutItsCornerIsRefusedToo)
+{
+  VELKARO_REQUIRE_GTK();
+  const std::vector<EdgeLine> cases{
+      {"the anchor's column", {}, true, {5, 2},
+       "No column is deleted there: the fragment at (5, 0) would lose its left edge."},
+      {"the frame lines' column", {}, true, {6, 3},
+       "No column is deleted there: the fragment at (5, 0) would lose its right edge."},
+      {"the row of both", {}, false, {8, 0}, "No row is deleted there: the fragment at (5, 0) would lose its top edge."},
+      {"the column before it", {}, true, {4, 0}, ""},
+  };
+  const CrowdedDocument doc = seq_crowded_documents(3).at(9);
+  ASSERT_EQ(doc.name, "frame lines");
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    SeqKit kit;
+    std::string error;
+    ASSERT_TRUE(load_text(*kit.ws, doc.text, &error)) << error;
+    const std::string before = kit.doc();
+    if (c.vertical)
+      kit.keys("<C-space>");
+    kit.go(c.cursor.x, c.cursor.y);
+    kit.keys("dd");
+    EXPECT_EQ(kit.command_bar->refusals,
+              c.alert.empty() ? std::vector<std::string>{} : std::vector<std::string>{c.alert});
+    if (!c.alert.empty()) {
+      EXPECT_EQ(kit.undo_steps(), 0u);
+      EXPECT_EQ(kit.doc(), before);
+      continue;
+    }
+    EXPECT_EQ(kit.undo_steps(), 1u);
+    EXPECT_EQ(counts_of(*kit.ws)["SeqFragLine"], 3);
+    EXPECT_TRUE(at<SeqFragment>(*kit.ws, 4, 0));
+  }
+}
+
 // A block over the separator row of the outer fragment alone, inside its
 // frame and away from the inner one: the separator and its guard lie
 // wholly in the block and go, the frame shrinks by the row, and the

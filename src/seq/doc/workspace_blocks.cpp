@@ -123,12 +123,17 @@ std::string SeqWorkspace::why_line_stays(CellDir dir, int32_t index) const
       ElementPtr fm = kind == SeqFragLine::KIND ? e->get_parent() : e;
       if (!fm || fm->get_kind() != SeqFragment::KIND || !seen.insert(fm.get()).second)
         return;
-      const auto* fragment = static_cast<const SeqFragment*>(fm.get());
-      const auto corner = fragment->get_bottom_right();
-      if (!corner)
-        return;
+      // Its edges are the farthest of its frame lines, in one walk of the
+      // frame: a frame without a bottom-right corner (a document may hold
+      // one) keeps its edges too, and a line through its cells would take
+      // it with every frame line beyond.
       const CellPos from = anchor_of(fm);
-      const CellPos to = anchor_of(corner);
+      CellPos to = from;
+      for (const ElementPtr& child : fm->get_children())
+        if (child->get_kind() == SeqFragLine::KIND && child->stored) {
+          const CellPos at = anchor_of(child);
+          to = {std::max(to.x, at.x), std::max(to.y, at.y)};
+        }
       why = rows ? fragment_kept(describe(fm, from), true, from.y, to.y, index, index)
                  : fragment_kept(describe(fm, from), false, from.x, to.x, index, index);
     });
