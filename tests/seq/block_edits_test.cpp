@@ -561,8 +561,10 @@ TEST(SeqPaste, TextsPastedOntoOneCellDoNotTakeEachOthersPlaces)
 // that held more than its rules let share is not pasted at all.
 // Fault: messages of one direction copied from one life-line cell were
 // pasted one after the other onto one cell, each cutting the one before,
-// and only the last came through, silently; so did life heads of one cell.
-// A lone message still pastes.
+// and only the last came through, silently; so did life heads of one cell,
+// and fragments of one cell, whose texts, carried by each, were weighed
+// only against the cell as it was, so each cut the fragment before. A lone
+// message still pastes.
 TEST(SeqPaste, CopiesPastedOntoOneCellDoNotTakeEachOthersPlaces)
 {
   VELKARO_REQUIRE_GTK();
@@ -580,6 +582,8 @@ TEST(SeqPaste, CopiesPastedOntoOneCellDoNotTakeEachOthersPlaces)
      "Nothing is pasted: the message at (2, 4) would take the place of another message pasted there."},
     {"three life heads", 1, 4, {1, 0}, {3, 2},
      "Nothing is pasted: the life line at (3, 2) would take the place of another life line pasted there."},
+    {"three fragments, each with its text", 10, 6, {5, 0}, {7, 0},
+     "Nothing is pasted: the fragment at (7, 0) would take the place of another fragment pasted there."},
     {"one message", 3, 2, {1, 2}, {2, 4}, ""},
   };
   for (const Case& c : cases) {

@@ -121,6 +121,7 @@ TEST(SeqFragmentCopies, AYankedFragmentPastedHoldsItsSeparatorAndGuard)
     take_outer_block(kit, "y");
     kit.go(7, 11);
     kit.keys("p");
+    EXPECT_EQ(kit.command_bar->refusals, std::vector<std::string>{});
     EXPECT_EQ(kit.undo_steps(), 1u);
     EXPECT_EQ(counts_of(*kit.ws), added(counts, yanked, 1));
     const CellRange pasted{{7, 11}, {13, 17}};

@@ -254,47 +254,68 @@ std::string SeqWorkspace::copies_crowd(const std::vector<ElementPtr>& copies, co
 {
   // By target cell: what the copies put down there so far, one of each
   // class the rules tell apart (a crowd of alike copies is weighed once),
-  // and whether the cell holds a separator, whose labels texts become
-  // (asked once a cell, when a text lands there).
+  // each with the copy that carried it, and whether the cell holds a
+  // separator, whose labels texts become (asked of the document once a
+  // cell, when a text lands there), or one was put down there.
+  struct Put {
+    ElementPtr elm;
+    const ElementPtr* carrier;
+  };
   struct Landed {
-    std::vector<ElementPtr> classes;
+    std::vector<Put> classes;
     std::unordered_set<uint64_t> seen;
     std::optional<bool> labelled;
+    bool separator_put = false;
   };
   std::unordered_map<int64_t, Landed> cells;
   const auto cell_of = [&cells, &delta](const ModelElement& c) -> Landed& {
     const CellPos at = c.origpos.add(delta);
     return cells[(int64_t{at.y} << 32) | static_cast<uint32_t>(at.x)];
   };
-  const std::function<void(const ElementPtr&)> put_down = [&](const ElementPtr& c) {
-    Landed& cell = cell_of(*c);
-    if (cell.seen.insert(seq_pasted_class(*c)).second)
-      cell.classes.push_back(c);
-    for (const auto& sub : c->subs)
-      put_down(sub);
-  };
+  // Each copy is stored with the copies it carries (a fragment's frame and
+  // text, a message's lines) once the ones before it stand: every one of
+  // them is weighed against what the copies before put down, and a later
+  // one that would cut such an element takes its place.
+  std::vector<const ElementPtr*> family;
   for (const auto& c : copies) {
-    const CellPos at = c->origpos.add(delta);
-    Landed& cell = cell_of(*c);
-    bool labels = false;
-    if (c->get_kind() == SeqTextElement::KIND && !cell.classes.empty()) {
-      if (!cell.labelled) {
-        const ElementPtr head = elm_at(at);
-        cell.labelled = head && head->has<SeqSeparator>(ANY_ROLE);
+    family.assign(1, &c);
+    for (size_t i = 0; i < family.size(); ++i) {
+      const ElementPtr& e = *family[i];
+      for (const auto& sub : e->subs)
+        family.push_back(&sub);
+      const CellPos at = e->origpos.add(delta);
+      Landed& cell = cell_of(*e);
+      bool labels = false;
+      if (e->get_kind() == SeqTextElement::KIND && !cell.classes.empty()) {
+        if (!cell.labelled) {
+          const ElementPtr head = elm_at(at);
+          cell.labelled = head && head->has<SeqSeparator>(ANY_ROLE);
+        }
+        labels = *cell.labelled || cell.separator_put;
       }
-      labels = *cell.labelled;
-    }
-    if (!labels)
-      for (const ElementPtr& earlier : cell.classes) {
-        if (seq_pasted_may_stay(*c, *earlier))
+      if (labels)
+        continue;
+      for (const Put& earlier : cell.classes) {
+        if (seq_pasted_may_stay(*e, *earlier.elm))
           continue;
-        if (earlier->get_kind() == c->get_kind())
-          return Glib::ustring::compose(_("%1 would take the place of another %2 pasted there"), describe(c, at),
-                                        kind_word(*c));
-        return Glib::ustring::compose(_("%1 would take the place of %2, pasted there before it"), describe(c, at),
-                                      describe(earlier, at));
+        // Named by the copies the user pasted: a fragment's text in the way
+        // is its fragment's.
+        const ElementPtr& later = family[i] == &c ? e : c;
+        const ElementPtr& before = family[i] == &c ? earlier.elm : *earlier.carrier;
+        const CellPos later_at = later->origpos.add(delta);
+        if (before->get_kind() == later->get_kind())
+          return Glib::ustring::compose(_("%1 would take the place of another %2 pasted there"),
+                                        describe(later, later_at), kind_word(*later));
+        return Glib::ustring::compose(_("%1 would take the place of %2, pasted there before it"),
+                                      describe(later, later_at), describe(before, before->origpos.add(delta)));
       }
-    put_down(c);
+    }
+    for (const ElementPtr* e : family) {
+      Landed& cell = cell_of(**e);
+      if (cell.seen.insert(seq_pasted_class(**e)).second)
+        cell.classes.push_back({*e, &c});
+      cell.separator_put = cell.separator_put || is_a_kind_of<SeqSeparator>(**e);
+    }
   }
   return {};
 }
