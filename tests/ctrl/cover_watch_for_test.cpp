@@ -157,7 +157,7 @@ void CoverWatch::see()
         for (const auto& s : sub->subs)
           carried.push_back(s.get());
       }
-      m_pasted.push_back(m_yank_counts);
+      m_pasted.push_back(cover_put_down_counts(elms));
     } else if (m_selection && m_updates <= 1) {
       // A copy of the selection, or a cut of it (the one change so far),
       // takes what a range cut takes there with its descendants, wherever

@@ -11,6 +11,7 @@
 
 #include "model/cover_for_test.h"
 #include "model/document_for_test.h"
+#include "model/text_element.h"
 #include "model/workspace_for_test.h"
 
 namespace velkaro::test {
@@ -126,6 +127,28 @@ TEST(CoverCheck, AnElementMovedBesideOneLikeItIsFoundAsItself)
   ASSERT_TRUE(ws->insert_line(CellDir::h, 6));
   ASSERT_EQ(chain_at(*ws, 7, 1), (std::vector<std::string>{"narrow", "wide"}));
   expect_outside_cover_kept(before, *ws, {{}, {{true, CellDir::h, 6, 1}}, {}}, "a column opened at their cell");
+}
+
+// What a paste must put down: every copy and every copy it carries, but
+// the empty texts, which draw nothing and stay out where they would stand
+// as empty labels.
+TEST(CoverCheck, APasteMustPutDownAllItHoldsButEmptyTexts)
+{
+  const auto frame = Box::create("frame");
+  const auto label = ModelTextElement::create();
+  label->set_text("label");
+  const auto empty_label = ModelTextElement::create();
+  frame->subs = {label, empty_label};
+  const auto free_text = ModelTextElement::create();
+  free_text->set_text("free");
+  const auto empty_text = ModelTextElement::create();
+  const std::vector<std::shared_ptr<ModelElement>> copies{frame, free_text, empty_text};
+  const std::string text_kind = cover_kind(*free_text);
+  const CoverCounts all = cover_counts(copies);
+  const CoverCounts put_down = cover_put_down_counts(copies);
+  EXPECT_EQ(all.at(text_kind), 4);
+  EXPECT_EQ(put_down.at(text_kind), 2);
+  EXPECT_EQ(put_down.at(cover_kind(*frame)), 1);
 }
 
 } // namespace

@@ -710,7 +710,11 @@ CoverCounts cover_counts(const std::vector<const CoverItem*>& items)
   return counts;
 }
 
-CoverCounts cover_counts(const std::vector<std::shared_ptr<ModelElement>>& elms)
+namespace {
+
+// Of elms and the copies they carry, each once, those keep() keeps.
+CoverCounts counts_of_copies(const std::vector<std::shared_ptr<ModelElement>>& elms,
+                             bool (*keep)(const ModelElement&))
 {
   CoverCounts counts;
   std::unordered_set<const ModelElement*> met;
@@ -723,12 +727,28 @@ CoverCounts cover_counts(const std::vector<std::shared_ptr<ModelElement>>& elms)
     todo.pop_back();
     if (!met.insert(e).second)
       continue;
-    ++counts[cover_kind(*e)];
+    if (keep(*e))
+      ++counts[cover_kind(*e)];
     for (const auto& sub : e->subs)
       if (sub)
         todo.push_back(sub.get());
   }
   return counts;
+}
+
+} // namespace
+
+CoverCounts cover_counts(const std::vector<std::shared_ptr<ModelElement>>& elms)
+{
+  return counts_of_copies(elms, [](const ModelElement&) { return true; });
+}
+
+CoverCounts cover_put_down_counts(const std::vector<std::shared_ptr<ModelElement>>& elms)
+{
+  return counts_of_copies(elms, [](const ModelElement& e) {
+    auto* text = dynamic_cast<CtrlITextEditable*>(const_cast<ModelElement*>(&e));
+    return !text || !text->get_text().empty();
+  });
 }
 
 std::string to_string(const CoverCounts& counts)

@@ -188,6 +188,10 @@ CoverCounts cover_counts(const std::vector<const CoverItem*>& items);
 // Of elms and the copies of children they carry (ModelElement::subs), each
 // element once.
 CoverCounts cover_counts(const std::vector<std::shared_ptr<ModelElement>>& elms);
+// The same, of what a paste of elms must put down: all but the empty
+// texts, which draw nothing and which a paste keeps out wherever one would
+// stand as an empty label (a file may hold such texts).
+CoverCounts cover_put_down_counts(const std::vector<std::shared_ptr<ModelElement>>& elms);
 // "Type role r: n, ..." for a failure.
 std::string to_string(const CoverCounts& counts);
 
