@@ -52,8 +52,8 @@ public:
   // execution specifications, kinds, vertical frame lines, messages of its
   // direction, and lines of the other direction when both they and this
   // line are tips; also a message of its direction other than its own
-  // anchored in the cell behind it. A line not yet stored is tested as standing at its test
-  // position, so that its tip test is meaningful.
+  // anchored in the cell behind it. A line not yet stored is tested as
+  // standing at its test position, so that its tip test is meaningful.
   std::vector<ElementPtr> obstacles() override;
   bool get_flip() const override;
   void write_in_top() override;
