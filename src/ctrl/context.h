@@ -155,12 +155,13 @@ public:
   // The context's own actionable names, plus the current mode's while the
   // main view shows the canvas page (or there is no main view).
   NameSet enum_actionable_name() override;
-  // A kind returns true when it pasted the copy (given by reference) itself;
+  // A kind pastes a copy (given by reference) itself where pastes_itself()
+  // says so: the result tells whether it put the copy down (when not, the
+  // workspace's get_refusal() says why, and the whole paste is refused);
   // paste() then leaves the copy as the hook left it. Base: false (a null
   // copy fails the argument check).
   virtual bool special_paste(ElementPtr& copy);
-  // Whether special_paste() takes copy, so that paste() leaves it out of
-  // what it checks for the cells the copies cover. Base: false.
+  // Whether special_paste() takes copy in paste()'s place. Base: false.
   virtual bool pastes_itself(const ModelElement& copy) const;
   // The text element a text mode edits at the cursor: by default the first
   // text element, of any role, of the chain at the cursor cell; or null.
@@ -342,20 +343,22 @@ public:
   // children), with yank_pos as their origin; with remove, exactly what was
   // copied is removed, with its children. With elm: elm, origin its anchor
   // cell. Else with a selection: the elements a range cut takes there
-  // (workspace range_cut_target()), origin the component-wise minimum of the
-  // cursor cell and their anchor cells. Else the same for the cursor cell
-  // alone. Nothing to take leaves the buffer empty.
+  // (workspace range_cut_target()), origin the selection's top-left cell,
+  // wherever the cursor ended it. Else the same for the cursor cell alone.
+  // Nothing to take leaves the buffer empty, and the command bar says why
+  // (show_refusal()).
   void copy(const ElementPtr& elm, bool remove);
   // copy(elm, true); true.
   bool remove(const ElementPtr& elm);
-  // Pastes the buffer with its origin at the cursor cell: each copy keeps
-  // its offset from yank_pos. Then yank_pos is the cursor cell and the
-  // buffer holds fresh copies, so a second paste elsewhere repeats it.
-  // What stands in the way of the copies goes only when it lies wholly
-  // inside the cells they cover together (ModelPasteRun::paste_refusal());
-  // otherwise nothing is pasted, the buffer stays as it was, the command
-  // bar says why (show_refusal()) and the result is false. False also when
-  // the buffer was never filled.
+  // Pastes the buffer with its origin at the cursor cell, as one change of
+  // the document (ModelPasteRun::paste_yank()): each copy keeps its offset
+  // from yank_pos. Then yank_pos is the cursor cell and the buffer holds
+  // fresh copies, so a second paste elsewhere repeats it. What stands in
+  // the way of the copies goes only when it lies wholly inside the cells
+  // they cover together; when a copy cannot be put down whole, nothing is
+  // pasted, the buffer stands for what it held, the command bar says why
+  // (show_refusal()) and the result is false. An empty buffer pastes
+  // nothing, and one never filled gives false; the command bar says so.
   bool paste();
   // The buffer holds at least one copy.
   bool get_has_yanked() const { return m_yank_elms && !m_yank_elms->empty(); }
@@ -493,6 +496,12 @@ private:
   std::optional<CellPos> m_yank_pos;
   // Empties the copy buffer, its copies freed once the main loop is idle.
   void let_go_of_yanked();
+  // Why a copy of block (normalised) took nothing, in the user's words:
+  // the first element anchored there is copied only with a whole that
+  // starts elsewhere ("the frame line at (0, 5) is copied only with the
+  // fragment at (0, 2), which starts outside the selection"), or nothing
+  // is there.
+  std::string why_nothing_copied(const CellRange& block) const;
 
   ScopedConnection m_ws_updated;
   ScopedConnection m_ws_step_failed;

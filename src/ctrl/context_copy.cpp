@@ -1,6 +1,8 @@
 // CtrlContext: the copy buffer with copy, cut and paste relative to the
 // cursor, and the replacement of the document for new and open.
 
+#include <optional>
+
 #include <glibmm/ustring.h>
 
 #include "common/cell_range.h"
@@ -51,9 +53,42 @@ void CtrlContext::copy(const ElementPtr& elm, bool remove)
   // A selection, else the cursor cell: the copy takes what a range cut
   // takes there, and a cut removes exactly what was copied, no more.
   const auto range = selected_range ? selected_range : CellRange::create(now, now);
-  if (!selected_range && !m_ws->elm_at(now))
+  if (!selected_range && !m_ws->elm_at(now)) {
+    show_refusal(Glib::ustring::compose(_("Nothing is copied: the cell %1 holds nothing."), now.to_string()));
     return;
+  }
+  // The block's origin is its top-left cell, wherever the cursor ended the
+  // selection: pasted with the cursor on that cell, the block lands where
+  // it was, and a stretch of rows lands on the life lines of its columns.
+  CellRange block = *range;
+  block.ensure_consistency();
+  m_yank_pos = block.start;
   *m_yank_elms = m_ws->range_cut(*m_yank_pos, *range, remove, COPY_SLIDE, COPY_AXIS);
+  if (m_yank_elms->empty())
+    show_refusal(Glib::ustring::compose(_("Nothing is copied: %1."), why_nothing_copied(block)));
+}
+
+std::string CtrlContext::why_nothing_copied(const CellRange& block) const
+{
+  // The first element anchored there names the whole it goes only with.
+  ElementPtr first;
+  CellPos at;
+  m_ws->get_cells()->foreach_range(block, [&](int32_t x, int32_t y, const ElementPtr& head) {
+    first = head;
+    at = {x, y};
+    return false;
+  });
+  if (!first)
+    return block.start == block.end ? Glib::ustring::compose(_("the cell %1 holds nothing"), at.to_string())
+                                     : _("the selection holds nothing");
+  ElementPtr whole;
+  for (ElementPtr up = first->get_parent(); up && !whole; up = up->get_parent())
+    if (m_ws->range_cut_target(*up, COPY_SLIDE, COPY_AXIS))
+      whole = up;
+  if (!whole)
+    return Glib::ustring::compose(_("%1 is never copied on its own"), m_ws->describe(first, at));
+  return Glib::ustring::compose(_("%1 is copied only with %2, which starts outside the selection"),
+                                m_ws->describe(first, at), m_ws->describe(whole));
 }
 
 bool CtrlContext::remove(const ElementPtr& elm)
@@ -64,34 +99,28 @@ bool CtrlContext::remove(const ElementPtr& elm)
 
 bool CtrlContext::paste()
 {
-  if (!m_yank_elms)
-    return false;
+  if (!get_has_yanked()) {
+    show_refusal(_("Nothing is pasted: nothing was copied."));
+    return m_yank_elms.has_value();
+  }
   const CellPos now = get_now_cell();
-  std::vector<ElementPtr> placed;
-  for (const auto& copy : *m_yank_elms)
-    if (copy && !pastes_itself(*copy))
-      placed.push_back(copy);
-  ModelPasteRun& pastes = m_ws->get_paste_run();
-  if (const std::string why = pastes.paste_refusal(placed, *m_yank_pos, now); !why.empty()) {
-    show_refusal(Glib::ustring::compose(_("Nothing is pasted: %1."), why));
+  // The buffer is pasted as one change, all of it or nothing; refused, it
+  // stays as it was, to be pasted elsewhere.
+  std::vector<ElementPtr> elms = *m_yank_elms;
+  CellPos yank_pos = *m_yank_pos;
+  const auto itself = [this](ElementPtr& copy) -> std::optional<bool> {
+    if (!pastes_itself(*copy))
+      return std::nullopt;
+    return special_paste(copy);
+  };
+  if (!m_ws->get_paste_run().paste_yank(elms, yank_pos, now, itself)) {
+    show_refusal(Glib::ustring::compose(_("Nothing is pasted: %1."), m_ws->get_refusal()));
+    *m_yank_elms = std::move(elms);
     return false;
   }
-  std::vector<ElementPtr> fresh;
-  fresh.reserve(m_yank_elms->size());
-  const auto run = pastes.scoped_run();
-  for (ElementPtr copy : *m_yank_elms) {
-    if (!copy)
-      continue;
-    const CellPos target = now.add(copy->origpos.substract(*m_yank_pos));
-    // Without consuming, the workspace leaves a fresh copy in the variable,
-    // so the buffer can be pasted again.
-    if (!special_paste(copy))
-      pastes.paste(copy, target, false);
-    fresh.push_back(copy);
-  }
-  m_yank_pos = now;
+  m_yank_pos = yank_pos;
   let_go_of_yanked();
-  m_yank_elms = std::move(fresh);
+  m_yank_elms = std::move(elms);
   return true;
 }
 

@@ -3,7 +3,8 @@
 
 #include "model/paste_run.h"
 
-#include <set>
+#include <algorithm>
+#include <optional>
 #include <unordered_map>
 #include <unordered_set>
 #include <utility>
@@ -18,6 +19,8 @@
 #include "model/element.h"
 #include "model/element_cells.h"
 #include "model/neighbour_memo.h"
+#include "model/recorder.h"
+#include "model/workspace_diff.h"
 
 namespace velkaro {
 namespace {
@@ -37,119 +40,68 @@ bool lands_in_grid(const ModelElement& copy, const CellPos& delta)
   return true;
 }
 
-// Adds the cells copy and the copies it carries cover, moved by delta.
-void add_cover(const ModelElement& copy, const CellPos& delta, std::set<std::pair<int32_t, int32_t>>& cover)
-{
-  const int32_t x = copy.origpos.x + delta.x;
-  const int32_t y = copy.origpos.y + delta.y;
-  for (int32_t i = 0; i < copy.get_mwidth(); ++i)
-    for (int32_t j = 0; j < copy.get_mheight(); ++j)
-      cover.insert({x + i * copy.get_exthdir(), y + j * copy.get_extvdir()});
-  for (const auto& sub : copy.subs)
-    add_cover(*sub, delta, cover);
-}
-
-// The cells copies pasted at once cover together, and what of the document
-// lies wholly inside them, for the tests of paste_refusal(). Remembers what
-// it found: a pasted column over a long life line walks each cell once.
-class PastedCells {
+// The cells a yank's copies cover together, moved by delta: small copies
+// cell by cell, large ones as boxes, so that a copy of a text thousands of
+// cells square costs a box, not its cells.
+class CoveredCells {
 public:
-  using ElementPtr = ModelWorkspace::ElementPtr;
-
-  // The cells of the copies moved by delta that land in the grid (a paste
-  // with a copy that would reach outside it is refused before).
-  PastedCells(const ModelWorkspace& ws, const std::vector<ElementPtr>& copies, const CellPos& delta) : m_ws(ws)
+  void add(const ModelElement& copy, const CellPos& delta)
   {
-    for (const auto& c : copies)
-      if (c && lands_in_grid(*c, delta))
-        add_cover(*c, delta, m_cover);
-  }
-
-  // "%1 is in the way, and it goes only with %2, outside the pasted cells"
-  // for the first of in_way that goes (what_goes()) with an element
-  // outside; else "", with the roots that go noted in going.
-  std::string why_in_way_stays(const std::vector<ElementPtr>& in_way, std::unordered_set<const ModelElement*>& going)
-  {
-    for (const auto& b : in_way) {
-      const ModelWorkspace::InWay g = m_ws.what_goes(b);
-      if (!g.root)
-        continue;
-      if (const ElementPtr gone = outside_with(g.root, g.with_lowers))
-        return Glib::ustring::compose(_("%1 is in the way, and it goes only with %2, outside the pasted cells"),
-                                      m_ws.describe(b), m_ws.describe(gone));
-      going.insert(g.root.get());
+    const int32_t x = copy.origpos.x + delta.x;
+    const int32_t y = copy.origpos.y + delta.y;
+    const Box b = box_of(x, y, copy);
+    if (int64_t{b.x1 - b.x0 + 1} * (b.y1 - b.y0 + 1) <= SMALL) {
+      for (int32_t i = b.x0; i <= b.x1; ++i)
+        for (int32_t j = b.y0; j <= b.y1; ++j)
+          m_cells.insert(key(i, j));
+    } else {
+      m_boxes.push_back(b);
     }
-    return {};
+    for (const auto& sub : copy.subs)
+      add(*sub, delta);
   }
-
-private:
-  // Every cell e covers is a pasted one.
-  bool inside(const ModelElement& e) const
+  // Every cell e, anchored at at, covers is one of them. Stops at the
+  // first cell that is not.
+  bool holds(const ModelElement& e, const CellPos& at) const
   {
-    const CellPos at = m_ws.anchor_of(std::const_pointer_cast<ModelElement>(e.shared_from_this()));
-    for (int32_t i = 0; i < e.get_mwidth(); ++i)
-      for (int32_t j = 0; j < e.get_mheight(); ++j)
-        if (!m_cover.count({at.x + i * e.get_exthdir(), at.y + j * e.get_extvdir()}))
+    const Box r = box_of(at.x, at.y, e);
+    for (const Box& b : m_boxes)
+      if (b.x0 <= r.x0 && r.x1 <= b.x1 && b.y0 <= r.y0 && r.y1 <= b.y1)
+        return true;
+    for (int32_t i = r.x0; i <= r.x1; ++i)
+      for (int32_t j = r.y0; j <= r.y1; ++j)
+        if (!m_cells.contains(key(i, j)) && std::none_of(m_boxes.begin(), m_boxes.end(), [i, j](const Box& b) {
+              return b.x0 <= i && i <= b.x1 && b.y0 <= j && j <= b.y1;
+            }))
           return false;
     return true;
   }
-  // The first stored element of root's family outside, or null.
-  ElementPtr family_outside(const ElementPtr& root) const
-  {
-    std::vector<ElementPtr> family{root};
-    for (size_t i = 0; i < family.size(); ++i) {
-      if (!family[i]->stored)
-        continue;
-      if (!inside(*family[i]))
-        return family[i];
-      for (const auto& child : family[i]->get_children())
-        family.push_back(child);
-    }
-    return nullptr;
-  }
-  // Whether parent's whole family lies inside: the lower neighbours of an
-  // element are its siblings, so thousands of children of one parent (the
-  // texts of a life head) are known inside with their parent's family,
-  // without a walk of their siblings for each.
-  bool siblings_inside(const ElementPtr& parent)
-  {
-    const auto [at, fresh] = m_parent_inside.try_emplace(parent.get(), false);
-    if (fresh)
-      at->second = !family_outside(parent);
-    return at->second;
-  }
-  // The first element outside that going with root takes along (with its
-  // lower neighbours when with_lowers), or null.
-  ElementPtr outside_with(const ElementPtr& root, bool with_lowers)
-  {
-    if (m_inside_whole.contains(root.get()))
-      return nullptr;
-    if (with_lowers)
-      if (const ElementPtr parent = root->get_parent(); parent && parent->stored && siblings_inside(parent)) {
-        m_inside_whole.insert(root.get());
-        return nullptr;
-      }
-    std::vector<ElementPtr> roots;
-    std::unordered_set<const ModelElement*> seen;
-    for (ElementPtr r = root; r && !m_inside_whole.count(r.get()) && seen.insert(r.get()).second;
-         r = with_lowers ? r->get_lower() : nullptr)
-      roots.push_back(r);
-    for (const auto& r : roots)
-      if (const ElementPtr gone = family_outside(r))
-        return gone;
-    for (const auto& r : roots)
-      m_inside_whole.insert(r.get());
-    return nullptr;
-  }
 
-  const ModelWorkspace& m_ws;
-  std::set<std::pair<int32_t, int32_t>> m_cover;
-  // Elements whose family (and, as a cut takes them, lower neighbours) is
-  // known to lie inside.
-  std::unordered_set<const ModelElement*> m_inside_whole;
-  // Parents whose whole family lies inside, or not.
-  std::unordered_map<const ModelElement*, bool> m_parent_inside;
+private:
+  struct Box {
+    int32_t x0, y0, x1, y1;
+  };
+  static constexpr int64_t SMALL = 64;
+  static Box box_of(int32_t x, int32_t y, const ModelElement& e)
+  {
+    const int32_t far_x = x + (e.get_mwidth() - 1) * e.get_exthdir();
+    const int32_t far_y = y + (e.get_mheight() - 1) * e.get_extvdir();
+    return {std::min(x, far_x), std::min(y, far_y), std::max(x, far_x), std::max(y, far_y)};
+  }
+  static int64_t key(int32_t x, int32_t y) { return (int64_t{y} << 32) | static_cast<uint32_t>(x); }
+
+  std::unordered_set<int64_t> m_cells;
+  std::vector<Box> m_boxes;
 };
+
+// copy and every copy it carries stand again for the cells they were
+// copied from, delta before those they were pasted on.
+void shift_back(ModelElement& copy, const CellPos& delta)
+{
+  copy.origpos = copy.origpos.substract(delta);
+  for (const auto& sub : copy.subs)
+    shift_back(*sub, delta);
+}
 
 // The anchor cells of copy and of the copies it carries, moved by delta,
 // each once.
@@ -180,7 +132,34 @@ void mark_in_process(ModelElement& copy)
 
 } // namespace
 
+struct ModelPasteRun::YankPaste {
+  // An element the paste stored, with the top element of its copy (which
+  // names it to the user) and the cell.
+  struct Put {
+    ElementPtr elm;
+    ElementPtr top;
+    CellPos top_at;
+  };
+  // What stood in the way of an element a cut took, and where.
+  struct InWay {
+    ElementPtr elm;
+    CellPos at;
+  };
+  // The cells the copies cover together.
+  CoveredCells cover;
+  std::unordered_map<const ModelElement*, Put> put;
+  std::vector<const ModelElement*> put_order;
+  // The top element of each copy put down.
+  std::vector<ElementPtr> tops;
+  std::unordered_map<const ModelElement*, InWay> in_way_of;
+};
+
 bool ModelPasteRun::store_copy(const ElementPtr& copy, const CellPos& delta)
+{
+  return store_copy(copy, delta, copy);
+}
+
+bool ModelPasteRun::store_copy(const ElementPtr& copy, const CellPos& delta, const ElementPtr& top)
 {
   VK_CHECK_VAL(copy != nullptr, false);
   const CellPos at = copy->origpos.add(delta);
@@ -188,9 +167,38 @@ bool ModelPasteRun::store_copy(const ElementPtr& copy, const CellPos& delta)
   copy->pick_parent(m_ws, m_ws.get_c_elm());
   m_ws.cursor = at;
   bool stored = m_ws.store(copy);
+  if (stored && m_yank && !m_scratch && m_yank->put.try_emplace(copy.get(), YankPaste::Put{copy, top, top->origpos.add(delta)}).second) {
+    m_yank->put_order.push_back(copy.get());
+    if (copy == top)
+      m_yank->tops.push_back(copy);
+  }
+  // An empty label stays out on purpose: nothing of it would show.
+  if (!stored && !m_ws.empty_label_kept_out(*copy)) {
+    m_ws.cursor = at;
+    if (!m_ws.covers_within(ModelElementCells::cells_of(*copy)))
+      m_ws.set_refusal(Glib::ustring::compose(_("the diagram would cover more than %1 cells"),
+                                              ModelElementCells::MAX_COVER));
+    else if (!m_ws.get_cells()->get_is_full(at.x, at.y) || m_ws.get_refusal().empty())
+      m_ws.set_refusal(Glib::ustring::compose(_("%1 finds no room at %2"), m_ws.describe(top, top->origpos.add(delta)),
+                                              at.to_string()));
+    for (const auto& sub : copy->subs)
+      (void)store_copy(sub, delta, top);
+    return false;
+  }
   for (const auto& sub : copy->subs)
-    stored = store_copy(sub, delta) && stored;
-  return stored;
+    stored = store_copy(sub, delta, top) && stored;
+  return stored || m_ws.empty_label_kept_out(*copy);
+}
+
+std::string ModelPasteRun::why_no_room(const ElementPtr& copy, const CellPos& target)
+{
+  m_ws.cursor = target;
+  if (!m_ws.covers_within(ModelWorkspace::cells_with_copies(*copy)))
+    return Glib::ustring::compose(_("the diagram would cover more than %1 cells"), ModelElementCells::MAX_COVER);
+  const auto in_way = m_ws.obstacles(copy);
+  if (!in_way.empty())
+    return Glib::ustring::compose(_("%1 is in the way"), m_ws.describe(in_way.front()));
+  return Glib::ustring::compose(_("%1 finds no room at %2"), m_ws.describe(copy, target), target.to_string());
 }
 
 bool ModelPasteRun::make_room(const ElementPtr& copy, const CellPos& target)
@@ -200,6 +208,7 @@ bool ModelPasteRun::make_room(const ElementPtr& copy, const CellPos& target)
     return true;
   if (m_ws.m_blocks.get_keeps_in_way()) {
     g_debug("workspace: no paste at %s: what is in the way stays", target.to_string().c_str());
+    m_ws.set_refusal(why_no_room(copy, target));
     return false;
   }
   const auto blockers = m_ws.obstacles(copy);
@@ -212,6 +221,7 @@ bool ModelPasteRun::make_room(const ElementPtr& copy, const CellPos& target)
     if (!going.back().root) {
       g_debug("workspace: no paste at %s: a %s in the way may not be cut",
               target.to_string().c_str(), b->get_type_name());
+      m_ws.set_refusal(Glib::ustring::compose(_("%1 is in the way"), m_ws.describe(b)));
       return false;
     }
   }
@@ -224,24 +234,33 @@ bool ModelPasteRun::make_room(const ElementPtr& copy, const CellPos& target)
   // takes them.
   std::vector<ElementPtr> roots;
   std::vector<bool> lowers_go;
+  std::vector<size_t> blocker_of;
   std::unordered_set<const ModelElement*> listed;
   for (size_t i = 0; i < blockers.size(); ++i) {
     const ModelWorkspace::InWay& g = going[i];
     if (blockers[i]->stored && g.root->stored && listed.insert(g.root.get()).second) {
       roots.push_back(g.root);
       lowers_go.push_back(g.with_lowers);
+      blocker_of.push_back(i);
     }
   }
   // The descendants of the roots, each root left out unless another root
   // carries it.
   std::unordered_set<const ModelElement*> carried;
   std::vector<ElementPtr> family;
-  for (const auto& root : roots) {
+  // For a yank's paste, the descendants of each root, [first, last) of
+  // family.
+  std::vector<std::pair<size_t, size_t>> family_of(roots.size());
+  for (size_t r = 0; r < roots.size(); ++r) {
+    const ElementPtr& root = roots[r];
     if (carried.contains(root.get()))
       continue;
+    const size_t first = family.size();
     m_ws.collect_descendants(root, family, carried);
     carried.erase(root.get());
-    family.clear();
+    family_of[r] = {first, family.size()};
+    if (!m_yank)
+      family.clear();
   }
   const size_t given = roots.size();
   {
@@ -251,17 +270,68 @@ bool ModelPasteRun::make_room(const ElementPtr& copy, const CellPos& target)
     for (size_t i = 0; i < given; ++i) {
       if (!lowers_go[i] || carried.contains(roots[i].get()))
         continue;
-      for (ElementPtr l = roots[i]->get_lower(); l && listed.insert(l.get()).second; l = l->get_lower())
+      for (ElementPtr l = roots[i]->get_lower(); l && listed.insert(l.get()).second; l = l->get_lower()) {
         roots.push_back(l);
+        blocker_of.push_back(blocker_of[i]);
+      }
     }
   }
+  if (m_yank && !cuts_within(copy, target, blockers, roots, blocker_of, family, family_of))
+    return false;
   m_ws.remove_families(roots);
   m_ws.cursor = target;
   if (m_ws.could_store(copy))
     return true;
   g_debug("workspace: no paste at %s: cutting what was in the way made no room",
           target.to_string().c_str());
+  m_ws.set_refusal(why_no_room(copy, target));
   return false;
+}
+
+bool ModelPasteRun::cuts_within(const ElementPtr& copy, const CellPos& target,
+                                const std::vector<ElementPtr>& blockers, const std::vector<ElementPtr>& roots,
+                                const std::vector<size_t>& blocker_of, const std::vector<ElementPtr>& family,
+                                const std::vector<std::pair<size_t, size_t>>& family_of)
+{
+  // What an earlier copy of the same yank put down never goes for a later
+  // one: the later copy would take its place, and the paste would not put
+  // down what it holds.
+  const YankPaste::Put* earlier = nullptr;
+  for (const auto* list : {&roots, &family})
+    for (const auto& e : *list)
+      if (!earlier)
+        if (const auto it = m_yank->put.find(e.get()); it != m_yank->put.end() && it->second.elm == e)
+          earlier = &it->second;
+  if (earlier) {
+    const ElementPtr& before = earlier->top;
+    if (before->get_kind() == copy->get_kind())
+      m_ws.set_refusal(Glib::ustring::compose(_("%1 would take the place of another %2 pasted there"),
+                                              m_ws.describe(copy, target), m_ws.kind_word(*copy)));
+    else
+      m_ws.set_refusal(Glib::ustring::compose(_("%1 would take the place of %2, pasted there before it"),
+                                              m_ws.describe(copy, target), m_ws.describe(before, earlier->top_at)));
+    return false;
+  }
+  // Each root goes with its family, all of which lies inside the pasted
+  // cells, or nothing goes.
+  const auto outside = [this](const ElementPtr& e) {
+    return e->stored && !m_yank->cover.holds(*e, m_ws.anchor_of(e));
+  };
+  for (size_t r = 0; r < roots.size(); ++r) {
+    ElementPtr gone = outside(roots[r]) ? roots[r] : nullptr;
+    if (r < family_of.size())
+      for (size_t k = family_of[r].first; !gone && k < family_of[r].second; ++k)
+        if (outside(family[k]))
+          gone = family[k];
+    const ElementPtr& b = blockers[blocker_of[r]];
+    if (gone) {
+      m_ws.set_refusal(Glib::ustring::compose(_("%1 is in the way, and it goes only with %2, outside the pasted cells"),
+                                              m_ws.describe(b), m_ws.describe(gone)));
+      return false;
+    }
+    m_yank->in_way_of.try_emplace(roots[r].get(), YankPaste::InWay{b, m_ws.anchor_of(b)});
+  }
+  return true;
 }
 
 bool ModelPasteRun::paste(ElementPtr& copy, const CellPos& target, bool consume)
@@ -273,31 +343,36 @@ bool ModelPasteRun::paste(ElementPtr& copy, const CellPos& target, bool consume)
   if (!lands_in_grid(*copy, delta)) {
     g_debug("workspace: no paste at %s: the copy would reach outside the grid",
             target.to_string().c_str());
+    m_ws.set_refusal(Glib::ustring::compose(_("%1 would reach outside the grid"), m_ws.describe(copy, target)));
     return false;
   }
   if (!make_room(copy, target))
     return false;
   const std::vector<CellPos> cells = cells_of_copy(*copy, delta);
+  bool stored = false;
   if (consume) {
     if (m_paste_runs > 0)
       mark_in_process(*copy);
-    (void)store_copy(copy, delta);
+    stored = store_copy(copy, delta);
     copy = nullptr;
   } else {
-    paste_keeping(copy, delta);
+    stored = paste_keeping(copy, delta);
   }
-  for (const CellPos& at : cells)
-    if (const ModelWorkspace::Stranded left = m_ws.stranded_at(at); !left.elms.empty()) {
-      m_ws.fail_step(Glib::ustring::compose(_("Nothing is pasted: %1."), left.why));
+  for (const CellPos& at : cells) {
+    if (!stored)
       break;
+    if (const ModelWorkspace::Stranded left = m_ws.stranded_at(at); !left.elms.empty()) {
+      m_ws.set_refusal(left.why);
+      stored = false;
     }
+  }
   // The copies of a run stay in process until the whole run is pasted.
   if (m_paste_runs > 0)
     m_run_pasted = true;
   else
     m_ws.clear_in_process();
   m_ws.signal_update();
-  return true;
+  return stored;
 }
 
 ModelPasteRun::ChainWalks::ChainWalks(ModelPasteRun& pastes) : m_pastes(pastes)
@@ -387,25 +462,30 @@ ModelPasteRun::Scope::~Scope()
   m_pastes.m_ws.clear_in_process();
 }
 
-void ModelPasteRun::paste_keeping(ElementPtr& copy, const CellPos& delta)
+bool ModelPasteRun::paste_keeping(ElementPtr& copy, const CellPos& delta)
 {
   if (m_ws.is_tmp) {
     // The scratch cells hold the document being tried (a dry run): they are
     // not for clearing, so the copy goes in and the caller gets a copy of it.
     if (m_paste_runs > 0)
       mark_in_process(*copy);
-    (void)store_copy(copy, delta);
+    const bool stored = store_copy(copy, delta);
     copy = copy->copy_all(*m_ws.get_cells(), false);
-    return;
+    return stored;
   }
   ElementPtr for_document;
   {
     // Stored in the scratch cells, the copies it carries become its
     // children again, so that a deep copy takes them along with their new
-    // places. Nothing stays there.
+    // places. Nothing stays there, and nothing of it is recorded: the
+    // records of the trials in progress are set aside meanwhile.
     m_ws.tmp_cells->clear();
     m_ws.is_tmp = true;
-    const ScopeGuard leave_tmp([this] {
+    m_scratch = true;
+    auto trials = std::exchange(m_ws.m_recorder.m_trials, {});
+    const ScopeGuard leave_tmp([this, &trials] {
+      m_ws.m_recorder.m_trials = std::move(trials);
+      m_scratch = false;
       m_ws.is_tmp = false;
       m_ws.tmp_cells->clear();
     });
@@ -417,77 +497,90 @@ void ModelPasteRun::paste_keeping(ElementPtr& copy, const CellPos& delta)
   }
   if (m_paste_runs > 0)
     mark_in_process(*for_document);
-  (void)store_copy(for_document, {0, 0});
+  return store_copy(for_document, {0, 0});
 }
 
-std::string ModelPasteRun::paste_refusal(const std::vector<ElementPtr>& copies, const CellPos& from,
-                                         const CellPos& to)
+bool ModelPasteRun::paste_yank(std::vector<ElementPtr>& elms, CellPos& yank_pos, const CellPos& to,
+                               const PastesItself& itself)
 {
+  const CellPos delta = to.substract(yank_pos);
   m_ws.set_refusal({});
-  const CellPos delta = to.substract(from);
-  PastedCells pasted(m_ws, copies, delta);
-  const CellPos saved = m_ws.cursor;
-  const ScopeGuard back([this, saved] { m_ws.cursor = saved; });
-  // Nothing changes while the copies are tested: thousands of alike copies
-  // landing on one cell walk it once, and so do thousands of copies of
-  // kinds that walk a chain through walk_chain().
-  ModelElement::SharedTests shared;
-  const ChainWalks walks(*this);
-  // Nor do the neighbours among siblings (whether a copy of a message line
-  // is the tip of a message of thousands of lines).
-  const NeighbourMemo neighbours;
-  std::vector<ElementPtr> landing;
-  std::unordered_set<const ModelElement*> going;
-  // A paste puts down every copy or none: part of a yank is no paste.
-  for (const auto& c : copies)
-    if (c && !lands_in_grid(*c, delta)) {
-      m_ws.set_refusal(
-        Glib::ustring::compose(_("%1 would reach outside the grid"), m_ws.describe(c, c->origpos.add(delta))));
-      return m_ws.get_refusal();
+  YankPaste yank;
+  for (const auto& c : elms)
+    if (c && lands_in_grid(*c, delta))
+      yank.cover.add(*c, delta);
+  std::vector<ElementPtr> left = elms;
+  // A failure of the paste is told as the paste's own refusal, not as the
+  // step's: what the trial did is taken back, and so is its failure.
+  const std::string failed_before = m_ws.m_step_failure;
+  const bool done = m_ws.m_recorder.all_or_nothing([&] {
+    m_yank = &yank;
+    const ScopeGuard done_yank([this] { m_yank = nullptr; });
+    const Scope run(*this);
+    for (ElementPtr& c : left) {
+      if (!c) {
+        g_critical("ModelPasteRun::paste_yank: a copy is missing");
+        continue;
+      }
+      if (const std::optional<bool> own = itself ? itself(c) : std::nullopt) {
+        if (!*own)
+          return false;
+        continue;
+      }
+      if (!paste(c, c->origpos.substract(yank_pos).add(to), false))
+        return false;
     }
-  for (const auto& c : copies) {
-    if (!c)
-      continue;
-    const CellPos at = c->origpos.add(delta);
-    landing.push_back(c);
-    m_ws.cursor = at;
-    if (c->could_store(m_ws, at, shared) && m_ws.covers_within(ModelWorkspace::cells_with_copies(*c)))
-      continue;
-    m_ws.cursor = at;
-    if (std::string why = pasted.why_in_way_stays(c->get_obstacles(m_ws, at, shared), going); !why.empty()) {
+    if (std::string why = yank_left_whole(); !why.empty()) {
       m_ws.set_refusal(std::move(why));
-      return m_ws.get_refusal();
+      return false;
     }
-  }
-  m_ws.cursor = saved;
-  if (std::string why = m_ws.paste_breaks(landing, delta, going); !why.empty()) {
-    m_ws.set_refusal(std::move(why));
-    return m_ws.get_refusal();
-  }
-  return {};
-}
-
-bool ModelPasteRun::paste_elms(std::vector<ElementPtr>& elms, CellPos& yank_pos,
-                               const CellPos& to, bool consume)
-{
-  std::vector<ElementPtr> left;
-  left.reserve(elms.size());
-  bool all = true;
-  const Scope run(*this);
-  for (const auto& c : elms) {
-    ElementPtr held = c;
-    if (!held) {
-      g_critical("ModelPasteRun::paste_elms: a copy is missing");
-      all = false;
-      continue;
-    }
-    if (!paste(held, held->origpos.substract(yank_pos).add(to), consume))
-      all = false;
-    left.push_back(std::move(held));
+    return true;
+  });
+  if (!done) {
+    m_ws.m_step_failure = failed_before;
+    if (m_ws.get_refusal().empty())
+      m_ws.set_refusal(_("what is in the way stays"));
+    // The copies pasted before the failure were left as fresh copies at
+    // their new cells: they stand again for the cells they came from.
+    for (size_t i = 0; i < elms.size(); ++i)
+      if (left[i] && left[i] != elms[i]) {
+        shift_back(*left[i], delta);
+        elms[i] = left[i];
+      }
+    return false;
   }
   yank_pos = to;
   elms = std::move(left);
-  return all;
+  return true;
+}
+
+std::string ModelPasteRun::yank_left_whole()
+{
+  // What the paste removed lay wholly inside the pasted cells: it stood in
+  // the way, and went whole with what it belongs to.
+  std::string why;
+  m_ws.m_recorder.get_trials().back()->each_rm([&](int32_t x, int32_t y, const ElementPtr& e) {
+    if (!why.empty() || m_yank->cover.holds(*e, {x, y}))
+      return;
+    // The blocker whose cut took it: that of e or of an ancestor of it.
+    const ModelElement* root = e.get();
+    auto it = m_yank->in_way_of.find(root);
+    for (ElementPtr up = e->get_parent(); it == m_yank->in_way_of.end() && up; up = up->get_parent())
+      it = m_yank->in_way_of.find(up.get());
+    if (it != m_yank->in_way_of.end())
+      why = Glib::ustring::compose(_("%1 is in the way, and it goes only with %2, outside the pasted cells"),
+                                   m_ws.describe(it->second.elm, it->second.at), m_ws.describe(e, {x, y}));
+    else
+      why = Glib::ustring::compose(_("%1 would go with what is in the way, outside the pasted cells"),
+                                   m_ws.describe(e, {x, y}));
+  });
+  if (!why.empty())
+    return why;
+  // Every element it put down stands: no later copy took its place.
+  for (const ModelElement* key : m_yank->put_order)
+    if (const YankPaste::Put& p = m_yank->put.at(key); !p.elm->stored)
+      return Glib::ustring::compose(_("%1 would not stay where it is pasted"), m_ws.describe(p.top, p.top_at));
+  return m_ws.paste_breaks(m_yank->tops);
 }
 
 } // namespace velkaro

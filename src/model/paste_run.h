@@ -1,28 +1,36 @@
 #pragma once
-// ModelPasteRun: how copies go back into one document. It pastes copies
-// (paste(), paste_elms()), making room for them first as the workspace's
-// what_goes() says, tells beforehand why a paste would be refused
-// (paste_refusal(), which asks the workspace's paste_breaks() and
-// describe()), and holds the state of the runs the pastes of one yank or
-// one block come in (scoped_run()) and of the walks of crowded chains the
-// tests of a paste share (ChainWalks, walk_chain()).
+// ModelPasteRun: how copies go back into one document. It pastes the copies
+// of one yank as one change that happens whole or not at all (paste_yank()),
+// pastes single copies (paste()), making room for them first as the
+// workspace's what_goes() says, and holds the state of the runs the pastes
+// of one yank or one block come in (scoped_run()) and of the walks of
+// crowded chains the tests of a paste share (ChainWalks, walk_chain()).
+//
+// Whether a yank can be pasted is decided by pasting it: every copy is put
+// down inside one trial (ModelRecorder::all_or_nothing()), and the first
+// that cannot be, or a document that breaks a rule once they all stand,
+// takes the whole paste back, with why in the workspace's get_refusal().
+// Nothing foretells a paste.
 //
 // A paste writes through the workspace's edits (store(), the removals of
 // what stands in its way), which record every change; the hooks a kind
-// overrides for its pastes (what_goes(), paste_breaks(), describe()) stay
-// the workspace's. The recorder tells the walks of every store, removal
-// and line change (note_stored(), note_removed(), note_lines()).
+// overrides for its pastes (what_goes(), paste_breaks(), describe(),
+// kind_word()) stay the workspace's. The recorder tells the walks of
+// every store, removal and line change (note_stored(), note_removed(),
+// note_lines()).
 //
 // Copies are what ModelElement::copy_all() makes: each carries its
-// origpos and, in its subs, copies of its children.
+// origpos (the anchor cell it was copied from, against which a paste
+// shifts it) and, in its subs, copies of its children.
 //
 // Ownership: owned by its workspace (ModelWorkspace::get_paste_run()) and
 // living as long; it links back to the workspace without ownership. What
-// the runs and walks keep lives only while a run or a ChainWalks does.
+// the runs, the walks and a yank's paste keep lives only while they do.
 
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <unordered_map>
 #include <utility>
@@ -45,52 +53,57 @@ public:
   ModelPasteRun(const ModelPasteRun&) = delete;
   ModelPasteRun& operator=(const ModelPasteRun&) = delete;
 
-  // Pastes copy with its subs so that copy lands on target. A paste that
-  // leaves a cell it stored in with what cannot stand there
-  // (stranded_at()) fails the open step (fail_step(): "Nothing is pasted:
-  // ..."). Whatever stands
-  // in the way goes first, as what_goes() says. With consume the copy
-  // itself goes into the document and copy becomes null. Without it, the
-  // document gets a copy of it and copy is replaced by a fresh copy whose
-  // origpos is target, so that it can be pasted again; the scratch cells
-  // are used on the way and left empty (in temp mode, where the scratch
-  // cells hold the document being tried, the copy itself goes in and copy
-  // becomes a copy of it). What it stored is then out of process, or,
-  // within a run (scoped_run()), in process until the run ends. Then
+  // Pastes copy with its subs so that copy lands on target. Whatever
+  // stands in the way goes first, as what_goes() says. With consume the
+  // copy itself goes into the document and copy becomes null. Without it,
+  // the document gets a copy of it and copy is replaced by a fresh copy
+  // whose origpos is target, so that it can be pasted again; the scratch
+  // cells are used on the way and left empty (in temp mode, where the
+  // scratch cells hold the document being tried, the copy itself goes in
+  // and copy becomes a copy of it). What it stored is then out of process,
+  // or, within a run (scoped_run()), in process until the run ends. Then
   // signal_update(); true.
-  // A copy is never stored on what stands in its way: the paste is refused
-  // (false, copy kept, nothing emitted) when the copy would reach outside
-  // the grid, when something in the way may not go (what_goes() names no
-  // root; nothing is cut then), or when cutting did not make room (the
-  // cuts stay, written into the open record like every other change).
+  // Refused (false, copy kept but for a refused store, get_refusal() saying
+  // why) when the copy would reach outside the grid, when something in the
+  // way may not go (what_goes() names no root; nothing is cut then), when
+  // cutting did not make room, when a store was refused (a full cell, the
+  // document's bound on the cells it covers), when a cut would take an
+  // element pasted before it in the same yank's paste, and when a cell it
+  // stored in is left with what cannot stand there (stranded_at()). What
+  // it did before it was refused stays, written into the open record like
+  // every other change: paste_yank() and the block moves take it back.
   bool paste(ElementPtr& copy, const CellPos& target, bool consume);
-  // Pastes every copy of elms at (its origpos - yank_pos) + to, in order;
-  // then yank_pos := to and elms := what each paste left in its variable
-  // (null for a consumed one, the copy itself for a refused one). False
-  // when a paste was refused.
-  bool paste_elms(std::vector<ElementPtr>& elms, CellPos& yank_pos, const CellPos& to,
-                  bool consume);
-  // Why pasting copies, each at (its origpos - from) + to, would not put
-  // them all down: a copy that would reach outside the grid is named
-  // ("the message at (2, 37) would reach outside the grid"). Else why it
-  // would remove an
-  // element that stands outside the cells the copies cover together: what
-  // stands in the way of a copy goes with everything what_goes() names,
-  // and all of that must lie inside those cells. "" (and get_refusal() cleared) when
-  // it does or nothing is in the way; the reason is also kept in
-  // get_refusal(). When nothing outside would go, why the copies would
-  // break a rule of the kind (paste_breaks()), or "". Nothing changes; the
-  // cursor is the same afterwards.
-  std::string paste_refusal(const std::vector<ElementPtr>& copies, const CellPos& from,
-                            const CellPos& to);
+  // How a kind puts down a copy it pastes itself (a sequence separator,
+  // laid across the fragment at the cursor): nullopt when it leaves copy
+  // to paste(); else whether it put it down (when not, get_refusal() says
+  // why).
+  using PastesItself = std::function<std::optional<bool>(ElementPtr& copy)>;
+  // Pastes the copies of one yank, each at (its origpos - yank_pos) + to,
+  // in order, as one change that happens whole or not at all
+  // (ModelRecorder::all_or_nothing()): each copy is pasted (paste(), none
+  // consumed, unless itself takes it), and then the document is checked
+  // as it stands: every element the paste put down is still there (a later
+  // copy cut nothing an earlier one put down), everything it removed lay
+  // wholly inside the cells the copies cover together, and the kind's
+  // rules between elements apart hold (paste_breaks()). Then yank_pos :=
+  // to, elms := the fresh copies each paste left, and true. The first
+  // failure takes everything back (the document, the open record and the
+  // cursor are as before, nothing is announced) and leaves get_refusal()
+  // saying why, in the user's words ("the life-line cell at (1, 5) is in
+  // the way, and it goes only with the life line at (1, 0), outside the
+  // pasted cells"); elms and yank_pos then stand for the same copies as
+  // before, and false.
+  bool paste_yank(std::vector<ElementPtr>& elms, CellPos& yank_pos, const CellPos& to,
+                  const PastesItself& itself = {});
 
   // The pastes of one yank or one block, one after the other: while a
   // run (a Scope) lives, what a paste stores stays in process, and when the
   // outermost run ends it clears the in-process flags of the document
   // once, as a lone paste does. The copies of a run stood together in one
-  // document: a copy stored before never stands in the way of a later one
-  // (a frame's edge lands on a separator pasted before it, in whatever
-  // order they come), so a later copy never refuses it nor cuts it away.
+  // document: a kind's placement test lets a later copy share a cell with
+  // one in process where the copies stood so (a frame's edge lands on a
+  // separator pasted before it, in whatever order they come); a later copy
+  // that would cut one away refuses the paste of a yank (paste_yank()).
   // The lines the pastes change are laid out once, when the run ends, and
   // the neighbours among siblings the pastes ask for are remembered through
   // the run (NeighbourMemo). So a block of thousands costs a time of its
@@ -102,7 +115,7 @@ public:
   //
   // Copies pasted one after the other onto a crowded cell (a block of
   // thousands) are each tested against its chain. While a ChainWalks lives
-  // (a run holds one, and so does paste_refusal()), a walk of the
+  // (a run holds one), a walk of the
   // chain at a cell keeps, under a key of its own, what it found for each
   // element it passed; the next walk there with that key takes that for
   // the elements still stored and looks only at those stored since, at the
@@ -150,18 +163,45 @@ public:
 private:
   // Stores copy with its subs, each at its origpos + delta, each first
   // picking its parent from the chain there. Nothing is emitted. False when
-  // a store was refused (the others are still stored).
+  // a store was refused (the others are still stored; an empty label kept
+  // out is no refusal), get_refusal() then saying why.
   bool store_copy(const ElementPtr& copy, const CellPos& delta);
+  bool store_copy(const ElementPtr& copy, const CellPos& delta, const ElementPtr& top);
   // Cuts what stands in the way of copy at target; false when room cannot
-  // be made. Nothing is cut when an obstacle may not be cut.
+  // be made, with get_refusal() saying why. Nothing is cut when an
+  // obstacle may not be cut, nor when a cut would take an element the
+  // open yank's paste put down before.
   bool make_room(const ElementPtr& copy, const CellPos& target);
+  // Why copy finds no room at target, which cutting did not make.
+  std::string why_no_room(const ElementPtr& copy, const CellPos& target);
+  // Whether the cut that makes room for copy at target keeps within the
+  // open yank's paste: it takes nothing that paste put down, and each of
+  // roots (blocker_of names what in blockers stood in its way) lies with
+  // its descendants (family, [first, last) for each root in family_of)
+  // wholly inside the pasted cells. When not, get_refusal() says why, and
+  // false.
+  bool cuts_within(const ElementPtr& copy, const CellPos& target, const std::vector<ElementPtr>& blockers,
+                   const std::vector<ElementPtr>& roots, const std::vector<size_t>& blocker_of,
+                   const std::vector<ElementPtr>& family, const std::vector<std::pair<size_t, size_t>>& family_of);
   // The non-consuming paste: a copy of copy goes into the document at its
   // origpos + delta; copy becomes a fresh copy whose origpos is the target.
-  void paste_keeping(ElementPtr& copy, const CellPos& delta);
+  // False when a store was refused.
+  bool paste_keeping(ElementPtr& copy, const CellPos& delta);
+  // paste_yank()'s checks of the document once every copy is down; "" when
+  // they hold.
+  std::string yank_left_whole();
   // The walks start over.
   void forget_walks() { m_walk_notes.clear(); }
 
+  // The paste of one yank while it runs (paste_run.cpp).
+  struct YankPaste;
+
   ModelWorkspace& m_ws;
+  // The paste of one yank in progress, or null.
+  YankPaste* m_yank = nullptr;
+  // A non-consuming paste is storing its copy in the scratch cells, which
+  // is no part of the paste.
+  bool m_scratch = false;
   // The runs in progress: how many nest, and whether a paste of them
   // stored something, which stays in process until the outermost ends.
   int m_paste_runs = 0;

@@ -92,6 +92,9 @@ private:
   // The workspace alone writes; its block moves look at the records.
   friend class ModelWorkspace;
   friend class ModelBlockMoves;
+  // A yank's paste reads its trial's record, and sets the trials aside
+  // while it uses the scratch cells.
+  friend class ModelPasteRun;
 
   // Hands write the open record (none in temp mode) and the records of the
   // all_or_nothing() calls in progress, one after the other.

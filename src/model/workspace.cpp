@@ -281,8 +281,12 @@ std::string ModelWorkspace::describe(const ElementPtr& elm, const CellPos& at) c
   return Glib::ustring::compose(_("the %1 at %2"), elm->get_type_name(), at.to_string());
 }
 
-std::string ModelWorkspace::paste_breaks(const std::vector<ElementPtr>&, const CellPos&,
-                                         const std::unordered_set<const ModelElement*>&)
+std::string ModelWorkspace::kind_word(const ModelElement& elm) const
+{
+  return elm.get_type_name();
+}
+
+std::string ModelWorkspace::paste_breaks(const std::vector<ElementPtr>&)
 {
   return {};
 }

@@ -604,20 +604,21 @@ public:
   // parent (null without one) with its family. A kind whose element may
   // go only with a larger whole names that whole.
   virtual InWay what_goes(const ElementPtr& elm) const;
-  // Why copies, each moved by delta (all of them land in the grid), would
-  // break a rule of the kind that holds between elements apart, not only
-  // between those sharing a cell, once they stand with what stays of the
-  // document: everything but the roots in going, each with its family,
-  // which make room for them. "" when they would not. Nothing changes.
-  // Base: "".
-  virtual std::string paste_breaks(const std::vector<ElementPtr>& copies, const CellPos& delta,
-                                   const std::unordered_set<const ModelElement*>& going);
+  // Why the document, as a yank's paste has just left it, breaks a rule
+  // of the kind that holds between elements apart, not only between those
+  // sharing a cell; put_down holds the top element of each copy the paste
+  // put down (ModelPasteRun::paste_yank(), which takes the paste back when
+  // this says why). "" when it does not. Nothing changes. Base: "".
+  virtual std::string paste_breaks(const std::vector<ElementPtr>& put_down);
   // The words a refusal names elm with ("the text at (2, 3)"), at its
   // anchor cell.
   std::string describe(const ElementPtr& elm) const { return describe(elm, anchor_of(elm)); }
   // The same for elm at the cell at (a copy on its way names the cell it
   // was taken from). Base: the element's type name and the cell.
   virtual std::string describe(const ElementPtr& elm, const CellPos& at) const;
+  // The word for elm's kind alone ("message", "text"), as a refusal names
+  // another element of that kind. Base: the element's type name.
+  virtual std::string kind_word(const ModelElement& elm) const;
 
   // --- Blocks. The axis names the lines concerned: with h the block's
   // columns, whose cells move along y (down and up); with v its rows, whose
@@ -645,8 +646,7 @@ public:
   // Base: true.
   virtual bool end_block(const BlockEdit& edit);
   // Why the latest insert_range(), remove_range() or
-  // ModelPasteRun::paste_refusal()
-  // refused, in the user's words; "" after one that let the edit run. A
+  // ModelPasteRun::paste_yank() refused, in the user's words; "" after one that let the edit run. A
   // kind's insertions and the cell mode over them keep here why one was
   // refused too (CtrlCellMode shows it): whoever starts an insertion
   // clears it, whoever refuses one sets it.

@@ -50,10 +50,9 @@ bool SeqContext::special_paste(ElementPtr& copy)
   VK_CHECK_VAL(copy, false);
   if (!pastes_itself(*copy))
     return false;
-  // Consumed either way: a separator belongs to the fragment it is pasted
-  // on, never to the cell where its copy happens to land.
-  m_seq_ws->insert_separator(get_now_cell(), copy);
-  return true;
+  // A separator belongs to the fragment it is pasted on, never to the cell
+  // where its copy happens to land.
+  return m_seq_ws->insert_separator(get_now_cell(), copy);
 }
 
 } // namespace velkaro

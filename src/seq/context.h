@@ -46,10 +46,11 @@ public:
   // a life head; it stays without one.
   void next_elm() override;
   void prev_elm() override;
-  // A separator (or a separator line) is consumed: a separator is inserted
-  // across the fragment whose left edge is at the cursor cell, with the
-  // copy's texts, and nothing when the cursor cell is no such edge. Any
-  // other copy is left to the base paste.
+  // A separator (or a separator line): a separator is inserted across the
+  // fragment whose left edge is at the cursor cell, with the copy's texts;
+  // false, with the workspace's refusal saying why, when the cursor cell is
+  // no such edge or the separator does not fit. Any other copy is left to
+  // the base paste.
   bool special_paste(ElementPtr& copy) override;
   // A separator: special_paste() lays it across the fragment at the cursor.
   bool pastes_itself(const ModelElement& copy) const override;

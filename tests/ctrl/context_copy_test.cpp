@@ -177,6 +177,7 @@ public:
   {
   }
 
+  bool pastes_itself(const ModelElement& copy) const override { return dynamic_cast<const KindMark*>(&copy); }
   bool special_paste(ElementPtr& copy) override
   {
     const auto mark = std::dynamic_pointer_cast<KindMark>(copy);
@@ -203,6 +204,53 @@ TEST(ContextCopy, KindsHookPastesTheCopiesItTakes)
   ASSERT_EQ(ctx->get_yank_elms()->size(), 1u);
   EXPECT_EQ(std::dynamic_pointer_cast<KindMark>(ctx->get_yank_elms()->front())->name, "m'")
     << "the buffer keeps what the hook left";
+}
+
+// A text 1,712 cells square and two texts 600 cells square, each of which
+// fits beside it under the bound on the cells a document's elements cover,
+// but not both: the two yanked as one block and pasted with the key, as one
+// step. Before, the first was put down, the second was refused without a
+// word, and the step was kept.
+TEST(ContextCopy, APasteThatCannotPutDownAllItHoldsPutsDownNothingAndSaysWhy)
+{
+  KindKit kit;
+  auto& ctx = *kit.ctx;
+  auto& ws = *kit.ws;
+  const auto big = make_text("big", 1711);
+  big->dv = 1711;
+  ASSERT_TRUE(place(ws, big, 0, 0));
+  for (const int32_t x : {2000, 2600}) {
+    const auto text = make_text("t", 599);
+    text->dv = 599;
+    ASSERT_TRUE(place(ws, text, x, 0));
+  }
+  ASSERT_TRUE(place(ws, make_text("done"), 0, 5000));
+  ctx.set_pos({0, 5000});
+  ASSERT_TRUE(press_keys(ctx, "c"));
+  ASSERT_EQ(ctx.get_action_proc()->get_undo_stack().size(), 1u);
+  ctx.selected_range = CellRange::create({2000, 0}, {3199, 599});
+  ctx.copy(nullptr, false);
+  ctx.selected_range = nullptr;
+  ASSERT_EQ(ctx.get_yank_elms()->size(), 2u);
+  const std::string before = document_of(ws);
+  const bool modified = ws.modified;
+
+  ctx.set_pos({2000, 1000});
+  (void)press_keys(ctx, "p");
+  EXPECT_EQ(document_of(ws), before);
+  EXPECT_EQ(ctx.get_action_proc()->get_undo_stack().size(), 1u);
+  EXPECT_FALSE(ctx.get_action_proc()->get_redo_stack());
+  EXPECT_EQ(ws.modified, modified);
+  ASSERT_FALSE(kit.command_bar->refusals.empty());
+  EXPECT_EQ(kit.command_bar->refusals.back(), "Nothing is pasted: the diagram would cover more than 4194304 cells.");
+  EXPECT_EQ(ctx.get_yank_pos(), (CellPos{2000, 0}));
+
+  // The buffer is as it was: with the large text gone, both fit.
+  (void)ws.remove_all(big, false);
+  ctx.set_pos({2000, 1000});
+  ASSERT_TRUE(press_keys(ctx, "p"));
+  EXPECT_EQ(names_at(ws, 2000, 1000), (Chain{"T:t"}));
+  EXPECT_EQ(names_at(ws, 2600, 1000), (Chain{"T:t"}));
 }
 
 } // namespace

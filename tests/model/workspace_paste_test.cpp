@@ -215,7 +215,7 @@ TEST(ModelWorkspacePaste, PastingManyKeepsTheirOffsetsFromTheYankPosition)
   std::vector<ElementPtr> copies = {f.copy, lone->copy_all(*f.ws->get_cells(), false)};
   f.ws->remove(lone);
   CellPos yank{2, 1};
-  ASSERT_TRUE(f.ws->get_paste_run().paste_elms(copies, yank, {10, 10}, false));
+  ASSERT_TRUE(f.ws->get_paste_run().paste_yank(copies, yank, {10, 10}));
   EXPECT_EQ(yank, (CellPos{10, 10}));
   EXPECT_EQ(chain_at(*f.ws, 10, 12), Names{"P"});
   EXPECT_EQ(chain_at(*f.ws, 12, 10), Names{"L"});
@@ -223,15 +223,21 @@ TEST(ModelWorkspacePaste, PastingManyKeepsTheirOffsetsFromTheYankPosition)
   EXPECT_EQ(copies[0]->origpos, (CellPos{10, 12}));
   EXPECT_EQ(copies[1]->origpos, (CellPos{12, 10}));
 
-  // Again, consuming: the variables end empty, except for a refused copy.
+  // Again where the second copy finds what may not go in its way: nothing
+  // is pasted, not even the first copy, and the buffer stands for the same
+  // copies, to be pasted elsewhere.
   put(*f.ws, Box::create("F", 0, true), 22, 20);
-  ASSERT_FALSE(f.ws->get_paste_run().paste_elms(copies, yank, {20, 20}, true));
-  EXPECT_EQ(chain_at(*f.ws, 20, 22), Names{"P"});
-  EXPECT_EQ(chain_at(*f.ws, 22, 20), Names{"F"});
+  const std::string before = document_of(*f.ws);
+  EXPECT_FALSE(f.ws->get_paste_run().paste_yank(copies, yank, {20, 20}));
+  EXPECT_EQ(document_of(*f.ws), before);
+  EXPECT_NE(f.ws->get_refusal(), "");
+  EXPECT_EQ(yank, (CellPos{10, 10}));
   ASSERT_EQ(copies.size(), 2u);
-  EXPECT_EQ(copies[0], nullptr);
-  ASSERT_NE(copies[1], nullptr);
-  EXPECT_EQ(box_name(copies[1]), "L");
+  EXPECT_EQ(copies[0]->origpos, (CellPos{10, 12}));
+  EXPECT_EQ(copies[1]->origpos, (CellPos{12, 10}));
+  ASSERT_TRUE(f.ws->get_paste_run().paste_yank(copies, yank, {30, 30}));
+  EXPECT_EQ(chain_at(*f.ws, 30, 32), Names{"P"});
+  EXPECT_EQ(chain_at(*f.ws, 32, 30), Names{"L"});
 }
 
 TEST(ModelWorkspacePaste, AKeepingPasteDuringATrialStaysInTheTrial)

@@ -853,8 +853,8 @@ TEST(SeqPaste, ABlockPastedOverTheLargeDiagramRemovesNothingBeyondIt)
   SeqKit kit;
   generate(kit, 500);
   expect_paste_refused(kit, {0, 40}, 10, 18, {0, 3},
-                       "Nothing is pasted: the message line at (5, 3) is in the way, and it goes only with the message "
-                       "at (2, 3), outside the pasted cells.");
+                       "Nothing is pasted: the message line at (5, 4) is in the way, and it goes only with the message "
+                       "at (14, 4), outside the pasted cells.");
 }
 
 // The dump lines of rows from to to (inclusive), each moved by dy rows,
@@ -891,7 +891,7 @@ struct RowsPasted {
 // Rows of the large diagram from row 41 across its whole width (calls
 // between the second and third life lines and their answers, with their
 // labels) yanked and pasted further down the same life lines, the cursor
-// on the column of the first call: at row 85, beside the messages between
+// on the first column, the block's own: at row 85, beside the messages between
 // the fourth and fifth life lines there, and one row down over the rows
 // below the yanked ones, whose messages lie wholly inside the pasted cells
 // and are replaced by the copies. Every life line, box and frame stays, and
@@ -911,7 +911,7 @@ TEST(SeqPaste, RowsOfTheLargeDiagramPastedFurtherDownTheSameLifeLines)
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     const int32_t last = c.to + c.rows - 1;
-    yank_and_paste(kit, {0, 41}, Cols::ALT_RIGHT + 1, c.rows, {Cols::life_line(1), c.to});
+    yank_and_paste(kit, {0, 41}, Cols::ALT_RIGHT + 1, c.rows, {0, c.to});
     ASSERT_EQ(kit.undo_steps(), 1u);
     EXPECT_TRUE(kit.command_bar->refusals.empty()) << kit.command_bar->refusals.back();
     auto now = census(*kit.ws);

@@ -63,17 +63,12 @@ unsigned class_bits(const ModelElement& e)
   return 0;
 }
 
-// An element with the mask of what it is. A copy pasted before another in
-// the same paste is in process when the later one is stored (pasted).
+// An element with the mask of what it is.
 struct Classed {
   const ModelElement& elm;
   unsigned bits;
-  bool pasted = false;
 
-  explicit Classed(const ModelElement& e, bool before_in_paste = false)
-    : elm(e), bits(class_bits(e)), pasted(before_in_paste)
-  {
-  }
+  explicit Classed(const ModelElement& e) : elm(e), bits(class_bits(e)) {}
   bool is(unsigned bit) const { return (bits & bit) != 0; }
   // Only when is(MSG_LINE) / is(FRAG_LINE).
   const SeqMsgLine& msg_line() const { return static_cast<const SeqMsgLine&>(elm); }
@@ -93,7 +88,7 @@ bool is_a(const Classed&, const Classed& v)
 
 bool in_process(const Classed&, const Classed& v)
 {
-  return v.pasted || v.elm.get_is_in_process();
+  return v.elm.get_is_in_process();
 }
 
 template <int Dir>
@@ -203,54 +198,6 @@ bool may_share(const Row* row, const Classed& tested, const Classed& visited)
 bool seq_may_share(SeqShareKind kind, const ModelElement& tested, const ModelElement& visited)
 {
   return may_share(row_of(kind), Classed(tested), Classed(visited));
-}
-
-bool seq_pasted_may_stay(const ModelElement& later, const ModelElement& earlier)
-{
-  const ModelElementKind kind = later.get_kind();
-  if (kind.room != ModelKindRoom::seq)
-    return true;
-  const Classed t(later);
-  const Classed v(earlier, true);
-  switch (static_cast<SeqKind>(kind.code)) {
-  case SeqKind::life_head:
-    // Nothing shares a head's own cell.
-    return false;
-  case SeqKind::text:
-    return may_share(row_of(SeqShareKind::text), t, v);
-  case SeqKind::fragment:
-    return may_share(row_of(SeqShareKind::fragment), t, v);
-  case SeqKind::frag_line:
-    return may_share(row_of(SeqShareKind::frag_line), t, v);
-  case SeqKind::separator:
-  case SeqKind::sep_line:
-    return may_share(row_of(SeqShareKind::separator), t, v);
-  case SeqKind::life_line:
-    return may_share(row_of(SeqShareKind::life_line), t, v);
-  case SeqKind::message:
-    // A line of the same direction passes through a message's cell.
-    if (v.is(MSG_LINE) && v.msg_line().get_right() == right_of(t))
-      return true;
-    return may_share(row_of(SeqShareKind::message), t, v);
-  case SeqKind::msg_line:
-    return may_share(row_of(SeqShareKind::msg_line), t, v);
-  case SeqKind::exec_spec:
-  case SeqKind::msg_type:
-    break;
-  }
-  return true;
-}
-
-uint64_t seq_pasted_class(const ModelElement& elm)
-{
-  // What the rules read of a visited copy: its class and kind, its role, a
-  // message line's direction and tip, a frame line's corner.
-  const Classed v(elm, true);
-  const bool tip = v.is(MSG_LINE) && v.msg_line().get_is_tip();
-  const bool corner = v.is(FRAG_LINE) && v.frag_line().is_topleft;
-  return (uint64_t{elm.get_kind().code & 0xffU} << 56) | (uint64_t{static_cast<uint8_t>(elm.get_kind().room)} << 48) |
-         (uint64_t{tip} << 41) | (uint64_t{corner} << 40) |
-         (uint64_t{static_cast<uint16_t>(elm.get_role())} << 16) | static_cast<uint16_t>(right_of(v));
 }
 
 void seq_chain_obstacles(SeqShareKind kind, const ModelElement& tested,

@@ -44,16 +44,6 @@ enum class SeqShareKind {
 // Whether visited may share the cell of tested by the rule of kind.
 bool seq_may_share(SeqShareKind kind, const ModelElement& tested, const ModelElement& visited);
 
-// Whether earlier, a copy put down on a cell before later in the same
-// paste, may stay there when later is put down on that cell by the rule of
-// later's kind (a text on a separator's cell is the separator's label: the
-// caller asks the document about that). Two copies of one paste never
-// stood together on one cell unless their cell did not keep to the rules.
-bool seq_pasted_may_stay(const ModelElement& later, const ModelElement& earlier);
-// A number alike for two copies that seq_pasted_may_stay() reads alike as
-// earlier.
-uint64_t seq_pasted_class(const ModelElement& elm);
-
 // Appends to found every element of the chain headed by head (nothing for a
 // null head) that may not share the cell of tested.
 void seq_chain_obstacles(SeqShareKind kind, const ModelElement& tested,

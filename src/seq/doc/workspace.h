@@ -109,26 +109,17 @@ public:
   // A message going left whose anchor moved gets back the lines that stood
   // before the block's edge (the fill hooks then stretch it).
   bool end_block(const BlockEdit& edit) override;
-  // Frames never cross: a pasted fragment's frame leaves every frame of
-  // the document nested in it, around it or apart from it, but for the
-  // fragments that go to make room (frame_crossing()). Else "the frame of
-  // the fragment at (4, 13) is in the way", naming the first one met.
-  // Nor do pasted copies take each other's places: copies pasted together
-  // onto one cell stand there together only where the rule of each lets
-  // the ones pasted before it stay (copies_crowd()). Texts pasted onto a
-  // separator become its labels (labels whose separator was not copied are
-  // copied as free texts, and a free text shares its cell with no other
-  // text); messages of one direction do not share a cell. Else "the text
-  // "[else]" at (6, 3) would take the place of another text pasted there",
-  // "the message at (2, 4) would take the place of another message pasted
-  // there".
-  std::string paste_breaks(const std::vector<ElementPtr>& copies, const CellPos& delta,
-                           const std::unordered_set<const ModelElement*>& going) override;
+  // Frames never cross: every fragment a yank's paste put down leaves
+  // every other frame of the document nested in it, around it or apart
+  // from it, but for the fragments put down with it, which stood so
+  // together (frame_crossing()). Else "the frame of the fragment at
+  // (4, 13) is in the way", naming the first one met.
+  std::string paste_breaks(const std::vector<ElementPtr>& put_down) override;
   // "the message at (2, 3)", "the text \"[else]\" at (1, 9)".
   using ModelWorkspace::describe;
   std::string describe(const ElementPtr& elm, const CellPos& cell) const override;
   // The word for elm's kind alone: "message", "text".
-  std::string kind_word(const ModelElement& elm) const;
+  std::string kind_word(const ModelElement& elm) const override;
   // A life-line cell in the way of a paste goes only with its whole life
   // line (its head's family): a paste never cuts a life line short or in
   // two. A message's line or kind goes only with the whole message.
@@ -251,11 +242,6 @@ public:
   // range are read.
   std::shared_ptr<SeqFragment> frame_crossing(const CellRange& range,
                                               const std::function<bool(const SeqFragment&)>& passed) const;
-  // Why copies moved by delta would put one where another of them went
-  // that it would cut by its kind's rule (seq_pasted_may_stay()), naming
-  // the later one (paste_breaks()); "" when none does. Texts landing on a
-  // separator become its labels.
-  std::string copies_crowd(const std::vector<ElementPtr>& copies, const CellPos& delta) const;
   // Resizes the fragment of the frame line elm (its bottom-right corner) to
   // the range's deltas from that corner, or to the largest smaller frame
   // that fits, searched from the requested corner back to the current one.

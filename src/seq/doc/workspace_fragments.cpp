@@ -250,106 +250,33 @@ std::shared_ptr<SeqFragment> SeqWorkspace::frame_crossing(const CellRange& range
   return in_way;
 }
 
-std::string SeqWorkspace::copies_crowd(const std::vector<ElementPtr>& copies, const CellPos& delta) const
+std::string SeqWorkspace::paste_breaks(const std::vector<ElementPtr>& put_down)
 {
-  // By target cell: what the copies put down there so far, one of each
-  // class the rules tell apart (a crowd of alike copies is weighed once),
-  // each with the copy that carried it, and whether the cell holds a
-  // separator, whose labels texts become (asked of the document once a
-  // cell, when a text lands there), or one was put down there.
-  struct Put {
-    ElementPtr elm;
-    const ElementPtr* carrier;
-  };
-  struct Landed {
-    std::vector<Put> classes;
-    std::unordered_set<uint64_t> seen;
-    std::optional<bool> labelled;
-    bool separator_put = false;
-  };
-  std::unordered_map<int64_t, Landed> cells;
-  const auto cell_of = [&cells, &delta](const ModelElement& c) -> Landed& {
-    const CellPos at = c.origpos.add(delta);
-    return cells[(int64_t{at.y} << 32) | static_cast<uint32_t>(at.x)];
-  };
-  // Each copy is stored with the copies it carries (a fragment's frame and
-  // text, a message's lines) once the ones before it stand: every one of
-  // them is weighed against what the copies before put down, and a later
-  // one that would cut such an element takes its place.
-  std::vector<const ElementPtr*> family;
-  for (const auto& c : copies) {
-    family.assign(1, &c);
-    for (size_t i = 0; i < family.size(); ++i) {
-      const ElementPtr& e = *family[i];
-      for (const auto& sub : e->subs)
-        family.push_back(&sub);
-      const CellPos at = e->origpos.add(delta);
-      Landed& cell = cell_of(*e);
-      bool labels = false;
-      if (e->get_kind() == SeqTextElement::KIND && !cell.classes.empty()) {
-        if (!cell.labelled) {
-          const ElementPtr head = elm_at(at);
-          cell.labelled = head && head->has<SeqSeparator>(ANY_ROLE);
-        }
-        labels = *cell.labelled || cell.separator_put;
-      }
-      if (labels)
-        continue;
-      for (const Put& earlier : cell.classes) {
-        if (seq_pasted_may_stay(*e, *earlier.elm))
-          continue;
-        // Named by the copies the user pasted: a fragment's text in the way
-        // is its fragment's.
-        const ElementPtr& later = family[i] == &c ? e : c;
-        const ElementPtr& before = family[i] == &c ? earlier.elm : *earlier.carrier;
-        const CellPos later_at = later->origpos.add(delta);
-        if (before->get_kind() == later->get_kind())
-          return Glib::ustring::compose(_("%1 would take the place of another %2 pasted there"),
-                                        describe(later, later_at), kind_word(*later));
-        return Glib::ustring::compose(_("%1 would take the place of %2, pasted there before it"),
-                                      describe(later, later_at), describe(before, before->origpos.add(delta)));
-      }
-    }
-    for (const ElementPtr* e : family) {
-      Landed& cell = cell_of(**e);
-      if (cell.seen.insert(seq_pasted_class(**e)).second)
-        cell.classes.push_back({*e, &c});
-      cell.separator_put = cell.separator_put || is_a_kind_of<SeqSeparator>(**e);
-    }
-  }
-  return {};
-}
-
-std::string SeqWorkspace::paste_breaks(const std::vector<ElementPtr>& copies, const CellPos& delta,
-                                       const std::unordered_set<const ModelElement*>& going)
-{
-  if (std::string why = copies_crowd(copies, delta); !why.empty())
-    return why;
-  // The frame of each pasted fragment, from its corner to its farthest
-  // frame line; alike frames are looked at once, and a fragment without
-  // lines, one cell, crosses nothing. Frames pasted together stood together
-  // and keep their places to each other: only those of the document count,
-  // but for the fragments that go to make room.
-  std::set<std::tuple<int32_t, int32_t, int32_t, int32_t>> frames;
-  for (const auto& c : copies) {
-    const auto* fm = dynamic_cast<const SeqFragment*>(c.get());
-    if (!fm)
+  std::unordered_set<const ModelElement*> pasted;
+  for (const auto& e : put_down)
+    if (e->get_kind() == SeqFragment::KIND)
+      pasted.insert(e.get());
+  // The frame of each fragment put down, from its corner to its farthest
+  // frame line; a fragment without lines, one cell, crosses nothing.
+  // Fragments pasted together stood together: only those of the document
+  // count.
+  for (const auto& e : put_down) {
+    if (e->get_kind() != SeqFragment::KIND || !e->stored)
       continue;
-    CellRange r{fm->origpos, fm->origpos};
+    CellRange r{anchor_of(e), anchor_of(e)};
     bool lined = false;
-    for (const auto& sub : fm->subs)
-      if (dynamic_cast<const SeqFragLine*>(sub.get())) {
-        r.start = {std::min(r.start.x, sub->origpos.x), std::min(r.start.y, sub->origpos.y)};
-        r.end = {std::max(r.end.x, sub->origpos.x), std::max(r.end.y, sub->origpos.y)};
+    for (const ElementPtr& child : e->get_children())
+      if (child->get_kind() == SeqFragLine::KIND && child->stored) {
+        const CellPos at = anchor_of(child);
+        r.start = {std::min(r.start.x, at.x), std::min(r.start.y, at.y)};
+        r.end = {std::max(r.end.x, at.x), std::max(r.end.y, at.y)};
         lined = true;
       }
-    if (lined)
-      frames.emplace(r.start.x + delta.x, r.start.y + delta.y, r.end.x + delta.x, r.end.y + delta.y);
-  }
-  for (const auto& [x0, y0, x1, y1] : frames)
-    if (const auto in_way = frame_crossing(CellRange{{x0, y0}, {x1, y1}},
-                                           [&going](const SeqFragment& other) { return going.contains(&other); }))
+    if (!lined)
+      continue;
+    if (const auto in_way = frame_crossing(r, [&pasted](const SeqFragment& other) { return pasted.contains(&other); }))
       return Glib::ustring::compose(_("the frame of %1 is in the way"), describe(in_way));
+  }
   return {};
 }
 
