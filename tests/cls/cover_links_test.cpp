@@ -135,7 +135,7 @@ TEST(ClsCoverWatch, PassesConnectorsMovedOrTakenWithWhatWasCoveredAndFailsOnesLo
     start_document(kit);
     test::CoverWatch cover(kit.context());
     test::watch_cls_cover(cover, kit);
-    kit.before_key = [&cover] { cover.look(); };
+    kit.before_key = [&cover, &kit] { cover.look(kit.pressing); };
     cover.note();
     c.input(kit);
     test::settle();

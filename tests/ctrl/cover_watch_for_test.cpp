@@ -1,7 +1,10 @@
 #include "ctrl/cover_watch_for_test.h"
 
 #include <algorithm>
+#include <iterator>
 #include <map>
+#include <set>
+#include <sstream>
 #include <tuple>
 #include <unordered_set>
 #include <utility>
@@ -13,13 +16,77 @@
 #include "ctrl/modes/select_mode.h"
 #include "ctrl/undo/action.h"
 #include "ctrl/undo/action_processor.h"
+#include "ctrl/undo/record.h"
+#include "model/document_for_test.h"
+#include "model/itext_editable.h"
 #include "model/workspace_diff.h"
 
 namespace velkaro::test {
 
+namespace {
+
+// Whether step (with the actions joined to it) added an element of the
+// kind of each of copies, and of each copy they carry, at the cell the
+// copy names (its origpos), but for the empty texts.
+bool put_down_by(const CtrlAction& step, const std::vector<std::shared_ptr<ModelElement>>& copies)
+{
+  std::map<std::tuple<std::string, int32_t, int32_t>, int> added;
+  for (const CtrlAction* a = &step; a; a = a->get_next_action().get())
+    if (a->get_diff())
+      a->get_diff()->each_add([&added](int32_t x, int32_t y, const std::shared_ptr<ModelElement>& e) {
+        ++added[{cover_kind(*e), x, y}];
+      });
+  std::vector<const ModelElement*> todo;
+  for (const auto& c : copies)
+    if (c)
+      todo.push_back(c.get());
+  while (!todo.empty()) {
+    const ModelElement* c = todo.back();
+    todo.pop_back();
+    for (const auto& sub : c->subs)
+      todo.push_back(sub.get());
+    const auto* text = dynamic_cast<const CtrlITextEditable*>(c);
+    if (text && const_cast<CtrlITextEditable*>(text)->get_text().empty())
+      continue;
+    if (added[{cover_kind(*c), c->origpos.x, c->origpos.y}]-- <= 0)
+      return false;
+  }
+  return !copies.empty();
+}
+
+// The lines of one text that the other lacks, each way, for a failure:
+// "before only: ...; after only: ...".
+std::string lines_apart(const std::string& before, const std::string& after)
+{
+  const auto lines = [](const std::string& text) {
+    std::multiset<std::string> all;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);)
+      all.insert(line);
+    return all;
+  };
+  const std::multiset<std::string> a = lines(before);
+  const std::multiset<std::string> b = lines(after);
+  std::vector<std::string> only_a;
+  std::vector<std::string> only_b;
+  std::set_difference(a.begin(), a.end(), b.begin(), b.end(), std::back_inserter(only_a));
+  std::set_difference(b.begin(), b.end(), a.begin(), a.end(), std::back_inserter(only_b));
+  std::string text = "before only:";
+  for (const std::string& l : only_a)
+    text += " " + l;
+  text += "; after only:";
+  for (const std::string& l : only_b)
+    text += " " + l;
+  return text;
+}
+
+} // namespace
+
 CoverWatch::CoverWatch(CtrlContext& ctx) : m_ctx(ctx)
 {
   m_updated = m_ctx.get_ws()->signal_updated().connect([this] {
+    if (m_aside)
+      return;
     ++m_updates;
     see();
   });
@@ -31,12 +98,15 @@ void CoverWatch::note()
   const auto& undo = proc.get_undo_stack();
   m_steps = undo.size();
   m_top = undo.empty() ? nullptr : undo.back().get();
+  m_last_action = proc.get_last_action().get();
   m_top_chain = 0;
   for (const CtrlAction* a = m_top; a; a = a->get_next_action().get())
     ++m_top_chain;
   const auto& redo = proc.get_redo_stack();
   m_redo_top = redo && !redo->empty() ? redo->back().get() : nullptr;
   m_before = cover_items(*m_ctx.get_ws());
+  m_before_text = document_of(*m_ctx.get_ws());
+  m_cut = false;
   m_boxes.clear();
   m_blocks.clear();
   m_cursors.clear();
@@ -44,6 +114,7 @@ void CoverWatch::note()
   m_selection.reset();
   m_updates = 0;
   m_key_selections.clear();
+  m_key.clear();
   m_key_updates = 0;
   m_failures.clear();
   m_pasted.clear();
@@ -61,15 +132,19 @@ const ModelElement* CoverWatch::yank_head() const
   return elms && !elms->empty() ? elms->front().get() : nullptr;
 }
 
-void CoverWatch::look()
+void CoverWatch::look(const std::string& key)
 {
-  // The key before this one, when it changed the document, may have opened
-  // or closed each selection it saw.
-  if (m_updates > m_key_updates)
-    for (const CoverBox& block : m_key_selections)
-      if (std::find(m_blocks.begin(), m_blocks.end(), block) == m_blocks.end())
+  // The key before this one, when it changed the document, opened or
+  // closed each selection it saw, as the select-cell mode's keys do.
+  const bool opens = m_key == "i" || m_key == "a" || m_key == "A" || m_key == "o" || m_key == "O";
+  if (m_updates > m_key_updates && (opens || m_key == "d"))
+    for (const CoverBox& box : m_key_selections)
+      if (const CoverBlock block{box, m_key_axis, opens};
+          std::find(m_blocks.begin(), m_blocks.end(), block) == m_blocks.end())
         m_blocks.push_back(block);
   m_key_selections.clear();
+  m_key = key;
+  m_key_axis = m_ctx.get_now_dir();
   m_key_updates = m_updates;
   see();
 }
@@ -120,19 +195,14 @@ void CoverWatch::see()
   if (yank != m_yank && yank) {
     const auto& elms = *m_ctx.get_yank_elms();
     const CoverCounts counts = cover_counts(elms);
-    // A paste leaves fresh copies of what the buffer held, its origin at
-    // the cursor, and takes none of them from the document; a copy or a
-    // cut fills it from the document.
-    const CoverCounts now = cover_counts(cover_items(ws));
-    CoverCounts was = cover_counts(m_before);
+    // A copy or a cut fills the buffer from the document.
     const auto& undo = m_ctx.get_action_proc()->get_undo_stack();
     const CtrlAction* top = undo.empty() ? nullptr : undo.back().get();
     const bool stepped = top != m_look_top || undo.size() != m_look_steps;
-    const bool pasted = stepped && m_yank && counts == m_yank_counts && m_ctx.get_yank_pos() == cursor &&
-                        std::all_of(counts.begin(), counts.end(), [&](const auto& kind) {
-                          const auto it = now.find(kind.first);
-                          return (it == now.end() ? 0 : it->second) >= was[kind.first];
-                        });
+    // A paste leaves fresh copies at the cells it put them on, its origin
+    // at the cursor: the newest step added an element of each copy's kind
+    // at each copy's cell (but for the empty texts, which stay out).
+    const bool pasted = stepped && m_yank && top && m_ctx.get_yank_pos() == cursor && put_down_by(*top, elms);
     if (pasted) {
       // The buffer holds fresh copies, at the cells the paste put them:
       // the block of the copies, and the cells of each child they carry,
@@ -158,7 +228,10 @@ void CoverWatch::see()
           carried.push_back(s.get());
       }
       m_pasted.push_back(cover_put_down_counts(elms));
-    } else if (m_selection && m_updates <= 1) {
+    } else if (stepped) {
+      m_cut = true;
+    }
+    if (!pasted && m_selection && m_updates <= 1) {
       // A copy of the selection, or a cut of it (the one change so far),
       // takes what a range cut takes there with its descendants, wherever
       // they lie.
@@ -175,8 +248,8 @@ void CoverWatch::see()
       if (m_updates == 1) {
         for (const CoverItem* item : cut)
           m_boxes.push_back(item->box);
-        CoverCounts taken = was;
-        for (const auto& [kind, n] : now)
+        CoverCounts taken = cover_counts(m_before);
+        for (const auto& [kind, n] : cover_counts(cover_items(ws)))
           if ((taken[kind] -= n) == 0)
             taken.erase(kind);
         if (taken != counts)
@@ -214,6 +287,92 @@ std::vector<std::shared_ptr<CtrlAction>> CoverWatch::new_actions() const
   return actions;
 }
 
+
+bool CoverWatch::check_without_step(const std::string& where)
+{
+  const auto& proc = *m_ctx.get_action_proc();
+  const auto& undo = proc.get_undo_stack();
+  const auto& redo = proc.get_redo_stack();
+  const CtrlAction* top = undo.empty() ? nullptr : undo.back().get();
+  const CtrlAction* redo_top = redo && !redo->empty() ? redo->back().get() : nullptr;
+  const std::string now = document_of(*m_ctx.get_ws());
+  const auto texts_of = [this](const CtrlAction* step) -> const StepTexts* {
+    for (const auto& [weak, texts] : m_step_texts)
+      if (const auto held = weak.lock(); held.get() == step)
+        return &texts;
+    return nullptr;
+  };
+  if (undo.size() == m_steps && top == m_top) {
+    if (redo_top == m_redo_top && top) {
+      size_t n = 0;
+      for (const CtrlAction* a = top; a; a = a->get_next_action().get())
+        ++n;
+      if (n != m_top_chain)
+        return false;
+    }
+    // Nothing recorded: nothing changed.
+    if (now != m_before_text) {
+      expect_outside_cover_kept(m_before, *m_ctx.get_ws(), EditCover{}, where + " (an input that kept no step)");
+      ADD_FAILURE() << "an input that kept no step changed the document, " << where;
+    }
+    return true;
+  }
+  if (undo.size() + 1 == m_steps && redo_top == m_top && m_top) {
+    if (const StepTexts* texts = texts_of(m_top); texts && !texts->before.empty())
+      EXPECT_EQ(now, texts->before) << "an undo did not give the document before its step, " << where;
+    return true;
+  }
+  if (undo.size() == m_steps + 1 && top == m_redo_top && top) {
+    if (const StepTexts* texts = texts_of(top); texts && !texts->after.empty())
+      EXPECT_EQ(now, texts->after) << "a redo did not give the document its step left, " << where;
+    return true;
+  }
+  if (undo.size() + 1 == m_steps && m_top) {
+    // A step taken back as if it had never been made.
+    if (const StepTexts* texts = texts_of(m_top); texts && !texts->before.empty())
+      EXPECT_EQ(now, texts->before) << "a step taken back did not give the document before it, " << where;
+    return true;
+  }
+  return false;
+}
+
+void CoverWatch::check_cut_pasted_back(const std::string& where)
+{
+  auto& ws = *m_ctx.get_ws();
+  const auto proc = m_ctx.get_action_proc();
+  if (!m_ctx.get_has_yanked() || !m_ctx.get_yank_pos() || !cover_cut_comes_back(m_before, *m_ctx.get_yank_elms()))
+    return;
+  m_aside = true;
+  CtrlActionProcessor aside;
+  proc->swap_history(aside);
+  const bool modified = ws.modified;
+  const CellPos cursor = m_ctx.get_now_cell();
+  const std::string refusal = m_ctx.get_refusal();
+  const std::string cut = document_of(ws);
+  m_ctx.set_pos(*m_ctx.get_yank_pos());
+  const bool pasted = proc->record(m_ctx.get_ws(), CtrlRecord::diff, [this] { return m_ctx.paste(); });
+  const std::string back = document_of(ws);
+  if (pasted && proc->get_has_undo_stack())
+    proc->undo(false);
+  const std::string undone = document_of(ws);
+  proc->swap_history(aside);
+  m_ctx.set_pos(cursor);
+  ws.modified = modified;
+  const std::string why = m_ctx.get_refusal();
+  if (refusal.empty())
+    m_ctx.clear_refusal();
+  else
+    m_ctx.show_refusal(refusal);
+  m_aside = false;
+  m_yank = yank_head();
+  m_yank_counts = m_yank ? cover_counts(*m_ctx.get_yank_elms()) : CoverCounts{};
+  EXPECT_TRUE(pasted) << "a cut could not be pasted back where it was (" << why << "), " << where;
+  if (pasted && cover_cut_back(back) != cover_cut_back(m_before_text))
+    ADD_FAILURE() << "a cut pasted back where it was does not give the document before the cut ("
+                  << lines_apart(cover_cut_back(m_before_text), cover_cut_back(back)) << "), " << where;
+  EXPECT_TRUE(undone == cut) << "the paste of a cut back was not undone, " << where;
+}
+
 void CoverWatch::check(const std::string& where)
 {
   look();
@@ -221,8 +380,29 @@ void CoverWatch::check(const std::string& where)
     ADD_FAILURE() << failure << ", " << where;
   m_failures.clear();
   const auto actions = new_actions();
-  if (actions.empty())
+  // A text edit folded into the newest step (a typing run) made no step
+  // of its own: it is an edit at the cursor like any other.
+  const auto& proc = *m_ctx.get_action_proc();
+  const bool folded = proc.get_last_action().get() != m_last_action && !proc.get_undo_stack().empty() &&
+                      proc.get_undo_stack().back().get() == m_top && proc.get_undo_stack().size() == m_steps;
+  if (actions.empty() && !folded) {
+    (void)check_without_step(where);
     return;
+  }
+  // The document each new step found and left, for its undo and redo: the
+  // texts of a step made alone by one input.
+  const auto& undo = m_ctx.get_action_proc()->get_undo_stack();
+  const std::string now = document_of(*m_ctx.get_ws());
+  if (!undo.empty()) {
+    StepTexts& texts = m_step_texts[undo.back()];
+    if (undo.back().get() != m_top && undo.size() == m_steps + 1)
+      texts.before = m_before_text;
+    texts.after = now;
+  }
+  for (auto it = m_step_texts.begin(); it != m_step_texts.end();)
+    it = it->first.expired() ? m_step_texts.erase(it) : std::next(it);
+  if (m_cut && undo.size() == m_steps + 1 && undo.back().get() != m_top)
+    check_cut_pasted_back(where);
   EditCover cover;
   cover.boxes = m_boxes;
   cover.blocks = m_blocks;
@@ -263,9 +443,8 @@ void CoverWatch::check(const std::string& where)
     cover.boxes.push_back(CoverBox::of(c));
     if (!whole)
       continue;
-    for (const std::vector<CoverItem>* items : {&std::as_const(m_before), &after})
-      for (const CoverBox& box : cover_wholes_at(*items, c))
-        cover.boxes.push_back(box);
+    for (const ModelElement* w : cover_gone_wholes_at(m_before, after, c))
+      cover.wholes.push_back(w);
   }
   // Each paste put down what its buffer held.
   CoverCounts added;

@@ -9,18 +9,29 @@
 // the candidate a select mode offers with all its parts (settling works on
 // it whole), and the cells a paste put its copies on, with the children
 // they carry where their parents went; without a selection and without a
-// line opened or closed, every element the cursor stood on is covered
-// whole (a key at the cursor works on the element there). The lines the
-// input's steps opened or closed come from their records; a selection seen
-// by a key that changed the document is a block the input may have opened
-// or closed. An undo or a redo is not an edit here: the history checks
-// take care of them.
+// line opened or closed, what a key at the cursor took whole: each element
+// at the cursor, or one it is a part of, that went, with all its parts
+// (cover_gone_wholes_at()). The lines the input's steps opened or closed
+// come from their records; a selection seen by a key that opened or closed
+// cells (the select-cell mode's "i", "a", "A", "o", "O" open, "dd" closes)
+// is a block the input opened or closed along the context's axis.
+//
+// Every input is checked, whatever it left in the history:
+// - one that records no step leaves the document as it was, every element
+//   of it;
+// - an undo gives the document as it was before the step it takes back,
+//   a redo the document the step left, and a step taken back as if never
+//   made (a range mode's preview) the document before it, as written;
+// - a step that cut (the buffer filled from the document) pasted back at
+//   the buffer's own origin, on a history of its own that is then put
+//   back, gives the document before the cut, as written; what the kinds
+//   say a cut does not carry is named in cover_for_test.h.
 //
 // The copy buffer is watched alongside: a copy of a selection holds at
 // least as many elements of each kind as lie wholly inside it, a cut takes
 // from the document exactly what it copied, and a paste puts down as many
-// elements of each kind as the buffer held; so a cut pasted back leaves
-// the document's counts as they were.
+// elements of each kind as the buffer held (the records of its steps say
+// what it added), or, refused, nothing at all.
 //
 // A kind that keeps elements outside the cells, joining two of them (a
 // class diagram's connectors), hands them over as links (links,
@@ -29,6 +40,7 @@
 // kind's own buffer adds the links the kind says it adds (paste_at).
 
 #include <functional>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -64,10 +76,11 @@ public:
 
   // Before an input: the document, the history and what is pointed at now.
   void note();
-  // While an input runs (before each of its keys): what is pointed at now;
-  // the key before, when it changed the document, may have opened or
-  // closed each selection it saw.
-  void look();
+  // While an input runs (before each of its keys; key names the key about
+  // to be pressed, as CtrlKeyActionMapKey::to_string() gives it, "" when
+  // unknown): what is pointed at now; the key before, when it changed the
+  // document, opened or closed each selection it saw as that key does.
+  void look(const std::string& key = {});
   // After the input; where names it.
   void check(const std::string& where);
 
@@ -88,6 +101,12 @@ public:
 private:
   // What is pointed at now, at a change of the document or before a key.
   void see();
+  // The checks of an input that made no step: an undo, a redo, a step taken
+  // back, or nothing (check()). True when the input made none.
+  bool check_without_step(const std::string& where);
+  // After a step that cut: the buffer pasted back at its own origin gives
+  // the document before the cut.
+  void check_cut_pasted_back(const std::string& where);
   // The actions recorded since note(), oldest first.
   std::vector<std::shared_ptr<CtrlAction>> new_actions() const;
   const ModelElement* yank_head() const;
@@ -98,20 +117,37 @@ private:
   CtrlContext& m_ctx;
   ScopedConnection m_updated;
   std::vector<CoverItem> m_before;
+  // The document as written at note(), and as each step found and left it
+  // (for its undo and redo), by step.
+  std::string m_before_text;
+  struct StepTexts {
+    std::string before;
+    std::string after;
+  };
+  std::map<std::weak_ptr<const CtrlAction>, StepTexts, std::owner_less<>> m_step_texts;
+  // Pasting a cut back: the watch sees nothing meanwhile.
+  bool m_aside = false;
+  // Whether the buffer was filled by a cut during the input.
+  bool m_cut = false;
   // The history at note(): its depth, the newest step and the length of
   // its chain of actions, and the newest step to redo.
   size_t m_steps = 0;
   const CtrlAction* m_top = nullptr;
+  // The action the processor executed last, at note(): a text edit folded
+  // into the newest step leaves no step of its own.
+  const CtrlAction* m_last_action = nullptr;
   size_t m_top_chain = 0;
   const CtrlAction* m_redo_top = nullptr;
   // What was pointed at since note().
   std::vector<CoverBox> m_boxes;
-  // The selections among them seen by a key that changed the document,
-  // each a block the input may have opened or closed.
-  std::vector<CoverBox> m_blocks;
-  // The selections seen since the last key began, and the document's
-  // changes (m_updates) then.
+  // The selections among them seen by a key that opened or closed cells,
+  // each a block the input opened or closed.
+  std::vector<CoverBlock> m_blocks;
+  // The selections seen since the last key began, the key and the axis,
+  // and the document's changes (m_updates) then.
   std::vector<CoverBox> m_key_selections;
+  std::string m_key;
+  CellDir m_key_axis = CellDir::h;
   int m_key_updates = 0;
   std::vector<CellPos> m_cursors;
   bool m_selected = false;

@@ -59,20 +59,6 @@ std::vector<CtrlKeyActionMapKey> script_keys(std::string_view script)
   return keys;
 }
 
-std::vector<std::string> failures_of(const std::function<void()>& body)
-{
-  testing::TestPartResultArray results;
-  {
-    const testing::ScopedFakeTestPartResultReporter reporter(
-      testing::ScopedFakeTestPartResultReporter::INTERCEPT_ONLY_CURRENT_THREAD, &results);
-    body();
-  }
-  std::vector<std::string> messages;
-  for (int i = 0; i < results.size(); ++i)
-    messages.emplace_back(results.GetTestPartResult(i).message());
-  return messages;
-}
-
 void settle()
 {
   while (gtk_events_pending())

@@ -56,10 +56,6 @@ void run_timers_due_within(unsigned ms);
 // and is left out.
 std::vector<CtrlKeyActionMapKey> script_keys(std::string_view script);
 
-// The messages of the GoogleTest failures body adds, caught on this thread
-// and kept from the running test: for the tests of the kits themselves.
-std::vector<std::string> failures_of(const std::function<void()>& body);
-
 // A key press or release (type) of keyval with the modifiers in state.
 EventPtr key_event(GdkEventType type, GdkWindow* window, guint keyval, guint state = 0);
 

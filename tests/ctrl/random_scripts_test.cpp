@@ -118,7 +118,7 @@ TEST(RandomScripts, CellModesUndoBackToTheStart)
         // One key at a time, the cover watch looking before each.
         for (size_t k = 0; k < keys.size();) {
           const size_t n = keys[k] == '<' ? keys.find('>', k) + 1 - k : 1;
-          cover.look();
+          cover.look(keys.substr(k, n));
           press_keys(ctx, keys.substr(k, n));
           k += n;
         }

@@ -10,6 +10,7 @@
 
 #include "ctrl/gdk_events_for_test.h"
 #include "ctrl/test_kind.h"
+#include "support/test_env.h"
 
 namespace velkaro::test {
 namespace {

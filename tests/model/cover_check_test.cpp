@@ -13,6 +13,7 @@
 #include "model/document_for_test.h"
 #include "model/text_element.h"
 #include "model/workspace_for_test.h"
+#include "support/test_env.h"
 
 namespace velkaro::test {
 namespace {
@@ -63,53 +64,121 @@ TEST(CoverCheck, PassesWhatTheCoveredCellsTakeAndFailsWhatLiesOutside)
   };
   const std::vector<Case> cases = {
     {"a column closed moves what lies beyond it back",
-     [](CoverDocument& d) { ASSERT_TRUE(d.ws->remove_line(CellDir::h, 5)); }, {{}, {{false, CellDir::h, 5, 1}}, {}},
+     [](CoverDocument& d) { ASSERT_TRUE(d.ws->remove_line(CellDir::h, 5)); }, {{}, {{false, CellDir::h, 5, 1}}, {}, {}},
      false},
     {"an element removed whole, its cells covered, takes its parts",
-     [](CoverDocument& d) { d.ws->remove_all(d.frame, false); }, {{{2, 2, 4, 6}}, {}, {}}, false},
+     [](CoverDocument& d) { d.ws->remove_all(d.frame, false); }, {{{2, 2, 4, 6}}, {}, {}, {}}, false},
     {"an element removed from some of its cells takes a part outside the cells covered",
-     [](CoverDocument& d) { d.ws->remove_all(d.frame, false); }, {{{2, 2, 4, 4}}, {}, {}}, true},
+     [](CoverDocument& d) { d.ws->remove_all(d.frame, false); }, {{{2, 2, 4, 4}}, {}, {}, {}}, true},
     {"an element outside the cells covered is removed",
-     [](CoverDocument& d) { d.ws->remove(d.beside); }, {{{2, 2, 4, 6}}, {}, {}}, true},
+     [](CoverDocument& d) { d.ws->remove(d.beside); }, {{{2, 2, 4, 6}}, {}, {}, {}}, true},
     {"an element outside the cells covered is moved",
      [](CoverDocument& d) {
        d.ws->remove(d.beside);
        put(*d.ws, Box::create("beside"), 7, 1);
      },
-     {{{2, 2, 4, 6}}, {}, {}}, true},
+     {{{2, 2, 4, 6}}, {}, {}, {}}, true},
     {"a box bordering an opened column grows over it",
      [](CoverDocument& d) {
        d.ws->grow = true;
        ASSERT_TRUE(d.ws->insert_line(CellDir::h, 3));
      },
-     {{}, {{true, CellDir::h, 3, 1}}, {}}, false},
+     {{}, {{true, CellDir::h, 3, 1}}, {}, {}}, false},
     {"a box away from an opened column grows",
      [](CoverDocument& d) {
        ASSERT_TRUE(d.ws->insert_line(CellDir::h, 3));
        d.ws->resize_hv(d.beside, 1, 0, {-1, -1});
      },
-     {{}, {{true, CellDir::h, 3, 1}}, {}}, true},
+     {{}, {{true, CellDir::h, 3, 1}}, {}, {}}, true},
     {"the parts of an element a block moves go along with it",
-     [](CoverDocument& d) { move_frame(d, 2, 2); }, {{{2, 0, 2, 1}}, {}, {{2, 0, 2, 1}}}, false},
+     [](CoverDocument& d) { move_frame(d, 2, 2); }, {{{2, 0, 2, 1}}, {}, {{{2, 0, 2, 1}, CellDir::h, true}}, {}}, false},
     {"a part goes where its element does not",
-     [](CoverDocument& d) { move_frame(d, 0, 2); }, {{{2, 0, 2, 1}}, {}, {{2, 0, 2, 1}}}, true},
+     [](CoverDocument& d) { move_frame(d, 0, 2); }, {{{2, 0, 2, 1}}, {}, {{{2, 0, 2, 1}, CellDir::h, true}}, {}}, true},
     {"an element outside a closed row is taken with it",
      [](CoverDocument& d) {
        ASSERT_TRUE(d.ws->remove_line(CellDir::v, 1));
        d.ws->remove(d.low);
      },
-     {{}, {{false, CellDir::v, 1, 1}}, {}}, true},
+     {{}, {{false, CellDir::v, 1, 1}}, {}, {}}, true},
+    // A block moves what lies beyond it one way along its axis: on when
+    // opened, back when closed. Before, the check let it go either way,
+    // and along either axis.
+    {"a block closed above an element moves it back",
+     [](CoverDocument& d) { move_frame(d, -1, -1); }, {{{2, 0, 2, 0}}, {}, {{{2, 0, 2, 0}, CellDir::h, false}}, {}},
+     false},
+    {"a block opened above an element moves it on, not back",
+     [](CoverDocument& d) { move_frame(d, -1, -1); }, {{{2, 0, 2, 0}}, {}, {{{2, 0, 2, 0}, CellDir::h, true}}, {}},
+     true},
+    {"a block of rows opened moves what lies right of it, not below",
+     [](CoverDocument& d) { move_frame(d, 1, 1); }, {{{2, 0, 2, 0}}, {}, {{{2, 0, 2, 0}, CellDir::v, true}}, {}}, true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     CoverDocument d;
     const std::vector<CoverItem> before = cover_items(*d.ws);
     c.edit(d);
-    if (c.fails)
-      EXPECT_NONFATAL_FAILURE(expect_outside_cover_kept(before, *d.ws, c.cover, c.name), "outside the cells");
-    else
-      expect_outside_cover_kept(before, *d.ws, c.cover, c.name);
+    const auto failures = failures_of([&] { expect_outside_cover_kept(before, *d.ws, c.cover, c.name); });
+    EXPECT_EQ(!failures.empty(), c.fails);
+    for (const std::string& failure : failures)
+      EXPECT_NE(failure.find("outside the cells"), std::string::npos) << failure;
   }
+}
+
+// What an edit took whole goes with all its parts, wherever they lie, and
+// nothing else that lies among them goes with it: the frame taken whole
+// from its own cell (a key at the cursor there) takes its parts at (2, 6)
+// and (4, 4), and not a box at (3, 5) that is no part of it. Before, the
+// check let everything inside the bounding box of the frame's parts go.
+TEST(CoverCheck, AnElementTakenWholeTakesItsPartsAndNothingAmongThem)
+{
+  struct Case {
+    const char* name;
+    std::function<void(CoverDocument&)> edit;
+    bool fails;
+  };
+  const std::vector<Case> cases = {
+    {"the frame taken whole", [](CoverDocument& d) { d.ws->remove_all(d.frame, false); }, false},
+    {"the frame taken whole, and a box among its parts",
+     [](CoverDocument& d) {
+       d.ws->remove_all(d.frame, false);
+       d.ws->remove(d.ws->elm_at({3, 5}));
+     },
+     true},
+    {"a part of the frame, which stays", [](CoverDocument& d) { d.ws->remove(d.low); }, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    CoverDocument d;
+    put(*d.ws, Box::create("among"), 3, 5);
+    const std::vector<CoverItem> before = cover_items(*d.ws);
+    c.edit(d);
+    EditCover cover{{{2, 2, 2, 2}}, {}, {}, {}};
+    if (!d.frame->stored)
+      cover.wholes.push_back(d.frame.get());
+    if (c.fails)
+      EXPECT_NONFATAL_FAILURE(expect_outside_cover_kept(before, *d.ws, cover, c.name), "outside the cells");
+    else
+      expect_outside_cover_kept(before, *d.ws, cover, c.name);
+  }
+}
+
+// A free text that becomes a label, or a label that is left free, is
+// changed, though its kind, cells and text are as they were. Before, the
+// check saw no change.
+TEST(CoverCheck, AFreeTextThatBecomesALabelIsChanged)
+{
+  CoverDocument d;
+  const auto text = ModelTextElement::create();
+  text->set_text("note");
+  put(*d.ws, text, 6, 3);
+  const std::vector<CoverItem> before = cover_items(*d.ws);
+  d.ws->remove(text);
+  const auto label = ModelTextElement::create();
+  label->set_text("note");
+  label->set_parent(d.beside);
+  put(*d.ws, label, 6, 3);
+  EXPECT_NONFATAL_FAILURE(expect_outside_cover_kept(before, *d.ws, {{{2, 2, 2, 2}}, {}, {}, {}}, "labelled"),
+                          "outside the cells");
 }
 
 // Two boxes of one kind anchored in one cell, one of them reaching a
@@ -126,7 +195,7 @@ TEST(CoverCheck, AnElementMovedBesideOneLikeItIsFoundAsItself)
   const std::vector<CoverItem> before = cover_items(*ws);
   ASSERT_TRUE(ws->insert_line(CellDir::h, 6));
   ASSERT_EQ(chain_at(*ws, 7, 1), (std::vector<std::string>{"narrow", "wide"}));
-  expect_outside_cover_kept(before, *ws, {{}, {{true, CellDir::h, 6, 1}}, {}}, "a column opened at their cell");
+  expect_outside_cover_kept(before, *ws, {{}, {{true, CellDir::h, 6, 1}}, {}, {}}, "a column opened at their cell");
 }
 
 // What a paste must put down: every copy and every copy it carries, but

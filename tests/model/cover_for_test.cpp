@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <map>
 #include <optional>
+#include <regex>
 #include <set>
+#include <sstream>
 #include <string_view>
 #include <tuple>
 #include <unordered_map>
@@ -48,6 +50,8 @@ std::string CoverItem::to_string() const
   std::string s = std::string(type) + " role " + std::to_string(role) + " at " + box.to_string();
   if (!text.empty())
     s += " \"" + text + "\"";
+  if (label)
+    s += " (a label)";
   return s;
 }
 
@@ -63,8 +67,10 @@ std::vector<CoverItem> cover_items(ModelWorkspace& ws)
       item.role = e->get_role();
       item.box = CoverBox::of({x, y}, e->dh, e->dv);
       item.anchor = {x, y};
-      if (auto* text = dynamic_cast<CtrlITextEditable*>(e.get()))
+      if (auto* text = dynamic_cast<CtrlITextEditable*>(e.get())) {
         item.text = text->get_text();
+        item.label = item.parent != nullptr;
+      }
       items.push_back(std::move(item));
     });
     return true;
@@ -124,6 +130,74 @@ std::optional<CoverBox> cover_run_of(const std::vector<CoverItem>& items, const 
   for (int32_t y = own->anchor.y + 1; column.count(y) && !column.at(y)->elm->get_is_top(); ++y)
     run.y1 = y;
   return run;
+}
+
+std::string cover_cut_back(const std::string& doc)
+{
+  // A paste appends what it puts down to the chain of its cell: a cut
+  // does not carry an element's place in its chain, nor so the place its
+  // children name their parent by ("pi"). The elements of each cell are
+  // compared as a set, each with its parent's cell.
+  static const std::regex place(" pi=\"[0-9]+\"");
+  std::istringstream in(doc);
+  std::string out;
+  std::vector<std::string> entries;
+  bool in_cell = false;
+  for (std::string line; std::getline(in, line);) {
+    if (line.rfind("  <cell ", 0) == 0) {
+      in_cell = true;
+      out += line + "\n";
+    } else if (line.rfind("  </cell>", 0) == 0) {
+      std::sort(entries.begin(), entries.end());
+      for (const std::string& e : entries)
+        out += e;
+      entries.clear();
+      in_cell = false;
+      out += line + "\n";
+    } else if (in_cell && (line.rfind("   <", 0) == 0 || entries.empty())) {
+      entries.push_back(std::regex_replace(line, place, "") + "\n");
+    } else if (in_cell) {
+      // A text of more than one line goes on.
+      entries.back() += line + "\n";
+    } else {
+      out += line + "\n";
+    }
+  }
+  return out;
+}
+
+bool cover_cut_comes_back(const std::vector<CoverItem>& before,
+                          const std::vector<std::shared_ptr<ModelElement>>& copies)
+{
+  // The cells of the top and bottom edges and corners of frames, and those
+  // of separators.
+  const auto edge = [](std::string_view type, int32_t role) {
+    return (type == "SeqFragLine" && role == 0) || type == "SeqFragment";
+  };
+  const auto separator = [](std::string_view type) { return type == "SeqSeparator" || type == "SeqSepLine"; };
+  std::set<std::pair<int32_t, int32_t>> edges;
+  std::set<std::pair<int32_t, int32_t>> separators;
+  for (const CoverItem& item : before) {
+    if (edge(item.type, item.role))
+      edges.insert({item.anchor.x, item.anchor.y});
+    if (separator(item.type))
+      separators.insert({item.anchor.x, item.anchor.y});
+  }
+  std::vector<const ModelElement*> todo;
+  for (const auto& c : copies)
+    if (c)
+      todo.push_back(c.get());
+  while (!todo.empty()) {
+    const ModelElement* e = todo.back();
+    todo.pop_back();
+    const std::string_view type = e->get_type_name();
+    const std::pair<int32_t, int32_t> at{e->origpos.x, e->origpos.y};
+    if ((separator(type) && edges.contains(at)) || (edge(type, e->get_role()) && separators.contains(at)))
+      return false;
+    for (const auto& sub : e->subs)
+      todo.push_back(sub.get());
+  }
+  return true;
 }
 
 std::string cover_kind(const ModelElement& e)
@@ -204,34 +278,35 @@ std::vector<CoverBox> moved_by_lines(const CoverBox& box, const EditCover& cover
 std::vector<CoverBox> moved(const CoverBox& box, const EditCover& cover)
 {
   std::vector<CoverBox> boxes = moved_by_lines(box, cover);
-  // A block opened or closed moves what lies beyond it across its width
-  // (height) by its height (width), and may stretch or shrink what lies
-  // partly there; which way it went the key does not tell.
-  for (const CoverBox& block : cover.blocks) {
+  // A block opened or closed moves what lies beyond it across its columns
+  // (axis h) by its height, down when opened, up when closed, or across
+  // its rows (v) by its width, right or left; and may stretch or shrink
+  // what lies partly there.
+  for (const CoverBlock& block : cover.blocks) {
+    const bool h = block.axis == CellDir::h;
+    const CoverBox& k = block.box;
+    const int32_t size = h ? k.y1 - k.y0 + 1 : k.x1 - k.x0 + 1;
+    const int32_t d = block.opened ? size : -size;
     std::vector<CoverBox> next;
     for (const CoverBox& b : boxes) {
       next.push_back(b);
-      const int32_t h = block.y1 - block.y0 + 1;
-      const int32_t w = block.x1 - block.x0 + 1;
+      const bool across = h ? b.x0 <= k.x1 && k.x0 <= b.x1 : b.y0 <= k.y1 && k.y0 <= b.y1;
+      if (!across)
+        continue;
+      // Along the axis: the box's first and last line, and the block's.
+      const int32_t lo = h ? b.y0 : b.x0, hi = h ? b.y1 : b.x1;
+      const int32_t first = h ? k.y0 : k.x0, last = h ? k.y1 : k.x1;
+      const auto with = [h, &b](int32_t lo2, int32_t hi2) {
+        return h ? CoverBox{b.x0, lo2, b.x1, hi2} : CoverBox{lo2, b.y0, hi2, b.y1};
+      };
       // What borders a block opened from before may have grown into it,
       // a cell or more (the fill hooks).
-      for (int32_t d = 1; d <= h && b.x0 <= block.x1 && block.x0 <= b.x1 && b.y1 == block.y0 - 1; ++d)
-        next.push_back({b.x0, b.y0, b.x1, b.y1 + d});
-      for (int32_t d = 1; d <= w && b.y0 <= block.y1 && block.y0 <= b.y1 && b.x1 == block.x0 - 1; ++d)
-        next.push_back({b.x0, b.y0, b.x1 + d, b.y1});
-      if (b.x0 <= block.x1 && block.x0 <= b.x1 && (b.y0 > block.y1 || b.y1 > block.y1)) {
-        for (const int32_t d : {-h, h}) {
-          if (b.y0 > block.y1)
-            next.push_back({b.x0, b.y0 + d, b.x1, b.y1 + d});
-          next.push_back({b.x0, b.y0, b.x1, b.y1 + d});
-        }
-      }
-      if (b.y0 <= block.y1 && block.y0 <= b.y1 && (b.x0 > block.x1 || b.x1 > block.x1)) {
-        for (const int32_t d : {-w, w}) {
-          if (b.x0 > block.x1)
-            next.push_back({b.x0 + d, b.y0, b.x1 + d, b.y1});
-          next.push_back({b.x0, b.y0, b.x1 + d, b.y1});
-        }
+      for (int32_t n = 1; block.opened && n <= size && hi == first - 1; ++n)
+        next.push_back(with(lo, hi + n));
+      if (lo > last || hi > last) {
+        if (lo > last)
+          next.push_back(with(lo + d, hi + d));
+        next.push_back(with(lo, hi + d));
       }
     }
     std::sort(next.begin(), next.end());
@@ -354,9 +429,9 @@ std::string covered_cells(const EditCover& cover)
   return covered;
 }
 
-using Key = std::tuple<std::string_view, int32_t, CoverBox, std::string_view>;
+using Key = std::tuple<std::string_view, int32_t, CoverBox, std::string_view, bool>;
 
-Key key_of(const CoverItem& item, const CoverBox& box) { return {item.type, item.role, box, item.text}; }
+Key key_of(const CoverItem& item, const CoverBox& box) { return {item.type, item.role, box, item.text, item.label}; }
 
 } // namespace
 
@@ -402,15 +477,26 @@ void expect_outside_cover_kept(const std::vector<CoverItem>& before, ModelWorksp
     if (!now.empty() && !meets(box) && std::none_of(now.begin(), now.end(), meets))
       outside[i] = std::move(now);
   }
-  // Whether an element goes as a part of one wholly inside.
+  // The elements taken whole, and the cells of their runs.
+  std::unordered_set<const ModelElement*> wholes(cover.wholes.begin(), cover.wholes.end());
+  for (const ModelElement* w : cover.wholes)
+    if (const std::optional<CoverBox> run = cover_run_of(before, *w))
+      for (const CoverItem& item : before)
+        if (item.type == std::string_view(w->get_type_name()) && item.role == w->get_role() &&
+            run->holds(item.anchor.x, item.anchor.y))
+          wholes.insert(item.elm.get());
+  // Whether an element goes as a part of one wholly inside, or of one
+  // taken whole.
   const auto taken_along = [&](const CoverItem& item) {
     const ModelElement* child = item.elm.get();
+    if (wholes.contains(child))
+      return true;
     std::unordered_set<const ModelElement*> met = {child};
     for (const ModelElement* p = item.parent; p && met.insert(p).second;) {
       const CoverItem* up = families.item(p);
       if (!up || !cover_goes_with(*p, *child))
         return false;
-      if (wholly_inside(p) || (cover_goes_whole(*p) && own_inside(*up)))
+      if (wholly_inside(p) || (cover_goes_whole(*p) && own_inside(*up)) || wholes.contains(p))
         return true;
       child = p;
       p = up->parent;
@@ -610,27 +696,47 @@ CoverCounts cover_counts(const std::vector<CoverItem>& items, const CoverBox* bo
   return counts;
 }
 
-std::vector<CoverBox> cover_wholes_at(const std::vector<CoverItem>& items, const CellPos& cell)
-{
-  const Families families(items);
-  std::vector<CoverBox> wholes;
-  for (const CoverItem& item : items)
-    if (item.box.holds(cell.x, cell.y))
-      wholes.push_back(families.extent(families.root(item)));
-  std::sort(wholes.begin(), wholes.end());
-  wholes.erase(std::unique(wholes.begin(), wholes.end()), wholes.end());
-  return wholes;
-}
+namespace {
 
-std::optional<CoverBox> cover_whole_of(const std::vector<CoverItem>& items, const ModelElement& elm)
+// cover_whole_of() with the families of items at hand.
+std::optional<CoverBox> whole_of(const Families& families, const std::vector<CoverItem>& items,
+                                 const ModelElement& elm)
 {
-  const Families families(items);
   if (!families.item(&elm))
     return std::nullopt;
   if (const std::optional<CoverBox> run = cover_run_of(items, elm))
     return CoverBox{std::min(run->x0, families.extent(&elm).x0), std::min(run->y0, families.extent(&elm).y0),
                     std::max(run->x1, families.extent(&elm).x1), std::max(run->y1, families.extent(&elm).y1)};
   return families.extent(&elm);
+}
+
+} // namespace
+
+std::optional<CoverBox> cover_whole_of(const std::vector<CoverItem>& items, const ModelElement& elm)
+{
+  return whole_of(Families(items), items, elm);
+}
+
+std::vector<const ModelElement*> cover_gone_wholes_at(const std::vector<CoverItem>& before,
+                                                      const std::vector<CoverItem>& after, const CellPos& cell)
+{
+  std::set<Key> now;
+  for (const CoverItem& item : after)
+    now.insert(key_of(item, item.box));
+  const Families families(before);
+  std::vector<const ModelElement*> wholes;
+  std::unordered_set<const ModelElement*> met;
+  for (const CoverItem& item : before) {
+    if (!item.box.holds(cell.x, cell.y))
+      continue;
+    // The element and every element it is a part of, nearest first.
+    for (const CoverItem* at = &item; at && met.insert(at->elm.get()).second;) {
+      if (!now.contains(key_of(*at, at->box)))
+        wholes.push_back(at->elm.get());
+      at = at->parent && cover_goes_with(*at->parent, *at->elm) ? families.item(at->parent) : nullptr;
+    }
+  }
+  return wholes;
 }
 
 std::optional<CoverBox> cover_whole_around(const std::vector<CoverItem>& items, const ModelElement& elm)

@@ -55,15 +55,28 @@ struct CoverLine {
   int32_t count = 1;
 };
 
+// A block an edit opened or closed, after its lines: its cells, the axis
+// of the block (h: its columns, whose cells move along y; v: its rows,
+// whose cells move along x) and which way what lies beyond it moved, by
+// the block's size along the axis: on (opened) or back (closed).
+struct CoverBlock {
+  CoverBox box;
+  CellDir axis = CellDir::h;
+  bool opened = true;
+  bool operator==(const CoverBlock&) const = default;
+};
+
 // The cells one edit covers, in the document's cells before it, and the
 // lines it opened or closed, in the order it did. A closed line covers its
 // cells; an opened one covers none, and moves what lies beyond it.
 struct EditCover {
   std::vector<CoverBox> boxes;
   std::vector<CoverLine> lines;
-  // Blocks the edit may have opened or closed (moving what lies beyond
-  // them across their width or height), after its lines.
-  std::vector<CoverBox> blocks;
+  std::vector<CoverBlock> blocks;
+  // Elements the edit took whole, wherever their parts lie: each part of
+  // one (cover_goes_with()) and each cell of its run (cover_run_of()) may
+  // go with it, and nothing else of what they are parts of.
+  std::vector<const ModelElement*> wholes = {};
 
   // Adds the lines record recorded, inserted before removed.
   void add_lines_of(const ModelWorkspaceDiff& record);
@@ -78,8 +91,10 @@ struct CoverItem {
   int32_t role = 0;
   CoverBox box;
   CellPos anchor;
-  // A text element's text.
+  // A text element's text, and whether it labels another element (a free
+  // text becoming a label, or a label left without its owner, changes).
   std::string text;
+  bool label = false;
 
   std::string to_string() const;
 };
@@ -105,10 +120,15 @@ bool cover_goes_whole(const ModelElement& e);
 // activation box (its execution specification) is deleted whole.
 std::optional<CoverBox> cover_run_of(const std::vector<CoverItem>& items, const ModelElement& elm);
 
-// The cells of every element of items that covers cell, taken whole: the
-// element it is a part of (cover_goes_with()) with all that element's
-// parts, which a key at cell works on.
-std::vector<CoverBox> cover_wholes_at(const std::vector<CoverItem>& items, const CellPos& cell);
+// What a key at cell may have taken whole (EditCover::wholes): of every
+// element that covered cell before the key (before), and of every element
+// it is a part of (cover_goes_with()), those gone after it (after holds
+// nothing of their kind, role, cells and text). What a key at a cell works
+// on goes whole or stays: a life line goes with every cell and message of
+// it when its head goes; while the head stays, nothing of it beyond what
+// went at the cell, and nothing else that lies among its cells.
+std::vector<const ModelElement*> cover_gone_wholes_at(const std::vector<CoverItem>& before,
+                                                      const std::vector<CoverItem>& after, const CellPos& cell);
 
 // The cells of elm with all its parts (cover_goes_with()) and the run it
 // is a cell of (cover_run_of()) as items hold them; none when items do not
@@ -169,6 +189,24 @@ bool cover_link_goes_with_end(const ModelElement& link);
 void expect_outside_links_kept(const std::vector<CoverLink>& before, const std::vector<CoverLink>& now,
                                const EditCover& cover, const std::vector<const ModelElement*>& pointed,
                                const std::string& where);
+
+// The kinds' rule for a cut pasted back where it was: the document as
+// written (doc), with what a cut does not carry left out, so that the
+// document before a cut and the same cut pasted back read alike. A paste
+// appends to the chain of each cell: a cut does not carry an element's
+// place in its chain.
+std::string cover_cut_back(const std::string& doc);
+
+// The kinds' rule for a cut that cannot come back where it was: copies,
+// what a cut took from the document before it (before), hold a sequence
+// separator that another fragment's top or bottom edge ran along, or such
+// an edge or corner that ran along another fragment's separator (a file may
+// hold a fragment nested on the separator row of another; the editors' own
+// edits lay neither along the other): no separator and no such edge may be
+// put down along the other, so the paste back is refused, and "u" brings
+// the cut back.
+bool cover_cut_comes_back(const std::vector<CoverItem>& before,
+                          const std::vector<std::shared_ptr<ModelElement>>& copies);
 
 // An element's kind for the counts: its class and role, but for an element
 // whose role follows from where it stands. The one place that names such

@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <optional>
 #include <random>
 #include <string>
 #include <unordered_map>
@@ -35,6 +36,7 @@ namespace velkaro {
 namespace {
 
 using test::Box;
+using test::CoverBlock;
 using test::CoverBox;
 using test::CoverItem;
 using test::document_of;
@@ -123,7 +125,7 @@ public:
       const CellRange r = any_range();
       const CellDir axis = any_dir();
       const int32_t n = pick(5) - 2;
-      cover_block(before, r, cover, false);
+      cover_block(before, r, cover, std::nullopt);
       // The range-cut targets go n cells along the axis, their families
       // with them.
       const CellPos by = axis == CellDir::h ? CellPos{0, n} : CellPos{n, 0};
@@ -136,7 +138,7 @@ public:
       CellRange r = any_range();
       const CellDir axis = any_dir();
       const bool insert = pick(2) == 0;
-      cover_block(before, r, cover, true);
+      cover_block(before, r, cover, CoverBlock{CoverBox::of(r), axis, true});
       cover_moved_after(before, r, axis, insert, true, cover);
       m_ws.insert_range(r, axis, insert);
       return true;
@@ -144,7 +146,7 @@ public:
     case 13: {
       CellRange r = any_range();
       const CellDir axis = any_dir();
-      cover_block(before, r, cover, true);
+      cover_block(before, r, cover, CoverBlock{CoverBox::of(r), axis, false});
       cover_moved_after(before, r, axis, false, false, cover);
       m_ws.remove_range(r, axis);
       return true;
@@ -214,13 +216,14 @@ private:
   }
 
   // Covers block r and what a range cut of it takes with its families;
-  // with opens, r is a block the edit may open or close.
-  void cover_block(const std::vector<CoverItem>& before, const CellRange& r, EditCover& cover, bool opens)
+  // with opens, r is a block the edit may open or close, as opens says.
+  void cover_block(const std::vector<CoverItem>& before, const CellRange& r, EditCover& cover,
+                   const std::optional<CoverBlock>& opens)
   {
     const CoverBox box = CoverBox::of(r);
     cover.boxes.push_back(box);
     if (opens)
-      cover.blocks.push_back(box);
+      cover.blocks.push_back(*opens);
     for (const CoverItem* item : test::cover_cut_items(m_ws, before, box))
       cover.boxes.push_back(item->box);
   }

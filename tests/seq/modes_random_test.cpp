@@ -17,7 +17,9 @@
 // One seed in ten starts from a document with a cell holding as many
 // elements as a cell may, of a kind a sequence cell holds, the cursor on
 // it (seq_crowded_documents()); the check that the document as saved
-// reads back runs after each of its steps as after any other.
+// reads back runs after each of its steps as after any other. A third of
+// the others start among rows of messages between six life lines, with a
+// fragment across them, and yank, cut and paste whole rows.
 //
 // A share of the events are blocks of the select-cell mode (a selection
 // stretched from the cursor, then "i", "a", "I", "A", "dd", "o" or "O"),
@@ -25,6 +27,7 @@
 // separator row of another, and yanks pasted a cell or two away, over
 // what stands there; the suite's own seeds must reach each outcome of them.
 
+#include <algorithm>
 #include <set>
 #include <string>
 #include <vector>
@@ -63,6 +66,52 @@ const RandomAlphabet& nested_alphabet()
 }
 
 std::shared_ptr<SeqTextElement> at_text(SeqWorkspace& ws, const CellPos& cell);
+
+// The editor's alphabet with rows of a conversation yanked or cut across
+// its width and pasted a few rows lower, higher or back where they were.
+const RandomAlphabet& rows_alphabet()
+{
+  static const RandomAlphabet alphabet = [] {
+    RandomAlphabet a = seq_alphabet();
+    for (const char* key : {"0vllllllllllllyjjjp", "0vllllllllllllykkp", "0vlllllllllllljx", "0vllllllllllllx",
+                            "0vlllllllllllljyjjjjjjjjjjjp", "0p", "0jjjp", "0kkkp", "0vllllllllllllxp"})
+      a.keys.emplace_back(key);
+    a.columns = 13;
+    a.rows = 32;
+    return a;
+  }();
+  return alphabet;
+}
+
+// Message rows between six life lines (columns 1 to 11, their heads on
+// row 0): calls to the right, asynchronous messages, replies to the left
+// and self messages, one a row from row 2 to row 30, each labelled, but on
+// the rows of a fragment's frame and separator (columns 0 to 12, rows 10
+// to 16, the separator on row 13).
+void build_conversation(SeqWorkspace& ws)
+{
+  for (int32_t x = 1; x <= 11; x += 2)
+    life_line(ws, x, 0, 32);
+  add_fragment(ws, 0, 10, 12, 16);
+  ASSERT_TRUE(ws.insert_separator({0, 13}));
+  for (int32_t y = 2; y <= 30; ++y) {
+    if (y == 10 || y == 13 || y == 16)
+      continue;
+    const int32_t from = 1 + 2 * (y % 5);
+    const int32_t to = from + 2 > 11 ? from - 2 : from + 2;
+    const int32_t kind = y % 4;
+    const CellRange r = kind == 3 ? CellRange{{from, y}, {from, y}} : CellRange{{from, y}, {to, y + kind}};
+    ASSERT_TRUE(add_message(ws, from, y, r)) << y;
+    if (kind != 3) {
+      const CellPos cell{std::min(from, to) + 1, y};
+      ASSERT_TRUE(ws.add_text(cell)) << y;
+      const auto text = at_text(ws, cell);
+      text->set_text("m" + std::to_string(y));
+      ws.may_updated(text);
+    }
+  }
+  ws.clear_in_process();
+}
 
 // A small diagram of every kind.
 void build_document(SeqWorkspace& ws)
@@ -129,13 +178,19 @@ TEST(SeqRandomScripts, NothingBreaksAndEveryStepUndoesBackToTheStart)
     // (their document holds no nested fragments).
     static const std::vector<CrowdedDocument> crowded = seq_crowded_documents();
     const CrowdedDocument* start = crowded_start(seed, crowded);
-    RandomScript script(seed, kit, start ? seq_alphabet() : nested_alphabet());
+    // A third of the others start among message rows between many life
+    // lines, with a fragment across them.
+    const bool rows = !start && seed % 3 == 1;
+    RandomScript script(seed, kit, start ? seq_alphabet() : rows ? rows_alphabet() : nested_alphabet());
     // Long presses happen now and then between events.
     kit.main_view->long_press_time = 5;
     if (start) {
       std::string error;
       ASSERT_TRUE(load_text(*kit.ws, start->text, &error)) << error;
       script.note("[" + start->name + "]");
+    } else if (rows) {
+      build_conversation(*kit.ws);
+      script.note("[message rows]");
     } else {
       build_document(*kit.ws);
     }
@@ -144,13 +199,15 @@ TEST(SeqRandomScripts, NothingBreaksAndEveryStepUndoesBackToTheStart)
     // Half of the other scripts start among the nested fragments.
     if (start)
       kit.go(start->crowded.x, start->crowded.y);
+    else if (rows)
+      kit.go(0, 4 + seed % 20);
     else
       kit.go(1, seed % 2 ? 3 : 16);
     bool unmarked = false;
     EmptyStepWatch watch(kit);
     UnchangedDocumentWatch unchanged = unchanged_document_watch(kit);
     CoverWatch cover(kit.context());
-    kit.before_key = [&cover] { cover.look(); };
+    kit.before_key = [&cover, &kit] { cover.look(kit.pressing); };
     LogCapture log;
     for (int i = 0; i < events && !unmarked; ++i) {
       cover.note();

@@ -162,5 +162,35 @@ TEST(SeqPasteRows, TwoRowsOfALoginFlowPasteLowerDownTheSameLifeLinesAndBack)
   EXPECT_EQ(kit.doc(), before);
 }
 
+// A fragment with another nested on its separator row (the inner one's top
+// edge running along the separator, as a file may hold them; the editor's
+// own edits lay no separator along a frame's edge), the outer one cut by
+// its frame: its separator cannot be put back along the inner one's edge,
+// so the paste back is refused whole, saying why, and "u" brings the cut
+// back. The inner fragment and its label stay as they were throughout.
+TEST(SeqPasteRows, AFragmentAroundOneNestedOnItsSeparatorRowIsNotPastedInPart)
+{
+  VELKARO_REQUIRE_GTK();
+  SeqKit kit;
+  add_fragment_nested_on_separator(*kit.ws, 14);
+  const std::string before = kit.doc();
+  kit.go(1, 16);
+  kit.keys("x");
+  ASSERT_FALSE(at<SeqFragment>(*kit.ws, 1, 14));
+  ASSERT_TRUE(at<SeqFragment>(*kit.ws, 3, 17));
+  EXPECT_TRUE(at<SeqTextElement>(*kit.ws, 3, 17)) << "the cut leaves the inner fragment's label";
+  const std::string cut = kit.doc();
+  kit.go(1, 14);
+  kit.keys("p");
+  EXPECT_EQ(kit.doc(), cut);
+  ASSERT_FALSE(kit.command_bar->refusals.empty());
+  EXPECT_EQ(kit.command_bar->refusals.back(),
+            "Nothing is pasted: the fragment at (3, 17) is in the way, and it goes only with the frame line at "
+            "(3, 18), outside the pasted cells.");
+  EXPECT_EQ(kit.undo_steps(), 1u);
+  kit.keys("u");
+  EXPECT_EQ(kit.doc(), before);
+}
+
 } // namespace
 } // namespace velkaro::test

@@ -83,7 +83,7 @@ TEST(StmCoverWatch, AStretchTakesWhatGoesOnFromTheEndAndNothingElse)
   // Stretched through the range mode, the watch looking as in the random
   // scripts: the turns move with the end, and the watch finds no fault.
   CoverWatch cover(*kit.ctx);
-  kit.before_key = [&cover] { cover.look(); };
+  kit.before_key = [&cover, &kit] { cover.look(kit.pressing); };
   kit.go(1, 1);
   for (const char* keys : {"R", "l", "l", "<Enter>"}) {
     cover.note();

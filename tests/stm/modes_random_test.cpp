@@ -200,7 +200,7 @@ TEST(StmRandomScripts, NothingBreaksAndEveryStepUndoesBackToTheStart)
     StmCompositeWatch composites(kit);
     StmLineAxisWatch axes(kit);
     CoverWatch cover(*kit.ctx);
-    kit.before_key = [&cover] { cover.look(); };
+    kit.before_key = [&cover, &kit] { cover.look(kit.pressing); };
     std::string last_grid;
     std::string last_picture;
     LogCapture log;

@@ -10,6 +10,7 @@
 
 #include <gtk/gtk.h>
 #include <gtkmm/main.h>
+#include <gtest/gtest-spi.h>
 
 namespace velkaro::test {
 namespace {
@@ -95,6 +96,20 @@ int script_steps(int steps)
       return n;
   }
   return steps;
+}
+
+std::vector<std::string> failures_of(const std::function<void()>& body)
+{
+  testing::TestPartResultArray results;
+  {
+    const testing::ScopedFakeTestPartResultReporter reporter(
+      testing::ScopedFakeTestPartResultReporter::INTERCEPT_ONLY_CURRENT_THREAD, &results);
+    body();
+  }
+  std::vector<std::string> messages;
+  for (int i = 0; i < results.size(); ++i)
+    messages.emplace_back(results.GetTestPartResult(i).message());
+  return messages;
 }
 
 long resident_bytes()

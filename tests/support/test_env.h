@@ -6,6 +6,7 @@
 // leaves behind runs when it ends. CTest runs each suite in one process.
 
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -21,6 +22,10 @@ bool gtk_started();
 
 // True when the environment variable CI is set: a missing display is then a failure.
 bool running_in_ci();
+
+// The messages of the GoogleTest failures body adds, caught on this thread
+// and kept from the running test: for the tests of the checks themselves.
+std::vector<std::string> failures_of(const std::function<void()>& body);
 
 // The resident memory of this process, in bytes.
 long resident_bytes();

@@ -13,6 +13,7 @@
 
 #include "model/cover_for_test.h"
 #include "seq/doc/seq_for_test.h"
+#include "support/test_env.h"
 
 namespace velkaro::test {
 namespace {
@@ -40,22 +41,6 @@ struct MessageDocument {
   std::shared_ptr<SeqMessage> lower = free_message(*ws, 3, 8);
   std::shared_ptr<SeqLifeHead> beside = life_line(*ws, 10, 2, 8);
 };
-
-// The failures check reports, each a message: every element it finds
-// lost is one.
-std::vector<std::string> failures_of(const std::function<void()>& check)
-{
-  ::testing::TestPartResultArray results;
-  {
-    const ::testing::ScopedFakeTestPartResultReporter reporter(
-        ::testing::ScopedFakeTestPartResultReporter::INTERCEPT_ONLY_CURRENT_THREAD, &results);
-    check();
-  }
-  std::vector<std::string> failures;
-  for (int i = 0; i < results.size(); ++i)
-    failures.emplace_back(results.GetTestPartResult(i).message());
-  return failures;
-}
 
 TEST(SeqCoverCheck, AMessageGoesWithItsAnchorCellAndNothingElseGoes)
 {

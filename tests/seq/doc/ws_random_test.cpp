@@ -318,7 +318,7 @@ private:
     // The block, which the operation may open or close, and what a range
     // cut of it takes with its families.
     covers(r);
-    m_cover->blocks.push_back(CoverBox::of(r));
+    m_cover->blocks.push_back({CoverBox::of(r), axis, open});
     for (const CoverItem* item : test::cover_cut_items(m_ws, *m_before, CoverBox::of(r)))
       covers(item->box);
     const std::string before = document_of(m_ws);

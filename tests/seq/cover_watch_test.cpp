@@ -1,0 +1,138 @@
+// The cover watch (ctrl/cover_watch_for_test.h) on the sequence editor:
+// what it lets pass and what it fails. Each loss below is one the watch
+// once let pass: a key at a life-line cell excused everything of the life
+// line's messages, an input that kept no step was not checked, an undo or
+// a redo was checked only by the round trip at the end of a script, and a
+// cut was never pasted back.
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "ctrl/cover_watch_for_test.h"
+#include "seq/seq_modes_for_test.h"
+#include "support/test_env.h"
+
+namespace velkaro::test {
+namespace {
+
+// Life lines at columns 1 and 5 from row 1, messages from the first to
+// the second on rows 3 ("one") and 8 ("two").
+void two_calls(SeqWorkspace& ws)
+{
+  life_line(ws, 1, 1, 10);
+  life_line(ws, 5, 1, 10);
+  for (const auto& [y, words] : {std::pair{3, "one"}, std::pair{8, "two"}}) {
+    ASSERT_TRUE(add_message(ws, 1, y, CellRange{{1, y}, {5, y}}));
+    ASSERT_TRUE(ws.add_text({2, y}));
+    at<SeqTextElement>(ws, 2, y)->set_text(words);
+    ws.may_updated(at<SeqTextElement>(ws, 2, y));
+  }
+  ws.clear_in_process();
+}
+
+// Takes the element pick() names with its descendants, outside every
+// step.
+void lose(SeqKit& kit, const std::function<std::shared_ptr<ModelElement>(SeqWorkspace&)>& pick)
+{
+  const std::shared_ptr<ModelElement> elm = pick(*kit.ws);
+  ASSERT_TRUE(elm);
+  (void)kit.ws->remove_all(elm, false);
+}
+
+// The message on row 8 and its label.
+std::shared_ptr<ModelElement> far_message(SeqWorkspace& ws) { return at<SeqMessage>(ws, 1, 8); }
+std::shared_ptr<ModelElement> far_label(SeqWorkspace& ws) { return at<SeqTextElement>(ws, 2, 8); }
+
+struct Input {
+  const char* name;
+  // Inputs checked before the one under test, as keys from (1, 3).
+  std::vector<std::string> earlier;
+  // The input under test, between the watch's note() and check().
+  std::function<void(SeqKit&)> input;
+  // A piece of a failure it must give; "" for none.
+  const char* fails;
+};
+
+TEST(SeqCoverWatch, PassesWhatAKeyTakesAndFailsWhatItLosesElsewhere)
+{
+  VELKARO_REQUIRE_GTK();
+  const std::vector<Input> inputs = {
+    {"x on a life-line cell cuts its one message", {}, [](SeqKit& kit) { kit.keys("x"); }, ""},
+    {"x on a bare life-line cell cuts the whole life line", {},
+     [](SeqKit& kit) {
+       kit.go(1, 5);
+       kit.keys("x");
+       ASSERT_FALSE(at<SeqLifeHead>(*kit.ws, 1, 1));
+     },
+     ""},
+    {"x on a life-line cell, and a message further down the life line lost", {},
+     [](SeqKit& kit) {
+       kit.keys("x");
+       lose(kit, far_message);
+     },
+     "gone or changed"},
+    {"a cursor move, and a label lost without a step", {},
+     [](SeqKit& kit) {
+       kit.keys("j");
+       lose(kit, far_label);
+     },
+     "kept no step"},
+    {"an undo, and a label lost besides", {"x"},
+     [](SeqKit& kit) {
+       kit.keys("u");
+       lose(kit, far_label);
+     },
+     "an undo did not give the document before its step"},
+    {"a redo, and a label lost besides", {"x", "u"},
+     [](SeqKit& kit) {
+       kit.keys("<C-r>");
+       lose(kit, far_label);
+     },
+     "a redo did not give the document its step left"},
+    {"a cut whose copy does not hold what it took", {},
+     [](SeqKit& kit) {
+       kit.keys("x");
+       std::vector<std::shared_ptr<ModelElement>> copies = *kit.ctx->get_yank_elms();
+       for (size_t i = 0; i < copies.size(); ++i) {
+         if (const auto text = std::dynamic_pointer_cast<SeqTextElement>(copies[i]))
+           text->set_text("changed");
+         copies.insert(copies.end(), copies[i]->subs.begin(), copies[i]->subs.end());
+       }
+     },
+     "a cut pasted back where it was does not give the document before the cut"},
+  };
+  for (const Input& in : inputs) {
+    SCOPED_TRACE(in.name);
+    SeqKit kit;
+    two_calls(*kit.ws);
+    kit.go(1, 3);
+    CoverWatch cover(kit.context());
+    kit.before_key = [&cover, &kit] { cover.look(kit.pressing); };
+    for (const std::string& keys : in.earlier) {
+      cover.note();
+      kit.keys(keys);
+      cover.check(keys);
+    }
+    ASSERT_FALSE(HasFailure());
+    cover.note();
+    in.input(kit);
+    if (HasFatalFailure())
+      return;
+    const std::vector<std::string> failures = failures_of([&] { cover.check(in.name); });
+    if (*in.fails == '\0') {
+      EXPECT_EQ(failures, std::vector<std::string>{});
+    } else {
+      bool found = false;
+      for (const std::string& f : failures)
+        found = found || f.find(in.fails) != std::string::npos;
+      EXPECT_TRUE(found) << "failures: " << ::testing::PrintToString(failures);
+    }
+    kit.before_key = nullptr;
+  }
+}
+
+} // namespace
+} // namespace velkaro::test
