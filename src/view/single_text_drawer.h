@@ -1,17 +1,13 @@
 #pragma once
-// ViewSingleTextDrawer: draws free text at its cell's corner plus its own
-// layout offset, through a text drawer, so that the text under edit shows
-// the cursor of the current text mode. A free text is, by default, every
-// text element that stands alone in its cell: a text sharing its cell
-// belongs to the element beside it, whose drawer draws it (in a sequence
-// diagram: life heads, message lines, fragments, frame lines, separators).
-// Made with every_text, it draws every text element whatever shares its
-// cell: in a state-machine diagram no element owns a text, and a text may
-// stand where a transition continues or a composite's corner lies.
-//
-// Every diagram kind shares it: each installs it for its free text on its
-// canvas (also in the working pass) and in its exporter; the class diagram
-// draws with it each text that stands alone in its anchor chain.
+// ViewSingleTextDrawer: draws every text element as free text, whatever
+// shares its cell, at its cell's corner plus its own layout offset, through
+// a text drawer (ViewWsDrawer::draw_free_texts()). The state-machine editor
+// installs it for its free text on its canvas (also in the working pass)
+// and in its exporter: in a state machine no element owns a text, and a
+// text may stand where a transition continues or a composite's corner
+// lies. The sequence and class editors, whose texts sharing a cell belong
+// to the element beside them, draw theirs with SeqSingleTextDrawer and
+// ClsSingleTextDrawer.
 
 #include "view/ws_drawer.h"
 
@@ -19,13 +15,8 @@ namespace velkaro {
 
 class ViewSingleTextDrawer : public ViewWsDrawer {
 public:
-  explicit ViewSingleTextDrawer(bool every_text = false) : m_every_text(every_text) {}
-
-  void draw() override;
+  void draw() override { draw_free_texts(/*every_text=*/true); }
   bool get_for_working() const override { return true; }
-
-private:
-  bool m_every_text;
 };
 
 } // namespace velkaro
