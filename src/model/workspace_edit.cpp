@@ -346,10 +346,19 @@ void ModelWorkspace::replace(const ElementPtr& olde, const ElementPtr& newe)
     return;
   }
   const LayoutBatch batch(*this);
+  const int32_t role = newe->get_role();
   newe->set_role(olde->get_role());
+  const ElementPtr after = olde->get_next();
   remove_on(pos, olde);
   cursor = pos;
-  store(newe);
+  if (store(newe))
+    return;
+  // store() refused newe for what only the store tells (the document would
+  // cover more cells than it may, an empty label kept out): olde goes back
+  // before the element that followed it, and the document is as it was.
+  newe->set_role(role);
+  cursor = pos;
+  store_at(olde, after ? after->get_index() : -1);
 }
 
 void ModelWorkspace::replace_in_place(const ElementPtr& olde, const ElementPtr& newe)
