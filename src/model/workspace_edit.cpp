@@ -65,7 +65,10 @@ const char* ModelWorkspace::refuse_store(const ModelElement& elm, bool in_chain,
 
 void ModelWorkspace::refuse_full(const CellPos& cell)
 {
-  set_refusal(Glib::ustring::compose(_("the cell %1 holds %2 elements already"), cell.to_string(),
+  // Said of what the step would leave: the cell may have filled up within
+  // it (a paste of thousands of copies onto a cell holding two), and what
+  // the user sees once it is taken back is the cell as it was.
+  set_refusal(Glib::ustring::compose(_("the cell %1 would hold more than %2 elements"), cell.to_string(),
                                      ModelElementCells::MAX_IN_CELL));
   fail_step(Glib::ustring::compose(_("Nothing is inserted: %1."), get_refusal()));
 }
