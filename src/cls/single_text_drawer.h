@@ -8,13 +8,10 @@
 // (ViewWsDrawer::draw_free_texts() draws for every kind).
 
 #include "cls/ws_drawer.h"
+#include "view/single_text_drawer.h"
 
 namespace velkaro {
 
-class ClsSingleTextDrawer : public ClsWsDrawer {
-public:
-  void draw() override { draw_free_texts(/*every_text=*/false); }
-  bool get_for_working() const override { return true; }
-};
+class ClsSingleTextDrawer : public ViewFreeTextDrawer<ClsWsDrawer, /*EVERY_TEXT=*/false> {};
 
 } // namespace velkaro

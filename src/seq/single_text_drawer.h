@@ -8,14 +8,10 @@
 // heads, message lines, fragments, frame lines, separators)
 // (ViewWsDrawer::draw_free_texts() draws for every kind).
 
-#include "view/ws_drawer.h"
+#include "view/single_text_drawer.h"
 
 namespace velkaro {
 
-class SeqSingleTextDrawer : public ViewWsDrawer {
-public:
-  void draw() override { draw_free_texts(/*every_text=*/false); }
-  bool get_for_working() const override { return true; }
-};
+class SeqSingleTextDrawer : public ViewFreeTextDrawer<ViewWsDrawer, /*EVERY_TEXT=*/false> {};
 
 } // namespace velkaro

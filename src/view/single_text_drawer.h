@@ -8,15 +8,23 @@
 // lies. The sequence and class editors, whose texts sharing a cell belong
 // to the element beside them, draw theirs with SeqSingleTextDrawer and
 // ClsSingleTextDrawer.
+//
+// ViewFreeTextDrawer<Base, EVERY_TEXT> is what each of them is: a drawer of
+// the kind's drawer base that draws the free texts (every text element, or
+// each that stands alone in its chain) on the canvas, in its working pass
+// too, and in the exporter.
 
 #include "view/ws_drawer.h"
 
 namespace velkaro {
 
-class ViewSingleTextDrawer : public ViewWsDrawer {
+template <class Base, bool EVERY_TEXT>
+class ViewFreeTextDrawer : public Base {
 public:
-  void draw() override { draw_free_texts(/*every_text=*/true); }
+  void draw() override { this->draw_free_texts(EVERY_TEXT); }
   bool get_for_working() const override { return true; }
 };
+
+class ViewSingleTextDrawer : public ViewFreeTextDrawer<ViewWsDrawer, /*EVERY_TEXT=*/true> {};
 
 } // namespace velkaro
