@@ -118,7 +118,7 @@ TEST(StmLongChains, ACellHoldsAtMostTheBound)
   kit.keys("<Esc>");
   kit.go(1, 1);
   kit.keys("a");
-  EXPECT_EQ(kit.command_bar->refusals.back(), "Nothing is inserted: the cell (1, 1) would hold more than 4096 elements.");
+  EXPECT_EQ(kit.command_bar->refusals.back(), "Nothing is inserted: the cell (1, 1) holds 4096 elements already.");
   kit.keys("<Esc>");
   EXPECT_EQ(document_of(*kit.ws), full);
   EXPECT_EQ(kit.undo_steps(), 0u);
@@ -142,7 +142,7 @@ TEST(StmLongChains, ThePopupStartsNoTransitionInAFullCell)
   ASSERT_NE(menu, nullptr);
   ASSERT_NO_FATAL_FAILURE(choose_item(*menu, "_Transaction"));
   ASSERT_FALSE(kit.command_bar->refusals.empty());
-  EXPECT_EQ(kit.command_bar->refusals.back(), "Nothing is inserted: the cell (3, 1) would hold more than 4096 elements.");
+  EXPECT_EQ(kit.command_bar->refusals.back(), "Nothing is inserted: the cell (3, 1) holds 4096 elements already.");
   EXPECT_EQ(document_of(*kit.ws), full);
   EXPECT_EQ(kit.undo_steps(), 0u);
 }
