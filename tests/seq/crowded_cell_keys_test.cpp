@@ -127,7 +127,11 @@ TEST(SeqCrowdedCellRefusals, APasteThatWouldFillACellSaysTheCellWouldHoldMore)
   kit.go(2, 1);
   kit.keys("vhyhp");
   ASSERT_FALSE(kit.command_bar->refusals.empty());
-  EXPECT_EQ(kit.command_bar->refusals.back(), full_cell_alert({1, 1}));
+  const std::string said = kit.command_bar->refusals.back();
+  EXPECT_NE(said.find("the cell (1, 1) would hold more than " + std::to_string(ModelElementCells::MAX_IN_CELL) +
+                      " elements"),
+            std::string::npos)
+    << said;
   EXPECT_EQ(kit.doc(), opened);
   EXPECT_EQ(kit.ws->get_cells()->counted_at(1, 1), 2);
 }
