@@ -44,8 +44,9 @@ inline double median(std::vector<double> v)
   return v[v.size() / 2];
 }
 
-// The table of runs(): a line per figure, the median of each column with
-// its ratio to the column base (base itself without one).
+// The table of runs(): a line per figure noted in one of its columns, the
+// median of each column with its ratio to the column base (base itself
+// without one).
 struct RunsTable {
   struct Column {
     int key;
@@ -69,6 +70,12 @@ inline void print_runs_table(const RunsTable& t)
     std::printf(" %18s", c.label.c_str());
   std::printf("\n");
   for (const auto& [name, by_column] : runs()) {
+    // A figure of other columns belongs to another table.
+    bool shown = false;
+    for (const RunsTable::Column& c : t.columns)
+      shown = shown || by_column.count(c.key) > 0;
+    if (!shown)
+      continue;
     std::printf("%-34s", name.c_str());
     const auto base = by_column.find(t.base);
     const double base_ms = base == by_column.end() ? 0.0 : median(base->second);

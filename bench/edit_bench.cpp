@@ -7,13 +7,18 @@
 // enumeration of actionable names, with the cell mode's dry runs of
 // "change" and "append-text").
 //
+// Besides, 1,500 and 6,000 steps through the processor, each a step of its
+// own or all joined in one group: texts stored, rows opened.
+//
 // Each figure is the median of its runs, timed one by one; after the
 // benchmarks a table gives every figure and its ratio to the one of the
-// 1,000-text grid.
+// 1,000-text grid, and another those of the steps and their ratio to 1,500
+// steps.
 
 #include <cstdlib>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include <benchmark/benchmark.h>
@@ -25,6 +30,7 @@
 #include "bench_context.h"
 #include "bench_timing.h"
 #include "ctrl/undo/action_processor.h"
+#include "ctrl/undo/undo_group.h"
 #include "ctrl/modes/cell_mode.h"
 #include "model/element_cells.h"
 #include "model/text_element.h"
@@ -243,6 +249,51 @@ void BM_RefreshActions(benchmark::State& state)
     state.SkipWithError("\"change\" is not actionable on a text");
 }
 
+// n steps of one kind through the processor of a fresh context over an
+// empty document, each a step of its own or all joined in one group
+// (CtrlUndoGroup), as the class editor's block fallback joins one opened
+// line a step: a text stored at a cell of its own, or a row opened above a
+// text that each row moves down. The columns are the number of steps.
+constexpr int JOINED_SMALL = 1500;
+constexpr int JOINED_LARGE = 6000;
+
+void timed_steps(benchmark::State& state, const char* what, bool joined, bool rows)
+{
+  const int n = static_cast<int>(state.range(0));
+  const std::string name = std::string(what) + (joined ? ", joined" : ", each a step");
+  for (auto _ : state) {
+    state.PauseTiming();
+    const auto ws = ModelWorkspace::create();
+    const auto ctx = CtrlContext::create<BenchContext>(ws);
+    if (rows)
+      (void)ws->add_text({0, 0});
+    state.ResumeTiming();
+    const auto start = bench::Clock::now();
+    {
+      std::optional<CtrlUndoGroup> group;
+      if (joined)
+        group.emplace(*ctx);
+      for (int i = 0; i < n; ++i)
+        (void)ctx->with_diff_if([&ws, i, rows] {
+          return rows ? ws->insert_line(CellDir::v, 0) : ws->add_text({i % 100, i / 100});
+        });
+    }
+    const double ms = bench::ms_since(start);
+    state.PauseTiming();
+    if (ctx->get_action_proc()->get_undo_stack().size() != (joined ? 1u : static_cast<size_t>(n)))
+      state.SkipWithError("the steps did not land as asked");
+    while (g_main_context_iteration(nullptr, FALSE)) {
+    }
+    state.ResumeTiming();
+    bench::note(name, n, ms);
+  }
+}
+
+void BM_TextSteps(benchmark::State& state) { timed_steps(state, "n texts stored", false, false); }
+void BM_JoinedTextSteps(benchmark::State& state) { timed_steps(state, "n texts stored", true, false); }
+void BM_RowSteps(benchmark::State& state) { timed_steps(state, "n rows opened", false, true); }
+void BM_JoinedRowSteps(benchmark::State& state) { timed_steps(state, "n rows opened", true, true); }
+
 #define GRIDS ->Arg(0)->Arg(1)->Arg(2)->Arg(3)->Iterations(50)->Unit(benchmark::kMillisecond)
 BENCHMARK(BM_StoreText) GRIDS;
 BENCHMARK(BM_UndoStoreText) GRIDS;
@@ -254,6 +305,11 @@ BENCHMARK(BM_RemoveRow) GRIDS;
 BENCHMARK(BM_UndoRemoveRow) GRIDS;
 BENCHMARK(BM_FirstMoveAfterEdit) GRIDS;
 BENCHMARK(BM_RefreshActions) GRIDS;
+#define STEPS ->Arg(JOINED_SMALL)->Arg(JOINED_LARGE)->Iterations(5)->Unit(benchmark::kMillisecond)
+BENCHMARK(BM_TextSteps) STEPS;
+BENCHMARK(BM_JoinedTextSteps) STEPS;
+BENCHMARK(BM_RowSteps) STEPS;
+BENCHMARK(BM_JoinedRowSteps) STEPS;
 
 void print_table()
 {
@@ -261,6 +317,9 @@ void print_table()
   for (int which = 0; which < 4; ++which)
     table.columns.push_back({which, grid_name(which)});
   bench::print_runs_table(table);
+  bench::RunsTable steps{"Median of each run, in ms, and ratio to 1500 steps:", "steps", {}, JOINED_SMALL, 2, 1};
+  steps.columns = {{JOINED_SMALL, "1500"}, {JOINED_LARGE, "6000"}};
+  bench::print_runs_table(steps);
 }
 
 } // namespace

@@ -2,10 +2,10 @@
 
 #include "cls/class_drawer.h"
 #include "cls/connector_drawer_base.h"
+#include "cls/single_text_drawer.h"
 #include "cls/doc/connectors.h"
 #include "cls/doc/workspace.h"
 #include "model/grid.h"
-#include "view/single_text_drawer.h"
 #include "view/filling_drawer.h"
 
 namespace velkaro {
@@ -30,7 +30,7 @@ ViewExportingCnavas::DrawerList ClsExportingCnavas::new_drawers()
     std::make_shared<ViewFillingBackgroundDrawer>(),
     std::make_shared<ClsClassDrawer>(),
     std::make_shared<ClsFixedConnectorDrawer>(),
-    std::make_shared<ViewSingleTextDrawer>(),
+    std::make_shared<ClsSingleTextDrawer>(),
   };
 }
 

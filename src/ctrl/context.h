@@ -426,7 +426,8 @@ public:
   // --- Refusals of editing keys (context_services.cpp).
 
   // Says why an editing key changed nothing (an insertion, a block edit, a
-  // paste the document refused): the command bar shows message in place of
+  // paste the document refused; also ":r" over unsaved changes): the
+  // command bar shows message in place of
   // the mode's name until the next key pressed on the canvas, the command
   // line opening or the document being replaced, so that it needs no key
   // to dismiss and the next key does its own work. A newer refusal takes

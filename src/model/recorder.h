@@ -25,6 +25,12 @@
 // record_rm(), record_rms(), record_line(), write_record()). In temp mode
 // nothing is recorded.
 //
+// The stores, removals and line changes are also told to the paste run's
+// cache of chain walks (ModelPasteRun::note_stored(), note_removed(),
+// note_lines()), whether or not a record is open, so that the walks the
+// tests of a paste share never stand for chains that changed since; what a
+// kind writes through write_record() is not told.
+//
 // Trials. all_or_nothing() runs an operation that either happens whole or
 // not at all: when it is refused, what it did is patched back without
 // recording, the open record holds again what it held, the step's note of

@@ -421,8 +421,9 @@ public:
   bool store(const ElementPtr& elm);
   // Puts newe where olde was: newe takes olde's role, olde is removed, and
   // newe is appended to what remains of the chain at olde's anchor cell.
-  // Refused like store(), before anything changes, also when olde is not
-  // stored.
+  // Refused like store(), also when olde is not stored: then the document
+  // is as it was (a refusal that only the store of newe tells puts olde
+  // back at its place in its chain).
   void replace(const ElementPtr& olde, const ElementPtr& newe);
   // replace(), but newe takes olde's place in the chain, and undo and redo
   // keep it there: the elements behind olde stay where they stand.
@@ -803,10 +804,12 @@ private:
   // heading a stored chain, or a cell holding as many counted elements as
   // a cell may (CELL_FULL, which refuse_full() notes). Every store, replace
   // and paste passes here, and so does every edit that puts an element into
-  // a cell, but one: the class kind moves whole chains into empty cells
+  // a cell, but the class kind's: it moves whole chains into empty cells
   // (ClsWorkspace::put_chain()), each as many elements as a cell held
-  // before, and bounds its pastes beforehand (pastes_within_bound()).
-  // Nothing makes a cell hold more than its reader takes. leaving, when given, goes from the chain at the cursor
+  // before, bounds its pastes beforehand (pastes_within_bound()), and its
+  // undo and redo put a text back into its place in a chain
+  // (ClsWorkspace::patch_elements()), which gives a cell back only what it
+  // held. Nothing makes a cell hold more than its reader takes. leaving, when given, goes from the chain at the cursor
   // before elm comes.
   const char* refuse_store(const ModelElement& elm, const ModelElement* leaving = nullptr);
   // The same, told whether the chain at the cursor holds elm (store_many_at()

@@ -382,30 +382,40 @@ bool ModelWorkspaceDiff::get_is_empty_but_lines() const
   return empty;
 }
 
-bool ModelWorkspaceDiff::get_is_empty_with(const std::vector<const ModelWorkspaceDiff*>& later) const
+std::unique_ptr<ModelWorkspaceDiff::Together> ModelWorkspaceDiff::new_together() const
 {
-  std::vector<const ModelWorkspaceDiff*> all{this};
-  all.insert(all.end(), later.begin(), later.end());
-  // Per element named so far: whether it stands after the records so far.
-  std::unordered_map<const ModelElement*, bool> stands;
-  for (const ModelWorkspaceDiff* d : all) {
-    if (d->inserted_line || d->removed_line)
-      return false;
-    // Within one record an element listed both ways was removed first (an
-    // element added and removed again is not recorded at all).
-    bool stood_before = false;
-    d->each_rm([&](int32_t, int32_t, const ElementPtr& e) {
-      const auto it = stands.find(e.get());
-      if (it == stands.end() || !it->second)
-        stood_before = true;
-      else
-        it->second = false;
-    });
-    if (stood_before)
-      return false;
-    d->each_add([&](int32_t, int32_t, const ElementPtr& e) { stands[e.get()] = true; });
+  return std::make_unique<Together>();
+}
+
+void ModelWorkspaceDiff::Together::add(const ModelWorkspaceDiff& next)
+{
+  if (m_changed)
+    return;
+  if (next.inserted_line || next.removed_line) {
+    m_changed = true;
+    return;
   }
-  return std::none_of(stands.begin(), stands.end(), [](const auto& s) { return s.second; });
+  // Within one record an element listed both ways was removed first (an
+  // element added and removed again is not recorded at all).
+  next.each_rm([this](int32_t, int32_t, const ElementPtr& e) {
+    ++m_entries_visited;
+    const auto it = m_stands.find(e.get());
+    if (it == m_stands.end() || !it->second) {
+      m_changed = true;
+    } else {
+      it->second = false;
+      --m_standing;
+    }
+  });
+  if (m_changed)
+    return;
+  next.each_add([this](int32_t, int32_t, const ElementPtr& e) {
+    ++m_entries_visited;
+    const auto [it, fresh] = m_stands.try_emplace(e.get(), true);
+    if (fresh || !it->second)
+      ++m_standing;
+    it->second = true;
+  });
 }
 
 void ModelWorkspaceDiff::each_add(const ElmFunc& fn) const

@@ -120,13 +120,12 @@ public:
   // Nothing is recorded but lines: no element added or removed. A
   // subclass that records more than the base overrides it.
   virtual bool get_is_empty_but_lines() const;
-  // Whether this record and the later ones, made one after the other in
-  // this order, leave the document as this one found it: none records a
-  // line, and every element they name is first added and last removed (an
-  // element one of them removes first stood in the document before, and
-  // is a change even when it comes back). The later records are of this
-  // one's class. A subclass that records more than the base overrides it.
-  virtual bool get_is_empty_with(const std::vector<const ModelWorkspaceDiff*>& later) const;
+  // Records made one after the other, taken in one at a time (below).
+  class Together;
+  // A Together that judges records of this one's class, to take in this
+  // record and the ones made after it. A subclass that records more than
+  // the base overrides it.
+  virtual std::unique_ptr<Together> new_together() const;
 
   // Whether the record changes the document only by replacing elements
   // with alike ones, so that the document saves as it did before it (a
@@ -208,6 +207,47 @@ private:
   // entry it cancels without searching every cell.
   std::unordered_map<const ModelElement*, std::pair<int32_t, int32_t>> m_added;
   const EntryCells* m_added_of = nullptr;
+  uint64_t m_entries_visited = 0;
+};
+
+// Whether records made one after the other, taken in one at a time in the
+// order they were made, leave the document as the first one found it: none
+// records a line, and every element they name is first added and last
+// removed (an element one of them removes first stood in the document
+// before, and is a change even when it comes back). A record is looked at
+// once, when it is taken in, so that the records a step gathers one by one
+// (a group joining thousands of steps) are judged in a time of what they
+// hold, however often it is asked. It names the elements without holding
+// them: the records taken in must outlive it, and stay as they were when
+// taken in.
+class ModelWorkspaceDiff::Together {
+public:
+  Together() = default;
+  virtual ~Together() = default;
+  Together(const Together&) = delete;
+  Together& operator=(const Together&) = delete;
+
+  // Takes in the next record, of the first one's class. Once a record
+  // made a change that no later one takes back, nothing more is looked at.
+  virtual void add(const ModelWorkspaceDiff& next);
+  // The records taken in so far leave the document as the first found it.
+  virtual bool get_is_empty() const { return !m_changed && m_standing == 0; }
+  // How many recorded entries add() has looked at: what judging costs, for
+  // the tests.
+  uint64_t get_entries_visited() const { return m_entries_visited; }
+
+protected:
+  // A record made a change for good.
+  bool get_changed() const { return m_changed; }
+  void set_changed() { m_changed = true; }
+  void note_visited(uint64_t entries) { m_entries_visited += entries; }
+
+private:
+  bool m_changed = false;
+  // Per element named so far: whether it stands after the records so far;
+  // how many do.
+  std::unordered_map<const ModelElement*, bool> m_stands;
+  size_t m_standing = 0;
   uint64_t m_entries_visited = 0;
 };
 

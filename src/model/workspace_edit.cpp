@@ -65,7 +65,10 @@ const char* ModelWorkspace::refuse_store(const ModelElement& elm, bool in_chain,
 
 void ModelWorkspace::refuse_full(const CellPos& cell)
 {
-  set_refusal(Glib::ustring::compose(_("the cell %1 holds %2 elements already"), cell.to_string(),
+  // Said of what the step would leave: the cell may have filled up within
+  // it (a paste of thousands of copies onto a cell holding two), and what
+  // the user sees once it is taken back is the cell as it was.
+  set_refusal(Glib::ustring::compose(_("the cell %1 would hold more than %2 elements"), cell.to_string(),
                                      ModelElementCells::MAX_IN_CELL));
   fail_step(Glib::ustring::compose(_("Nothing is inserted: %1."), get_refusal()));
 }
@@ -346,10 +349,19 @@ void ModelWorkspace::replace(const ElementPtr& olde, const ElementPtr& newe)
     return;
   }
   const LayoutBatch batch(*this);
+  const int32_t role = newe->get_role();
   newe->set_role(olde->get_role());
+  const ElementPtr after = olde->get_next();
   remove_on(pos, olde);
   cursor = pos;
-  store(newe);
+  if (store(newe))
+    return;
+  // store() refused newe for what only the store tells (the document would
+  // cover more cells than it may, an empty label kept out): olde goes back
+  // before the element that followed it, and the document is as it was.
+  newe->set_role(role);
+  cursor = pos;
+  store_at(olde, after ? after->get_index() : -1);
 }
 
 void ModelWorkspace::replace_in_place(const ElementPtr& olde, const ElementPtr& newe)

@@ -8,9 +8,9 @@
 #include "seq/life_line_drawer.h"
 #include "seq/message_drawer.h"
 #include "seq/selected_range_drawer_s.h"
+#include "seq/single_text_drawer.h"
 #include "view/cell_cursor_drawer.h"
 #include "view/grid_drawer.h"
-#include "view/single_text_drawer.h"
 #include "view/viewport_drawer.h"
 
 namespace velkaro {
@@ -23,7 +23,7 @@ SeqCanvas::SeqCanvas(CtrlContext& ctrl) : ViewCanvas(ctrl)
   drawers.push_back(std::make_shared<SeqLifeHeadDrawer>());
   drawers.push_back(std::make_shared<SeqLifeLineDrawer>());
   drawers.push_back(std::make_shared<SeqMessageDrawer>());
-  drawers.push_back(std::make_shared<ViewSingleTextDrawer>());
+  drawers.push_back(std::make_shared<SeqSingleTextDrawer>());
   drawers.push_back(std::make_shared<SeqFragmentDrawer>());
   drawers.push_back(std::make_shared<SeqSelectedRangeDrawerS>());
   drawers.push_back(std::make_shared<ViewViewportDrawer>());

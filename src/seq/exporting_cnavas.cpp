@@ -4,8 +4,8 @@
 #include "seq/life_head_drawer.h"
 #include "seq/life_line_drawer.h"
 #include "seq/message_drawer.h"
+#include "seq/single_text_drawer.h"
 #include "view/filling_drawer.h"
-#include "view/single_text_drawer.h"
 
 namespace velkaro {
 
@@ -14,7 +14,7 @@ ViewExportingCnavas::DrawerList SeqExportingCnavas::new_drawers()
   return {
     std::make_shared<ViewFillingBackgroundDrawer>(), std::make_shared<SeqLifeHeadDrawer>(),
     std::make_shared<SeqLifeLineDrawer>(),           std::make_shared<SeqMessageDrawer>(),
-    std::make_shared<ViewSingleTextDrawer>(),         std::make_shared<SeqFragmentDrawer>(),
+    std::make_shared<SeqSingleTextDrawer>(),          std::make_shared<SeqFragmentDrawer>(),
   };
 }
 

@@ -21,7 +21,7 @@ StmCanvas::StmCanvas(CtrlContext& ctrl) : ViewCanvas(ctrl)
   drawers.push_back(std::make_shared<StmCompositeDrawer>());
   drawers.push_back(std::make_shared<StmPointsDrawer>());
   drawers.push_back(std::make_shared<StmLinesDrawer>());
-  drawers.push_back(std::make_shared<ViewSingleTextDrawer>(/*every_text=*/true));
+  drawers.push_back(std::make_shared<ViewSingleTextDrawer>());
   drawers.push_back(std::make_shared<StmSelectedRangeDrawerS>());
   drawers.push_back(std::make_shared<ViewViewportDrawer>());
 }

@@ -13,7 +13,7 @@ ViewExportingCnavas::DrawerList StmExportingCnavas::new_drawers()
   return {
     std::make_shared<ViewFillingBackgroundDrawer>(), std::make_shared<StmCompositeDrawer>(),
     std::make_shared<StmPointsDrawer>(),             std::make_shared<StmLinesDrawer>(),
-    std::make_shared<ViewSingleTextDrawer>(/*every_text=*/true),
+    std::make_shared<ViewSingleTextDrawer>(),
   };
 }
 

@@ -1,31 +1,30 @@
 #pragma once
-// ViewSingleTextDrawer: draws free text at its cell's corner plus its own
-// layout offset, through a text drawer, so that the text under edit shows
-// the cursor of the current text mode. A free text is, by default, every
-// text element that stands alone in its cell: a text sharing its cell
-// belongs to the element beside it, whose drawer draws it (in a sequence
-// diagram: life heads, message lines, fragments, frame lines, separators).
-// Made with every_text, it draws every text element whatever shares its
-// cell: in a state-machine diagram no element owns a text, and a text may
-// stand where a transition continues or a composite's corner lies.
+// ViewSingleTextDrawer: draws every text element as free text, whatever
+// shares its cell, at its cell's corner plus its own layout offset, through
+// a text drawer (ViewWsDrawer::draw_free_texts()). The state-machine editor
+// installs it for its free text on its canvas (also in the working pass)
+// and in its exporter: in a state machine no element owns a text, and a
+// text may stand where a transition continues or a composite's corner
+// lies. The sequence and class editors, whose texts sharing a cell belong
+// to the element beside them, draw theirs with SeqSingleTextDrawer and
+// ClsSingleTextDrawer.
 //
-// Every diagram kind shares it: each installs it for its free text on its
-// canvas (also in the working pass) and in its exporter; the class diagram
-// draws with it each text that stands alone in its anchor chain.
+// ViewFreeTextDrawer<Base, EVERY_TEXT> is what each of them is: a drawer of
+// the kind's drawer base that draws the free texts (every text element, or
+// each that stands alone in its chain) on the canvas, in its working pass
+// too, and in the exporter.
 
 #include "view/ws_drawer.h"
 
 namespace velkaro {
 
-class ViewSingleTextDrawer : public ViewWsDrawer {
+template <class Base, bool EVERY_TEXT>
+class ViewFreeTextDrawer : public Base {
 public:
-  explicit ViewSingleTextDrawer(bool every_text = false) : m_every_text(every_text) {}
-
-  void draw() override;
+  void draw() override { this->draw_free_texts(EVERY_TEXT); }
   bool get_for_working() const override { return true; }
-
-private:
-  bool m_every_text;
 };
+
+class ViewSingleTextDrawer : public ViewFreeTextDrawer<ViewWsDrawer, /*EVERY_TEXT=*/true> {};
 
 } // namespace velkaro

@@ -127,6 +127,13 @@ public:
   // Draws the text of the visited element's chain (its first text element)
   // with a text drawer at now_rect's corner moved by offset.
   void draw_text_elm(const Point& offset);
+  // Draws the free texts that meet the clip region, each at its cell's
+  // corner plus its own layout offset, through a text drawer, so that the
+  // text under edit shows the cursor of the current text mode: every text
+  // element (every_text), or each that stands alone in its chain, a text
+  // sharing its cell being another element's. The drawing of every kind's
+  // free-text drawer.
+  void draw_free_texts(bool every_text);
 
   // --- Shapes drawn over themselves.
   //

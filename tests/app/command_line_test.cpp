@@ -127,14 +127,16 @@ TEST_F(MainWindowCommandLine, ARefusedReadClosesTheLineSoThatItsAdviceCanBeFollo
   ASSERT_TRUE(ModelWorkspace::create<SeqWorkspace>()->save(other));
   insert_life_line();
   command("r " + other);
-  ASSERT_EQ(dialogs.messages.size(), 1u);
-  EXPECT_NE(dialogs.messages[0].find("\"w\""), std::string::npos) << dialogs.messages[0];
+  // Said in the command bar, as a refused key is: no dialog to dismiss.
+  EXPECT_TRUE(dialogs.messages.empty());
+  const std::string refusal = window->get_ctrl()->get_refusal();
+  EXPECT_NE(refusal.find("\":w\""), std::string::npos) << refusal;
   expect_line_closed_and_canvas_takes_keys();
 
   // The advice: write them first. The line runs exactly that.
   const std::string mine = dir.file("mine.xml");
   command("w " + mine);
-  EXPECT_EQ(dialogs.messages.size(), 1u);
+  EXPECT_TRUE(dialogs.messages.empty());
   EXPECT_TRUE(fs::exists(mine));
   EXPECT_FALSE(window->get_ws()->modified);
   EXPECT_EQ(window->get_ws()->get_file_path(), mine);

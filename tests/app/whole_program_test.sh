@@ -590,6 +590,11 @@ keys Escape
 wait_until "the diagram" diagram_shown key-setting-left
 # The keys are the diagram's again: a second life line, saved.
 keys l l i
+step=":r over unsaved changes is refused in the command bar, with no dialog"
+command_line "r deep.xml"
+expect_bar 'Nothing is read: the document has unsaved changes; write them with ":w" first.' read-refused
+window_count_is 1 || fail "a dialog came up for :r over unsaved changes"
+expect_title "VelkaroSEQ"
 command_line "w keys.xml"
 expect_title "VelkaroSEQ - keys.xml"
 wait_until "keys.xml" test -s "$work/keys.xml"

@@ -1,4 +1,5 @@
-// The class editor's menu bar and tool bar on a ClsContext: their menus,
+// The class editor's menu bar, tool bar and command bar on a ClsContext:
+// the command bar names the current mode; the bars' menus,
 // entries and buttons in order with their labels, mnemonics and tooltips,
 // the popup built from the same two menus, every button's icon in the
 // bundle, and in each mode every entry and button enabled exactly when its
@@ -11,6 +12,8 @@
 #include <gtest/gtest.h>
 
 #include "cls/cls_ctrl_kit_for_test.h"
+#include "cls/command_bar.h"
+#include "ctrl/cmd/cmd_ctrl.h"
 #include "ctrl/gdk_events_for_test.h"
 #include "cls/main_menu.h"
 #include "cls/tool_bar.h"
@@ -85,6 +88,17 @@ TEST(ClsBars, TheToolBarHoldsTheTwentyThreeButtonsInEightGroupsEachWithItsIcon)
                                               },
                                               TOOL_BAR_HELP_LINES}));
   EXPECT_EQ(ClsToolBar::rows().size(), 23u);
+}
+
+TEST(ClsBars, TheCommandBarNamesTheCurrentModeAndHoldsTheCommandLine)
+{
+  VELKARO_REQUIRE_GTK();
+  ClsKit kit;
+  const auto bar = std::make_shared<ClsCommandBar>(kit.ctx);
+  const auto& cmd = bar->get_cmd();
+  ASSERT_TRUE(cmd);
+  EXPECT_EQ(bar->get_cmd_ctrl(), cmd);
+  EXPECT_EQ(cmd->get_mode_layout()->get_text(), kit.mode_name());
 }
 
 TEST(ClsBars, EntriesAndButtonsFollowWhatEachModeCanRun)

@@ -15,7 +15,7 @@
 #include "cls/connector_drawer_base.h"
 #include "cls/doc/cls_ws_for_test.h"
 #include "cls/exporting_cnavas.h"
-#include "view/single_text_drawer.h"
+#include "cls/single_text_drawer.h"
 #include "support/test_env.h"
 #include "view/canvas_harness_for_test.h"
 #include "view/cell_cursor_drawer.h"
@@ -35,7 +35,7 @@ TEST(ClsCanvas, TheCanvasDrawsItsEightDrawersInOrderAndTheFreeTextsAgainInTheWor
   ClsCanvas canvas(*kit.ctx);
   const std::vector<std::type_index> want{
     typeid(ViewHVGridDrawer),          typeid(ViewCellCursorDrawer),    typeid(ClsClassDrawer),
-    typeid(ClsFloatingConnectorDrawer), typeid(ClsFixedConnectorDrawer), typeid(ViewSingleTextDrawer),
+    typeid(ClsFloatingConnectorDrawer), typeid(ClsFixedConnectorDrawer), typeid(ClsSingleTextDrawer),
     typeid(ViewSelectedRangeDrawer),   typeid(ViewViewportDrawer),
   };
   EXPECT_EQ(types_of(canvas.get_drawers()), want);
@@ -56,7 +56,7 @@ TEST(ClsCanvas, TheExporterDrawsTheBackgroundTheBoxesTheFixedConnectorsAndTheFre
   ClsDrawKit kit;
   const auto exporter = ViewExportingCnavas::create<ClsListedExporter>(kit.ctx, {0, 0, 10, 10});
   const std::vector<std::type_index> want{typeid(ViewFillingBackgroundDrawer), typeid(ClsClassDrawer),
-                                          typeid(ClsFixedConnectorDrawer), typeid(ViewSingleTextDrawer)};
+                                          typeid(ClsFixedConnectorDrawer), typeid(ClsSingleTextDrawer)};
   EXPECT_EQ(types_of(exporter->new_drawers()), want);
 }
 

@@ -20,7 +20,7 @@
 #include "cls/doc/abstract_connector_element.h"
 #include "cls/doc/cls_ws_for_test.h"
 #include "cls/route/segment.h"
-#include "view/single_text_drawer.h"
+#include "cls/single_text_drawer.h"
 #include "model/text_element.h"
 #include "view/drawer_context.h"
 #include "view/pixels_for_test.h"
@@ -414,10 +414,10 @@ TEST(ClsFreeTexts, DrawnAloneInTheirCellAndNotBesideAClass)
   beside->set_text("hidden");
   ASSERT_TRUE(kit.ws->add_text({1, 1}, beside));
   kit.ws->update_layout_all();
-  const ClsProbe p{kit.draw({std::make_shared<ViewSingleTextDrawer>()}, whole_image(kit))};
+  const ClsProbe p{kit.draw({std::make_shared<ClsSingleTextDrawer>()}, whole_image(kit))};
   EXPECT_GT(p.inked(kit.cell(4, 1)), 10);
   EXPECT_EQ(p.inked(kit.cell(1, 1)), 0);
-  EXPECT_TRUE(ViewSingleTextDrawer().get_for_working());
+  EXPECT_TRUE(ClsSingleTextDrawer().get_for_working());
 }
 
 } // namespace

@@ -4,6 +4,7 @@
 // ones.
 
 #include <algorithm>
+#include <cstdint>
 #include <functional>
 #include <map>
 #include <memory>
@@ -710,6 +711,50 @@ TEST(Action, AChainJoinedOneAtATimeCostsItsLengthAndNeedsNoStack)
     EXPECT_EQ(counts.redone, n);
   }
   EXPECT_LE(asked[4000], 4 * (asked[1000] + 2));
+}
+
+// n steps joined in one group through the processor (the class editor's
+// block fallback opens one line a step): each step joining is judged by
+// what it brings, not by a walk of the whole chain and every record joined
+// before, so the work grows as n, not n squared; and one undo still takes
+// all of it back.
+TEST(ActionProcessor, StepsJoinedInAGroupCostTheirNumber)
+{
+  struct Case {
+    const char* name;
+    std::function<bool(ModelWorkspace&, int)> step;
+  };
+  const std::vector<Case> cases = {
+    {"a box stored a step",
+     [](ModelWorkspace& ws, int i) {
+       ws.move_to({i % 100, 2 + i / 100});
+       return ws.store(Box::create("b"));
+     }},
+    {"a row opened a step", [](ModelWorkspace& ws, int) { return ws.insert_line(CellDir::v, 0); }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::map<int, uint64_t> weighed;
+    for (const int n : {1000, 4000}) {
+      const auto ws = ModelWorkspace::create<TestWorkspace>();
+      // A box that every opened row moves.
+      apply_edits(*ws, {"+A"});
+      const std::string start = document_of(*ws);
+      const auto proc = CtrlActionProcessor::create();
+      const uint64_t before = CtrlAction::get_weighed();
+      {
+        const CtrlUndoGroup group(proc);
+        for (int i = 0; i < n; ++i)
+          ASSERT_TRUE(proc->record(ws, CtrlRecord::diff, [&] { return c.step(*ws, i); }));
+      }
+      weighed[n] = CtrlAction::get_weighed() - before;
+      ASSERT_EQ(proc->get_undo_stack().size(), 1u);
+      proc->undo(false);
+      EXPECT_EQ(document_of(*ws), start);
+    }
+    EXPECT_GT(weighed[1000], 0u);
+    EXPECT_LE(weighed[4000], 5 * weighed[1000]) << weighed[1000] << ", then " << weighed[4000];
+  }
 }
 
 TEST(DelegateAction, EveryRecordedRunIsANewActionWithARecordOfItsOwn)

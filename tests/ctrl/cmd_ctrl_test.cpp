@@ -165,7 +165,8 @@ TEST(CtrlCmdCtrl, TypedWriteSavesThenTypedReadLoadsWithoutHistory)
   ws.signal_update(); // announced as a diagram kind's insertion announces itself
   ASSERT_TRUE(ws.modified);
   // A file is never read over changes that are not saved; the line closes
-  // all the same, so that the advice can be followed.
+  // all the same, so that the advice can be followed, and the command bar
+  // says why, as for a refused editing key: no dialog comes.
   const std::string edited = test::document_of(ws);
   stage.open();
   stage.type("r " + file);
@@ -175,8 +176,9 @@ TEST(CtrlCmdCtrl, TypedWriteSavesThenTypedReadLoadsWithoutHistory)
   EXPECT_TRUE(stage.kit.ctx->get_is_active());
   EXPECT_EQ(test::document_of(ws), edited);
   EXPECT_TRUE(stage.kit.ctx->get_action_proc()->get_has_undo_stack());
-  EXPECT_EQ(stage.kit.main_window->alerts.size(), 1u);
-  stage.kit.main_window->alerts.clear();
+  EXPECT_TRUE(stage.kit.main_window->alerts.empty());
+  EXPECT_EQ(stage.kit.ctx->get_refusal(),
+            "Nothing is read: the document has unsaved changes; write them with \":w\" first.");
   // Written elsewhere first, the changes are safe and the file reads over them.
   stage.open();
   stage.type("w " + dir.file("b.xml"));
@@ -395,23 +397,37 @@ TEST(CtrlCmdCtrl, FailedWriteOrReadLeavesTheDocumentAndItsHistory)
   Stage stage;
   auto& ws = *stage.kit.ws;
   ASSERT_TRUE(test::press_keys(*stage.kit.ctx, "i"));
-  ws.modified = true;
   const std::string before = test::document_of(ws);
 
-  for (const std::string& text : {"r " + bad, "w " + unwritable}) {
-    SCOPED_TRACE(text);
+  // A read that fails is told in the window's alert; over unsaved changes
+  // nothing is read, and the command bar says why.
+  struct Case {
+    std::string text;
+    bool modified;
+    std::string refusal;
+  };
+  const std::vector<Case> cases = {
+    {"r " + bad, false, ""},
+    {"r " + bad, true, "Nothing is read: the document has unsaved changes; write them with \":w\" first."},
+    {"w " + unwritable, true, ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.text + (c.modified ? ", modified" : ""));
     LogCapture log;
+    ws.modified = c.modified;
     stage.kit.main_window->alerts.clear();
+    stage.kit.ctx->clear_refusal();
     stage.open();
-    stage.type(text);
+    stage.type(c.text);
     stage.keys("<CR>");
     EXPECT_FALSE(stage.is_open());
     EXPECT_EQ(stage.cmd->get_text(), "");
     EXPECT_TRUE(stage.kit.ctx->get_is_active());
     EXPECT_EQ(test::document_of(ws), before);
-    EXPECT_TRUE(ws.modified);
+    EXPECT_EQ(ws.modified, c.modified);
     EXPECT_EQ(ws.get_file_path(), "");
-    EXPECT_EQ(stage.kit.main_window->alerts.size(), 1u);
+    EXPECT_EQ(stage.kit.ctx->get_refusal(), c.refusal);
+    EXPECT_EQ(stage.kit.main_window->alerts.size(), c.refusal.empty() ? 1u : 0u);
     EXPECT_EQ(log.warnings, stage.kit.main_window->alerts);
   }
   EXPECT_FALSE(std::filesystem::exists(unwritable));

@@ -381,6 +381,41 @@ TEST(ModelWorkspace, ReplacePutsTheNewElementAtTheEndOfTheOldOnesChainWithItsRol
   EXPECT_EQ(document_of(*ws), before);
 }
 
+// A new element that only its store refuses (here the document would cover
+// more cells than it may) leaves the old one where it stood in its chain,
+// with its role, and the step that tried changes nothing.
+TEST(ModelWorkspace, AReplaceTheStoreRefusesKeepsTheOldElementInItsPlace)
+{
+  struct Case {
+    const char* name;
+    size_t replaced;
+  };
+  const std::vector<Case> cases = {{"the head", 0}, {"the middle", 1}, {"the last", 2}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const auto ws = ModelWorkspace::create<TestWorkspace>();
+    std::vector<std::shared_ptr<Box>> boxes;
+    for (const char* name : {"a", "b", "c"}) {
+      boxes.push_back(Box::create(name, boxes.size() == c.replaced ? -3 : 0));
+      put(*ws, boxes.back(), 4, 4);
+    }
+    const auto& old = boxes[c.replaced];
+    const std::string before = document_of(*ws);
+    const auto wide = Box::create("w");
+    wide->dh = 2100;
+    wide->dv = 2100;
+    ws->set_diff(ws->new_diff());
+    ws->replace(old, wide);
+    const auto record = ws->set_diff(nullptr);
+    EXPECT_EQ(document_of(*ws), before);
+    EXPECT_EQ(chain_at(*ws, 4, 4), (Names{"a", "b", "c"}));
+    EXPECT_TRUE(old->stored);
+    EXPECT_EQ(old->get_role(), -3);
+    EXPECT_FALSE(wide->stored);
+    EXPECT_TRUE(ws->get_recorder().leaves_as_found(*record));
+  }
+}
+
 TEST(ModelWorkspace, RemoveAllTakesEveryStoredDescendant)
 {
   const auto ws = ModelWorkspace::create<TestWorkspace>();

@@ -111,6 +111,31 @@ TEST(SeqCrowdedCellWork, PastesAndInsertionsCostWhatTheCellHolds)
   }
 }
 
+// Fault: a block pasted so that its thousands of message lines would join
+// a cell holding a life-line cell and a message was refused saying that
+// this cell "holds 4096 elements already", which it did only while the
+// paste was being put down: the refusal says what the paste would make of
+// the cell, and the document is as it was.
+TEST(SeqCrowdedCellRefusals, APasteThatWouldFillACellSaysTheCellWouldHoldMore)
+{
+  VELKARO_REQUIRE_GTK();
+  const CrowdedDocument doc = seq_crowded_documents().at(11);
+  SeqKit kit;
+  std::string error;
+  ASSERT_TRUE(load_text(*kit.ws, doc.text, &error)) << error;
+  const std::string opened = kit.doc();
+  kit.go(2, 1);
+  kit.keys("vhyhp");
+  ASSERT_FALSE(kit.command_bar->refusals.empty());
+  const std::string said = kit.command_bar->refusals.back();
+  EXPECT_NE(said.find("the cell (1, 1) would hold more than " + std::to_string(ModelElementCells::MAX_IN_CELL) +
+                      " elements"),
+            std::string::npos)
+    << said;
+  EXPECT_EQ(kit.doc(), opened);
+  EXPECT_EQ(kit.ws->get_cells()->counted_at(1, 1), 2);
+}
+
 class SeqCrowdedCellKeys : public ::testing::TestWithParam<size_t> {};
 
 // Faults: an edit on a cell at the bound saved a document its reader

@@ -362,13 +362,19 @@ TEST(SeqFragmentLines, ALineOverAnEdgeOfAFragmentIsRefusedNamingIt)
 TEST(SeqFragmentLines, ALineThroughAFrameWithoutItsCornerIsRefusedToo)
 {
   VELKARO_REQUIRE_GTK();
-  const std::vector<EdgeLine> cases{
-      {"the anchor's column", {}, true, {5, 2},
-       "No column is deleted there: the fragment at (5, 0) would lose its left edge."},
-      {"the frame lines' column", {}, true, {6, 3},
+  // The lines of EdgeLine on one document, which has no nesting to choose.
+  struct FrameLine {
+    std::string name;
+    bool vertical;
+    CellPos cursor;
+    std::string alert;
+  };
+  const std::vector<FrameLine> cases{
+      {"the anchor's column", true, {5, 2}, "No column is deleted there: the fragment at (5, 0) would lose its left edge."},
+      {"the frame lines' column", true, {6, 3},
        "No column is deleted there: the fragment at (5, 0) would lose its right edge."},
-      {"the row of both", {}, false, {8, 0}, "No row is deleted there: the fragment at (5, 0) would lose its top edge."},
-      {"the column before it", {}, true, {4, 0}, ""},
+      {"the row of both", false, {8, 0}, "No row is deleted there: the fragment at (5, 0) would lose its top edge."},
+      {"the column before it", true, {4, 0}, ""},
   };
   const CrowdedDocument doc = seq_crowded_documents(3).at(9);
   ASSERT_EQ(doc.name, "frame lines");

@@ -8,9 +8,9 @@
 #include <gtest/gtest.h>
 
 #include "seq/seq_draw_for_test.h"
+#include "seq/single_text_drawer.h"
 #include "view/color_map.h"
 #include "view/drawer_context.h"
-#include "view/single_text_drawer.h"
 
 namespace velkaro::test {
 namespace {
@@ -141,7 +141,7 @@ TEST_F(Fragments, OnlyTextAloneInItsCellIsFreeText)
   dc->color_map = ViewColorMap::create_light();
   dc->cr->set_source_rgb(1, 1, 1);
   dc->cr->paint();
-  ViewSingleTextDrawer drawer;
+  SeqSingleTextDrawer drawer;
   drawer.draw_for(dc, k.ctx);
   Rectangle own = free_text->get_rect();
   own.x += cell(7, 2).x;

@@ -24,6 +24,7 @@
 #include "seq/message_drawer.h"
 #include "seq/selected_range_drawer_s.h"
 #include "seq/seq_draw_for_test.h"
+#include "seq/single_text_drawer.h"
 #include "view/canvas_harness_for_test.h"
 #include "view/cell_cursor_drawer.h"
 #include "view/color_map.h"
@@ -31,7 +32,6 @@
 #include "view/filling_drawer.h"
 #include "view/grid_drawer.h"
 #include "view/pixels_for_test.h"
-#include "view/single_text_drawer.h"
 #include "view/png_reader_for_test.h"
 #include "view/viewport_drawer.h"
 
@@ -46,7 +46,7 @@ TEST(SeqCanvasTest, TheCanvasDrawsItsTenDrawersInOrderAndTheElementsAgainInTheWo
   const std::vector<std::type_index> want{
     typeid(ViewHVGridDrawer),      typeid(SeqChangeRangeDrawer), typeid(ViewCellCursorDrawer),
     typeid(SeqLifeHeadDrawer),     typeid(SeqLifeLineDrawer),    typeid(SeqMessageDrawer),
-    typeid(ViewSingleTextDrawer),   typeid(SeqFragmentDrawer),    typeid(SeqSelectedRangeDrawerS),
+    typeid(SeqSingleTextDrawer),   typeid(SeqFragmentDrawer),    typeid(SeqSelectedRangeDrawerS),
     typeid(ViewViewportDrawer),
   };
   EXPECT_EQ(types_of(canvas.get_drawers()), want);
@@ -69,7 +69,7 @@ TEST(SeqCanvasTest, TheExporterDrawsTheBackgroundAndTheFiveElementDrawers)
   const auto exporter = ViewExportingCnavas::create<ListedExporter>(k.ctx, {0, 0, 10, 10});
   const std::vector<std::type_index> want{
     typeid(ViewFillingBackgroundDrawer), typeid(SeqLifeHeadDrawer),   typeid(SeqLifeLineDrawer),
-    typeid(SeqMessageDrawer),            typeid(ViewSingleTextDrawer), typeid(SeqFragmentDrawer),
+    typeid(SeqMessageDrawer),            typeid(SeqSingleTextDrawer), typeid(SeqFragmentDrawer),
   };
   EXPECT_EQ(types_of(exporter->new_drawers()), want);
   // Each export makes its own.

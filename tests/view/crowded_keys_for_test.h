@@ -48,8 +48,8 @@ struct CrowdedDocument {
 // than the bound into cell.
 inline std::string full_cell_alert(const CellPos& cell)
 {
-  return "Nothing is inserted: the cell " + cell.to_string() + " holds " +
-         std::to_string(ModelElementCells::MAX_IN_CELL) + " elements already.";
+  return "Nothing is inserted: the cell " + cell.to_string() + " would hold more than " +
+         std::to_string(ModelElementCells::MAX_IN_CELL) + " elements.";
 }
 
 // The crowded cell and the cell right of it (the keys reach the others:

@@ -1,7 +1,9 @@
 #include "cls/doc/workspace_diff.h"
 
 #include <algorithm>
+#include <memory>
 #include <string>
+#include <unordered_map>
 #include <unordered_set>
 #include <vector>
 
@@ -32,48 +34,75 @@ bool ClsWorkspaceDiff::get_is_empty_but_lines() const
          (!removed_connectors || removed_connectors->empty()) && !to->order;
 }
 
-bool ClsWorkspaceDiff::get_is_empty_with(const std::vector<const ModelWorkspaceDiff*>& later) const
-{
-  if (!ModelWorkspaceDiff::get_is_empty_with(later))
-    return false;
-  std::vector<const ClsWorkspaceDiff*> all{this};
-  for (const ModelWorkspaceDiff* d : later) {
-    const auto* c = dynamic_cast<const ClsWorkspaceDiff*>(d);
-    if (!c)
-      return false;
-    all.push_back(c);
-  }
-  // Per connector named so far: whether it is in the set after the
-  // records so far. A record lists a connector it adds and removes in both
-  // sets, in no order: that is taken as a change.
-  std::unordered_map<const ClsAbstractConnectorElement*, bool> in_set;
-  const ClsWorkspaceDiffSide* first_order = nullptr;
-  const ClsWorkspaceDiffSide* last_order = nullptr;
-  for (const ClsWorkspaceDiff* d : all) {
+namespace {
+
+// ModelWorkspaceDiff::Together, and the connectors and their order.
+class ClsTogether : public ModelWorkspaceDiff::Together {
+public:
+  void add(const ModelWorkspaceDiff& next) override
+  {
+    Together::add(next);
+    if (get_changed())
+      return;
+    const auto* d = dynamic_cast<const ClsWorkspaceDiff*>(&next);
+    if (!d) {
+      set_changed();
+      return;
+    }
+    // A record lists a connector it adds and removes in both sets, in no
+    // order: that is taken as a change.
     if (d->removed_connectors) {
+      note_visited(d->removed_connectors->size());
       for (const auto& con : *d->removed_connectors) {
-        const auto it = in_set.find(con.get());
-        if (it == in_set.end() || !it->second)
-          return false;
+        const auto it = m_in_set.find(con.get());
+        if (it == m_in_set.end() || !it->second) {
+          set_changed();
+          return;
+        }
         it->second = false;
+        --m_in;
       }
     }
     if (d->added_connectors) {
+      note_visited(d->added_connectors->size());
       for (const auto& con : *d->added_connectors) {
-        if (in_set.count(con.get()))
-          return false;
-        in_set.emplace(con.get(), true);
+        if (!m_in_set.emplace(con.get(), true).second) {
+          set_changed();
+          return;
+        }
+        ++m_in;
       }
     }
     if (d->to->order) {
-      if (!first_order)
-        first_order = d->from.get();
-      last_order = d->to.get();
+      if (!m_first_order)
+        m_first_order = d->from.get();
+      m_last_order = d->to.get();
     }
   }
-  if (last_order && (!first_order->order || *first_order->order != *last_order->order))
-    return false;
-  return std::none_of(in_set.begin(), in_set.end(), [](const auto& c) { return c.second; });
+
+  bool get_is_empty() const override
+  {
+    if (!Together::get_is_empty() || m_in > 0)
+      return false;
+    return !m_last_order || (m_first_order->order && *m_first_order->order == *m_last_order->order);
+  }
+
+private:
+  // Per connector named so far: whether it is in the set after the
+  // records so far; how many are.
+  std::unordered_map<const ClsAbstractConnectorElement*, bool> m_in_set;
+  size_t m_in = 0;
+  // The side the first record that changed the order leads from, and the
+  // one the last leads to.
+  const ClsWorkspaceDiffSide* m_first_order = nullptr;
+  const ClsWorkspaceDiffSide* m_last_order = nullptr;
+};
+
+} // namespace
+
+std::unique_ptr<ModelWorkspaceDiff::Together> ClsWorkspaceDiff::new_together() const
+{
+  return std::make_unique<ClsTogether>();
 }
 
 bool ClsWorkspaceDiff::get_replaces_alike() const

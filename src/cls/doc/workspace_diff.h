@@ -71,10 +71,10 @@ public:
   // Nothing recorded but lines: no element or connector, and the set of
   // connectors unchanged.
   bool get_is_empty_but_lines() const override;
-  // The base test, and every connector the records name is added by one
-  // of them and removed by a later one, and the order of the connectors
-  // ends as it began.
-  bool get_is_empty_with(const std::vector<const ModelWorkspaceDiff*>& later) const override;
+  // Records of this class taken in one at a time: the base test, and
+  // every connector the records name is added by one of them and removed
+  // by a later one, and the order of the connectors ends as it began.
+  std::unique_ptr<Together> new_together() const override;
   // The base test for the elements it names, and every connector it
   // removes replaced by one it adds, of the same own form, where the
   // removed one stood in the order of the connectors (which is the same

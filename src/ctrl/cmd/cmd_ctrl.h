@@ -29,7 +29,8 @@
 //   not there or not writable) asks nothing and fails at once with its
 //   cause (ModelFileReplacement::target_of()).
 // - "r" path: replaces the document with the file's, and clears the undo
-//   history.
+//   history. Over unsaved changes it reads nothing and says why in the
+//   command bar, as a refused editing key does (CtrlContext::show_refusal()).
 // - "xp" path: exports the diagram as a PNG image through the window's
 //   "export-png" action, asking first as "w" does before another file is
 //   replaced; the window refuses the document's own file.

@@ -174,8 +174,9 @@ bool CtrlCmdCtrl::cmd_read(const Args& args)
   g_debug("cmdctrl:196: call ws.load");
   ModelWorkspace& ws = *ctx->get_ws();
   // Reading replaces the document: never over changes that are not saved.
+  // Refused as an editing key is, in the command bar: no dialog to dismiss.
   if (ws.modified) {
-    report_failure(*ctx, _("The document has unsaved changes: write them with \"w\" first."));
+    ctx->show_refusal(_("Nothing is read: the document has unsaved changes; write them with \":w\" first."));
     return false;
   }
   if (!ctx->new_context(args.front())) {

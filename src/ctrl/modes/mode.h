@@ -6,7 +6,8 @@
 // press and pointer event to the context's current mode, the mode turns a
 // key press into a named action through its key maps (its own, then those
 // of the modes it includes, newest first) and runs it, and its pointer
-// callbacks do nothing unless a subclass overrides them. The base also gives
+// callbacks do nothing unless a subclass overrides them, but for a press of
+// the right button, which pops up the context menu. The base also gives
 // every mode short paths to its context: switching modes, undo and redo,
 // and recording a step of the history.
 //

@@ -9,6 +9,32 @@
 #include "model/workspace_diff.h"
 
 namespace velkaro {
+namespace {
+
+// See CtrlAction::get_weighed().
+uint64_t g_weighed = 0;
+
+} // namespace
+
+// The chain from an action as far as get_has_changes() has taken it in.
+struct CtrlAction::Weighed {
+  // The last action taken in; null before the first.
+  const CtrlAction* last = nullptr;
+  // The actions without a record, asked again each time.
+  std::vector<const CtrlAction*> own;
+  // The actions with a record that is not empty, and the first of them.
+  size_t records = 0;
+  const CtrlAction* first_recorder = nullptr;
+  // Their records taken together, from the second one on.
+  std::unique_ptr<ModelWorkspaceDiff::Together> together;
+
+  void take(const ModelWorkspaceDiff& record)
+  {
+    const uint64_t before = together->get_entries_visited();
+    together->add(record);
+    g_weighed += together->get_entries_visited() - before;
+  }
+};
 
 CtrlAction::CtrlAction(std::shared_ptr<ModelWorkspace> ws) : m_ws(std::move(ws)) {}
 
@@ -66,14 +92,22 @@ bool CtrlAction::merge(const std::shared_ptr<CtrlAction>& other)
   for (CtrlAction* taker : m_takers)
     if (taker->take_in(other))
       return true;
-  last->m_next_action = other;
+  append_after(*last, other);
   return true;
 }
 
 void CtrlAction::append(const std::shared_ptr<CtrlAction>& other)
 {
   VK_CHECK(other);
-  walk_to_end()->m_next_action = other;
+  append_after(*walk_to_end(), other);
+}
+
+void CtrlAction::append_after(CtrlAction& last, const std::shared_ptr<CtrlAction>& other)
+{
+  last.m_next_action = other;
+  // Judged from now on as part of this chain: what it found of its own
+  // chain, which goes on beyond it now, is of no use.
+  other->m_weighed.reset();
 }
 
 CtrlAction* CtrlAction::walk_to_end()
@@ -93,25 +127,41 @@ CtrlAction* CtrlAction::walk_to_end()
 
 bool CtrlAction::get_has_changes() const
 {
-  std::vector<const ModelWorkspaceDiff*> records;
-  const CtrlAction* recorder = nullptr;
-  for (const CtrlAction* a = this; a; a = a->m_next_action.get()) {
+  if (!m_weighed)
+    m_weighed = std::make_unique<Weighed>();
+  Weighed& w = *m_weighed;
+  for (const CtrlAction* a = w.last ? w.last->m_next_action.get() : this; a; a = a->m_next_action.get()) {
+    ++g_weighed;
+    w.last = a;
     if (!a->m_diff) {
-      if (a->get_has_own_changes())
-        return true;
-    } else if (!a->m_diff->get_is_empty()) {
-      records.push_back(a->m_diff.get());
-      recorder = a;
+      w.own.push_back(a);
+      continue;
     }
+    if (a->m_diff->get_is_empty())
+      continue;
+    if (++w.records == 1) {
+      w.first_recorder = a;
+      continue;
+    }
+    // Several records may together change nothing: a text stored by one
+    // and removed by a later one.
+    if (!w.together) {
+      w.together = w.first_recorder->m_diff->new_together();
+      w.take(*w.first_recorder->m_diff);
+    }
+    w.take(*a->m_diff);
   }
-  if (records.empty())
+  for (const CtrlAction* a : w.own)
+    if (a->get_has_own_changes())
+      return true;
+  if (w.records == 0)
     return false;
-  if (records.size() == 1)
-    return !recorder->m_ws->get_recorder().leaves_as_found(*records.front());
-  // Several records may together change nothing: a text stored by one and
-  // removed by a later one.
-  return !records.front()->get_is_empty_with({records.begin() + 1, records.end()});
+  if (w.records == 1)
+    return !w.first_recorder->m_ws->get_recorder().leaves_as_found(*w.first_recorder->m_diff);
+  return !w.together->get_is_empty();
 }
+
+uint64_t CtrlAction::get_weighed() { return g_weighed; }
 
 bool CtrlAction::get_has_own_changes() const { return true; }
 

@@ -20,14 +20,18 @@
 // ModelRecorder::leaves_as_found(), so that elements replaced by alike
 // ones and a line with nothing anchored on it or beyond are none either)
 // and what the actions without a record say of themselves
-// (get_has_own_changes()).
+// (get_has_own_changes()). The action keeps what it found of its chain
+// (the records taken together so far, ModelWorkspaceDiff::Together, and
+// the actions without a record) and looks only at the actions joined
+// since, so a step asked after every join, as the processor asks a group's
+// step, costs what it gathered, not that times the number of joins.
 //
 // The chain is walked in loops, never by recursion: undo() and redo() run
 // each action's own part (undo_own(), redo_own()) in the chain's order, and
 // merge() reaches the chain's end and the actions that fold others into
 // themselves (take_in()) through what the head kept from its last walk, so
-// that joining n actions one by one costs n, not n squared, whatever the
-// length of the chain.
+// that joining n actions one by one, each then judged (get_has_changes()),
+// costs n, not n squared, whatever the length of the chain.
 //
 // Subclasses override execute(), undo_own(), redo_own(), take_in() with
 // get_takes_in(), merge() and get_has_own_changes(); an override may call
@@ -37,6 +41,7 @@
 // it, and holds its workspace (which may be absent: such an action records
 // nothing and patches nothing).
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -84,8 +89,13 @@ public:
   const std::shared_ptr<ModelWorkspaceDiff>& get_diff() const { return m_diff; }
   // Undoing this action with its chain would change something (see the
   // header comment). Asked right after the step was made, undone or
-  // redone: a record is judged against the document as it stands.
+  // redone: a record is judged against the document as it stands. Once
+  // asked, the records of the chain must stay as they are, and the chain
+  // may only grow at its end.
   bool get_has_changes() const;
+  // How many actions and recorded entries get_has_changes() has looked
+  // at, in all the program's life: what judging steps costs, for the tests.
+  static uint64_t get_weighed();
   // For an action without a record: whether it changed something that it
   // undoes by itself. Base: true (such an action changes nothing when it
   // fails, so an executed one did).
@@ -123,6 +133,8 @@ private:
   // The chain's last action, walking on from where the last walk ended: a
   // chain only grows at its end.
   CtrlAction* walk_to_end();
+  // Links other behind last, the chain's last action.
+  static void append_after(CtrlAction& last, const std::shared_ptr<CtrlAction>& other);
 
   // The workspace's modified flag when the processor began the action's
   // step: what it puts back when it takes the step back.
@@ -136,6 +148,10 @@ private:
   // them.
   CtrlAction* m_walked_to = nullptr;
   std::vector<CtrlAction*> m_takers;
+  // What get_has_changes() found of the chain from this action; made when
+  // it is first asked.
+  struct Weighed;
+  mutable std::unique_ptr<Weighed> m_weighed;
   CellPos m_cursor_cell{-1, -1};
   std::shared_ptr<ModelWorkspaceDiff> m_diff;
 };

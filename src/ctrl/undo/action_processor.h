@@ -60,10 +60,15 @@
 // the flag as it found it; a step taken back as if it had never been made
 // (a group's step whose changes cancel out, a preview taken back) puts
 // back the flag it found when it began, unless the document was saved
-// since (ModelRecorder::restore_modified()). Besides the processor only
-// these write it: a save or a load clears it, a text editor without a
-// processor (the command line's) marks its workspace modified at once, and
-// a dry run (CtrlContext::do_test()) puts back the flag it found.
+// since (ModelRecorder::restore_modified()). Besides the processor these
+// write it: a save or a load clears it; a change announced outside every
+// step (ModelWorkspace::signal_update()) and an operation that happens whole
+// or not at all run outside every step (ModelRecorder::all_or_nothing(),
+// a step of its own) mark it when they changed the document; a text editor
+// without a processor (the command line's) marks its workspace modified at
+// once; and a dry run (CtrlContext::do_test()) puts back the flag it found.
+// The flag is a public field of the workspace (ModelWorkspace::modified),
+// which the tests set to the state they start from.
 //
 // The redo history is absent until the first undo and again after every
 // kept step; get_redo_stack() tells absent from empty. The history a step
