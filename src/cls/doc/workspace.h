@@ -26,6 +26,15 @@
 // cell are linked to the element there, however it came or went, as
 // reading the document links them.
 //
+// Drawn connectors stay drawn. No edit leaves a connector joining two
+// elements drawn nowhere (is_drawn()) that it added, or that was drawn
+// before it: when a record closes so, the open step fails, naming the
+// connector (record_closing(), fail_step()), and the controller takes the
+// edit back whole. A column closed between two joined classes, a class or
+// a text walling a joined class in, a connector drawn from a walled-in
+// class are refused so. (A connector whose free text was emptied and left
+// waits at the empty cell for an element, as it does read from its file.)
+//
 // Undo. The open record is a ClsWorkspaceDiff (new_diff()); operations
 // record into it, through the base's write_record() like every kind, only
 // when it is one, so undo, redo and loading record nothing. Besides the
@@ -213,6 +222,10 @@ public:
   // backwards over them): it is not made (fix_floating_connector()), and one
   // that a document holds is not drawn.
   static bool are_neighbours(const CellPos& a, const CellPos& b);
+  // A connector in this state is drawn: it has a route, between cells that
+  // are no neighbours.
+  static bool is_drawn(const ClsConnectorState& state);
+  static bool is_drawn(const ClsAbstractConnectorElement& con);
   // The elements' cells and every cell a fixed connector's route runs
   // through (a route may go round the classes outside them).
   CellRange get_drawn_range() const override;
@@ -440,6 +453,11 @@ private:
   // only). One closing: what changed since is noted in it.
   void record_opened(const ModelWorkspaceDiff& record) override;
   void record_closing(ModelWorkspaceDiff& record) override;
+  // Why the edit record holds leaves a connector joining two elements
+  // drawn nowhere that it added or that was drawn before it (the record's
+  // sides noted): the first such in the order of the set named; "" when
+  // there is none.
+  std::string why_drawn_nowhere(const ClsWorkspaceDiff& record) const;
   // Hands write the open class record and the class records of the block
   // operations in progress (write_record()).
   void record_cls(const std::function<void(ClsWorkspaceDiff& record)>& write);
