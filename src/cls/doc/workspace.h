@@ -482,6 +482,35 @@ private:
   std::vector<std::shared_ptr<const ClsRoute>> routes_of(const Members& cons);
   // The layouter must be made again from the connectors.
   void layouter_changed() { m_layouter_stale = true; }
+  // While one lives (the outermost of them), the connectors routed again
+  // are followed by the layouter all at once when it goes
+  // (ClsSegmentLayouter::replace_all()), not one by one: n routes joining
+  // a line of n would each move its later members up. Only around loops
+  // that route connectors and touch the layouter no other way.
+  class RoutesBatch {
+  public:
+    explicit RoutesBatch(ClsWorkspace& ws);
+    ~RoutesBatch();
+    RoutesBatch(const RoutesBatch&) = delete;
+    RoutesBatch& operator=(const RoutesBatch&) = delete;
+
+  private:
+    ClsWorkspace& m_ws;
+    bool m_outer;
+  };
+  // A connector routed again while a batch is open: the segments it had
+  // when the batch opened, and those it has now.
+  struct PendingRoute {
+    const ClsAbstractConnectorElement* con;
+    std::vector<std::shared_ptr<ClsSegment>> old;
+    std::vector<std::shared_ptr<ClsSegment>> now;
+  };
+  struct PendingRoutes {
+    std::vector<PendingRoute> routes;
+    std::unordered_map<const ClsAbstractConnectorElement*, size_t> index;
+  };
+  // The layouter follows the pending routes (the batch ends).
+  void follow_pending_routes();
   // The layouter follows a connector's segments (old before): they take
   // the place of old in its order, or come after every other for the
   // floating connector; otherwise (a connector whose segments the layouter
@@ -520,6 +549,8 @@ private:
   // puts every connector's state back, forgets them.
   std::vector<std::shared_ptr<ClsSegment>> m_left_segments;
   std::shared_ptr<ClsConnectors> m_connectors;
+  // The routes an open batch holds for the layouter (RoutesBatch).
+  std::optional<PendingRoutes> m_pending_routes;
   ConnectorPtr m_floating_connector;
   CellPos m_floating_start{0, 0};
   CellPos m_floating_end{0, 0};
