@@ -157,12 +157,17 @@ struct Page {
     GdkWindow* gdk_window = gtk_widget_get_window(GTK_WIDGET(window.gobj()));
     gdk_window_freeze_updates(gdk_window);
     const auto start = Clock::now();
+    const double cpu_start = process_cpu_ms();
     press_keys(canvas, pattern);
     redraw_visible(canvas);
     const double ms = ms_since(start);
+    last_cpu_ms = process_cpu_ms() - cpu_start;
     gdk_window_thaw_updates(gdk_window);
     return ms;
   }
+  // The processor time the last stroke() took, every thread of the
+  // process counted (ms).
+  double last_cpu_ms = 0.0;
 
   Gtk::Window window;
   Gtk::ScrolledWindow sw;

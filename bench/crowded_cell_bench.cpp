@@ -30,6 +30,12 @@
 //     cut there ("r x"); between them a free text begun and typed and a
 //     class added; a letter typed into the free text ("<CR> i b"); each
 //     undone;
+//   - class, a class A at (2, 2) and n connectors between it and the
+//     classes B at (6, 5) and C at (6, 0), a quarter each way to each, all
+//     leaving A over the empty cell (3, 2): A yanked and pasted on (3, 2)
+//     ("y l p"), pasted over itself ("y p"), a block from A yanked and
+//     pasted over itself ("v l y", "p"), each undone and redone, and a
+//     class inserted on (3, 2), across the runs ("i"), undone;
 //   - state machine, next to a cell of n composites each nested in the one
 //     before, and next to a cell of n transitions each the parent of the
 //     next: a move, "o", "O", "dd" (each undone), "a" and "vl";
@@ -58,6 +64,8 @@
 // VELKARO_CROWDED_N sets n of the documents of crowded cells (1,024, at
 // most a quarter of the bound), so that their growth can be followed over
 // smaller cells; the budget stays the one at the bound.
+// VELKARO_CROWDED_CLOCK=cpu times each keystroke by the processor time of
+// the process (every thread) instead of the wall time.
 
 #include <algorithm>
 #include <cstdio>
@@ -99,6 +107,8 @@ constexpr int CELL_BOUND = 4096;
 constexpr int SIDE_SMALL = 512;
 constexpr int SIDE_LARGE = 2047;
 int g_runs = 5;
+// Each keystroke timed by the process's processor time.
+bool g_cpu_clock = false;
 // n of the documents of crowded cells.
 int g_cell_n = CELL_BOUND / 4;
 constexpr double BUDGET_MS = 100.0;
@@ -117,7 +127,7 @@ std::string cell_open(int32_t x, int32_t y)
 
 enum class Doc {
   messages, life_lines, separators, connectors, connectors_both_ways, composites, transitions, big_composite, fan_right,
-  fan_down
+  fan_down, three_classes
 };
 
 struct DocKey {
@@ -127,7 +137,8 @@ struct DocKey {
 };
 
 const char* const DOC_NAMES[] = {"messages",    "life-lines",  "separators",    "connectors", "class and text",
-                                 "composites", "transitions", "big-composite", "fan-right",  "fan-down"};
+                                 "composites", "transitions", "big-composite", "fan-right",  "fan-down",
+                                 "three classes"};
 
 // A life head at (x, 0) with its name and life-line cells down to last.
 void write_life_line(std::ostream& out, int32_t x, int32_t last, int32_t crowded, const std::string& extra)
@@ -199,6 +210,23 @@ void write_doc(std::ostream& out, const DocKey& key)
              const char* const t = "h=\"3\" v=\"1\"";
              return std::string("   <connector type=\"") + types[i % 5] + "\"><start " + (i % 2 ? t : a) +
                     "/><end " + (i % 2 ? a : t) + "/></connector>\n";
+           })
+        << " </connector_set>\n"
+        << XML_END;
+    return;
+  case Doc::three_classes:
+    // Class A at (2, 2), B at (6, 5), C at (6, 0): n connectors, A to B, B
+    // to A, A to C and C to A in turn, all over (3, 2).
+    out << cell_open(2, 2) << "   <class><name>A</name></class>\n  </cell>\n"
+        << cell_open(6, 5) << "   <class><name>B</name></class>\n  </cell>\n"
+        << cell_open(6, 0) << "   <class><name>C</name></class>\n  </cell>\n"
+        << XML_CELLS_END << " <connector_set>\n"
+        << repeated(n, [](int i) {
+             const char* const a = "h=\"2\" v=\"2\"";
+             const char* const other = i % 4 < 2 ? "h=\"6\" v=\"5\"" : "h=\"6\" v=\"0\"";
+             const bool from_a = i % 2 == 0;
+             return std::string("   <connector type=\"association\"><start ") + (from_a ? a : other) + "/><end " +
+                    (from_a ? other : a) + "/></connector>\n";
            })
         << " </connector_set>\n"
         << XML_END;
@@ -306,9 +334,10 @@ void run_scripts(benchmark::State& state, Doc doc, int n, int column, const std:
     for (const Script& script : scripts) {
       s.go(script.at);
       for (const Step& step : script.steps) {
-        if (step.figure)
-          note_figure(prefix + step.figure, column, s.stroke(step.keys));
-        else
+        if (step.figure) {
+          const double wall = s.stroke(step.keys);
+          note_figure(prefix + step.figure, column, g_cpu_clock ? s.page.last_cpu_ms : wall);
+        } else
           s.keys(step.keys);
       }
     }
@@ -433,6 +462,35 @@ const std::vector<Script>& both_ways_scripts()
       {"free text left (Esc)", "<Esc>"},
       {nullptr, "<Esc>"},
       {"free text's letter undone (u)", "u"}}},
+  };
+  return scripts;
+}
+
+// A yanked and pasted beside itself, over itself and as a block, each
+// undone and redone; a class inserted where the runs to B cross. Each
+// script leaves the document as it found it.
+const std::vector<Script>& three_classes_scripts()
+{
+  static const std::vector<Script> scripts = {
+    {{2, 2},
+     {{nullptr, "yl"},
+      {"class pasted beside itself (y l p)", "p"},
+      {"paste beside undone (u)", "u"},
+      {"paste beside redone (C-r)", "<C-r>"},
+      {nullptr, "u"}}},
+    {{2, 2},
+     {{nullptr, "y"},
+      {"class pasted over itself (y p)", "p"},
+      {"paste over itself undone (u)", "u"},
+      {"paste over itself redone (C-r)", "<C-r>"},
+      {nullptr, "u"}}},
+    {{2, 2},
+     {{"block yanked (v l y)", "vly"},
+      {"block pasted over itself (p)", "p"},
+      {"block paste undone (u)", "u"},
+      {"block paste redone (C-r)", "<C-r>"},
+      {nullptr, "u"}}},
+    {{3, 2}, {{"class inserted across the runs (i)", "i"}, {"insertion undone (u)", "u"}}},
   };
   return scripts;
 }
@@ -712,6 +770,12 @@ void BM_ClsConnectorsBothWays(benchmark::State& state)
                                                                             both_ways_scripts());
 }
 
+void BM_ClsThreeClasses(benchmark::State& state)
+{
+  bm_crowded<ClsWorkspace, ClsContext, ClsCanvas, Doc::three_classes>(state, CELL_BOUND / 4,
+                                                                     three_classes_scripts());
+}
+
 void BM_StmComposites(benchmark::State& state)
 {
   bm_crowded<StmWorkspace, StmContext, StmCanvas, Doc::composites>(state, CELL_BOUND / 4, nested_scripts());
@@ -752,6 +816,7 @@ void register_benchmarks()
     {"BM_SeqSeparators", BM_SeqSeparators, g_cell_n, 4 * g_cell_n},
     {"BM_ClsConnectors", BM_ClsConnectors, CELL_BOUND / 4, CELL_BOUND},
     {"BM_ClsConnectorsBothWays", BM_ClsConnectorsBothWays, CELL_BOUND / 4, CELL_BOUND},
+    {"BM_ClsThreeClasses", BM_ClsThreeClasses, CELL_BOUND / 4, CELL_BOUND},
     {"BM_StmComposites", BM_StmComposites, CELL_BOUND / 4, CELL_BOUND},
     {"BM_StmTransitions", BM_StmTransitions, CELL_BOUND / 4, CELL_BOUND},
     {"BM_StmBigComposite", BM_StmBigComposite, SIDE_SMALL, SIDE_LARGE},
@@ -805,6 +870,8 @@ int main(int argc, char** argv)
   const Display display(argc, argv);
   if (const char* runs = std::getenv("VELKARO_CROWDED_RUNS"); runs && std::atoi(runs) > 0)
     g_runs = std::atoi(runs);
+  if (const char* clock = std::getenv("VELKARO_CROWDED_CLOCK"))
+    g_cpu_clock = std::string(clock) == "cpu";
   if (const char* n = std::getenv("VELKARO_CROWDED_N"); n && std::atoi(n) > 0)
     g_cell_n = std::min(std::atoi(n), CELL_BOUND / 4);
   register_benchmarks();

@@ -146,10 +146,13 @@ bool ClsCellMode::add_text()
 {
   auto& ctx = get_ctrl();
   if (!ctx.get_now_elm()) {
-    if (!get_cls_ws()->add_text(ctx.get_now_cell()))
+    // A step of its own within the key's, judged when its record closes: a
+    // text refused then (it would leave a connector drawn nowhere) is taken
+    // back before a text mode opens on it.
+    if (!with_diff_if([this, &ctx] { return get_cls_ws()->add_text(ctx.get_now_cell()); }))
       return false;
-    // The text mode's typing run begins with the step that added the text,
-    // so one undo takes back both.
+    // The text mode's typing run begins with the key's step, which holds
+    // the text added, so one undo takes back both.
     change_to<ClsInsertModeDirect>();
     return true;
   }

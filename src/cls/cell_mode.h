@@ -18,7 +18,8 @@
 //     into its text (ClsInsertModeDirect); when that is refused and a
 //     connector is focused, its multiplicities (ClsEditConnectorMode);
 //   "append-text" a (recorded): on an empty cell a free text and typing
-//     into it, in one undo step with the typing; on an element typing at
+//     into it, in one undo step with the typing (a text whose step is
+//     refused is not typed into: the mode stays); on an element typing at
 //     the end of its line (nothing recorded);
 //   "insert-text-to-start" I: typing at the start of the line;
 //   "change-to-normalmode" <CR>: the normal text mode of a class;

@@ -139,8 +139,17 @@ bool ClsConnectMode::fix()
                                             ClsConnectors::MAX_AT_CELL));
     return false;
   }
-  if (!cls_record(*this, *ws, ClsFixFloatingConnector{}))
+  if (!cls_record(*this, *ws, ClsFixFloatingConnector{})) {
+    // A step refused once its record closed (the connector would be drawn
+    // nowhere) took the connector back out of the diagram: it is drawn
+    // on from where it started.
+    if (!ws->get_floating_connector()) {
+      const auto& names = ClsAbstractConnectorElement::type_names();
+      ws->new_floating_connector(ws->get_floating_start(), names.at(static_cast<size_t>(kind)));
+      follow_cursor();
+    }
     return false;
+  }
   return change_to<ClsCellMode>();
 }
 

@@ -62,7 +62,8 @@ public:
   void follow_cursor();
   // Fixes the connector through the processor; when the workspace accepts
   // it, the cell mode (true when it is current then); else false, the mode
-  // stays and the command bar says why (CtrlContext::show_refusal()).
+  // stays and the command bar says why (CtrlContext::show_refusal()), the
+  // connector still drawn from its start to the cursor.
   bool fix();
   // Drops the connector; the cell mode.
   void cancel();

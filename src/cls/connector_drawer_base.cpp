@@ -103,7 +103,7 @@ bool ClsConnectorDrawerBase::get_drawn_bounds(const ClsAbstractConnectorElement&
   // once where one segment ends and the next starts.
   Bounds box;
   const auto& segments = con.get_segments();
-  if (segments.empty() || ClsWorkspace::are_neighbours(con.start, con.end)) {
+  if (!ClsWorkspace::is_drawn(con)) {
     bounds = {};
     return false;
   }
@@ -158,7 +158,7 @@ void ClsConnectorDrawerBase::draw_connector(const ClsAbstractConnectorElement& c
   const auto& segments = con.get_segments();
   // Between neighbouring cells there is no room for a connector's end
   // shapes: it draws nothing, as one that finds no route.
-  if (!grid || segments.empty() || ClsWorkspace::are_neighbours(con.start, con.end))
+  if (!grid || !ClsWorkspace::is_drawn(con))
     return;
   const auto& cr = get_cr();
   const CairoSaveGuard guard(cr);

@@ -746,8 +746,11 @@ protected:
   // (ModelRecorder::all_or_nothing()). A kind
   // that notes in a record what its operations do not write there (what
   // routing changed besides the cells) notes it here, into every record it
-  // is given, so that an operation taken back takes that back too. Base:
-  // nothing.
+  // is given, so that an operation taken back takes that back too. A kind
+  // whose document must not be left in some state by any edit fails the
+  // open step there (fail_step()): the controller judges a step's work
+  // once its record is closed (CtrlAction), so that the step is taken
+  // back whole. Base: nothing.
   virtual void record_opened(const ModelWorkspaceDiff& record);
   virtual void record_closing(ModelWorkspaceDiff& record);
 

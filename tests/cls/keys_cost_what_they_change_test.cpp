@@ -409,5 +409,51 @@ TEST(ClsKeysCostWhatTheyChange, ACellEveryConnectorCrossesCostsWhatItsConnectors
                                                      << many.looked_at;
 }
 
+// Class A at (2, 2) and n connectors between it and the classes B (6, 5)
+// and C (6, 0), a quarter each way to each, all leaving A to the right over
+// the empty cell (3, 2).
+std::string three_classes(int n)
+{
+  std::string connectors;
+  for (int i = 0; i < n; ++i) {
+    const int32_t y = i % 4 < 2 ? 5 : 0;
+    connectors += i % 2 == 0 ? connector("association", 2, 2, 6, y) : connector("association", 6, y, 2, 2);
+  }
+  return "<workspace><element_cells>" + class_cell(2, 2, "A") + class_cell(6, 5, "B") + class_cell(6, 0, "C") +
+         "</element_cells><connector_set>" + connectors + "</connector_set></workspace>";
+}
+
+// A pasted beside itself, over itself and as a block, and a class inserted
+// across the runs, each undone. The connectors routed again (those the
+// paste or the class sends round it) joined lines where the connectors the
+// other way ran already, each of their segments between those of others in
+// the set's order, moving every later member of the line up: n routes over
+// a line of n cost n * n. The layouter now merges them into each line at
+// once, and four times the connectors cost about four times the work.
+TEST(ClsKeysCostWhatTheyChange, PastesAndAClassBesideACrowdedClassCostWhatTheirConnectorsDo)
+{
+  VELKARO_REQUIRE_GTK();
+  struct Case {
+    const char* name;
+    std::vector<Keys> first;
+    std::vector<Keys> counted;
+  };
+  const Case cases[] = {
+    {"A pasted beside itself", {{{2, 2}, "y"}}, {{{3, 2}, "p"}}},
+    {"A pasted over itself", {{{2, 2}, "y"}}, {{{2, 2}, "p"}}},
+    {"a block from A pasted over itself", {{{2, 2}, "vly"}}, {{{2, 2}, "p"}}},
+    {"a class inserted across the runs", {}, {{{3, 2}, "i"}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const Work few = work_of(three_classes(256), c.first, c.counted);
+    const Work many = work_of(three_classes(1024), c.first, c.counted);
+    EXPECT_LT(many.searches, 5 * few.searches + 16) << few.searches << " routes searched, then " << many.searches;
+    EXPECT_LT(many.layouts, 5 * few.layouts + 16) << few.layouts << " groups laid out, then " << many.layouts;
+    EXPECT_LT(many.looked_at, 5 * few.looked_at + 64) << few.looked_at << " segments looked at, then "
+                                                       << many.looked_at;
+  }
+}
+
 } // namespace
 } // namespace velkaro

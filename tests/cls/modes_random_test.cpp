@@ -11,7 +11,10 @@
 // with a route is laid out with its labels beside its ends; no two
 // connectors' runs lie on one another; no cell holds an empty text but the
 // one a text mode is editing, and neither stack of the history holds a step
-// that changes nothing; every element lying wholly outside the cells the
+// that changes nothing; every connector joining two elements that was drawn
+// before the input, or that the input added, is drawn after it (a route
+// between cells that are no neighbours: test::ClsDrawnWatch), the input
+// being refused otherwise; every element lying wholly outside the cells the
 // input covered is still there, moved only by the lines it opened or
 // closed (test::CoverWatch; a paste covers the block it lays the class
 // buffer over), and so is every connector whose two ends lie outside
@@ -27,7 +30,11 @@
 // otherwise along the routes a reading searches). The scripts start from a
 // diagram with free texts joined by connectors, and must reach range cuts
 // that route connectors again and free texts typed, pasted, cut and moved
-// with connectors to and from them. One seed in ten starts instead from a
+// with connectors to and from them. One seed in three of the others starts
+// from classes crowded on a few cells, many of them side by side, joined by
+// connectors between those that are not (start_crowded_classes()): lines
+// closed between joined classes and classes or texts put beside a class
+// wall it in often there. One seed in ten starts instead from a
 // class and a free text joined by as many connectors as may end at a cell
 // (test::crowded_start()), its cursor on the class, with the checks such a
 // document allows (expect_sound_crowded()) after every step and through
@@ -98,7 +105,8 @@ public:
     const auto connect = [&ws](const CellPos& from, const CellPos& to, size_t kind) {
       ws.new_floating_connector(from, ClsAbstractConnectorElement::type_names()[kind]);
       ws.update_floating_connector(to);
-      if (!ws.fix_floating_connector())
+      // Only drawn ones: no edit may leave one drawn nowhere.
+      if (!ClsWorkspace::is_drawn(*ws.get_floating_connector()) || !ws.fix_floating_connector())
         ws.rm_floating_connector();
     };
     for (size_t i = 0; i + 1 < cells.size() && i < 3; ++i)
@@ -107,6 +115,33 @@ public:
     for (size_t i = 0; i < texts.size() && !cells.empty(); ++i) {
       connect(texts[i], cells[i % cells.size()], 1 + i);
       connect(cells[(i + 1) % cells.size()], texts[i], 3 + i);
+    }
+    ws.update_layout_all();
+  }
+
+  // Eight classes on sixteen cells, most side by side, a free text among
+  // them, and connectors between those that are no neighbours, each drawn.
+  void start_crowded_classes()
+  {
+    auto& ws = *m_kit.ws;
+    std::vector<CellPos> cells;
+    while (cells.size() < 9) {
+      const CellPos at{1 + pick(4), 1 + pick(4)};
+      if (std::find(cells.begin(), cells.end(), at) == cells.end())
+        cells.push_back(at);
+    }
+    for (size_t i = 0; i + 1 < cells.size(); ++i)
+      ws.add_class(cells[i]);
+    auto text = ModelTextElement::create();
+    text->set_text("t");
+    ws.add_text(cells.back(), text);
+    for (int i = 0; i < 8; ++i) {
+      const CellPos from = cells[static_cast<size_t>(pick(9))];
+      const CellPos to = cells[static_cast<size_t>(pick(9))];
+      ws.new_floating_connector(from, ClsAbstractConnectorElement::type_names()[static_cast<size_t>(pick(5))]);
+      ws.update_floating_connector(to);
+      if (!ClsWorkspace::is_drawn(*ws.get_floating_connector()) || !ws.fix_floating_connector())
+        ws.rm_floating_connector();
     }
     ws.update_layout_all();
   }
@@ -521,6 +556,8 @@ void run_random_modes_script(unsigned seed, int steps, VisitedModes& visited, Vi
     std::ofstream(source, std::ios::binary) << start->text;
     ASSERT_TRUE(kit.context().new_context(source)) << kit.ws->get_last_error();
     kit.go(start->crowded.x, start->crowded.y);
+  } else if (seed % 3 == 0) {
+    input.start_crowded_classes();
   } else {
     input.start_diagram();
   }
@@ -543,6 +580,7 @@ void run_random_modes_script(unsigned seed, int steps, VisitedModes& visited, Vi
   test::watch_cls_cover(cover, kit);
   for (int step = 0; step < steps; ++step) {
     const ClsScriptMoment before(*kit.ws);
+    const test::ClsDrawnWatch drawn(*kit.ws);
     cover.note();
     const std::string what = input.input();
     test::settle();
@@ -552,6 +590,13 @@ void run_random_modes_script(unsigned seed, int steps, VisitedModes& visited, Vi
                               std::to_string(step) + " (" + what + ")";
     const std::string text = kit.doc();
     check_text(where, text);
+    EXPECT_EQ(drawn.lost(*kit.ws), "") << where << ": connectors left drawn nowhere";
+    const auto& refusals = kit.command_bar->refusals;
+    if (std::any_of(refusals.begin(), refusals.end(), [](const std::string& r) {
+          return r.find("would find no route") != std::string::npos ||
+                 r.find("would join neighbouring cells") != std::string::npos;
+        }))
+      reach.cases.insert("an edit refused for a connector it would leave drawn nowhere");
     cover.check(where);
     watch.check(where);
     unchanged.check(where, text);
@@ -606,7 +651,8 @@ TEST(ClsModesRandom, ScriptsUndoneAndRedoneBackToTheStart)
   for (const char* name : {"a range cut routing a connector again", "a free text typed",
                            "a connector drawn at a typed free text", "a free text pasted with a connector",
                            "a free text cut with its connectors", "a free text with connectors moved by a line",
-                           "a connector at a free text undone or redone"})
+                           "a connector at a free text undone or redone",
+                           "an edit refused for a connector it would leave drawn nowhere"})
     EXPECT_TRUE(reached.count(name)) << name;
   // The scripts reach the modes they are meant to cover.
   for (const char* name : {"CELL MODE", "SELECT CELL MODE", "SELECT CONNECTOR MODE", "CONNECT MODE",

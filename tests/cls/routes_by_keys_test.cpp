@@ -405,16 +405,22 @@ TEST(ClsUnroutedConnector, AConnectorFromAClassWithClassesOnAllFourSidesDrawsNot
 {
   VELKARO_REQUIRE_GTK();
   ClsKit kit;
-  make_classes(kit, {CellPos{2, 2}, CellPos{2, 1}, CellPos{1, 2}, CellPos{2, 3}, CellPos{6, 6}});
-  kit.go(2, 2);
-  kit.keys("Dlllljjjj<CR>");
-  kit.go(6, 6);
-  kit.keys("Akkkkhhhh<CR>");
+  // No edit closes the last side of a joined class (it is refused): a
+  // document may come so, and is read so.
+  ASSERT_TRUE(load_text(*kit.ws, "<workspace><element_cells>"
+                                 "<cell h=\"2\" v=\"2\"><class><name>In</name></class></cell>"
+                                 "<cell h=\"2\" v=\"1\"><class><name>N</name></class></cell>"
+                                 "<cell h=\"1\" v=\"2\"><class><name>W</name></class></cell>"
+                                 "<cell h=\"2\" v=\"3\"><class><name>S</name></class></cell>"
+                                 "<cell h=\"3\" v=\"2\"><class><name>E</name></class></cell>"
+                                 "<cell h=\"6\" v=\"6\"><class><name>Out</name></class></cell>"
+                                 "</element_cells><connector_set>"
+                                 "<connector type=\"dependency\"><start h=\"2\" v=\"2\"/><end h=\"6\" v=\"6\"/></connector>"
+                                 "<connector type=\"aggregation\"><start h=\"6\" v=\"6\"/><end h=\"2\" v=\"2\"/></connector>"
+                                 "</connector_set></workspace>"));
   ASSERT_EQ(kit.ws->get_connectors()->size(), 2u);
-  // The last side closed, then a row opened below everything: both
+  // Every side closed, then a row opened below everything: both
   // connectors find no way out of the class.
-  kit.go(3, 2);
-  kit.keys("c");
   kit.go(0, 7);
   kit.keys("o");
   for (const auto& c : kit.ws->get_connectors()->get_members())

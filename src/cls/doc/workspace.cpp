@@ -168,6 +168,16 @@ bool ClsWorkspace::are_neighbours(const CellPos& a, const CellPos& b)
   return std::abs(int64_t{a.x} - b.x) + std::abs(int64_t{a.y} - b.y) == 1;
 }
 
+bool ClsWorkspace::is_drawn(const ClsConnectorState& state)
+{
+  return !state.segments.empty() && !are_neighbours(state.start, state.end);
+}
+
+bool ClsWorkspace::is_drawn(const ClsAbstractConnectorElement& con)
+{
+  return !con.get_segments().empty() && !are_neighbours(con.start, con.end);
+}
+
 CellRange ClsWorkspace::get_drawn_range() const
 {
   // A connector joins elements: with one, the range holds them already.

@@ -26,6 +26,15 @@
 // cell are linked to the element there, however it came or went, as
 // reading the document links them.
 //
+// Drawn connectors stay drawn. No edit leaves a connector joining two
+// elements drawn nowhere (is_drawn()) that it added, or that was drawn
+// before it: when a record closes so, the open step fails, naming the
+// connector (record_closing(), fail_step()), and the controller takes the
+// edit back whole. A column closed between two joined classes, a class or
+// a text walling a joined class in, a connector drawn from a walled-in
+// class are refused so. (A connector whose free text was emptied and left
+// waits at the empty cell for an element, as it does read from its file.)
+//
 // Undo. The open record is a ClsWorkspaceDiff (new_diff()); operations
 // record into it, through the base's write_record() like every kind, only
 // when it is one, so undo, redo and loading record nothing. Besides the
@@ -213,6 +222,10 @@ public:
   // backwards over them): it is not made (fix_floating_connector()), and one
   // that a document holds is not drawn.
   static bool are_neighbours(const CellPos& a, const CellPos& b);
+  // A connector in this state is drawn: it has a route, between cells that
+  // are no neighbours.
+  static bool is_drawn(const ClsConnectorState& state);
+  static bool is_drawn(const ClsAbstractConnectorElement& con);
   // The elements' cells and every cell a fixed connector's route runs
   // through (a route may go round the classes outside them).
   CellRange get_drawn_range() const override;
@@ -440,6 +453,11 @@ private:
   // only). One closing: what changed since is noted in it.
   void record_opened(const ModelWorkspaceDiff& record) override;
   void record_closing(ModelWorkspaceDiff& record) override;
+  // Why the edit record holds leaves a connector joining two elements
+  // drawn nowhere that it added or that was drawn before it (the record's
+  // sides noted): the first such in the order of the set named; "" when
+  // there is none.
+  std::string why_drawn_nowhere(const ClsWorkspaceDiff& record) const;
   // Hands write the open class record and the class records of the block
   // operations in progress (write_record()).
   void record_cls(const std::function<void(ClsWorkspaceDiff& record)>& write);
@@ -464,6 +482,35 @@ private:
   std::vector<std::shared_ptr<const ClsRoute>> routes_of(const Members& cons);
   // The layouter must be made again from the connectors.
   void layouter_changed() { m_layouter_stale = true; }
+  // While one lives (the outermost of them), the connectors routed again
+  // are followed by the layouter all at once when it goes
+  // (ClsSegmentLayouter::replace_all()), not one by one: n routes joining
+  // a line of n would each move its later members up. Only around loops
+  // that route connectors and touch the layouter no other way.
+  class RoutesBatch {
+  public:
+    explicit RoutesBatch(ClsWorkspace& ws);
+    ~RoutesBatch();
+    RoutesBatch(const RoutesBatch&) = delete;
+    RoutesBatch& operator=(const RoutesBatch&) = delete;
+
+  private:
+    ClsWorkspace& m_ws;
+    bool m_outer;
+  };
+  // A connector routed again while a batch is open: the segments it had
+  // when the batch opened, and those it has now.
+  struct PendingRoute {
+    const ClsAbstractConnectorElement* con;
+    std::vector<std::shared_ptr<ClsSegment>> old;
+    std::vector<std::shared_ptr<ClsSegment>> now;
+  };
+  struct PendingRoutes {
+    std::vector<PendingRoute> routes;
+    std::unordered_map<const ClsAbstractConnectorElement*, size_t> index;
+  };
+  // The layouter follows the pending routes (the batch ends).
+  void follow_pending_routes();
   // The layouter follows a connector's segments (old before): they take
   // the place of old in its order, or come after every other for the
   // floating connector; otherwise (a connector whose segments the layouter
@@ -502,6 +549,8 @@ private:
   // puts every connector's state back, forgets them.
   std::vector<std::shared_ptr<ClsSegment>> m_left_segments;
   std::shared_ptr<ClsConnectors> m_connectors;
+  // The routes an open batch holds for the layouter (RoutesBatch).
+  std::optional<PendingRoutes> m_pending_routes;
   ConnectorPtr m_floating_connector;
   CellPos m_floating_start{0, 0};
   CellPos m_floating_end{0, 0};

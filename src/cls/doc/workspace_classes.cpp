@@ -94,6 +94,7 @@ void ClsWorkspace::route_related_again(const Members& removed, const Members& re
   // where it is spread: its groups changed only where they lost a removed
   // run, which the line above marks.
   const auto routes = routes_of(related);
+  const RoutesBatch batch(*this);
   for (size_t i = 0; i < related.size(); ++i)
     if (!related[i]->holds_route(*routes[i]))
       take_route(*related[i], *routes[i]);
@@ -108,6 +109,7 @@ void ClsWorkspace::route_around(const CellPos& pos)
   // The runs they leave are spread again without them (take_route()); the
   // connectors that ran beside them keep their routes, which the new
   // element does not cross.
+  const RoutesBatch batch(*this);
   for (const ConnectorPtr& c : connectors_through(pos))
     update_connector_route(c);
 }
@@ -341,16 +343,20 @@ bool ClsWorkspace::paste_to(const CellPos& pos)
   // where laying everything out afresh would put it.
   const Members all(m_connectors->get_members());
   const auto routes = routes_of(all);
-  for (size_t i = 0; i < all.size(); ++i) {
-    const ConnectorPtr& c = all[i];
-    const auto& route = routes[i];
-    if (!kept.count(c.get())) {
-      // Pasted: after every connector there was, in the set's order.
-      c->update_route(*route);
-      if (!m_layouter_stale)
-        m_layouter->add_all(c->get_segments());
-    } else if (!c->holds_route(*route)) {
-      take_route(*c, *route);
+  {
+    // The layouter follows the routes taken again all at once.
+    const RoutesBatch batch(*this);
+    for (size_t i = 0; i < all.size(); ++i) {
+      const ConnectorPtr& c = all[i];
+      const auto& route = routes[i];
+      if (!kept.count(c.get())) {
+        // Pasted: after every connector there was, in the set's order.
+        c->update_route(*route);
+        if (!m_layouter_stale)
+          m_layouter->add_all(c->get_segments());
+      } else if (!c->holds_route(*route)) {
+        take_route(*c, *route);
+      }
     }
   }
   size_lines_range(target);

@@ -16,11 +16,55 @@
 
 namespace velkaro {
 
+ClsWorkspace::RoutesBatch::RoutesBatch(ClsWorkspace& ws) : m_ws(ws), m_outer(!ws.m_pending_routes)
+{
+  if (m_outer)
+    m_ws.m_pending_routes.emplace();
+}
+
+ClsWorkspace::RoutesBatch::~RoutesBatch()
+{
+  if (m_outer)
+    m_ws.follow_pending_routes();
+}
+
+void ClsWorkspace::follow_pending_routes()
+{
+  if (!m_pending_routes)
+    return;
+  const PendingRoutes pending = std::move(*m_pending_routes);
+  m_pending_routes.reset();
+  if (m_layouter_stale)
+    return;
+  std::vector<ClsSegmentLayouter::Replacement> changes;
+  changes.reserve(pending.routes.size());
+  for (const PendingRoute& r : pending.routes) {
+    // As segments_changed() decides for each.
+    if (r.con != m_floating_connector.get() &&
+        std::none_of(r.old.begin(), r.old.end(), [this](const auto& s) { return m_layouter->contains(s); })) {
+      layouter_changed();
+      return;
+    }
+    changes.push_back({r.old, r.now});
+  }
+  m_layouter->replace_all(changes);
+}
+
 void ClsWorkspace::segments_changed(const ClsAbstractConnectorElement& con,
                                     const std::vector<std::shared_ptr<ClsSegment>>& old)
 {
   if (m_layouter_stale)
     return;
+  if (m_pending_routes) {
+    // A connector routed twice in the batch leaves the segments it had
+    // before the first time.
+    const auto [at, fresh] = m_pending_routes->index.try_emplace(&con, m_pending_routes->routes.size());
+    if (fresh)
+      m_pending_routes->routes.push_back({&con, old, con.get_segments()});
+    else
+      m_pending_routes->routes[at->second].now = con.get_segments();
+    return;
+  }
   if (&con != m_floating_connector.get() &&
       std::none_of(old.begin(), old.end(), [this](const auto& s) { return m_layouter->contains(s); })) {
     layouter_changed();
@@ -110,6 +154,7 @@ bool ClsWorkspace::relink(const CellPos& pos)
     return false;
   const ElementPtr head = elm_at(pos);
   bool changed = false;
+  const RoutesBatch batch(*this);
   for (const ConnectorPtr& c : m_connectors->enum_connectors_has_term_at(pos)) {
     const bool start_stale = c->start == pos && c->start_elem != head;
     const bool end_stale = c->end == pos && c->end_elem != head;

@@ -7,8 +7,11 @@
 #include <algorithm>
 #include <iterator>
 #include <optional>
+#include <string>
 #include <utility>
 #include <unordered_set>
+
+#include <glibmm/ustring.h>
 
 #include "cls/doc/abstract_connector_element.h"
 #include "cls/doc/abstract_connector_term.h"
@@ -19,6 +22,7 @@
 #include "cls/route/segment.h"
 #include "cls/route/segment_layouter.h"
 #include "common/c_resource.h"
+#include "common/i18n.h"
 #include "model/text_element.h"
 #include "model/text_measure.h"
 
@@ -129,9 +133,47 @@ void ClsWorkspace::record_closing(ModelWorkspaceDiff& record)
                                [&record](const auto& watch) { return watch.first == &record; });
   if (it == m_watch_starts.rend())
     return;
-  if (auto* cls = dynamic_cast<ClsWorkspaceDiff*>(&record))
+  if (auto* cls = dynamic_cast<ClsWorkspaceDiff*>(&record)) {
     note_changes(*cls, it->second);
+    // Every edit's record closes here: one that would leave a connector
+    // drawn nowhere is taken back whole.
+    if (const std::string why = why_drawn_nowhere(*cls); !why.empty())
+      fail_step(Glib::ustring::compose(_("Nothing is changed: %1."), why));
+  }
   m_watch_starts.erase(std::next(it).base());
+}
+
+std::string ClsWorkspace::why_drawn_nowhere(const ClsWorkspaceDiff& record) const
+{
+  // Only what the record changed can have lost its route. A connector
+  // ending at an empty cell (its free text emptied and gone) waits there,
+  // drawn nowhere, for an element to come back, as read from its file.
+  const auto lost = [this, &record](const ClsAbstractConnectorElement* c) {
+    const auto to = record.to->connectors.find(c);
+    if (to == record.to->connectors.end() || !to->second.state || is_drawn(*to->second.state) ||
+        !elm_at(to->second.state->start) || !elm_at(to->second.state->end))
+      return false;
+    const auto from = record.from->connectors.find(c);
+    return from == record.from->connectors.end() || !from->second.state || is_drawn(*from->second.state);
+  };
+  if (std::none_of(record.to->connectors.begin(), record.to->connectors.end(),
+                   [&lost](const auto& entry) { return lost(entry.first); }))
+    return {};
+  for (const ConnectorPtr& c : *m_connectors) {
+    if (!lost(c.get()))
+      continue;
+    // Named where the user saw it, before the edit.
+    const auto from = record.from->connectors.find(c.get());
+    const ClsConnectorState& now = *record.to->connectors.at(c.get()).state;
+    const ClsConnectorState& seen =
+      from != record.from->connectors.end() && from->second.state ? *from->second.state : now;
+    const Glib::ustring name = Glib::ustring::compose(_("the %1 from %2 to %3"), c->get_serializing_type_name(),
+                                                      seen.start.to_string(), seen.end.to_string());
+    if (!now.segments.empty())
+      return Glib::ustring::compose(_("%1 would join neighbouring cells, with no room for its end shapes"), name);
+    return Glib::ustring::compose(_("%1 would find no route between its ends"), name);
+  }
+  return {};
 }
 
 void ClsWorkspace::record_cls(const std::function<void(ClsWorkspaceDiff& record)>& write)

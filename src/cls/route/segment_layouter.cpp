@@ -1,6 +1,7 @@
 #include "cls/route/segment_layouter.h"
 
 #include <algorithm>
+#include <iterator>
 #include <atomic>
 #include <optional>
 #include <unordered_map>
@@ -137,6 +138,26 @@ size_t ClsSegmentLayouter::Line::add(Rank rank, ClsSegment* seg)
   return moved;
 }
 
+size_t ClsSegmentLayouter::Line::add_sorted(const std::vector<Entry>& added)
+{
+  if (added.empty())
+    return 0;
+  if (m_entries.empty() || m_entries.back().first < added.front().first) {
+    m_entries.insert(m_entries.end(), added.begin(), added.end());
+    return 0;
+  }
+  // The gaps go with the merge, which walks every member once.
+  std::vector<Entry> merged;
+  merged.reserve(m_entries.size() - m_gaps + added.size());
+  const auto by_rank = [](const Entry& a, const Entry& b) { return a.first < b.first; };
+  std::merge(m_entries.begin(), m_entries.end(), added.begin(), added.end(), std::back_inserter(merged), by_rank);
+  std::erase_if(merged, [](const Entry& entry) { return !entry.second; });
+  const size_t looked = m_entries.size();
+  m_entries = std::move(merged);
+  m_gaps = 0;
+  return looked;
+}
+
 size_t ClsSegmentLayouter::Line::remove(Rank rank, const ClsSegment& seg)
 {
   auto at = std::lower_bound(m_entries.begin(), m_entries.end(), rank,
@@ -196,6 +217,44 @@ void ClsSegmentLayouter::replace(const std::vector<SegmentPtr>& old, const std::
     }
   remove_all(old);
   add_route(now, route ? *route : m_next_route++);
+}
+
+void ClsSegmentLayouter::replace_all(const std::vector<Replacement>& changes)
+{
+  // Each route keeps the rank of the old one it replaces, read while that
+  // is held.
+  std::vector<Rank> routes;
+  routes.reserve(changes.size());
+  for (const Replacement& c : changes) {
+    std::optional<Rank> route;
+    for (const SegmentPtr& s : c.old)
+      if (const std::optional<Place> place = s ? place_of(*s) : std::nullopt) {
+        route = place->rank >> ROUTE_SHIFT;
+        break;
+      }
+    routes.push_back(route ? *route : m_next_route++);
+  }
+  for (const Replacement& c : changes)
+    remove_all(c.old);
+  // The new segments by line, each line's in rank order, merged in once.
+  std::unordered_map<uint64_t, std::vector<Line::Entry>> added;
+  for (size_t i = 0; i < changes.size(); ++i) {
+    Rank k = 0;
+    for (const SegmentPtr& s : changes[i].now) {
+      if (!s || place_of(*s))
+        continue;
+      const Rank rank = (routes[i] << ROUTE_SHIFT) | k++;
+      set_place(*s, Place{m_segments.size(), rank});
+      m_segments.push_back(s);
+      added[line_key(*s)].emplace_back(rank, s.get());
+    }
+  }
+  for (auto& [key, entries] : added) {
+    std::sort(entries.begin(), entries.end(),
+              [](const Line::Entry& a, const Line::Entry& b) { return a.first < b.first; });
+    g_looked_at.fetch_add(m_lines[key].add_sorted(entries) + entries.size(), std::memory_order_relaxed);
+  }
+  m_ordered_stale = true;
 }
 
 bool ClsSegmentLayouter::remove(const SegmentPtr& seg)

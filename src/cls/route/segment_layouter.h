@@ -67,6 +67,15 @@ public:
   // The segments of a route routed again: now takes the place of old in the
   // set's order (after every route when none of old is held) and old leaves.
   void replace(const std::vector<SegmentPtr>& old, const std::vector<SegmentPtr>& now);
+  // The routes of many connectors routed again, each as replace() would
+  // put it, all at once: each line the new segments join takes them in one
+  // merge, rather than moving its later members up for each of them (n
+  // routes joining a line of n cost n * n one by one).
+  struct Replacement {
+    std::vector<SegmentPtr> old;
+    std::vector<SegmentPtr> now;
+  };
+  void replace_all(const std::vector<Replacement>& changes);
   // False when seg was not held.
   bool remove(const SegmentPtr& seg);
   void remove_all(const std::vector<SegmentPtr>& segs);
@@ -253,6 +262,9 @@ private:
     using Entry = std::pair<Rank, ClsSegment*>;
     // Puts seg at rank (not held); how many members it moved.
     size_t add(Rank rank, ClsSegment* seg);
+    // Puts each of added (not held, ascending by rank) at its rank, in one
+    // merge; how many members it looked at.
+    size_t add_sorted(const std::vector<Entry>& added);
     // Takes seg, a member at rank, off; how many members it moved.
     size_t remove(Rank rank, const ClsSegment& seg);
     bool empty() const { return m_entries.size() == m_gaps; }

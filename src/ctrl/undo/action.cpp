@@ -170,9 +170,14 @@ bool CtrlAction::record_changes(const std::function<bool()>& fn)
   if (!m_ws)
     return fn();
   m_diff = m_ws->new_diff();
-  const auto before = m_ws->set_diff(m_diff);
-  ScopeGuard close([this, &before] { m_ws->set_diff(before); });
-  const bool done = fn();
+  bool done = false;
+  {
+    const auto before = m_ws->set_diff(m_diff);
+    ScopeGuard close([this, &before] { m_ws->set_diff(before); });
+    done = fn();
+  }
+  // Judged once the record is closed: a kind may fail the step for what
+  // the record leaves (ModelWorkspace::record_closing()).
   return done && m_ws->get_step_failure().empty();
 }
 

@@ -111,7 +111,9 @@ protected:
   // fn's result. The record stays the action's record (get_diff()), whatever
   // fn returned. Without a workspace fn runs and nothing is recorded. Work
   // in a step that failed for a rule of the document
-  // (ModelWorkspace::get_step_failure()) failed, whatever fn returned.
+  // (ModelWorkspace::get_step_failure()) failed, whatever fn returned;
+  // that is asked once the record is closed, so that the kind's
+  // record_closing() may fail the step for what the record leaves.
   bool record_changes(const std::function<bool()>& fn);
   // This action's own part of undo() and redo(), the chain left aside.
   // Base: patches the workspace with the reverse of the record, or with the

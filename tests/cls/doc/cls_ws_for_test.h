@@ -10,6 +10,7 @@
 #include <cmath>
 #include <tuple>
 #include <functional>
+#include <map>
 #include <memory>
 #include <set>
 #include <sstream>
@@ -543,6 +544,40 @@ inline std::string cls_drawn(ClsWorkspace& ws)
                                      : cls_connector_text(*c, ws, false);
   return out + cls_grid_text(ws) + "\n" + cls_boxes_text(ws) + "\n";
 }
+
+// The connectors of a class document that are drawn at one moment (a
+// route, between cells that are no neighbours: ClsWorkspace::is_drawn()),
+// to tell after an edit which connector it left drawn nowhere: every
+// connector joining two elements (an element at each end cell) that was
+// drawn before or that the edit added is drawn after it, or the edit lost
+// it. A connector ending at an empty cell (its free text emptied and left)
+// waits there for an element, drawn nowhere.
+class ClsDrawnWatch {
+public:
+  explicit ClsDrawnWatch(const ClsWorkspace& ws)
+  {
+    for (const auto& c : *ws.get_connectors())
+      m_before.emplace(c.get(), ClsWorkspace::is_drawn(*c));
+  }
+  // The connectors ws lost so, in set order, one a line; "" when none.
+  std::string lost(const ClsWorkspace& ws) const
+  {
+    std::string out;
+    for (const auto& c : *ws.get_connectors()) {
+      const auto it = m_before.find(c.get());
+      if (ClsWorkspace::is_drawn(*c) || (it != m_before.end() && !it->second) || !ws.elm_at(c->start) ||
+          !ws.elm_at(c->end))
+        continue;
+      out += std::string(c->get_serializing_type_name()) + " " + c->start.to_string() + "-" + c->end.to_string() +
+             (it == m_before.end() ? " (added)" : "") +
+             (c->get_segments().empty() ? " has no route\n" : " joins neighbouring cells\n");
+    }
+    return out;
+  }
+
+private:
+  std::map<const ClsAbstractConnectorElement*, bool> m_before;
+};
 
 // Classes A at (1, 1) and B at (9, 5) (and the cells of more_cells), with
 // n associations from B to A, the i-th (from 0) on line i + 2 of its own:

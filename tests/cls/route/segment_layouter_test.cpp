@@ -192,6 +192,47 @@ TEST(ClsSegmentLayouter, TheSetHoldsEachSegmentOnce)
   EXPECT_EQ(log.criticals.size(), 1u);
 }
 
+// Routes of many connectors routed again, given all at once, leave the set
+// in the order, and each line with the members in the order, that
+// replacing them one after the other leaves; a route whose old segments
+// the set does not hold comes after every route, and a segment held
+// already stays where it is.
+TEST(ClsSegmentLayouter, RoutesReplacedAllAtOnceStandAsReplacedOneByOne)
+{
+  // Six routes on two rows and a column; routes 1, 3 and 4 move to row 5,
+  // between and after what runs there, route 2 to row 1; a new route and
+  // one whose old segment was never held come last.
+  std::vector<std::vector<SlSeg>> routes;
+  for (int i = 0; i < 6; ++i) {
+    const int32_t y = i % 2 == 0 ? 5 : 1;
+    routes.push_back({sl_seg({1, y}, {6, y}), sl_seg({6, y}, {6, 9})});
+  }
+  const auto make = [&routes] {
+    auto layouter = ClsSegmentLayouter::create(ModelGrid::create());
+    for (const auto& r : routes)
+      layouter->add_all(r);
+    return layouter;
+  };
+  const SlSeg stranger = sl_seg({2, 2}, {2, 3});
+  std::vector<ClsSegmentLayouter::Replacement> changes = {
+    {routes[1], {sl_seg({1, 5}, {6, 5}), sl_seg({6, 5}, {6, 9})}},
+    {routes[3], {sl_seg({1, 5}, {4, 5}), sl_seg({4, 5}, {4, 9})}},
+    {routes[2], {sl_seg({1, 1}, {6, 1})}},
+    {routes[4], {sl_seg({1, 5}, {6, 5}), routes[0][1]}},
+    {{}, {sl_seg({1, 5}, {3, 5})}},
+    {{stranger}, {sl_seg({1, 1}, {2, 1})}},
+  };
+  const auto one_by_one = make();
+  for (const auto& c : changes)
+    one_by_one->replace(c.old, c.now);
+  const auto at_once = make();
+  at_once->replace_all(changes);
+  EXPECT_EQ(at_once->get_segments(), one_by_one->get_segments());
+  for (const auto& s : one_by_one->get_segments())
+    EXPECT_EQ(at_once->segments_on_line_of(*s), one_by_one->segments_on_line_of(*s));
+  EXPECT_EQ(at_once->size(), one_by_one->size());
+}
+
 // Two layouters holding the same segments: each finds them in its own
 // order and lines, whichever keeps its place in the segments, and one
 // taking them off leaves the other's set as it was. The first keeps its
