@@ -29,6 +29,16 @@
 //     of 250 and 1,000 classes on a grid (cls_diagram.h) 16 and 64 rows
 //     deleted and 64 opened. Beside them, for scale, one row deleted and
 //     one opened by the line edits ("dd", "O").
+//  4. Pastes refused on the generated sequence diagrams of 250, 500, 1,000
+//     and 2,000 messages, each key followed by the redraw of a 1280x1024
+//     page: a block yanked from row 40 pasted near the top, where it is
+//     refused, the paste tried whole and taken back; 10 columns of 18 rows
+//     (refused at the first copies), and the whole width of a quarter as
+//     many rows as messages (refused once the copies of its first columns
+//     are down). Beside them the same blocks pasted onto empty cells right
+//     of the diagram and undone, and the redraw alone. Each figure in wall
+//     time, processor time and work (the links followed, the elements
+//     looked at, the grid edges moved and the index's work).
 //
 // Each iteration runs every figure at N and then at 4 N, each size on its
 // document loaded afresh, so that the ratio compares passes made moments
@@ -36,7 +46,11 @@
 // machine whose speed drifts. After the benchmarks a table gives the
 // median of each figure at N and 4 N with their ratio, and the goals: at
 // most about 4.5 times as long at 4 N, within 200 ms at 8,000 texts and
-// within 100 ms at 2,000 messages and at 1,000 classes.
+// within 100 ms at 2,000 messages and at 1,000 classes; part 5 gives its
+// four sizes with the growth from 250 to 1,000 and from 500 to 2,000
+// messages (its section of the table is the fifth, after the class
+// diagrams of part 3), and holds a refused paste to a frame, 16.7 ms, at
+// 2,000.
 //
 // Needs a display for part 2 (run it under xvfb-run). VELKARO_BENCH_KEEP
 // names a folder that keeps the sequence diagrams. VELKARO_BLOCK_TEXTS sets
@@ -48,6 +62,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <fstream>
 #include <map>
 #include <memory>
@@ -73,7 +88,10 @@
 #include "ctrl/keys/key_action_map_key_pattern.h"
 #include "ctrl/modes/select_cell_mode.h"
 #include "ctrl/undo/action_processor.h"
+#include "model/element.h"
 #include "model/element_cells.h"
+#include "model/grid.h"
+#include "model/grid_list.h"
 #include "model/workspace.h"
 #include "seq/canvas.h"
 #include "seq/context.h"
@@ -541,6 +559,153 @@ void BM_WideClsBlocks(benchmark::State& state)
 
 BENCHMARK(BM_WideClsBlocks)->Iterations(3)->Unit(benchmark::kMillisecond);
 
+// --- 4. Pastes refused on the sequence diagram. ----------------------------
+
+// A yank's paste is decided by pasting it: a refused one puts its copies
+// down until one cannot be, then takes them all back. Its cost, with the
+// page redraw, on the generated diagrams of 250 to 2,000 messages, each
+// size twice the one before, beside the paste of the same block onto
+// empty cells (done, and undone) and the redraw alone.
+const int PASTE_SIZES[] = {250, 500, 1000, 2000};
+
+// The blocks, yanked from row 40 of the first column: 10 columns of 18
+// rows (calls among the first life lines, their boxes and labels, the
+// frames of an "alt" fragment), pasted at row 3, where the first copies
+// meet a message line whose message lies beyond the pasted cells; and the
+// whole used width of a quarter as many rows as messages, pasted at row 4,
+// where the copies of the first columns go down (frames, their labels, the
+// first life line's messages) before one meets a frame line of the
+// "loop" fragment of row 2, which reaches beyond the pasted cells. Each
+// block is pasted at once onto empty cells right of the diagram too.
+struct PasteBlock {
+  const char* refused;
+  const char* done;
+  const char* undone;
+  // 0: the whole used width, and a quarter as many rows as messages.
+  int32_t columns;
+  int32_t rows;
+  CellPos to;
+};
+
+const CellPos PASTE_FROM{0, 40};
+
+const PasteBlock PASTE_BLOCKS[] = {
+  {"10 x 18 block, refused (p)", "10 x 18 block onto empty cells (p)", "10 x 18 block's paste undone (u)", 10, 18,
+   {0, 3}},
+  {"N/4 rows, refused (p)", "N/4 rows onto empty cells (p)", "N/4 rows' paste undone (u)", 0, 0, {0, 4}},
+};
+
+const char* const PASTE_REDRAW = "page redraw alone (Esc)";
+
+// The process's processor time (ms).
+double cpu_ms()
+{
+  timespec t{};
+  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+  return t.tv_sec * 1e3 + t.tv_nsec / 1e6;
+}
+
+// The work done so far on ws: the links between elements followed, the
+// elements it looked at, the grid edges it moved and the work of its
+// covering index (as the growth tests count it).
+uint64_t work_so_far(const ModelWorkspace& ws)
+{
+  return ModelElement::get_links_followed() + ws.get_elements_visited() + ws.grid->h->get_edges_moved() +
+         ws.grid->v->get_edges_moved() + ws.get_cells()->get_index_work();
+}
+
+// The wall time, processor time and work of each figure, by size.
+std::map<std::string, std::map<int, std::vector<double>>>& paste_cpu()
+{
+  static std::map<std::string, std::map<int, std::vector<double>>> all;
+  return all;
+}
+
+std::map<std::string, std::map<int, std::vector<double>>>& paste_work()
+{
+  static std::map<std::string, std::map<int, std::vector<double>>> all;
+  return all;
+}
+
+// Every figure once on scene s of the diagram of n messages, noted when
+// noted is set; "" when each refused paste was refused, leaving the
+// diagram and the undo history as they were, and each done paste was done
+// and its undo gave the diagram back. why_refused gets the command bar's
+// words of each refusal.
+std::string paste_pass(Scene& s, int n, bool noted, std::vector<std::string>& why_refused)
+{
+  const auto fig = [&s, n, noted](const char* figure, const char* keys) {
+    bench::settle();
+    const uint64_t work = work_so_far(*s.ws);
+    const double cpu = cpu_ms();
+    const double ms = s.stroke(keys);
+    if (noted) {
+      note(figure, n, ms);
+      paste_cpu()[figure][n].push_back(cpu_ms() - cpu);
+      paste_work()[figure][n].push_back(static_cast<double>(work_so_far(*s.ws) - work));
+    }
+  };
+  const CellRange used = *s.ws->get_cells()->get_exists_range();
+  const std::string before = used.to_string();
+  const size_t steps = s.undo_steps();
+  why_refused.clear();
+  for (const PasteBlock& b : PASTE_BLOCKS) {
+    const CellPos from = PASTE_FROM;
+    const CellPos last = b.columns > 0 ? CellPos{from.x + b.columns - 1, from.y + b.rows - 1}
+                                       : CellPos{used.end.x, from.y + n / 4 - 1};
+    // Selected up to its top-left cell, its origin wherever the cursor
+    // ends a selection (as the commits before took it) or not.
+    select_cells(s, last, from);
+    s.keys("y");
+    s.go(b.to);
+    fig(b.refused, "p");
+    if (s.undo_steps() != steps || s.ws->get_cells()->get_exists_range()->to_string() != before)
+      return std::string(b.refused) + " was done";
+    why_refused.push_back(s.ctx->get_refusal());
+    // Right of the diagram, on rows of its own.
+    s.go({used.end.x + 3, from.y});
+    fig(b.done, "p");
+    if (s.undo_steps() != steps + 1)
+      return std::string(b.done) + " was refused";
+    fig(b.undone, "u");
+  }
+  s.go({0, 3});
+  fig(PASTE_REDRAW, "<Esc>");
+  if (s.undo_steps() != steps || s.ws->get_cells()->get_exists_range()->to_string() != before)
+    return "the undo did not give the diagram back";
+  return "";
+}
+
+// Every size in every iteration, each loaded afresh, with an untimed pass
+// first (as the columns above); the first iteration says what refused
+// each paste.
+void BM_RefusedPastes(benchmark::State& state)
+{
+  if (bench::skipped_without_display(state))
+    return;
+  bool told = false;
+  for (auto _ : state) {
+    for (const int messages : PASTE_SIZES) {
+      Scene s(diagram(messages));
+      std::vector<std::string> why_refused;
+      std::string why = s.loaded ? "" : "the diagram did not load";
+      if (why.empty())
+        why = paste_pass(s, messages, false, why_refused);
+      if (why.empty())
+        why = paste_pass(s, messages, true, why_refused);
+      if (!why.empty()) {
+        state.SkipWithError(why.c_str());
+        return;
+      }
+      for (size_t i = 0; !told && i < why_refused.size(); ++i)
+        std::fprintf(stderr, "%d messages, %s: %s\n", messages, PASTE_BLOCKS[i].refused, why_refused[i].c_str());
+    }
+    told = true;
+  }
+}
+
+BENCHMARK(BM_RefusedPastes)->Iterations(5)->Unit(benchmark::kMillisecond);
+
 // --- The table. -------------------------------------------------------------
 
 void print_part(const char* title, const char* const* figures, size_t count, int small, int large, double budget)
@@ -567,6 +732,49 @@ void print_part(const char* title, const char* const* figures, size_t count, int
   }
 }
 
+// Part 4: each figure's medians at the four sizes, in wall time, processor
+// time and work, with the growth over four times as many messages.
+void print_pastes()
+{
+  std::vector<const char*> figures;
+  for (const PasteBlock& b : PASTE_BLOCKS)
+    for (const char* f : {b.refused, b.done, b.undone})
+      figures.push_back(f);
+  figures.push_back(PASTE_REDRAW);
+  const auto med = [](const std::map<std::string, std::map<int, std::vector<double>>>& all, const char* figure,
+                      int n) {
+    const auto f = all.find(figure);
+    if (f == all.end() || !f->second.count(n))
+      return -1.0;
+    return median(f->second.at(n));
+  };
+  std::printf("\n5. Pastes refused on the sequence diagram of N messages, and done, with a page redraw (goals: at "
+              "most 4.5 times as long at 4 N, a refused paste within 16.7 ms at 2,000):\n");
+  for (const auto& [title, all] : {std::pair{"wall ms", &runs()}, std::pair{"processor ms", &paste_cpu()},
+                                   std::pair{"work", &paste_work()}}) {
+    std::printf("%-36s", title);
+    for (const int n : PASTE_SIZES)
+      std::printf(" %12d", n);
+    std::printf(" %8s %8s %10s\n", "x 1000", "x 2000", "goals");
+    for (const char* figure : figures) {
+      std::printf("%-36s", figure);
+      for (const int n : PASTE_SIZES)
+        std::printf(" %12.*f", all == &paste_work() ? 0 : 2, med(*all, figure, n));
+      const double a = med(*all, figure, PASTE_SIZES[0]);
+      const double b = med(*all, figure, PASTE_SIZES[1]);
+      const double c = med(*all, figure, PASTE_SIZES[2]);
+      const double d = med(*all, figure, PASTE_SIZES[3]);
+      const double grows = std::max(a > 0.0 ? c / a : 0.0, b > 0.0 ? d / b : 0.0);
+      const bool refused = std::string(figure).find("refused") != std::string::npos;
+      std::printf(" %8.2f %8.2f", a > 0.0 ? c / a : 0.0, b > 0.0 ? d / b : 0.0);
+      if (all == &paste_work())
+        std::printf(" %10s\n", grows <= 4.5 ? "met" : "MISSED");
+      else
+        std::printf(" %10s\n", grows <= 4.5 && (!refused || d <= 16.7) ? "met" : "MISSED");
+    }
+  }
+}
+
 void print_table()
 {
   std::printf("\nMedian of each run, in ms; ratio of 4 N to N; goals: ratio at most 4.5, and the budget at 4 N.\n");
@@ -581,6 +789,7 @@ void print_table()
   const auto cls = wide_figures(WIDE_CLS_BLOCKS);
   print_part("4. Rows across the whole class diagram of N classes, with a page redraw (budget 100 ms at 1,000):",
              cls.data(), cls.size(), WIDE_CLS_SIZES[0], WIDE_CLS_SIZES[1], 100.0);
+  print_pastes();
 }
 
 } // namespace

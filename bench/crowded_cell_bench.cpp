@@ -54,7 +54,16 @@
 //     "a", "I", "A", "M", "<space>a" and "Aj<Enter>" on a frame's edge
 //     cell of its frame line and n - 1 separators, "i", "a", "I" and "A"
 //     on a cell of n separator lines, each taken back (at 4 n each paste
-//     or insertion past the bound is refused).
+//     or insertion past the bound is refused); and pastes refused at both
+//     sizes, each tried whole and taken back: the frame's edge cell of
+//     its frame line and n - 1 separators pasted a cell right and up
+//     ("ylkp": every copy goes down, then the pasted frame line is found
+//     crossing the frame), n messages and n / 2 fragments with the empty
+//     cell beside them ("lvhy", the cursor ending on the top-left cell)
+//     pasted a cell left ("hp": a copy would take the place of one pasted
+//     before it), with their processor time and
+//     work (the links followed, the elements looked at, the grid edges
+//     moved and the index's work) in a table of their own.
 // The table gives the median of each figure at n and 4 n with their ratio,
 // and checks the goals: at most 4.5 times as long at 4 n, and within
 // 100 ms at 4 n.
@@ -70,6 +79,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <fstream>
 #include <functional>
 #include <iterator>
@@ -87,6 +97,10 @@
 #include "cls/canvas.h"
 #include "cls/context.h"
 #include "cls/doc/workspace.h"
+#include "model/element.h"
+#include "model/element_cells.h"
+#include "model/grid.h"
+#include "model/grid_list.h"
 #include "seq/canvas.h"
 #include "seq/context.h"
 #include "seq/doc/workspace.h"
@@ -670,6 +684,38 @@ struct CrowdScript {
   std::vector<CrowdStroke> strokes;
 };
 
+// The figures of pastes refused at every size end so; each is checked to be
+// refused, and its processor time and work are noted beside its time.
+const std::string REFUSED = ", refused";
+
+double cpu_ms()
+{
+  timespec t{};
+  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+  return t.tv_sec * 1e3 + t.tv_nsec / 1e6;
+}
+
+// The work done so far on ws: the links between elements followed, the
+// elements it looked at, the grid edges it moved and the work of its
+// covering index (as the growth tests count it).
+uint64_t work_so_far(const ModelWorkspace& ws)
+{
+  return ModelElement::get_links_followed() + ws.get_elements_visited() + ws.grid->h->get_edges_moved() +
+         ws.grid->v->get_edges_moved() + ws.get_cells()->get_index_work();
+}
+
+Runs& refused_cpu()
+{
+  static Runs all;
+  return all;
+}
+
+Runs& refused_work()
+{
+  static Runs all;
+  return all;
+}
+
 const std::vector<CrowdScript>& crowd_scripts()
 {
   static const std::vector<CrowdScript> scripts = {
@@ -685,10 +731,15 @@ const std::vector<CrowdScript>& crowd_scripts()
       {"A", "", "A"},
       {"M", "", "M"},
       {"<space>a", "<space>", "a"},
-      {"Aj<Enter>", "Aj", "<Enter>"}}},
-    {Crowd::messages, {1, 1}, {{"p after vhy, h (vhyhp)", "vhyh", "p"}}},
+      {"Aj<Enter>", "Aj", "<Enter>"},
+      {"p after y, l, k (ylkp), refused", "ylk", "p"}}},
+    {Crowd::messages,
+     {1, 1},
+     {{"p after vhy, h (vhyhp)", "vhyh", "p"}, {"p after lvhy, h (lvhyhp), refused", "lvhyh", "p"}}},
     {Crowd::life_heads, {1, 1}, {{"p after vhy, h (vhyhp)", "vhyh", "p"}, {"p after y (yp)", "y", "p"}, {"p after x (xp)", "x", "p"}}},
-    {Crowd::fragments, {5, 1}, {{"p after y (yp)", "y", "p"}, {"p after x (xp)", "x", "p"}}},
+    {Crowd::fragments,
+     {5, 1},
+     {{"p after y (yp)", "y", "p"}, {"p after x (xp)", "x", "p"}, {"p after lvhy, h (lvhyhp), refused", "lvhyh", "p"}}},
     {Crowd::separator_lines, {6, 1}, {{"i", "", "i"}, {"a", "", "a"}, {"I", "", "I"}, {"A", "", "A"}}},
     {Crowd::one_message_lines,
      {2, 1},
@@ -717,7 +768,21 @@ void BM_SeqCrowdedPastesAndInsertions(benchmark::State& state)
       for (const CrowdStroke& stroke : script.strokes) {
         s.go(script.at);
         s.keys(stroke.before);
-        note_figure(prefix + stroke.figure, column, s.stroke(stroke.keys));
+        const std::string figure = prefix + stroke.figure;
+        const bool refused = figure.ends_with(REFUSED);
+        const size_t steps = s.undo_steps();
+        settle();
+        const uint64_t work = work_so_far(*s.ws);
+        const double cpu = cpu_ms();
+        note_figure(figure, column, s.stroke(stroke.keys));
+        if (refused) {
+          refused_cpu()[figure][column].push_back(cpu_ms() - cpu);
+          refused_work()[figure][column].push_back(static_cast<double>(work_so_far(*s.ws) - work));
+          if (s.undo_steps() != steps || s.ctx->get_refusal().empty()) {
+            state.SkipWithError((figure + " was not refused").c_str());
+            return;
+          }
+        }
         // Back to the document as it was: out of any mode, every step
         // taken back.
         s.ctx->change_to_cell_mode();
@@ -859,6 +924,19 @@ void print_table()
     missed += grows || slow;
     std::printf("%-58s %10.2f %10.2f %8.2f  %s\n", figure.c_str(), a, b, ratio,
                 grows || slow ? (grows && slow ? "GROWS, SLOW" : grows ? "GROWS" : "SLOW") : "met");
+  }
+  std::printf("\nThe pastes refused at both sizes: processor time (ms) and work, at n and 4 n, with the ratio:\n");
+  std::printf("%-58s %10s %10s %8s %10s %10s %8s\n", "", "cpu n", "cpu 4 n", "ratio", "work n", "work 4 n", "ratio");
+  for (const auto& [figure, by_column] : refused_cpu()) {
+    const auto& work = refused_work().at(figure);
+    if (!by_column.count(0) || !by_column.count(1) || !work.count(0) || !work.count(1))
+      continue;
+    const double a = median(by_column.at(0));
+    const double b = median(by_column.at(1));
+    const double wa = median(work.at(0));
+    const double wb = median(work.at(1));
+    std::printf("%-58s %10.2f %10.2f %8.2f %10.0f %10.0f %8.2f\n", figure.c_str(), a, b, a > 0.0 ? b / a : 0.0, wa,
+                wb, wa > 0.0 ? wb / wa : 0.0);
   }
   std::printf("\n%d figure(s) missed a goal.\n", missed);
 }
