@@ -16,6 +16,7 @@
 #include "app/app_for_test.h"
 #include "app/main_window.h"
 #include "ctrl/cmd/cmd_ctrl.h"
+#include "ctrl/modes/mode.h"
 #include "seq/context.h"
 #include "support/test_env.h"
 #include "view/command_bar.h"
