@@ -81,7 +81,8 @@ TEST(StmCoverWatch, AStretchTakesWhatGoesOnFromTheEndAndNothingElse)
   }
 
   // Stretched through the range mode, the watch looking as in the random
-  // scripts: the turns move with the end, and the watch finds no fault.
+  // scripts: the turns stay where they are, the first of them now leaving
+  // the stretched part along it, and the watch finds no fault.
   CoverWatch cover(*kit.ctx);
   kit.before_key = [&cover] { cover.look(); };
   kit.go(1, 1);
@@ -93,8 +94,8 @@ TEST(StmCoverWatch, AStretchTakesWhatGoesOnFromTheEndAndNothingElse)
   kit.before_key = nullptr;
   EXPECT_EQ(kit.mode_name(), "CELL MODE");
   EXPECT_EQ(kit.cells(), (std::vector<std::string>{"1,1: beginstate transaction(5,0)",
-                                                   "2,1: junction transaction(0,4)^", "6,1: transaction(0,2)^",
-                                                   "6,3: transaction(3,0)^", "7,3: sinkstate", "2,5: exit",
+                                                   "2,1: junction transaction(0,4)^", "4,1: transaction(0,2)^",
+                                                   "4,3: transaction(3,0)^", "7,3: sinkstate", "2,5: exit",
                                                    "1,7: beginstate transaction(3,0)"}));
   expect_paths_joined(*kit.ws, "stretched");
   kit.expect_reads_back_alike("stretched");

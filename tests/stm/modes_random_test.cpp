@@ -17,12 +17,14 @@
 // (stm_paths_for_test.h), an element lying wholly outside the cells an
 // event covers is still there, moved only by the lines it opened or
 // closed, and a copy, a cut and a paste hold as many elements of each kind
-// as the cells they took (CoverWatch), and the grid is the one its saved
-// file opens with, and, after an input that changed the document back in
-// the cell mode, the picture its saved file draws opened again; after
-// undoing everything no element is left in process. What a script leaves,
-// and the same once undone and redone, is drawn as its saved file opened
-// again. The
+// as the cells they took (CoverWatch), a resize changes the element under
+// edit alone, every other element standing as it stood and every arrival
+// at a state arriving still (StmResizeWatch), and the grid is the one its
+// saved file opens with, and, after an input that changed the document
+// back in the cell mode, the picture its saved file draws opened again;
+// after undoing everything no element is left in process. What a script
+// leaves, and the same once undone and redone, is drawn as its saved file
+// opened again. The
 // scripts reach double clicks that bring up the popup, its items chosen,
 // and text modes left with their text empty. One seed in ten starts from a
 // document whose cell (1, 1) holds as many elements as a cell may
@@ -31,6 +33,7 @@
 // lines running left and up (kLinesDocument).
 
 #include <algorithm>
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -50,6 +53,7 @@
 #include "stm/stm_axes_for_test.h"
 #include "stm/stm_modes_for_test.h"
 #include "stm/stm_paths_for_test.h"
+#include "stm/stm_resize_watch_for_test.h"
 #include "support/log_capture.h"
 #include "support/test_env.h"
 #include "view/bars_for_test.h"
@@ -173,6 +177,8 @@ TEST(StmRandomScripts, NothingBreaksAndEveryStepUndoesBackToTheStart)
   int double_click_popups = 0;
   int items_chosen = 0;
   int empty_texts_left = 0;
+  int resize_inputs = 0;
+  int resizes = 0;
   const SeedRange seeds = seed_range(0, kSeeds);
   const int events = script_steps(kEventsPerScript);
   for (int seed = int(seeds.first); seed < int(seeds.end()); ++seed) {
@@ -200,13 +206,18 @@ TEST(StmRandomScripts, NothingBreaksAndEveryStepUndoesBackToTheStart)
     StmCompositeWatch composites(kit);
     StmLineAxisWatch axes(kit);
     CoverWatch cover(*kit.ctx);
-    kit.before_key = [&cover] { cover.look(); };
+    StmResizeWatch resize(kit);
+    kit.before_key = [&cover, &resize] {
+      cover.look();
+      resize.look();
+    };
     std::string last_grid;
     std::string last_picture;
     LogCapture log;
     for (int i = 0; i < events; ++i) {
       composites.note();
       cover.note();
+      resize.note();
       const CtrlATextModeRoot* text_before = text_mode(kit);
       const bool empty_before = text_before && text_before->get_edited_text() &&
                                 text_before->get_edited_text()->get_text().empty();
@@ -243,11 +254,14 @@ TEST(StmRandomScripts, NothingBreaksAndEveryStepUndoesBackToTheStart)
       expect_picture_reopens_after(kit, text, last_picture, script.where());
       composites.check(script.where());
       cover.check(script.where());
+      resize.check(script.where());
       axes.check(script.where());
       watch.check(script.where());
       unchanged.check(script.where(), text);
     }
     kit.before_key = nullptr;
+    resize_inputs += resize.inputs_seen();
+    resizes += resize.resizes_seen();
     SCOPED_TRACE(script.where());
     close_popups();
     // What the script leaves is drawn as its file opened again; the same
@@ -260,8 +274,10 @@ TEST(StmRandomScripts, NothingBreaksAndEveryStepUndoesBackToTheStart)
     EXPECT_EQ(log.criticals, LogCapture::Lines{});
     EXPECT_EQ(log.warnings, LogCapture::Lines{});
   }
+  std::printf("%d resizes seen to their end, over %d inputs\n", resizes, resize_inputs);
   if (seeds.chosen)
     return;
+  EXPECT_GT(resizes, 0);
   EXPECT_GT(menu_events, int(seeds.count));
   EXPECT_GT(double_click_popups, int(seeds.count) / 4);
   EXPECT_GT(items_chosen, int(seeds.count) / 4);
