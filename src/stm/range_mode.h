@@ -32,9 +32,10 @@
 // transition, at its end or along it, stays where it is, and a stretch
 // that would cut it loose is refused. A line element keeps its axis and
 // stores only the extent it is drawn with: a stretch that would turn it
-// onto the other axis is refused, and one that leaves it drawn as it was
-// changes nothing. A refused stretch leaves the preview as it was, and the
-// command bar says why, once for each reason in a visit of the mode.
+// onto the other axis is refused, and so is one across its axis that
+// leaves it drawn as it was; back where it started it changes nothing. A
+// refused stretch leaves the preview as it was, and the command bar says
+// why, once for each reason in a visit of the mode.
 //
 // Ownership: as every mode; it keeps the context's StmWorkspace.
 

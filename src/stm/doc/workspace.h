@@ -122,9 +122,10 @@ public:
   // element in its new shape (elm itself when the extensions are negative,
   // elm is not stored or a line element would be drawn as it is); null,
   // with nothing changed and get_refusal() saying why, when a line element
-  // would turn onto the other axis (why_line_turns()), when a transition
-  // going on from it would be cut loose, and when the new shape does not
-  // fit (reshape()).
+  // would turn onto the other axis (why_line_turns()), when the range
+  // reaches across a line element's axis and leaves it drawn as it is ("it
+  // stretches only along its row"), when a transition going on from it
+  // would be cut loose, and when the new shape does not fit (reshape()).
   ElementPtr resize_joined(const ElementPtr& elm, const CellRange& range);
   // "it would turn from its column into a row" (or from its row into a
   // column) when line, given the extensions (dh, dv), would run along the

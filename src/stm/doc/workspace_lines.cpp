@@ -288,10 +288,17 @@ StmWorkspace::ElementPtr StmWorkspace::resize_joined(const ElementPtr& elm, cons
       return nullptr;
     }
     // Compared as drawn: a resize that leaves the picture as it was changes
-    // nothing, not even an extent across the axis that a file held.
+    // nothing, not even an extent across the axis that a file held; one
+    // asked for across the axis says so.
+    const bool asked = std::pair{dh, dv} != std::pair{elm->dh, elm->dv};
     std::tie(dh, dv) = StmLineElms::drawn_extent(dh, dv);
-    if (std::pair{dh, dv} == line->get_drawn_extent())
-      return elm;
+    if (std::pair{dh, dv} == line->get_drawn_extent()) {
+      if (!asked)
+        return elm;
+      set_refusal(line->get_dir() == CellDir::v ? _("it stretches only along its column")
+                                                : _("it stretches only along its row"));
+      return nullptr;
+    }
   }
   if (dh == elm->dh && dv == elm->dv)
     return elm;
