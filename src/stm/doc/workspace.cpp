@@ -51,9 +51,9 @@ bool StmWorkspace::range_cut_target(const ModelElement& /*elm*/, bool /*slide*/,
   return false;
 }
 
-bool StmWorkspace::goes_with_parent(const ElementPtr& child) const
+bool StmWorkspace::goes_with_parent(const ElementPtr&) const
 {
-  return !is_a_kind_of<StmLineElms>(child.get());
+  return false;
 }
 
 bool StmWorkspace::insert_elm(const CellPos& pos, const std::string& name)

@@ -21,8 +21,8 @@
 //   cut it loose, and is refused (why_line_stays()), as is one that would
 //   leave it covering as many lines across its axis as along it, turned
 //   onto the other axis. The removal of the line it is anchored on takes
-//   it, and only it: what goes on from it stands on its own
-//   (goes_with_parent());
+//   it, and only it: what goes on from it, or names it its parent
+//   elsewhere, stands on its own (goes_with_parent());
 // - a composite state whose rows (columns) the line is opened between, or
 //   one of which is deleted, takes one more or one less, whichever way its
 //   extensions run, so that what lay inside it stays inside and what lay
@@ -66,10 +66,11 @@ public:
   bool is_free_text(const ModelElement& head, const ModelTextElement& text) const override;
   // False for every element.
   bool range_cut_target(const ModelElement& elm, bool slide, CellDir axis) override;
-  // False for a line element: a transition that goes on from one, or
-  // branches off it, stands on its own once that one is deleted (with the
-  // row or column it is anchored on), keeping what hangs on it; only what
-  // the deleted line holds goes.
+  // False for every element: what names a deleted element its parent (a
+  // transition that goes on from it or branches off it, or, as a file may
+  // hold them, a composite state or a text lying elsewhere) stands on its
+  // own once that one is deleted (with the row or column it is anchored
+  // on), keeping what hangs on it; only what the deleted line holds goes.
   bool goes_with_parent(const ElementPtr& child) const override;
   // The base insertion; then every line element along dir and every
   // composite with lines of dir on both sides of index is one cell longer
