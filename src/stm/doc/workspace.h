@@ -75,8 +75,8 @@ public:
   // The base insertion; then every line element along dir and every
   // composite with lines of dir on both sides of index is one cell longer
   // (see the header comment).
-  // False, with nothing changed, when the base refuses or the diagram would
-  // cover more cells than it may.
+  // False, with nothing changed and get_refusal() saying why, when the base
+  // refuses or the diagram would cover more cells than it may.
   bool insert_line(CellDir dir, int32_t index) override;
   // Refused while why_line_stays() says why; else every line element along
   // dir that runs over index (not anchored on it) and every composite over
@@ -87,6 +87,10 @@ public:
   // column (row), or when a composite that shrinks off index would go to a
   // cell that holds as many elements as one may; else empty.
   std::string why_line_stays(CellDir dir, int32_t index) const override;
+  // The words a refusal names elm with: "the transition at (1, 1)", "the
+  // junction at (4, 1)", "the text \"go\" at (2, 6)".
+  using ModelWorkspace::describe;
+  std::string describe(const ElementPtr& elm, const CellPos& at) const override;
   // Why a block of the select-cell mode is neither opened nor deleted: the
   // diagram edits whole rows and columns only.
   std::string begin_block(const BlockEdit& edit) override;

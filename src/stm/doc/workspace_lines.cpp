@@ -176,7 +176,11 @@ bool StmWorkspace::insert_line(CellDir dir, int32_t index)
   int64_t extra = 0;
   for (const auto& elm : grown)
     extra += dir == CellDir::h ? elm->get_mheight() : elm->get_mwidth();
-  if (!covers_within(extra) || !ModelWorkspace::insert_line(dir, index))
+  if (!covers_within(extra)) {
+    set_refusal(Glib::ustring::compose(_("the diagram would cover more than %1 cells"), ModelElementCells::MAX_COVER));
+    return false;
+  }
+  if (!ModelWorkspace::insert_line(dir, index))
     return false;
   // Anchored as the insertion left them: a composite running up or left
   // from its anchor moved with it.
