@@ -29,6 +29,18 @@ void resize_put_bar(StmWorkspace& ws)
   ws.clear_in_process();
 }
 
+// A begin state at (9, 9) and a transition leaving it with the extent
+// extent ("width=\"-4\""), as a file holds them.
+void resize_load(StmKit& kit, const std::string& extent)
+{
+  std::string error;
+  ASSERT_TRUE(load_text(*kit.ws,
+                        "<?xml version=\"1.0\"?><workspace><element_cells><cell h=\"9\" v=\"9\"><beginstate/>"
+                        "<transaction " + extent + "/></cell></element_cells></workspace>",
+                        &error))
+    << error;
+}
+
 // Keys refused on what a test draws: the drawing, and what is made before
 // it when not null; the keys, pressed with the cursor on at; the refusal
 // the command bar shows, and the one it shows before that for a key before,
@@ -200,7 +212,10 @@ TEST(StmResizeKeys, AHiddenExtentAFileHoldsStaysUntilTheLineIsResized)
 
 // Fault: "R" where it resizes nothing did nothing and said nothing: on a
 // cell where several elements could be meant, and with the cursor past
-// the side of its anchor cell an element cannot stretch across.
+// the side of its anchor cell an element cannot stretch across; and on a
+// line running left or up from its cell, as a file may hold one, the
+// answer spoke of stretching right of and below that cell, where the line
+// never runs, without saying that it runs the other way.
 TEST(StmResizeKeys, WhereRResizesNothingTheCommandBarSaysWhy)
 {
   VELKARO_REQUIRE_GTK();
@@ -231,6 +246,14 @@ TEST(StmResizeKeys, WhereRResizesNothingTheCommandBarSaysWhy)
        kit.ws->clear_in_process();
      },
      {3, 4}, "Rk<Esc>", "Nothing is resized there: the element stretches only right of and below its cell (3, 4)."},
+    {"past a transition running left, as a file holds it", {}, [](StmKit& kit) { resize_load(kit, "width=\"-4\""); },
+     {7, 9}, "Rh<Esc>",
+     "Nothing is resized there: the transition at (9, 9) runs left from its cell, and is stretched only right of "
+     "and below it."},
+    {"past a transition running up, as a file holds it", {}, [](StmKit& kit) { resize_load(kit, "height=\"-4\""); },
+     {9, 7}, "Rl<Esc>",
+     "Nothing is resized there: the transition at (9, 9) runs up from its cell, and is stretched only right of and "
+     "below it."},
   };
   for (const ResizeRefusal& c : cases) {
     SCOPED_TRACE(c.name);
