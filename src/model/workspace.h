@@ -309,8 +309,15 @@ public:
   // for each element covering column index + 1 and then fill_right() for
   // each covering column index - 1, the cursor at (index, its row). Each
   // element is met once, at the first cell of the line where it is met.
-  // False, with nothing changed, when the insertion is refused.
+  // False, with nothing changed and get_refusal() saying why
+  // (why_line_not_opened()), when the insertion is refused.
   virtual bool insert_line(CellDir dir, int32_t index);
+  // Why line index (h: a column, v: a row) is not opened, in the user's
+  // words, once an opening there was refused: the grid ends before it, or
+  // an element covering the grid's last line would be pushed out ("the
+  // text at (2, 65535) would be pushed out of the grid"); empty when
+  // neither. It only words a refusal (line_shift_fits() decides).
+  std::string why_line_not_opened(CellDir dir, int32_t index) const;
   // The elements that go when the row of the chain headed by head is
   // removed. Base: the whole chain from head on.
   virtual std::vector<ElementPtr> remove_row_elms(const ElementPtr& head);

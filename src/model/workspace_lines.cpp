@@ -5,8 +5,10 @@
 #include <utility>
 
 #include <glib.h>
+#include <glibmm/ustring.h>
 
 #include "common/check.h"
+#include "common/i18n.h"
 #include "model/element.h"
 #include "model/element_cells.h"
 #include "model/grid.h"
@@ -109,8 +111,11 @@ bool ModelWorkspace::remove_lines_(CellDir dir, int32_t index, int32_t count)
 bool ModelWorkspace::insert_line(CellDir dir, int32_t index)
 {
   const LayoutBatch batch(*this);
-  if (!insert_line_(dir, index))
+  set_refusal({});
+  if (!insert_line_(dir, index)) {
+    set_refusal(why_line_not_opened(dir, index));
     return false;
+  }
   if (dir == CellDir::v) {
     fill_line(CellDir::v, index + 1, index, &ModelWorkspace::fill_upper);
   } else {
@@ -120,6 +125,23 @@ bool ModelWorkspace::insert_line(CellDir dir, int32_t index)
   get_cells()->update_moved_pos();
   clear_in_process();
   return true;
+}
+
+std::string ModelWorkspace::why_line_not_opened(CellDir dir, int32_t index) const
+{
+  if (dir == CellDir::hv)
+    return {};
+  const bool h = dir == CellDir::h;
+  if (index < 0 || index > CellPos::MAX)
+    return Glib::ustring::compose(h ? _("the grid ends at column %1") : _("the grid ends at row %1"), CellPos::MAX);
+  // What the opening would move past the last line: anchored at or after
+  // index, covering the last line.
+  for (const auto& met : get_cells()->covering(dir, CellPos::MAX)) {
+    const CellPos at = anchor_of(met.elm);
+    if (at.get(dir) >= index)
+      return Glib::ustring::compose(_("%1 would be pushed out of the grid"), describe(met.elm, at));
+  }
+  return {};
 }
 
 void ModelWorkspace::fill_line(CellDir dir, int32_t index, int32_t at, FillHook hook)

@@ -27,14 +27,15 @@
 // back before it stretches again. A line element keeps a length: with the
 // cursor on its anchor cell the preview leaves it as it was, so settling
 // there changes nothing and records nothing (as the insertion of a line
-// settled where it started stores nothing). A transition stretched so keeps
-// its path joined (StmWorkspace::resize_joined()): what goes on from its end
-// moves with the end; a stretch that would cut a branch loose is refused.
-// A line element keeps its axis and stores only the extent it is drawn
-// with: a stretch that would turn it onto the other axis is refused, and
-// one that leaves it drawn as it was changes nothing. A refused stretch
-// leaves the preview as it was, and the command bar says why, once for
-// each reason in a visit of the mode.
+// settled where it started stores nothing). A stretch changes the element
+// under edit alone (StmWorkspace::resize_joined()): what goes on from a
+// transition, at its end or along it, stays where it is, and a stretch
+// that would cut it loose is refused. A line element keeps its axis and
+// stores only the extent it is drawn with: a stretch that would turn it
+// onto the other axis is refused, and so is one across its axis that
+// leaves it drawn as it was; back where it started it changes nothing. A
+// refused stretch leaves the preview as it was, and the command bar says
+// why, once for each reason in a visit of the mode.
 //
 // Ownership: as every mode; it keeps the context's StmWorkspace.
 

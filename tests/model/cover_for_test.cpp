@@ -78,12 +78,12 @@ std::vector<CoverItem> cover_items(ModelWorkspace& ws)
   return items;
 }
 
-bool cover_goes_with(const ModelElement& parent, const ModelElement& child)
+bool cover_goes_with(const ModelElement& parent, const ModelElement& /*child*/)
 {
-  // A transition drawn on from another, or branching off it, is a path of
-  // its own.
-  const std::string_view transition = "StmTransaction";
-  return !(parent.get_type_name() == transition && child.get_type_name() == transition);
+  // What names a state machine's element its parent (a transition drawn on
+  // from it or branching off it, what a file names its child elsewhere)
+  // stands on its own.
+  return std::string_view(parent.get_type_name()).rfind("Stm", 0) != 0;
 }
 
 bool cover_goes_whole(const ModelElement& e)
@@ -94,12 +94,11 @@ bool cover_goes_whole(const ModelElement& e)
   return type == "SeqLifeHead" || type == "SeqMessage";
 }
 
-bool cover_moves_with_end(const ModelElement& parent, const ModelElement& child)
+bool cover_moves_with_end(const ModelElement& /*parent*/, const ModelElement& /*child*/)
 {
-  // A transition stretched keeps its path joined: what goes on from its
-  // end moves with the end.
-  const std::string_view transition = "StmTransaction";
-  return parent.get_type_name() == transition && child.get_type_name() == transition;
+  // A state-machine transition stretched leaves what goes on from its end
+  // where it is.
+  return false;
 }
 
 bool cover_link_goes_with_end(const ModelElement& link)

@@ -103,9 +103,9 @@ struct CoverItem {
 std::vector<CoverItem> cover_items(ModelWorkspace& ws);
 
 // The kinds' rule: whether removing parent takes child with it, wherever
-// child lies. The model removes an element with its descendants; a
-// state-machine transition that continues another stands on its own once
-// what it continues is gone.
+// child lies. The model removes an element with its descendants; what
+// names a state-machine element its parent (a transition that continues
+// it) stands on its own once that element is gone.
 bool cover_goes_with(const ModelElement& parent, const ModelElement& child);
 // The kinds' rule: whether e, its own cells covered, takes all its parts
 // (cover_goes_with()) with it wherever they lie. A sequence life line goes
@@ -141,8 +141,8 @@ std::optional<CoverBox> cover_whole_around(const std::vector<CoverItem>& items, 
 
 // The kinds' rule for a stretch: whether stretching parent moves child,
 // one of its children standing on parent's end cell, with that end (child
-// with all its descendants). A state-machine transition keeps its path
-// joined: a transition going on from its end moves with the end.
+// with all its descendants). No kind's does: a state-machine transition
+// stretched leaves a transition going on from its end where it is.
 bool cover_moves_with_end(const ModelElement& parent, const ModelElement& child);
 
 // The cells of elm as items hold it, or of its latest copy when items

@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include "ctrl/undo/action_processor.h"
+#include "model/document_for_test.h"
 #include "model/structures_for_test.h"
 #include "seq/range_mode.h"
 #include "seq/seq_modes_for_test.h"
@@ -151,6 +152,58 @@ TEST(SeqRangeMode, AResizedFragmentLeavesFramesNestedOrApart)
     EXPECT_EQ(crossing_frames(*read), "") << "as saved";
     const bool changed = kit.doc() != before;
     EXPECT_EQ(kit.undo_steps(), changed ? 1u : 0u);
+    kit.undo_all();
+    EXPECT_EQ(kit.doc(), before);
+  }
+}
+
+// Fault: a fragment nested on the separator row of another (its top edge
+// on the separator's cells, as a file may hold it) was resized not at all:
+// "c" on it, then "j" or "l", was refused with "the separator line at
+// (2, 5) is in the way", the line its top edge lay on already. An edge that
+// stays on that row, or goes on along it, shares the separator's cells as
+// before; the other fragment's right edge is still in the way.
+TEST(SeqRangeMode, AFragmentNestedOnASeparatorRowIsResized)
+{
+  VELKARO_REQUIRE_GTK();
+  struct Case {
+    const char* keys;
+    CellPos corner;
+    std::string refusal;
+  };
+  const Case cases[] = {
+    {"j", {4, 8}, ""},
+    {"l", {5, 7}, ""},
+    {"lj", {5, 8}, ""},
+    {"ll", {5, 7}, "The fragment is not resized there: the frame line at (6, 5) is in the way."},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.keys);
+    SeqKit kit;
+    // An alt over (0, 2) to (6, 10) with its separator on row 5, and an opt
+    // over (2, 5) to (4, 7) on the separator's row.
+    add_fragment(*kit.ws, 0, 2, 6, 10);
+    ASSERT_TRUE(kit.ws->insert_separator({0, 5}));
+    add_fragment(*kit.ws, 2, 5, 4, 7);
+    kit.ws->clear_in_process();
+    const std::string before = kit.doc();
+    kit.go(3, 5);
+    kit.keys("c");
+    ASSERT_EQ(kit.mode_name(), "RANGE MODE");
+    const auto fm = std::static_pointer_cast<SeqFragLine>(kit.ctx->edit_elm)->get_fm();
+    kit.keys(c.keys);
+    kit.keys("<Enter>");
+    EXPECT_EQ(kit.mode_name(), "CELL MODE");
+    EXPECT_EQ(kit.command_bar->refusals.empty() ? "" : kit.command_bar->refusals.back(), c.refusal);
+    EXPECT_EQ(kit.ws->anchor_of(fm->get_bottom_right()), c.corner);
+    EXPECT_EQ(kit.undo_steps(), 1u);
+    // The separator still runs across the alt, under the opt's top edge.
+    EXPECT_TRUE(at<SeqSeparator>(*kit.ws, 0, 5));
+    for (int32_t x = 1; x <= 6; ++x)
+      EXPECT_TRUE(at<SeqSepLine>(*kit.ws, x, 5)) << x;
+    EXPECT_EQ(crossing_frames(*kit.ws), "");
+    EXPECT_EQ(in_process_count(*kit.ws), 0);
+    kit.expect_reads_back_alike(c.keys);
     kit.undo_all();
     EXPECT_EQ(kit.doc(), before);
   }

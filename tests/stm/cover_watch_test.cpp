@@ -1,9 +1,9 @@
 // The cover watch (ctrl/cover_watch_for_test.h) on the state-machine
-// editor: a transition stretched in the range mode keeps its path joined,
-// so what goes on from its end moves with the end, wherever it lies; the
-// watch takes that along (cover_stretch_whole_of()) and nothing else: a
-// branch leaving the path before its end, and a path of its own, are no
-// part of the stretch.
+// editor: a transition stretched in the range mode changes itself alone,
+// what goes on from its end staying where it is; the watch takes the
+// stretched transition (cover_stretch_whole_of()) and nothing else: the
+// turns after it, a branch leaving the path before its end, and a path of
+// its own are no part of the stretch.
 
 #include <optional>
 #include <string>
@@ -50,7 +50,7 @@ std::shared_ptr<ModelElement> at(const std::vector<CoverItem>& items, const char
   return nullptr;
 }
 
-TEST(StmCoverWatch, AStretchTakesWhatGoesOnFromTheEndAndNothingElse)
+TEST(StmCoverWatch, AStretchTakesTheStretchedTransitionAndNothingElse)
 {
   VELKARO_REQUIRE_GTK();
   StmKit kit;
@@ -67,8 +67,8 @@ TEST(StmCoverWatch, AStretchTakesWhatGoesOnFromTheEndAndNothingElse)
     CoverBox whole;
   };
   const Case cases[] = {
-    {"the first part: the turns after it, not the branch", {1, 1}, {1, 1, 7, 3}},
-    {"the middle part: the last one", {4, 1}, {4, 1, 7, 3}},
+    {"the first part: itself, not the turns after it nor the branch", {1, 1}, {1, 1, 4, 1}},
+    {"the middle part: itself", {4, 1}, {4, 1, 4, 3}},
     {"the last part: itself", {4, 3}, {4, 3, 7, 3}},
     {"the branch: itself", {2, 1}, {2, 1, 2, 5}},
     {"a path of its own: itself", {1, 7}, {1, 7, 4, 7}},
@@ -81,7 +81,8 @@ TEST(StmCoverWatch, AStretchTakesWhatGoesOnFromTheEndAndNothingElse)
   }
 
   // Stretched through the range mode, the watch looking as in the random
-  // scripts: the turns move with the end, and the watch finds no fault.
+  // scripts: the turns stay where they are, the first of them now leaving
+  // the stretched part along it, and the watch finds no fault.
   CoverWatch cover(*kit.ctx);
   kit.before_key = [&cover, &kit] { cover.look(kit.pressing); };
   kit.go(1, 1);
@@ -93,8 +94,8 @@ TEST(StmCoverWatch, AStretchTakesWhatGoesOnFromTheEndAndNothingElse)
   kit.before_key = nullptr;
   EXPECT_EQ(kit.mode_name(), "CELL MODE");
   EXPECT_EQ(kit.cells(), (std::vector<std::string>{"1,1: beginstate transaction(5,0)",
-                                                   "2,1: junction transaction(0,4)^", "6,1: transaction(0,2)^",
-                                                   "6,3: transaction(3,0)^", "7,3: sinkstate", "2,5: exit",
+                                                   "2,1: junction transaction(0,4)^", "4,1: transaction(0,2)^",
+                                                   "4,3: transaction(3,0)^", "7,3: sinkstate", "2,5: exit",
                                                    "1,7: beginstate transaction(3,0)"}));
   expect_paths_joined(*kit.ws, "stretched");
   kit.expect_reads_back_alike("stretched");

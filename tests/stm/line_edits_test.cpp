@@ -2,8 +2,9 @@
 // transition or a concurrency line that a line change runs through is
 // stretched or shortened with it, so it still joins what it joined; a
 // deletion that would cut it loose (the line holds where it ends) is
-// refused, and the window says why. Each change is one step that undoes
-// back to the start.
+// refused, and the window says why; and so is an opening that would push
+// an element out of the grid. Each change is one step that undoes back to
+// the start.
 
 #include <string>
 #include <vector>
@@ -194,6 +195,50 @@ TEST(StmLineEdits, BlockKeysSayWhyTheyChangeNothing)
     EXPECT_EQ(kit.doc(), start);
     EXPECT_EQ(kit.undo_steps(), 0u);
     EXPECT_EQ(kit.command_bar->refusals, std::vector<std::string>{c.alert});
+  }
+}
+
+// Fault: "o" and "O" beside the grid's last row or column, where the line
+// would push a text out of the grid, changed nothing and said nothing. The
+// command bar names the text, or the grid's end for a line past it.
+TEST(StmLineEdits, ALineThatWouldPushAnElementOutOfTheGridSaysSo)
+{
+  VELKARO_REQUIRE_GTK();
+  const std::string row = "No row is opened there: the text \"down\" at (2, 65535) would be pushed out of the grid.";
+  const std::string column =
+    "No column is opened there: the text \"right\" at (65535, 3) would be pushed out of the grid.";
+  struct Case {
+    CellPos at;
+    const char* keys;
+    std::string refusal;
+  };
+  const Case cases[] = {
+    {{2, 10}, "o", row},
+    {{2, 10}, "O", row},
+    {{2, 10}, "<C-space>o", column},
+    {{2, 10}, "<C-space>O", column},
+    {{4, 65535}, "o", "No row is opened there: the grid ends at row 65535."},
+    {{65535, 5}, "<C-space>o", "No column is opened there: the grid ends at column 65535."},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.keys);
+    StmKit kit;
+    std::string error;
+    ASSERT_TRUE(load_text(*kit.ws,
+                          R"(<?xml version="1.0"?><workspace><element_cells>)"
+                          R"(<cell h="65535" v="3"><stm_text h="65535" v="3">right</stm_text></cell>)"
+                          R"(<cell h="2" v="65535"><stm_text h="2" v="65535">down</stm_text></cell>)"
+                          "</element_cells></workspace>",
+                          &error))
+      << error;
+    const std::string start = kit.doc();
+    kit.go(c.at.x, c.at.y);
+    kit.keys(c.keys);
+    EXPECT_EQ(kit.mode_name(), "CELL MODE");
+    EXPECT_EQ(kit.doc(), start);
+    EXPECT_EQ(kit.undo_steps(), 0u);
+    EXPECT_EQ(kit.command_bar->refusals, std::vector<std::string>{c.refusal});
+    kit.expect_reads_back_alike(c.keys);
   }
 }
 

@@ -17,21 +17,26 @@
 // (stm_paths_for_test.h), an element lying wholly outside the cells an
 // event covers is still there, moved only by the lines it opened or
 // closed, and a copy, a cut and a paste hold as many elements of each kind
-// as the cells they took (CoverWatch), and the grid is the one its saved
-// file opens with, and, after an input that changed the document back in
-// the cell mode, the picture its saved file draws opened again; after
-// undoing everything no element is left in process. What a script leaves,
-// and the same once undone and redone, is drawn as its saved file opened
-// again. The
-// scripts reach double clicks that bring up the popup, its items chosen,
-// and text modes left with their text empty. One seed in ten starts from a
+// as the cells they took (CoverWatch), a resize changes the element under
+// edit alone, every other element standing as it stood and every arrival
+// at a state arriving still (StmResizeWatch), and the grid is the one its
+// saved file opens with, and, after an input that changed the document
+// back in the cell mode, the picture its saved file draws opened again;
+// after undoing everything no element is left in process. What a script
+// leaves, and the same once undone and redone, is drawn as its saved file
+// opened again. The scripts reach double clicks that bring up the popup,
+// its items chosen, text modes left with their text empty, and resizes of
+// lines begun with "R" on their paths. One seed in ten starts from a
 // document whose cell (1, 1) holds as many elements as a cell may
 // (stm_crowded_documents()), checked after every step as any other; of
 // the others, every other one from paths with a branch and turns and
 // lines running left and up (kLinesDocument).
 
 #include <algorithm>
+#include <cstdio>
+#include <cstdlib>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -45,11 +50,13 @@
 #include "model/grid.h"
 #include "model/workspace_diff.h"
 #include "model/structures_for_test.h"
+#include "stm/doc/line_elms.h"
 #include "stm/doc/transaction.h"
 #include "stm/exporting_cnavas.h"
 #include "stm/stm_axes_for_test.h"
 #include "stm/stm_modes_for_test.h"
 #include "stm/stm_paths_for_test.h"
+#include "stm/stm_resize_watch_for_test.h"
 #include "support/log_capture.h"
 #include "support/test_env.h"
 #include "view/bars_for_test.h"
@@ -68,6 +75,22 @@ const std::vector<std::string> kMenuKeys = {"j", "j", "k", "l", "h", "<Enter>", 
 CtrlATextModeRoot* text_mode(StmKit& kit)
 {
   return dynamic_cast<CtrlATextModeRoot*>(kit.ctx->get_now_mode().get());
+}
+
+// The line elements of the document, each by its anchor and end cells:
+// "R" on a cell of its path past the anchor resizes it when no other
+// resizable element covers that cell.
+std::vector<std::pair<CellPos, CellPos>> line_paths(StmKit& kit)
+{
+  std::vector<std::pair<CellPos, CellPos>> paths;
+  kit.ws->get_cells()->foreach([&](int32_t x, int32_t y, const std::shared_ptr<ModelElement>& head) {
+    head->foreach([&](const std::shared_ptr<ModelElement>& e) {
+      if (const auto* line = dynamic_cast<const StmLineElms*>(e.get()))
+        paths.emplace_back(CellPos{x, y}, line->get_endpos());
+    });
+    return true;
+  });
+  return paths;
 }
 
 // Back in the cell mode: no transition of no length.
@@ -173,6 +196,9 @@ TEST(StmRandomScripts, NothingBreaksAndEveryStepUndoesBackToTheStart)
   int double_click_popups = 0;
   int items_chosen = 0;
   int empty_texts_left = 0;
+  int resize_inputs = 0;
+  int resizes = 0;
+  int resize_keys = 0;
   const SeedRange seeds = seed_range(0, kSeeds);
   const int events = script_steps(kEventsPerScript);
   for (int seed = int(seeds.first); seed < int(seeds.end()); ++seed) {
@@ -200,13 +226,18 @@ TEST(StmRandomScripts, NothingBreaksAndEveryStepUndoesBackToTheStart)
     StmCompositeWatch composites(kit);
     StmLineAxisWatch axes(kit);
     CoverWatch cover(*kit.ctx);
-    kit.before_key = [&cover, &kit] { cover.look(kit.pressing); };
+    StmResizeWatch resize(kit);
+    kit.before_key = [&cover, &resize, &kit] {
+      cover.look(kit.pressing);
+      resize.look();
+    };
     std::string last_grid;
     std::string last_picture;
     LogCapture log;
     for (int i = 0; i < events; ++i) {
       composites.note();
       cover.note();
+      resize.note();
       const CtrlATextModeRoot* text_before = text_mode(kit);
       const bool empty_before = text_before && text_before->get_edited_text() &&
                                 text_before->get_edited_text()->get_text().empty();
@@ -221,6 +252,24 @@ TEST(StmRandomScripts, NothingBreaksAndEveryStepUndoesBackToTheStart)
         // Now and then a text mode is left before anything is typed.
         script.note("<Esc>");
         kit.keys("<Esc>");
+      } else if (kit.mode_name() == "CELL MODE" && script.draw(20) == 0) {
+        // "R" on a line more often than the alphabet lands on one: the
+        // resizes the resize watch looks at.
+        const auto paths = line_paths(kit);
+        if (paths.empty()) {
+          script.event();
+        } else {
+          // A cell of its path past its anchor, the end cell included.
+          const auto& [from, to] = paths[script.draw(paths.size())];
+          const int32_t length = std::max(std::abs(to.x - from.x), std::abs(to.y - from.y));
+          const int32_t step = length == 0 ? 0 : 1 + int32_t(script.draw(size_t(length)));
+          const CellPos cell{from.x + (to.x - from.x) / std::max(length, 1) * step,
+                             from.y + (to.y - from.y) / std::max(length, 1) * step};
+          script.note("[R at " + cell.to_string() + "]");
+          kit.go(cell.x, cell.y);
+          kit.keys("R");
+          ++resize_keys;
+        }
       } else if (script.draw(25) == 0) {
         // Double clicks more often than the pointer events give them.
         const CellPos cell{int32_t(script.draw(10)), int32_t(script.draw(10))};
@@ -243,11 +292,14 @@ TEST(StmRandomScripts, NothingBreaksAndEveryStepUndoesBackToTheStart)
       expect_picture_reopens_after(kit, text, last_picture, script.where());
       composites.check(script.where());
       cover.check(script.where());
+      resize.check(script.where());
       axes.check(script.where());
       watch.check(script.where());
       unchanged.check(script.where(), text);
     }
     kit.before_key = nullptr;
+    resize_inputs += resize.inputs_seen();
+    resizes += resize.resizes_seen();
     SCOPED_TRACE(script.where());
     close_popups();
     // What the script leaves is drawn as its file opened again; the same
@@ -260,8 +312,10 @@ TEST(StmRandomScripts, NothingBreaksAndEveryStepUndoesBackToTheStart)
     EXPECT_EQ(log.criticals, LogCapture::Lines{});
     EXPECT_EQ(log.warnings, LogCapture::Lines{});
   }
+  std::printf("%d resizes seen to their end, over %d inputs; %d R on a line\n", resizes, resize_inputs, resize_keys);
   if (seeds.chosen)
     return;
+  EXPECT_GT(resizes, int(seeds.count) / 4);
   EXPECT_GT(menu_events, int(seeds.count));
   EXPECT_GT(double_click_popups, int(seeds.count) / 4);
   EXPECT_GT(items_chosen, int(seeds.count) / 4);

@@ -1,10 +1,11 @@
 // Transition paths drawn with the keys stay joined: two transitions that
 // leave one state are two paths, each with its arrow head; a transition
 // arriving at a state keeps its head whatever leaves the state; a resized
-// transition takes what goes on from its end along with it, or is refused
-// where a branch leaving along it would be cut loose. Each is checked in
-// the cells, in the saved document, and in the exported picture, where the
-// heads, the paths and the empty cells must and must not be inked.
+// transition leaves what goes on from it, at its end or along it, where it
+// is, still leaving it, or is refused where that would be cut loose. Each
+// is checked in the cells, in the saved document, and in the exported
+// picture, where the heads, the paths and the empty cells must and must not
+// be inked.
 
 #include <cmath>
 #include <string>
@@ -19,6 +20,7 @@
 #include "stm/stm_draw_for_test.h"
 #include "stm/stm_modes_for_test.h"
 #include "stm/stm_paths_for_test.h"
+#include "stm/stm_resize_watch_for_test.h"
 #include "support/test_env.h"
 #include "view/random_scripts_for_test.h"
 
@@ -131,51 +133,75 @@ TEST(StmPaths, ABranchLeavingAlongAPathLeavesItsHead)
   EXPECT_GT(head_ink(kit, probe, 3, 4, MovingDir::down), 0.4) << "the branch's head";
 }
 
-// Fault: "R" on the first part of a path that turns moved its end alone:
-// pulled past the turn it ran on into nothing without a head, pulled short
-// of it it left the second part floating, and either was kept as a step.
-TEST(StmPaths, AResizedTransitionTakesWhatGoesOnFromItsEndAlong)
+// Fault: "R" on a transition that another goes on from moved that one
+// whole with the end: on the first part of a path that turns, the second
+// part was shifted off the state it arrived at (a sink beside its head); on
+// a transition arriving at a junction, what left the junction was dragged
+// off it, leaving the junction and the states after it cut loose and a
+// head pointing into an empty cell. Before that, the end moved alone and
+// left the next part floating. A resize changes the transition under edit
+// alone: what goes on from it stays where it is, still leaving it, or the
+// resize is refused naming it.
+TEST(StmPaths, AResizeLeavesWhatGoesOnFromTheTransitionWhereItIs)
 {
   VELKARO_REQUIRE_GTK();
+  const StmDrawing turn = {{{"beginstate", {1, 1}}, {"sinkstate", {4, 4}}}, {{{1, 1}, "illl<Enter>"}, {{4, 1}, "ajjj<Enter>"}}};
+  const StmDrawing junction = {{{"beginstate", {1, 1}}, {"junction", {4, 1}}, {"sinkstate", {4, 4}}},
+                               {{{1, 1}, "illl<Enter>"}, {{4, 1}, "popup jjj<Enter>"}}};
+  const std::string cut = "The transition is not resized: the transition leaving it at (4, 1) would be cut loose.";
   struct Case {
+    const char* name;
+    const StmDrawing* drawing;
+    CellPos at;
     const char* keys;
+    // Empty: refused, the document as it was.
     std::vector<std::string> cells;
-    int32_t turn;
+    std::string refusal;
+    // The column the old behaviour moved the second part to.
+    int32_t dragged_to;
   };
   const Case cases[] = {
-    {"Rl<Enter>", {"1,1: beginstate transaction(4,0)", "5,1: transaction(0,3)^", "4,4: sinkstate"}, 5},
-    {"Rh<Enter>", {"1,1: beginstate transaction(2,0)", "3,1: transaction(0,3)^", "4,4: sinkstate"}, 3},
+    {"a turn, the first part lengthened past it", &turn, {2, 1}, "Rl<Enter>",
+     {"1,1: beginstate transaction(4,0)", "4,1: transaction(0,3)^", "4,4: sinkstate"}, "", 5},
+    {"a turn, the first part shortened before it", &turn, {3, 1}, "Rh<Enter>", {}, cut, 3},
+    {"a junction, the part arriving shortened off it", &junction, {2, 1}, "Rh<Enter>", {}, cut, 3},
+    {"a junction, the part arriving lengthened past it", &junction, {3, 1}, "Rll<Enter>",
+     {"1,1: beginstate transaction(5,0)", "4,1: junction transaction(0,3)^", "4,4: sinkstate"}, "", 6},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(c.keys);
+    SCOPED_TRACE(c.name);
     StmKit kit;
-    put_state(*kit.ws, "beginstate", 1, 1);
-    put_state(*kit.ws, "sinkstate", 4, 4);
+    ASSERT_NO_FATAL_FAILURE(draw_by_keys(kit, {c.drawing->states, {}}));
     const std::string states = kit.doc();
-    kit.go(1, 1);
-    kit.keys("illl<Enter>");
-    kit.go(4, 1);
-    kit.keys("ajjj<Enter>");
-    ASSERT_EQ(kit.cells(), (std::vector<std::string>{"1,1: beginstate transaction(3,0)", "4,1: transaction(0,3)^",
-                                                      "4,4: sinkstate"}));
-    kit.go(2, 1);
+    ASSERT_NO_FATAL_FAILURE(draw_by_keys(kit, {{}, c.drawing->strokes}));
+    const std::string drawn = kit.doc();
+    const auto first = stm_at<StmTransaction>(*kit.ws, 1, 1);
+    const std::vector<std::string> arrivals = stm_arrivals(*kit.ws, first.get());
+    EXPECT_EQ(arrivals, std::vector<std::string>{"(1, 1) -> (4, 4)"});
+    kit.go(c.at.x, c.at.y);
     kit.keys(c.keys);
     ASSERT_EQ(kit.mode_name(), "CELL MODE");
-    EXPECT_EQ(kit.cells(), c.cells);
-    EXPECT_EQ(kit.undo_steps(), 3u);
+    if (c.cells.empty()) {
+      EXPECT_EQ(kit.doc(), drawn);
+      EXPECT_EQ(kit.undo_steps(), 2u);
+      EXPECT_EQ(kit.command_bar->refusals, std::vector<std::string>{c.refusal});
+    } else {
+      EXPECT_EQ(kit.cells(), c.cells);
+      EXPECT_EQ(kit.undo_steps(), 3u);
+      EXPECT_TRUE(kit.command_bar->refusals.empty());
+    }
     EXPECT_TRUE(kit.main_window->alerts.empty());
-    EXPECT_TRUE(kit.command_bar->refusals.empty());
+    EXPECT_EQ(stm_arrivals(*kit.ws, stm_at<StmTransaction>(*kit.ws, 1, 1).get()), arrivals);
     expect_paths_joined(*kit.ws, c.keys);
     kit.expect_reads_back_alike(c.keys);
 
-    // The turn moved: the second part runs down its new column to a head,
-    // and the old column is blank; the first part stops at the turn.
+    // The second part still runs down column 4 to its head on the sink;
+    // nothing runs down the column the end went to.
     const StmProbe probe = picture(kit);
-    EXPECT_GT(line_ink(kit, probe, {c.turn, 2}, {c.turn, 3}), 0.5);
-    EXPECT_GT(head_ink(kit, probe, c.turn, 4, MovingDir::down), 0.4);
-    EXPECT_LT(head_ink(kit, probe, c.turn, 1, MovingDir::right), 0.1) << "a head at the turn";
-    EXPECT_LT(line_ink(kit, probe, {4, 2}, {4, 3}), 0.1) << "a part left in the old column";
-    EXPECT_LT(line_ink(kit, probe, {c.turn, 1}, {c.turn + 1, 1}), 0.1) << "the first part runs past the turn";
+    EXPECT_GT(line_ink(kit, probe, {4, 2}, {4, 3}), 0.5);
+    EXPECT_GT(head_ink(kit, probe, 4, 4, MovingDir::down), 0.4);
+    EXPECT_LT(line_ink(kit, probe, {c.dragged_to, 2}, {c.dragged_to, 3}), 0.1) << "a part dragged with the end";
+    EXPECT_LT(head_ink(kit, probe, c.dragged_to, 4, MovingDir::down), 0.1) << "a head beside the sink";
     expect_every_step_shows_a_change(kit, states);
   }
 }

@@ -1,9 +1,10 @@
 // "R" in the state-machine editor: a resized line element keeps its axis,
 // or the resize is refused and the command bar says why; a line stores
 // only the extent it is drawn with, so a resize that leaves the picture as
-// it was is no step and covers no cell the picture leaves empty; and where
-// "R" resizes nothing, the command bar says why. Each is checked in the
-// cells, in the history and in the saved document read back.
+// it was is no step and covers no cell the picture leaves empty, and one
+// asked across the line's axis is answered; and where "R" resizes nothing,
+// the command bar says why. Each is checked in the cells, in the history
+// and in the saved document read back.
 
 #include <string>
 #include <vector>
@@ -28,9 +29,22 @@ void resize_put_bar(StmWorkspace& ws)
   ws.clear_in_process();
 }
 
+// A begin state at (9, 9) and a transition leaving it with the extent
+// extent ("width=\"-4\""), as a file holds them.
+void resize_load(StmKit& kit, const std::string& extent)
+{
+  std::string error;
+  ASSERT_TRUE(load_text(*kit.ws,
+                        "<?xml version=\"1.0\"?><workspace><element_cells><cell h=\"9\" v=\"9\"><beginstate/>"
+                        "<transaction " + extent + "/></cell></element_cells></workspace>",
+                        &error))
+    << error;
+}
+
 // Keys refused on what a test draws: the drawing, and what is made before
 // it when not null; the keys, pressed with the cursor on at; the refusal
-// the command bar shows.
+// the command bar shows, and the one it shows before that for a key before,
+// if any.
 struct ResizeRefusal {
   const char* name;
   StmDrawing drawing;
@@ -38,6 +52,8 @@ struct ResizeRefusal {
   CellPos at;
   const char* keys;
   std::string refusal;
+  // A refusal the command bar shows before it, if any.
+  std::string before = {};
 };
 
 // Makes c's document in kit and presses its keys, expecting them refused
@@ -57,7 +73,10 @@ void expect_resize_refused(StmKit& kit, const ResizeRefusal& c)
   EXPECT_EQ(kit.mode_name(), "CELL MODE");
   EXPECT_EQ(kit.doc(), before);
   EXPECT_EQ(kit.undo_steps(), steps);
-  EXPECT_EQ(kit.command_bar->refusals, std::vector<std::string>{c.refusal});
+  std::vector<std::string> said{c.refusal};
+  if (!c.before.empty())
+    said.insert(said.begin(), c.before);
+  EXPECT_EQ(kit.command_bar->refusals, said);
 }
 
 // Fault: "R" pulled a transition's far corner across its axis until the
@@ -71,12 +90,15 @@ TEST(StmResizeKeys, ALineThatWouldTurnOntoTheOtherAxisIsRefused)
     {"a column pulled sideways",
      {{{"beginstate", {1, 1}}, {"exit", {1, 3}}, {"sinkstate", {4, 1}}},
       {{{1, 1}, "ijj<Enter>"}, {{1, 1}, "illl<Enter>"}}},
-     nullptr, {1, 2}, "Rlll<Enter>", "The transition is not resized: it would turn from its column into a row."},
+     nullptr, {1, 2}, "Rlll<Enter>", "The transition is not resized: it would turn from its column into a row.",
+     "The transition is not resized: it stretches only along its column."},
     {"a row pulled down",
      {{{"beginstate", {1, 1}}, {"sinkstate", {3, 1}}}, {{{1, 1}, "ill<Enter>"}}},
-     nullptr, {2, 1}, "Rjjj<Enter>", "The transition is not resized: it would turn from its row into a column."},
+     nullptr, {2, 1}, "Rjjj<Enter>", "The transition is not resized: it would turn from its row into a column.",
+     "The transition is not resized: it stretches only along its row."},
     {"a concurrency line pulled sideways", {}, [](StmKit& kit) { resize_put_bar(*kit.ws); }, {1, 2}, "Rlll<Enter>",
-     "The element is not resized: it would turn from its column into a row."},
+     "The element is not resized: it would turn from its column into a row.",
+     "The element is not resized: it stretches only along its column."},
   };
   for (const ResizeRefusal& c : cases) {
     SCOPED_TRACE(c.name);
@@ -100,12 +122,15 @@ TEST(StmResizeKeys, ALineStoresOnlyTheExtentItIsDrawnWith)
     const char* resize;
     const char* cells;
     size_t steps;
+    // The one refusal a move across the axis is answered with, if any.
+    std::string refusal;
   };
+  const std::string across = "The transition is not resized: it stretches only along its row.";
   const Case cases[] = {
-    {"illl<Enter>", "Rj<Enter>", "1,1: beginstate transaction(3,0)", 1},
-    {"illll<Enter>", "Rjjjj<Enter>", "1,1: beginstate transaction(4,0)", 1},
-    {"illjj<Enter>", "", "1,1: beginstate transaction(2,0)", 1},
-    {"illl<Enter>", "Rjl<Enter>", "1,1: beginstate transaction(4,0)", 2},
+    {"illl<Enter>", "Rj<Enter>", "1,1: beginstate transaction(3,0)", 1, across},
+    {"illll<Enter>", "Rjjjj<Enter>", "1,1: beginstate transaction(4,0)", 1, across},
+    {"illjj<Enter>", "", "1,1: beginstate transaction(2,0)", 1, ""},
+    {"illl<Enter>", "Rjl<Enter>", "1,1: beginstate transaction(4,0)", 2, across},
   };
   for (const Case& c : cases) {
     const std::string where = std::string(c.draw) + " " + c.resize;
@@ -120,7 +145,7 @@ TEST(StmResizeKeys, ALineStoresOnlyTheExtentItIsDrawnWith)
     EXPECT_EQ(kit.cells(), std::vector<std::string>{c.cells});
     EXPECT_EQ(kit.undo_steps(), c.steps);
     EXPECT_EQ(kit.doc().find("height="), std::string::npos) << kit.doc();
-    EXPECT_TRUE(kit.command_bar->refusals.empty());
+    EXPECT_EQ(kit.command_bar->refusals, c.refusal.empty() ? std::vector<std::string>{} : std::vector{c.refusal});
     kit.expect_reads_back_alike(where);
     // Under the line nothing is covered: a column deletion there is no
     // turn, and "i" below it pops up the menu of an empty cell.
@@ -128,6 +153,30 @@ TEST(StmResizeKeys, ALineStoresOnlyTheExtentItIsDrawnWith)
     kit.go(2, 2);
     EXPECT_NE(kit.popup_by_keys("i"), nullptr);
     close_popups();
+  }
+}
+
+// Fault: "R" with the cursor moved across a line's axis (one or two cells
+// off it, not enough to turn it) changed nothing and said nothing, while a
+// move past its anchor cell was answered.
+TEST(StmResizeKeys, ACursorMovedAcrossALineSaysItStretchesOnlyAlongIt)
+{
+  VELKARO_REQUIRE_GTK();
+  const std::string row = "The transition is not resized: it stretches only along its row.";
+  const StmDrawing across = {{{"beginstate", {1, 1}}}, {{{1, 1}, "illll<Enter>"}}};
+  const ResizeRefusal cases[] = {
+    {"a row, the cursor a row below it", across, nullptr, {3, 1}, "Rj<Enter>", row},
+    {"a row, the cursor two rows below it", across, nullptr, {3, 1}, "Rjj<Enter>", row},
+    {"a column, the cursor a column right of it", {{{"beginstate", {1, 1}}}, {{{1, 1}, "ijjjj<Enter>"}}}, nullptr,
+     {1, 3}, "Rl<Enter>", "The transition is not resized: it stretches only along its column."},
+    {"a concurrency line, the cursor a column right of it", {}, [](StmKit& kit) { resize_put_bar(*kit.ws); }, {1, 2},
+     "Rl<Enter>", "The element is not resized: it stretches only along its column."},
+  };
+  for (const ResizeRefusal& c : cases) {
+    SCOPED_TRACE(c.name);
+    StmKit kit;
+    ASSERT_NO_FATAL_FAILURE(expect_resize_refused(kit, c));
+    kit.expect_reads_back_alike(c.name);
   }
 }
 
@@ -163,7 +212,10 @@ TEST(StmResizeKeys, AHiddenExtentAFileHoldsStaysUntilTheLineIsResized)
 
 // Fault: "R" where it resizes nothing did nothing and said nothing: on a
 // cell where several elements could be meant, and with the cursor past
-// the side of its anchor cell an element cannot stretch across.
+// the side of its anchor cell an element cannot stretch across; and on a
+// line running left or up from its cell, as a file may hold one, the
+// answer spoke of stretching right of and below that cell, where the line
+// never runs, without saying that it runs the other way.
 TEST(StmResizeKeys, WhereRResizesNothingTheCommandBarSaysWhy)
 {
   VELKARO_REQUIRE_GTK();
@@ -194,6 +246,14 @@ TEST(StmResizeKeys, WhereRResizesNothingTheCommandBarSaysWhy)
        kit.ws->clear_in_process();
      },
      {3, 4}, "Rk<Esc>", "Nothing is resized there: the element stretches only right of and below its cell (3, 4)."},
+    {"past a transition running left, as a file holds it", {}, [](StmKit& kit) { resize_load(kit, "width=\"-4\""); },
+     {7, 9}, "Rh<Esc>",
+     "Nothing is resized there: the transition at (9, 9) runs left from its cell, and is stretched only right of "
+     "and below it."},
+    {"past a transition running up, as a file holds it", {}, [](StmKit& kit) { resize_load(kit, "height=\"-4\""); },
+     {9, 7}, "Rl<Esc>",
+     "Nothing is resized there: the transition at (9, 9) runs up from its cell, and is stretched only right of and "
+     "below it."},
   };
   for (const ResizeRefusal& c : cases) {
     SCOPED_TRACE(c.name);

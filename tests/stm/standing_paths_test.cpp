@@ -2,8 +2,10 @@
 // that transition, and only what else the line holds: the transitions
 // going on from it (at its end, or branching off along it), drawn by keys
 // or through the insert popup, stay where they are and stand on their own,
-// each the start of a path of its own. One undo brings back the deleted
-// transition with its continuations joined to it again.
+// each the start of a path of its own; and so does what a file names the
+// child of the transition elsewhere (a composite state, a state, a text).
+// One undo brings back the deleted transition with what went on from it
+// joined to it again.
 
 #include <string>
 #include <vector>
@@ -136,6 +138,55 @@ TEST(StmStandingPaths, APathCutLooseKeepsItsOwnTurnsAndItsPlacesInItsCells)
   EXPECT_FALSE(std::static_pointer_cast<StmTransaction>(turn)->get_is_end());
   kit.undo(1);
   EXPECT_EQ(kit.doc(), start);
+}
+
+// Fault: a composite state, a state or a text lying elsewhere that a file
+// names the child of a transition went with the transition when the row
+// or column it starts on was deleted, and the document was saved without
+// them. Only what the deleted line holds goes; they stand on their own
+// where they were, moved only by the line, and one undo brings them back
+// under the transition.
+TEST(StmStandingPaths, WhatAFileNamesTheChildOfADeletedTransitionStaysAndStandsOnItsOwn)
+{
+  VELKARO_REQUIRE_GTK();
+  const std::string file =
+    R"(<?xml version="1.0"?><workspace><element_cells>)"
+    R"(<cell h="1" v="1"><beginstate h="1" v="1"/><transaction h="1" v="1" width="5"/></cell>)"
+    R"(<cell h="3" v="4"><composite h="3" v="4" width="2" height="2" pi="1" ph="1" pv="1"/></cell>)"
+    R"(<cell h="8" v="3"><exit h="8" v="3" pi="1" ph="1" pv="1"/></cell>)"
+    R"(<cell h="6" v="8"><stm_text h="6" v="8" pi="1" ph="1" pv="1">far</stm_text></cell>)"
+    "</element_cells></workspace>";
+  struct Case {
+    const char* name;
+    CellPos at;
+    const char* keys;
+    std::vector<std::string> cells;
+  };
+  const Case cases[] = {
+    {"the transition's column deleted", {1, 0}, "<C-space>dd",
+     {"7,3: exit", "2,4: composite(2,2)", "5,8: stm_text:far"}},
+    {"the transition's row deleted", {0, 1}, "<S-space>dd",
+     {"8,2: exit", "3,3: composite(2,2)", "6,7: stm_text:far"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    StmKit kit;
+    std::string error;
+    ASSERT_TRUE(load_text(*kit.ws, file, &error)) << error;
+    ASSERT_EQ(kit.cells(), (std::vector<std::string>{"1,1: beginstate transaction(5,0)", "8,3: exit",
+                                                      "3,4: composite(2,2)", "6,8: stm_text:far"}));
+    const std::string start = kit.doc();
+    kit.go(c.at.x, c.at.y);
+    kit.keys(c.keys);
+    EXPECT_EQ(kit.mode_name(), "CELL MODE");
+    EXPECT_EQ(kit.cells(), c.cells);
+    EXPECT_EQ(kit.undo_steps(), 1u);
+    EXPECT_TRUE(kit.command_bar->refusals.empty());
+    EXPECT_EQ(kit.doc().find("pi="), std::string::npos) << kit.doc();
+    kit.expect_reads_back_alike(c.name);
+    kit.undo(1);
+    EXPECT_EQ(kit.doc(), start);
+  }
 }
 
 } // namespace

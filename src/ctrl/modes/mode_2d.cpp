@@ -1,5 +1,8 @@
 #include "ctrl/modes/mode_2d.h"
 
+#include <glibmm/ustring.h>
+
+#include "common/i18n.h"
 #include "ctrl/ports/icanvas.h"
 #include "ctrl/keys/action_row.h"
 #include "model/workspace.h"
@@ -105,8 +108,8 @@ bool Ctrl2DMode::insert_line(int32_t offset)
   // The index may lie one past the grid: the workspace then refuses, and
   // nothing is recorded.
   if (ctx.get_is_virtical())
-    return get_ws()->insert_line(CellDir::h, cursor.x + offset);
-  return get_ws()->insert_line(CellDir::v, cursor.y + offset);
+    return open_line(CellDir::h, cursor.x + offset);
+  return open_line(CellDir::v, cursor.y + offset);
 }
 
 bool Ctrl2DMode::delete_line()
@@ -118,13 +121,31 @@ bool Ctrl2DMode::delete_line()
   return remove_line(CellDir::v, cursor.y);
 }
 
-bool Ctrl2DMode::insert_col() { return get_ws()->insert_line(CellDir::h, get_ctrl().get_now_cell().x); }
+bool Ctrl2DMode::insert_col() { return open_line(CellDir::h, get_ctrl().get_now_cell().x); }
 
-bool Ctrl2DMode::insert_row() { return get_ws()->insert_line(CellDir::v, get_ctrl().get_now_cell().y); }
+bool Ctrl2DMode::insert_row() { return open_line(CellDir::v, get_ctrl().get_now_cell().y); }
 
 bool Ctrl2DMode::delete_col() { return remove_line(CellDir::h, get_ctrl().get_now_cell().x); }
 
 bool Ctrl2DMode::delete_row() { return remove_line(CellDir::v, get_ctrl().get_now_cell().y); }
+
+bool Ctrl2DMode::open_line(CellDir dir, int32_t index)
+{
+  const auto& ws = get_ws();
+  ws->set_refusal({});
+  if (ws->insert_line(dir, index))
+    return true;
+  std::string why = ws->get_refusal();
+  if (why.empty())
+    why = ws->why_line_not_opened(dir, index);
+  const bool h = dir == CellDir::h;
+  if (why.empty())
+    get_ctrl().show_refusal(h ? _("No column is opened there.") : _("No row is opened there."));
+  else
+    get_ctrl().show_refusal(
+      Glib::ustring::compose(h ? _("No column is opened there: %1.") : _("No row is opened there: %1."), why));
+  return false;
+}
 
 bool Ctrl2DMode::remove_line(CellDir dir, int32_t index)
 {

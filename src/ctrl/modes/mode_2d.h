@@ -30,7 +30,10 @@
 // a refused insertion or removal (a line outside the grid, or one that would
 // push an element off it) records nothing. A removal the workspace refuses
 // with a reason (ModelWorkspace::why_line_stays(): it would cut an element
-// loose) shows the reason in the command bar (CtrlContext::show_refusal()).
+// loose) shows the reason in the command bar (CtrlContext::show_refusal()),
+// and so does a refused insertion ("No row is opened there: the text at
+// (2, 65535) would be pushed out of the grid."): the workspace's refusal,
+// or ModelWorkspace::why_line_not_opened() where the kind's says nothing.
 
 #include <cstdint>
 #include <memory>
@@ -68,6 +71,9 @@ public:
   bool delete_row();
 
 private:
+  // Opens line index, or tells why it is not opened (see the header
+  // comment).
+  bool open_line(CellDir dir, int32_t index);
   // Removes line index, or tells why it stays (see the header comment).
   bool remove_line(CellDir dir, int32_t index);
 };

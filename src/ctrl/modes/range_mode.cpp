@@ -11,6 +11,7 @@
 #include "ctrl/ports/imain_view.h"
 #include "ctrl/undo/undo_preview.h"
 #include "ctrl/keys/action_row.h"
+#include "model/element.h"
 #include "model/workspace.h"
 
 namespace velkaro {
@@ -141,14 +142,34 @@ void CtrlRangeMode::update_range()
     const CellPos now = ctx.get_now_cell();
     const CellPos& pos = ctx.edit_elm->pos;
     if (now.x < pos.x || now.y < pos.y) {
-      ctx.show_refusal(Glib::ustring::compose(
-        _("Nothing is resized there: the element stretches only right of and below its cell %1."), pos.to_string()));
+      ctx.show_refusal(why_not_stretched_there());
       return;
     }
   }
   CtrlASelectCellMode::update_range();
   on_update_range();
   preview();
+}
+
+std::string CtrlRangeMode::why_not_stretched_there() const
+{
+  const auto& edit = get_ctrl().edit_elm;
+  VK_CHECK_VAL(edit != nullptr, std::string());
+  const ModelElement& elm = *edit;
+  const char* runs = nullptr;
+  if (elm.dh < 0 && elm.dv < 0)
+    runs = N_("Nothing is resized there: %1 runs left and up from its cell, and is stretched only right of and below it.");
+  else if (elm.dh < 0)
+    runs = N_("Nothing is resized there: %1 runs left from its cell, and is stretched only right of and below it.");
+  else if (elm.dv < 0)
+    runs = N_("Nothing is resized there: %1 runs up from its cell, and is stretched only right of and below it.");
+  // As a file may hold it: its far corner, where the cursor starts, lies
+  // left of or above its cell already.
+  if (runs)
+    if (const auto& ws = get_ws(); ws && elm.stored)
+      return Glib::ustring::compose(_(runs), ws->describe(edit));
+  return Glib::ustring::compose(_("Nothing is resized there: the element stretches only right of and below its cell %1."),
+                                elm.pos.to_string());
 }
 
 void CtrlRangeMode::preview()

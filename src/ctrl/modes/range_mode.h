@@ -127,7 +127,10 @@ public:
   // preview. In the resize sub-mode a cursor left of or above edit_elm's
   // anchor cell changes neither range nor preview, and the command bar
   // says why ("Nothing is resized there: the element stretches only right
-  // of and below its cell (3, 4).").
+  // of and below its cell (3, 4)."; for an element that runs left or up
+  // from its cell, as a file may hold one, "Nothing is resized there: the
+  // transition at (9, 9) runs left from its cell, and is stretched only
+  // right of and below it.").
   void update_range() override;
   // The parent's press (cursor and range follow the click); a left press
   // happened.
@@ -151,6 +154,9 @@ protected:
 
 private:
   void start_long_press_timer();
+  // Why the cursor left of or above edit_elm's cell stretches nothing (see
+  // update_range()).
+  std::string why_not_stretched_there() const;
 
   // The edit's step while the mode is current.
   std::unique_ptr<CtrlUndoPreview> m_preview;

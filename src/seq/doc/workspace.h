@@ -45,6 +45,7 @@
 #include <memory>
 #include <string>
 #include <unordered_set>
+#include <utility>
 #include <vector>
 
 #include "model/workspace.h"
@@ -247,7 +248,11 @@ public:
   // that fits, searched from the requested corner back to the current one.
   // A frame fits when its cells may take its lines and it crosses no other
   // frame (frame_part_fits()). The caller marks the fragment in process
-  // first, so that the fragment's own cells do not block. False, with
+  // first, so that the fragment's own cells do not block; and a separator
+  // of another fragment that its top or bottom edge runs along (a fragment
+  // nested on a separator row, as a file may hold it) shares those cells
+  // with it already, so neither blocks an edge that stays on its row or
+  // goes on along it (RiddenSeparators). False, with
   // nothing changed, when the size stays or when no frame between the
   // requested one and the current one fits. When the requested frame does
   // not fit, get_refusal() says why, also when a smaller one was taken.
@@ -324,6 +329,20 @@ private:
   // The separator or separator line of a separator of fm in cell (x, y).
   std::shared_ptr<SeqSeparator> separator_at(const SeqFragment& fm, int32_t x, int32_t y) const;
   void take_separator(const SeqFragment& fm, int32_t x, int32_t y);
+  // While it lives, the separators of fragments other than fm whose cells
+  // the frame of fm at f, with its corner at p, shares on its top and
+  // bottom rows are in process, as mod_frag() marks fm; then each is as it
+  // was.
+  class RiddenSeparators {
+  public:
+    RiddenSeparators(SeqWorkspace& ws, const SeqFragment& fm, const CellPos& f, const CellPos& p);
+    ~RiddenSeparators();
+    RiddenSeparators(const RiddenSeparators&) = delete;
+    RiddenSeparators& operator=(const RiddenSeparators&) = delete;
+
+  private:
+    std::vector<std::pair<ElementPtr, bool>> m_marked;
+  };
   // The take-down and build steps of mod_frag() for the corner moving from
   // p to n of the fragment fm at f.
   void take_down_frame(const SeqFragment& fm, const CellPos& f, const CellPos& p,

@@ -319,6 +319,36 @@ bool SeqWorkspace::insert_frag_pass(const CellRange& range, bool dry)
   return true;
 }
 
+SeqWorkspace::RiddenSeparators::RiddenSeparators(SeqWorkspace& ws, const SeqFragment& fm, const CellPos& f,
+                                                 const CellPos& p)
+{
+  std::unordered_set<const ModelElement*> seen;
+  for (const int32_t y : {f.y, p.y}) {
+    for (int32_t x = f.x; x <= p.x; ++x) {
+      const ElementPtr chain = ws.elm_at({x, y});
+      if (!chain)
+        continue;
+      chain->foreach([&](const ElementPtr& e) {
+        if (!is_a_kind_of<SeqSeparator>(*e))
+          return;
+        const auto line = std::dynamic_pointer_cast<SeqSepLine>(e);
+        const ElementPtr sp = line ? ElementPtr(line->get_sp()) : e;
+        const auto fl = std::static_pointer_cast<SeqSeparator>(e)->get_fl();
+        if (!sp || (fl && fl->get_parent().get() == &fm) || !seen.insert(sp.get()).second)
+          return;
+        m_marked.emplace_back(sp, sp->in_process);
+        sp->in_process = true;
+      });
+    }
+  }
+}
+
+SeqWorkspace::RiddenSeparators::~RiddenSeparators()
+{
+  for (const auto& [sp, was] : m_marked)
+    sp->in_process = was;
+}
+
 bool SeqWorkspace::mod_frag(const ElementPtr& elm, const CellRange& range)
 {
   VK_CHECK_VAL(elm != nullptr, false);
@@ -333,6 +363,7 @@ bool SeqWorkspace::mod_frag(const ElementPtr& elm, const CellRange& range)
     return false;
   const int32_t dx = deltah(p, range);
   const int32_t dy = deltav(p, range);
+  const RiddenSeparators ridden(*this, *fm, f, p);
   // The requested corner, then one cell nearer the current corner on each
   // axis where it still differs, until one fits. The current corner is the
   // last candidate: when even the current frame does not pass (something

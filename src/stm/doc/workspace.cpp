@@ -1,13 +1,18 @@
 #include "stm/doc/workspace.h"
 
+#include <array>
+
 #include <glib.h>
+#include <glibmm/ustring.h>
 
 #include "common/cell_range.h"
 #include "common/check.h"
+#include "common/i18n.h"
 #include "model/element.h"
 #include "stm/doc/cells.h"
 #include "stm/doc/elms.h"
 #include "stm/doc/grid.h"
+#include "stm/doc/kind.h"
 #include "stm/doc/line_elms.h"
 #include "stm/doc/text_element.h"
 
@@ -23,6 +28,26 @@ ModelElement::ElementPtr make_stm_elm(const char* op, const std::string& name)
     g_critical("%s: no state-machine element is named \"%s\"", op, name.c_str());
   return elm;
 }
+
+// How a refusal names an element of a kind, its cell as %1.
+struct ElementWord {
+  StmKind kind;
+  const char* format;
+};
+
+constexpr std::array<ElementWord, 11> element_words{{
+    {StmKind::composite, N_("the composite state at %1")},
+    {StmKind::transaction, N_("the transition at %1")},
+    {StmKind::concurrent, N_("the concurrency line at %1")},
+    {StmKind::begin_state, N_("the begin state at %1")},
+    {StmKind::sink_state, N_("the sink state at %1")},
+    {StmKind::entry, N_("the entry state at %1")},
+    {StmKind::exit, N_("the exit state at %1")},
+    {StmKind::terminate, N_("the terminate node at %1")},
+    {StmKind::history, N_("the history at %1")},
+    {StmKind::junction, N_("the junction at %1")},
+    {StmKind::conditional, N_("the conditional pseudo state at %1")},
+}};
 
 } // namespace
 
@@ -46,14 +71,31 @@ bool StmWorkspace::is_free_text(const ModelElement& head, const ModelTextElement
   return is_a_kind_of<StmTextElement>(text) || ModelWorkspace::is_free_text(head, text);
 }
 
+std::string StmWorkspace::describe(const ElementPtr& elm, const CellPos& at) const
+{
+  VK_CHECK_VAL(elm != nullptr, std::string());
+  const std::string cell = at.to_string();
+  // A text read as a plain one ("text") is named as any text.
+  if (auto* text = dynamic_cast<ModelTextElement*>(elm.get())) {
+    if (text->get_text().empty())
+      return Glib::ustring::compose(_("the text at %1"), cell);
+    return Glib::ustring::compose(_("the text \"%1\" at %2"), text->get_text(), cell);
+  }
+  const ModelElementKind kind = elm->get_kind();
+  for (const ElementWord& word : element_words)
+    if (stm_kind(word.kind) == kind)
+      return Glib::ustring::compose(_(word.format), cell);
+  return ModelWorkspace::describe(elm, at);
+}
+
 bool StmWorkspace::range_cut_target(const ModelElement& /*elm*/, bool /*slide*/, CellDir /*axis*/)
 {
   return false;
 }
 
-bool StmWorkspace::goes_with_parent(const ElementPtr& child) const
+bool StmWorkspace::goes_with_parent(const ElementPtr&) const
 {
-  return !is_a_kind_of<StmLineElms>(child.get());
+  return false;
 }
 
 bool StmWorkspace::insert_elm(const CellPos& pos, const std::string& name)

@@ -21,8 +21,8 @@
 //   cut it loose, and is refused (why_line_stays()), as is one that would
 //   leave it covering as many lines across its axis as along it, turned
 //   onto the other axis. The removal of the line it is anchored on takes
-//   it, and only it: what goes on from it stands on its own
-//   (goes_with_parent());
+//   it, and only it: what goes on from it, or names it its parent
+//   elsewhere, stands on its own (goes_with_parent());
 // - a composite state whose rows (columns) the line is opened between, or
 //   one of which is deleted, takes one more or one less, whichever way its
 //   extensions run, so that what lay inside it stays inside and what lay
@@ -31,8 +31,9 @@
 // (reshape()): a crowded cell of thousands of transitions costs one walk
 // of its chain.
 //
-// A resized transition keeps its path joined, and a resized line element
-// its axis (resize_joined()).
+// A resize changes the element under edit alone: a resized transition
+// keeps its path joined, what goes on from it staying where it is, and a
+// resized line element keeps its axis (resize_joined()).
 //
 // Made by ModelWorkspace::create<StmWorkspace>().
 //
@@ -44,7 +45,6 @@
 #include <cstdint>
 #include <memory>
 #include <string>
-#include <unordered_set>
 #include <vector>
 
 #include "model/workspace.h"
@@ -66,16 +66,17 @@ public:
   bool is_free_text(const ModelElement& head, const ModelTextElement& text) const override;
   // False for every element.
   bool range_cut_target(const ModelElement& elm, bool slide, CellDir axis) override;
-  // False for a line element: a transition that goes on from one, or
-  // branches off it, stands on its own once that one is deleted (with the
-  // row or column it is anchored on), keeping what hangs on it; only what
-  // the deleted line holds goes.
+  // False for every element: what names a deleted element its parent (a
+  // transition that goes on from it or branches off it, or, as a file may
+  // hold them, a composite state or a text lying elsewhere) stands on its
+  // own once that one is deleted (with the row or column it is anchored
+  // on), keeping what hangs on it; only what the deleted line holds goes.
   bool goes_with_parent(const ElementPtr& child) const override;
   // The base insertion; then every line element along dir and every
   // composite with lines of dir on both sides of index is one cell longer
   // (see the header comment).
-  // False, with nothing changed, when the base refuses or the diagram would
-  // cover more cells than it may.
+  // False, with nothing changed and get_refusal() saying why, when the base
+  // refuses or the diagram would cover more cells than it may.
   bool insert_line(CellDir dir, int32_t index) override;
   // Refused while why_line_stays() says why; else every line element along
   // dir that runs over index (not anchored on it) and every composite over
@@ -86,6 +87,10 @@ public:
   // column (row), or when a composite that shrinks off index would go to a
   // cell that holds as many elements as one may; else empty.
   std::string why_line_stays(CellDir dir, int32_t index) const override;
+  // The words a refusal names elm with: "the transition at (1, 1)", "the
+  // junction at (4, 1)", "the text \"go\" at (2, 6)".
+  using ModelWorkspace::describe;
+  std::string describe(const ElementPtr& elm, const CellPos& at) const override;
   // Why a block of the select-cell mode is neither opened nor deleted: the
   // diagram edits whole rows and columns only.
   std::string begin_block(const BlockEdit& edit) override;
@@ -114,16 +119,18 @@ public:
   // (ModelWorkspace::cell_takes_more()).
   bool insert_multi_elm(const std::string& name, const CellRange& range);
   // resize() of elm keeping its anchor cell, to the extensions from there
-  // to range's far corner, that keeps a transition's path joined: a
-  // transition that goes on from its end (with all that hangs on it) moves
-  // with the end, and a branch leaving along it must still lie on it. A
-  // line element keeps its axis and takes the extent it is drawn with
-  // (StmLineElms::drawn_extent()). The element in its new shape (elm
-  // itself when the extensions are negative, elm is not stored or a line
-  // element would be drawn as it is); null, with nothing changed and
-  // get_refusal() saying why, when a line element would turn onto the
-  // other axis (why_line_turns()), a branch would be cut loose or the new
-  // shape does not fit (reshape()).
+  // to range's far corner, that changes elm alone and keeps a transition's
+  // path joined: every transition that goes on from it, at its end (a turn,
+  // or on from the state it arrives at) or along it (a branch), stays where
+  // it is and must still start on it. A line element keeps its axis and
+  // takes the extent it is drawn with (StmLineElms::drawn_extent()). The
+  // element in its new shape (elm itself when the extensions are negative,
+  // elm is not stored or a line element would be drawn as it is); null,
+  // with nothing changed and get_refusal() saying why, when a line element
+  // would turn onto the other axis (why_line_turns()), when the range
+  // reaches across a line element's axis and leaves it drawn as it is ("it
+  // stretches only along its row"), when a transition going on from it
+  // would be cut loose, and when the new shape does not fit (reshape()).
   ElementPtr resize_joined(const ElementPtr& elm, const CellRange& range);
   // "it would turn from its column into a row" (or from its row into a
   // column) when line, given the extensions (dh, dv), would run along the
@@ -158,16 +165,12 @@ private:
   // index goes: one cell shorter along dir, and a composite anchored on
   // index anchored one cell inwards.
   Shape shrunk(const ElementPtr& elm, CellDir dir, int32_t index) const;
-  // Adds to shapes what resizing elm, anchored at at, to (dh, dv) moves
-  // when elm is a transition: what goes on from its end moves with the end,
-  // whole (move_whole()). False, with get_refusal() saying why, when a
-  // branch leaving along it would no longer lie on it.
-  bool keeps_path_joined(const ElementPtr& elm, const CellPos& at, int32_t dh, int32_t dv,
-                         std::vector<Shape>& shapes);
-  // Adds to shapes root and every stored descendant of it not in seen yet,
-  // each moved by moved in its own extensions; notes them in seen.
-  void move_whole(const ElementPtr& root, const CellPos& moved, std::unordered_set<const ModelElement*>& seen,
-                  std::vector<Shape>& shapes) const;
+  // Whether resizing elm, anchored at at, to (dh, dv) leaves every
+  // transition that goes on from it (at its end or along it) starting on
+  // it, where it stays: a resize changes the transition under edit only.
+  // False, with get_refusal() naming the first one cut loose, when one
+  // would no longer start on it.
+  bool keeps_path_joined(const ElementPtr& elm, const CellPos& at, int32_t dh, int32_t dv);
 
   // patch() is applying a record.
   bool m_replaying = false;

@@ -6,7 +6,6 @@
 #include <cstdlib>
 #include <tuple>
 #include <unordered_map>
-#include <unordered_set>
 #include <utility>
 
 #include <glibmm/ustring.h>
@@ -177,7 +176,11 @@ bool StmWorkspace::insert_line(CellDir dir, int32_t index)
   int64_t extra = 0;
   for (const auto& elm : grown)
     extra += dir == CellDir::h ? elm->get_mheight() : elm->get_mwidth();
-  if (!covers_within(extra) || !ModelWorkspace::insert_line(dir, index))
+  if (!covers_within(extra)) {
+    set_refusal(Glib::ustring::compose(_("the diagram would cover more than %1 cells"), ModelElementCells::MAX_COVER));
+    return false;
+  }
+  if (!ModelWorkspace::insert_line(dir, index))
     return false;
   // Anchored as the insertion left them: a composite running up or left
   // from its anchor moved with it.
@@ -289,62 +292,42 @@ StmWorkspace::ElementPtr StmWorkspace::resize_joined(const ElementPtr& elm, cons
       return nullptr;
     }
     // Compared as drawn: a resize that leaves the picture as it was changes
-    // nothing, not even an extent across the axis that a file held.
+    // nothing, not even an extent across the axis that a file held; one
+    // asked for across the axis says so.
+    const bool asked = std::pair{dh, dv} != std::pair{elm->dh, elm->dv};
     std::tie(dh, dv) = StmLineElms::drawn_extent(dh, dv);
-    if (std::pair{dh, dv} == line->get_drawn_extent())
-      return elm;
+    if (std::pair{dh, dv} == line->get_drawn_extent()) {
+      if (!asked)
+        return elm;
+      set_refusal(line->get_dir() == CellDir::v ? _("it stretches only along its column")
+                                                : _("it stretches only along its row"));
+      return nullptr;
+    }
   }
   if (dh == elm->dh && dv == elm->dv)
     return elm;
-  std::vector<Shape> shapes{{elm, at, dh, dv}};
-  if (!keeps_path_joined(elm, at, dh, dv, shapes))
-    return nullptr;
-  if (!reshape(shapes))
+  if (!keeps_path_joined(elm, at, dh, dv) || !reshape({{elm, at, dh, dv}}))
     return nullptr;
   return elm->get_latest_copy();
 }
 
-bool StmWorkspace::keeps_path_joined(const ElementPtr& elm, const CellPos& at, int32_t dh, int32_t dv,
-                                     std::vector<Shape>& shapes)
+bool StmWorkspace::keeps_path_joined(const ElementPtr& elm, const CellPos& at, int32_t dh, int32_t dv)
 {
-  const auto* tr = dynamic_cast<const StmTransaction*>(elm.get());
-  if (!tr)
+  if (!is_a_kind_of<StmTransaction>(elm.get()))
     return true;
-  const CellPos end = tr->get_endpos();
-  const CellPos moved = end.delta(StmLineElms::end_of(at, dh, dv));
-  std::unordered_set<const ModelElement*> seen{elm.get()};
   for (const auto& child : elm->get_children()) {
     const ModelElement& c = *child;
     if (!c.stored || c.get_kind() != StmTransaction::KIND)
       continue;
+    // What goes on from it, at its end (a turn, or on from a state) or
+    // along it (a branch), stays where it is, and must still leave it there.
     const CellPos from = anchor_of(child);
-    if (from != end) {
-      // A branch stays where it leaves the path, which must still be
-      // there.
-      if (!StmLineElms::runs_through(at, dh, dv, from)) {
-        set_refusal(Glib::ustring::compose(_("the transition leaving it at %1 would be cut loose"), from.to_string()));
-        return false;
-      }
-      continue;
+    if (!StmLineElms::runs_through(at, dh, dv, from)) {
+      set_refusal(Glib::ustring::compose(_("the transition leaving it at %1 would be cut loose"), from.to_string()));
+      return false;
     }
-    if (moved != CellPos{0, 0})
-      move_whole(child, moved, seen, shapes);
   }
   return true;
-}
-
-void StmWorkspace::move_whole(const ElementPtr& root, const CellPos& moved,
-                              std::unordered_set<const ModelElement*>& seen, std::vector<Shape>& shapes) const
-{
-  std::vector<ElementPtr> family{root};
-  seen.insert(root.get());
-  for (size_t i = 0; i < family.size(); ++i) {
-    const CellPos p = anchor_of(family[i]);
-    shapes.push_back({family[i], p.add(moved), family[i]->dh, family[i]->dv});
-    for (const auto& below : family[i]->get_children())
-      if (below->stored && seen.insert(below.get()).second)
-        family.push_back(below);
-  }
 }
 
 } // namespace velkaro
