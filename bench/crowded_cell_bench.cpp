@@ -66,7 +66,9 @@
 //     moved and the index's work) in a table of their own.
 // The table gives the median of each figure at n and 4 n with their ratio,
 // and checks the goals: at most 4.5 times as long at 4 n, and within
-// 100 ms at 4 n.
+// 100 ms at 4 n; beside each figure of the documents' scripts, the median
+// work of its keys at n and 4 n. VELKARO_CROWDED_CLOCK=cpu gives their
+// processor time instead of their wall time.
 //
 // Needs a display (xvfb-run). VELKARO_BENCH_KEEP names a folder that keeps
 // the documents; VELKARO_CROWDED_RUNS sets the runs of each size (5);
@@ -97,6 +99,9 @@
 #include "cls/canvas.h"
 #include "cls/context.h"
 #include "cls/doc/workspace.h"
+#include "cls/route/related_segments.h"
+#include "cls/route/router.h"
+#include "cls/route/segment_layouter.h"
 #include "model/element.h"
 #include "model/element_cells.h"
 #include "model/grid.h"
@@ -309,6 +314,33 @@ std::string saved_text(ModelWorkspace& ws, const std::string& path)
   return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
+double cpu_ms()
+{
+  timespec t{};
+  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+  return t.tv_sec * 1e3 + t.tv_nsec / 1e6;
+}
+
+// The work done so far on ws: the links between elements followed, the
+// elements it looked at, the grid edges it moved and the work of its
+// covering index (as the growth tests count it); in a class diagram also
+// the routes searched, the groups of runs laid out and the segments the
+// layouter looked at.
+uint64_t work_so_far(const ModelWorkspace& ws)
+{
+  return ModelElement::get_links_followed() + ws.get_elements_visited() + ws.grid->h->get_edges_moved() +
+         ws.grid->v->get_edges_moved() + ws.get_cells()->get_index_work() + ClsRouter::get_searches() +
+         ClsRelatedSegments::get_layouts() + ClsSegmentLayouter::get_segments_looked_at();
+}
+
+// The work of each figure's keys, by figure and column, as runs() holds
+// their times.
+Runs& figure_work()
+{
+  static Runs all;
+  return all;
+}
+
 // The figures, by document kind, in the order they were first noted.
 std::vector<std::string>& figure_order()
 {
@@ -349,8 +381,10 @@ void run_scripts(benchmark::State& state, Doc doc, int n, int column, const std:
       s.go(script.at);
       for (const Step& step : script.steps) {
         if (step.figure) {
+          const uint64_t work = work_so_far(*s.ws);
           const double wall = s.stroke(step.keys);
           note_figure(prefix + step.figure, column, g_cpu_clock ? s.page.last_cpu_ms : wall);
+          figure_work()[prefix + step.figure][column].push_back(static_cast<double>(work_so_far(*s.ws) - work));
         } else
           s.keys(step.keys);
       }
@@ -688,22 +722,6 @@ struct CrowdScript {
 // refused, and its processor time and work are noted beside its time.
 const std::string REFUSED = ", refused";
 
-double cpu_ms()
-{
-  timespec t{};
-  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
-  return t.tv_sec * 1e3 + t.tv_nsec / 1e6;
-}
-
-// The work done so far on ws: the links between elements followed, the
-// elements it looked at, the grid edges it moved and the work of its
-// covering index (as the growth tests count it).
-uint64_t work_so_far(const ModelWorkspace& ws)
-{
-  return ModelElement::get_links_followed() + ws.get_elements_visited() + ws.grid->h->get_edges_moved() +
-         ws.grid->v->get_edges_moved() + ws.get_cells()->get_index_work();
-}
-
 Runs& refused_cpu()
 {
   static Runs all;
@@ -903,7 +921,8 @@ void print_table()
               "state-machine cell or connectors at the class; the composite: %d and %d cells a side), with\n"
               "the ratio; goals: at most %.1f times as long, and within %.0f ms at 4 n:\n",
               g_cell_n, CELL_BOUND / 4, SIDE_SMALL, SIDE_LARGE, GROWTH, BUDGET_MS);
-  std::printf("%-58s %10s %10s %8s  %s\n", "", "n", "4 n", "ratio", "goals");
+  std::printf("%-58s %10s %10s %8s  %-11s %10s %10s %8s\n", "", "n", "4 n", "ratio", "goals", "work n", "work 4 n",
+              "ratio");
   int missed = 0;
   for (const std::string& figure : figure_order()) {
     const auto& by_column = runs().at(figure);
@@ -922,8 +941,16 @@ void print_table()
     const bool grows = ratio > GROWTH && b > 2.0;
     const bool slow = b > BUDGET_MS;
     missed += grows || slow;
-    std::printf("%-58s %10.2f %10.2f %8.2f  %s\n", figure.c_str(), a, b, ratio,
+    std::printf("%-58s %10.2f %10.2f %8.2f  %-11s", figure.c_str(), a, b, ratio,
                 grows || slow ? (grows && slow ? "GROWS, SLOW" : grows ? "GROWS" : "SLOW") : "met");
+    // The work beside the time, where the figure's keys counted it.
+    const auto work = figure_work().find(figure);
+    if (work != figure_work().end() && work->second.count(0) && work->second.count(1)) {
+      const double wa = median(work->second.at(0));
+      const double wb = median(work->second.at(1));
+      std::printf(" %10.0f %10.0f %8.2f", wa, wb, wa > 0.0 ? wb / wa : 0.0);
+    }
+    std::printf("\n");
   }
   std::printf("\nThe pastes refused at both sizes: processor time (ms) and work, at n and 4 n, with the ratio:\n");
   std::printf("%-58s %10s %10s %8s %10s %10s %8s\n", "", "cpu n", "cpu 4 n", "ratio", "work n", "work 4 n", "ratio");
