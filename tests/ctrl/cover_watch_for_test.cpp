@@ -97,13 +97,13 @@ void CoverWatch::note()
   const auto& proc = *m_ctx.get_action_proc();
   const auto& undo = proc.get_undo_stack();
   m_steps = undo.size();
-  m_top = undo.empty() ? nullptr : undo.back().get();
-  m_last_action = proc.get_last_action().get();
+  m_top = undo.empty() ? nullptr : undo.back();
+  m_last_action = proc.get_last_action();
   m_top_chain = 0;
-  for (const CtrlAction* a = m_top; a; a = a->get_next_action().get())
+  for (const CtrlAction* a = m_top.get(); a; a = a->get_next_action().get())
     ++m_top_chain;
   const auto& redo = proc.get_redo_stack();
-  m_redo_top = redo && !redo->empty() ? redo->back().get() : nullptr;
+  m_redo_top = redo && !redo->empty() ? redo->back() : nullptr;
   m_before = cover_items(*m_ctx.get_ws());
   m_before_text = document_of(*m_ctx.get_ws());
   m_cut = false;
@@ -126,10 +126,10 @@ void CoverWatch::note()
   look();
 }
 
-const ModelElement* CoverWatch::yank_head() const
+std::shared_ptr<const ModelElement> CoverWatch::yank_head() const
 {
   const auto& elms = m_ctx.get_yank_elms();
-  return elms && !elms->empty() ? elms->front().get() : nullptr;
+  return elms && !elms->empty() ? elms->front() : nullptr;
 }
 
 void CoverWatch::look(const std::string& key)
@@ -191,14 +191,14 @@ void CoverWatch::see()
     if (const auto chosen = select->get_selected(); chosen && chosen->stored)
       if (const std::optional<CoverBox> whole = cover_whole_of(m_before, *chosen))
         m_boxes.push_back(*whole);
-  const ModelElement* yank = yank_head();
+  const std::shared_ptr<const ModelElement> yank = yank_head();
   if (yank != m_yank && yank) {
     const auto& elms = *m_ctx.get_yank_elms();
     const CoverCounts counts = cover_counts(elms);
     // A copy or a cut fills the buffer from the document.
     const auto& undo = m_ctx.get_action_proc()->get_undo_stack();
     const CtrlAction* top = undo.empty() ? nullptr : undo.back().get();
-    const bool stepped = top != m_look_top || undo.size() != m_look_steps;
+    const bool stepped = top != m_look_top.get() || undo.size() != m_look_steps;
     // A paste leaves fresh copies at the cells it put them on, its origin
     // at the cursor: the newest step added an element of each copy's kind
     // at each copy's cell (but for the empty texts, which stay out).
@@ -262,7 +262,7 @@ void CoverWatch::see()
   }
   m_selection = selection;
   const auto& undo = m_ctx.get_action_proc()->get_undo_stack();
-  m_look_top = undo.empty() ? nullptr : undo.back().get();
+  m_look_top = undo.empty() ? nullptr : undo.back();
   m_look_steps = undo.size();
 }
 
@@ -272,16 +272,16 @@ std::vector<std::shared_ptr<CtrlAction>> CoverWatch::new_actions() const
   const auto& proc = *m_ctx.get_action_proc();
   const auto& undo = proc.get_undo_stack();
   // An undo, or a step taken back.
-  if (undo.size() < m_steps || (undo.size() == m_steps && (undo.empty() || undo.back().get() != m_top)))
+  if (undo.size() < m_steps || (undo.size() == m_steps && (undo.empty() || undo.back().get() != m_top.get())))
     return actions;
   // A redo.
-  if (undo.size() > m_steps && undo[m_steps].get() == m_redo_top)
+  if (undo.size() > m_steps && undo[m_steps].get() == m_redo_top.get())
     return actions;
   const size_t first = m_steps > 0 ? m_steps - 1 : 0;
   for (size_t i = first; i < undo.size(); ++i) {
     size_t n = 0;
     for (auto a = undo[i]; a; a = a->get_next_action())
-      if (undo[i].get() != m_top || ++n > m_top_chain)
+      if (undo[i].get() != m_top.get() || ++n > m_top_chain)
         actions.push_back(a);
   }
   return actions;
@@ -302,8 +302,8 @@ bool CoverWatch::check_without_step(const std::string& where)
         return &texts;
     return nullptr;
   };
-  if (undo.size() == m_steps && top == m_top) {
-    if (redo_top == m_redo_top && top) {
+  if (undo.size() == m_steps && top == m_top.get()) {
+    if (redo_top == m_redo_top.get() && top) {
       size_t n = 0;
       for (const CtrlAction* a = top; a; a = a->get_next_action().get())
         ++n;
@@ -317,19 +317,19 @@ bool CoverWatch::check_without_step(const std::string& where)
     }
     return true;
   }
-  if (undo.size() + 1 == m_steps && redo_top == m_top && m_top) {
-    if (const StepTexts* texts = texts_of(m_top); texts && !texts->before.empty())
+  if (undo.size() + 1 == m_steps && redo_top == m_top.get() && m_top.get()) {
+    if (const StepTexts* texts = texts_of(m_top.get()); texts && !texts->before.empty())
       EXPECT_EQ(now, texts->before) << "an undo did not give the document before its step, " << where;
     return true;
   }
-  if (undo.size() == m_steps + 1 && top == m_redo_top && top) {
+  if (undo.size() == m_steps + 1 && top == m_redo_top.get() && top) {
     if (const StepTexts* texts = texts_of(top); texts && !texts->after.empty())
       EXPECT_EQ(now, texts->after) << "a redo did not give the document its step left, " << where;
     return true;
   }
-  if (undo.size() + 1 == m_steps && m_top) {
+  if (undo.size() + 1 == m_steps && m_top.get()) {
     // A step taken back as if it had never been made.
-    if (const StepTexts* texts = texts_of(m_top); texts && !texts->before.empty())
+    if (const StepTexts* texts = texts_of(m_top.get()); texts && !texts->before.empty())
       EXPECT_EQ(now, texts->before) << "a step taken back did not give the document before it, " << where;
     return true;
   }
@@ -383,8 +383,8 @@ void CoverWatch::check(const std::string& where)
   // A text edit folded into the newest step (a typing run) made no step
   // of its own: it is an edit at the cursor like any other.
   const auto& proc = *m_ctx.get_action_proc();
-  const bool folded = proc.get_last_action().get() != m_last_action && !proc.get_undo_stack().empty() &&
-                      proc.get_undo_stack().back().get() == m_top && proc.get_undo_stack().size() == m_steps;
+  const bool folded = proc.get_last_action() != m_last_action && !proc.get_undo_stack().empty() &&
+                      proc.get_undo_stack().back().get() == m_top.get() && proc.get_undo_stack().size() == m_steps;
   if (actions.empty() && !folded) {
     (void)check_without_step(where);
     return;
@@ -395,13 +395,13 @@ void CoverWatch::check(const std::string& where)
   const std::string now = document_of(*m_ctx.get_ws());
   if (!undo.empty()) {
     StepTexts& texts = m_step_texts[undo.back()];
-    if (undo.back().get() != m_top && undo.size() == m_steps + 1)
+    if (undo.back().get() != m_top.get() && undo.size() == m_steps + 1)
       texts.before = m_before_text;
     texts.after = now;
   }
   for (auto it = m_step_texts.begin(); it != m_step_texts.end();)
     it = it->first.expired() ? m_step_texts.erase(it) : std::next(it);
-  if (m_cut && undo.size() == m_steps + 1 && undo.back().get() != m_top)
+  if (m_cut && undo.size() == m_steps + 1 && undo.back().get() != m_top.get())
     check_cut_pasted_back(where);
   EditCover cover;
   cover.boxes = m_boxes;

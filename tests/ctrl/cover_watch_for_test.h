@@ -109,7 +109,7 @@ private:
   void check_cut_pasted_back(const std::string& where);
   // The actions recorded since note(), oldest first.
   std::vector<std::shared_ptr<CtrlAction>> new_actions() const;
-  const ModelElement* yank_head() const;
+  std::shared_ptr<const ModelElement> yank_head() const;
   // The links' checks (links) after the input: cover as check() found it,
   // pastes the pastes of the kind's buffer the input made.
   void check_links(const EditCover& cover, const std::vector<const CoverPaste*>& pastes, const std::string& where);
@@ -130,14 +130,16 @@ private:
   // Whether the buffer was filled by a cut during the input.
   bool m_cut = false;
   // The history at note(): its depth, the newest step and the length of
-  // its chain of actions, and the newest step to redo.
+  // its chain of actions, and the newest step to redo. The actions and the
+  // copies the watch compares are held, so that no new one takes the place
+  // in memory of one noted and passes for it.
   size_t m_steps = 0;
-  const CtrlAction* m_top = nullptr;
+  std::shared_ptr<const CtrlAction> m_top;
   // The action the processor executed last, at note(): a text edit folded
   // into the newest step leaves no step of its own.
-  const CtrlAction* m_last_action = nullptr;
+  std::shared_ptr<const CtrlAction> m_last_action;
   size_t m_top_chain = 0;
-  const CtrlAction* m_redo_top = nullptr;
+  std::shared_ptr<const CtrlAction> m_redo_top;
   // What was pointed at since note().
   std::vector<CoverBox> m_boxes;
   // The selections among them seen by a key that opened or closed cells,
@@ -155,10 +157,10 @@ private:
   std::optional<CoverBox> m_selection;
   int m_updates = 0;
   // The history at the last look: the newest step and the depth.
-  const CtrlAction* m_look_top = nullptr;
+  std::shared_ptr<const CtrlAction> m_look_top;
   size_t m_look_steps = 0;
   // The copy buffer at the last look: its first copy and its counts.
-  const ModelElement* m_yank = nullptr;
+  std::shared_ptr<const ModelElement> m_yank;
   CoverCounts m_yank_counts;
   // What the buffer held at each paste since note().
   std::vector<CoverCounts> m_pasted;
