@@ -183,11 +183,12 @@ public:
   // what the block covers; every connector is routed again. False, with
   // nothing changed, when the buffer holds nothing, the block would leave
   // the grid or more than ClsConnectors::MAX_AT_CELL connectors would end
-  // at a cell (pastes_within_bound()).
+  // at a cell (paste_overfills()).
   bool paste_to(const CellPos& pos);
-  // Whether pasting the buffer at pos leaves at most
-  // ClsConnectors::MAX_AT_CELL connectors ending at every cell.
-  bool pastes_within_bound(const CellPos& pos) const;
+  // The first cell at which more than ClsConnectors::MAX_AT_CELL
+  // connectors would end once the buffer is pasted at pos, or none when
+  // every cell stays within the bound.
+  std::optional<CellPos> paste_overfills(const CellPos& pos) const;
   // Removes every chain anchored in range with its connectors, routes
   // again the connectors spread together with them and lays out the freed
   // lines and every segment left not laid out; true.
