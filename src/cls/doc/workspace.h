@@ -95,7 +95,6 @@ namespace velkaro {
 
 class ClsAbstractConnectorElement;
 class ClsClassElement;
-class ClsElementCells;
 class ClsRoute;
 class ClsRouter;
 class ClsSegment;
@@ -136,9 +135,6 @@ public:
 
   // The open record when it is a ClsWorkspaceDiff, else null; to be read.
   std::shared_ptr<const ClsWorkspaceDiff> get_cls_diff() const;
-  // The current cells (the scratch cells in temp mode) when they are
-  // ClsElementCells, else null.
-  std::shared_ptr<ClsElementCells> get_cls_cells() const;
   // The yank buffer holds at least one element.
   bool get_has_yanked() const;
   const std::shared_ptr<ClsRouter>& get_router() const { return m_router; }
