@@ -194,9 +194,9 @@ bool ClsCellMode::paste() { return paste_at(get_ctrl(), *get_cls_ws()); }
 
 bool ClsCellMode::paste_at(CtrlContext& ctx, ClsWorkspace& ws)
 {
-  if (!ws.pastes_within_bound(ctx.get_now_cell())) {
-    ctx.show_refusal(Glib::ustring::compose(
-      _("Nothing is pasted there: more than %1 connectors would end at one class."), ClsConnectors::MAX_AT_CELL));
+  if (const auto over = ws.paste_overfills(ctx.get_now_cell())) {
+    ctx.show_refusal(Glib::ustring::compose(_("Nothing is pasted there: more than %1 connectors would end at the cell %2."),
+                                            ClsConnectors::MAX_AT_CELL, over->to_string()));
     return false;
   }
   return ws.paste_to(ctx.get_now_cell());

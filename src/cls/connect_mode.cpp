@@ -135,8 +135,9 @@ bool ClsConnectMode::fix()
   }
   if (const auto f = ws->get_floating_connector();
       f && ws->elm_at(ctx.get_now_cell()) && (!ws->takes_connector(f->start) || !ws->takes_connector(ctx.get_now_cell()))) {
-    ctx.show_refusal(Glib::ustring::compose(_("No connector is made: %1 connectors end at one of its classes already."),
-                                            ClsConnectors::MAX_AT_CELL));
+    const CellPos& full = ws->takes_connector(f->start) ? ctx.get_now_cell() : f->start;
+    ctx.show_refusal(Glib::ustring::compose(_("No connector is made: %1 connectors end at the cell %2 already."),
+                                            ClsConnectors::MAX_AT_CELL, full.to_string()));
     return false;
   }
   if (!cls_record(*this, *ws, ClsFixFloatingConnector{})) {

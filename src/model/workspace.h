@@ -816,7 +816,7 @@ private:
   // and paste passes here, and so does every edit that puts an element into
   // a cell, but the class kind's: it moves whole chains into empty cells
   // (ClsWorkspace::put_chain()), each as many elements as a cell held
-  // before, bounds its pastes beforehand (pastes_within_bound()), and its
+  // before, bounds its pastes beforehand (paste_overfills()), and its
   // undo and redo put a text back into its place in a chain
   // (ClsWorkspace::patch_elements()), which gives a cell back only what it
   // held. Nothing makes a cell hold more than its reader takes. leaving, when given, goes from the chain at the cursor

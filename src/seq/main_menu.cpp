@@ -29,8 +29,6 @@ constexpr auto EDIT_ROWS = joined_rows(VIEW_EDIT_HISTORY_CLIPBOARD_ROWS, OWN_ROW
 
 } // namespace
 
-std::span<const ViewMenuRow> SeqMainMenu::edit_rows() { return EDIT_ROWS; }
-
 SeqMainMenu::SeqMainMenu(const std::shared_ptr<SeqContext>& ctx) : ViewMainMenu(ctx, {{"_Edit", EDIT_ROWS}}) {}
 
 } // namespace velkaro

@@ -14,7 +14,6 @@
 // Ownership: as ViewMainMenu (it holds the context).
 
 #include <memory>
-#include <span>
 
 #include "view/main_menu.h"
 
@@ -24,9 +23,6 @@ class SeqContext;
 
 class SeqMainMenu : public ViewMainMenu {
 public:
-  // The rows of the "_Edit" menu.
-  static std::span<const ViewMenuRow> edit_rows();
-
   explicit SeqMainMenu(const std::shared_ptr<SeqContext>& ctx);
 };
 

@@ -26,8 +26,6 @@ constexpr auto EDIT_ROWS = joined_rows(VIEW_EDIT_HISTORY_CLIPBOARD_ROWS, OWN_ROW
 
 } // namespace
 
-std::span<const ViewMenuRow> StmMainMenu::edit_rows() { return EDIT_ROWS; }
-
 StmMainMenu::StmMainMenu(const std::shared_ptr<StmContext>& ctx) : ViewMainMenu(ctx, {{"_Edit", EDIT_ROWS}}) {}
 
 } // namespace velkaro

@@ -218,7 +218,7 @@ TEST(ClsCellMode, AtMostTheBoundOfConnectorsEndAtAClass)
   kit.go(1, 5);
   kit.keys("Akkkk<CR>");
   EXPECT_EQ(kit.command_bar->refusals,
-            std::vector<std::string>{"No connector is made: 4096 connectors end at one of its classes already."});
+            std::vector<std::string>{"No connector is made: 4096 connectors end at the cell (1, 1) already."});
   kit.keys("<Esc>");
   // B yanked with its connectors and pasted on an empty cell: they would
   // end at A too.
@@ -227,9 +227,57 @@ TEST(ClsCellMode, AtMostTheBoundOfConnectorsEndAtAClass)
   kit.go(9, 9);
   kit.keys("p");
   EXPECT_EQ(kit.command_bar->refusals.back(),
-            "Nothing is pasted there: more than 4096 connectors would end at one class.");
+            "Nothing is pasted there: more than 4096 connectors would end at the cell (1, 1).");
   EXPECT_EQ(test::document_of(*kit.ws), full);
   EXPECT_EQ(kit.undo_steps(), 0u);
+}
+
+// Fault: a connector or a paste refused at the bound said that the
+// connectors would end "at one class" or "at one of its classes", which a
+// user had to find among the classes the connector joins or the pasted
+// ones reach: the refusal names the cell at the bound, wherever the
+// cursor stands.
+TEST(ClsCellMode, ARefusalAtTheBoundOfConnectorsNamesTheFullCell)
+{
+  VELKARO_REQUIRE_GTK();
+  constexpr int MAX = ClsConnectors::MAX_AT_CELL;
+  struct Case {
+    const char* name;
+    CellPos from;
+    const char* yank_keys;
+    CellPos to;
+    const char* keys;
+    const char* refusal;
+  };
+  // Classes A at (1, 1), B at (9, 5) and C at (1, 5); MAX connectors from
+  // B end at A.
+  const Case cases[] = {
+    {"a connector from C ending at A", {1, 5}, "", {1, 5}, "Akkkk<CR>",
+     "No connector is made: 4096 connectors end at the cell (1, 1) already."},
+    {"a connector from A ending at C", {1, 1}, "", {1, 1}, "Ajjjj<CR>",
+     "No connector is made: 4096 connectors end at the cell (1, 1) already."},
+    {"B pasted on an empty cell", {9, 5}, "y", {9, 9}, "p",
+     "Nothing is pasted there: more than 4096 connectors would end at the cell (1, 1)."},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ClsKit kit;
+    std::string error;
+    ASSERT_TRUE(test::load_text(
+      *kit.ws, test::cls_connectors_from_b_to_a(MAX, R"(<cell h="1" v="5"><class><name>C</name></class></cell>)"),
+      &error))
+      << error;
+    const std::string opened = test::document_of(*kit.ws);
+    kit.go(c.from.x, c.from.y);
+    kit.keys(c.yank_keys);
+    kit.go(c.to.x, c.to.y);
+    kit.keys(c.keys);
+    ASSERT_FALSE(kit.command_bar->refusals.empty());
+    EXPECT_EQ(kit.command_bar->refusals.back(), c.refusal);
+    kit.keys("<Esc>");
+    EXPECT_EQ(test::document_of(*kit.ws), opened);
+    EXPECT_EQ(kit.undo_steps(), 0u);
+  }
 }
 
 TEST(ClsCellMode, CutOfAnEmptyCellRecordsNothingAndEmptiesTheYankBuffer)

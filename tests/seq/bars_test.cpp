@@ -171,16 +171,21 @@ TEST(SeqBars, TheMenuBarCheckEntryWritesItsSettingOnce)
   EXPECT_FALSE(entry->get_active());
 }
 
-// What the popup shows of the "_Edit" rows for names: the entries that can
-// run, and a separator after every group.
-Lines expected_popup(const Names& names)
+// What the popup shows of the bar's "_Edit" entries for names: the entries
+// that can run, and a separator after every group.
+Lines expected_popup(BarsWindow& bars, const Names& names)
 {
   Lines lines;
-  for (const ViewMenuRow& row : SeqMainMenu::edit_rows()) {
-    if (!row.label)
+  Gtk::MenuItem* edit = find_item(*bars.menu_bar, "_Edit");
+  if (!edit || !edit->get_submenu()) {
+    ADD_FAILURE() << "the menu bar has no \"_Edit\" menu";
+    return lines;
+  }
+  for (Gtk::MenuItem* item : items_of(*edit->get_submenu())) {
+    if (dynamic_cast<Gtk::SeparatorMenuItem*>(item))
       lines.push_back("---");
-    else if (names.count(row.action))
-      lines.push_back(row.label);
+    else if (auto* entry = dynamic_cast<ViewMenuItem*>(item); entry && names.count(entry->action_name))
+      lines.push_back(entry->get_label());
   }
   lines.push_back("---");
   return lines;
@@ -223,7 +228,7 @@ TEST(SeqBars, ARightPressPopsUpTheEditEntriesThatCanRunWithEveryGroupsSeparator)
   const Names names = b.kit.ctx->enum_actionable_name();
   EXPECT_TRUE(names.count("copy"));
   EXPECT_TRUE(names.count("paste"));
-  EXPECT_EQ(visible_lines(*menu), expected_popup(names));
+  EXPECT_EQ(visible_lines(*menu), expected_popup(b.bars, names));
   // Its entries run their action: "_Paste" next to the copied life line.
   menu->popdown();
   b.kit.go(3, 1);

@@ -106,7 +106,11 @@ void build_conversation(SeqWorkspace& ws)
       const CellPos cell{std::min(from, to) + 1, y};
       ASSERT_TRUE(ws.add_text(cell)) << y;
       const auto text = at_text(ws, cell);
-      text->set_text("m" + std::to_string(y));
+      // Appended, not "m" + std::to_string(y): g++ 12's optimised build,
+      // inlining that concatenation here, warned of a copy past any size.
+      std::string label = "m";
+      label += std::to_string(y);
+      text->set_text(label);
       ws.may_updated(text);
     }
   }

@@ -147,6 +147,47 @@ TEST(StmLongChains, ThePopupStartsNoTransitionInAFullCell)
   EXPECT_EQ(kit.undo_steps(), 0u);
 }
 
+// Fault: a row or column deleted under composites that would then join a
+// cell near the bound was refused saying the cell "holds 4096 elements
+// already", while it held fewer: the refusal names the cell the deletion
+// would fill and says what it would hold, and the document stays.
+TEST(StmLongChains, ALineDeletedOntoANearlyFullCellNamesTheCellItWouldFill)
+{
+  VELKARO_REQUIRE_GTK();
+  constexpr int MAX = ModelElementCells::MAX_IN_CELL;
+  struct Case {
+    const char* name;
+    CellPos crowded;
+    const char* keys;
+    const char* refusal;
+  };
+  const Case cases[] = {
+    {"a row", {1, 2}, "dd", "No row is deleted there: the cell (1, 2) would hold more than 4096 elements."},
+    {"a column", {2, 1}, "<space>dd", "No column is deleted there: the cell (2, 1) would hold more than 4096 elements."},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    // Two composites anchored on the deleted line come down onto the
+    // crowded cell, which holds one fewer than the bound.
+    std::string text = R"(<workspace><element_cells><cell h="1" v="1">)"
+                       R"(<composite width="1" height="1"/><composite width="1" height="1"/></cell>)";
+    text += "<cell h=\"" + std::to_string(c.crowded.x) + "\" v=\"" + std::to_string(c.crowded.y) + "\">";
+    for (int i = 0; i < MAX - 1; ++i)
+      text += R"(<composite width="1" height="1"/>)";
+    StmKit kit;
+    std::string error;
+    ASSERT_TRUE(load_text(*kit.ws, text + "</cell></element_cells></workspace>", &error)) << error;
+    const std::string opened = document_of(*kit.ws);
+    kit.go(1, 1);
+    kit.keys(c.keys);
+    ASSERT_FALSE(kit.command_bar->refusals.empty());
+    EXPECT_EQ(kit.command_bar->refusals.back(), c.refusal);
+    EXPECT_EQ(kit.ws->get_cells()->counted_at(c.crowded.x, c.crowded.y), MAX - 1);
+    EXPECT_EQ(document_of(*kit.ws), opened);
+    EXPECT_EQ(kit.undo_steps(), 0u);
+  }
+}
+
 // Fault: the export built a covering entry for each of the four million
 // cells of one composite before drawing an image of a few cells.
 TEST(StmLongChains, ACompositeOverMillionsOfCellsExportsWithoutAnEntryPerCell)

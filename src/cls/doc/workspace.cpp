@@ -73,11 +73,6 @@ std::shared_ptr<const ClsWorkspaceDiff> ClsWorkspace::get_cls_diff() const
   return std::dynamic_pointer_cast<const ClsWorkspaceDiff>(get_diff());
 }
 
-std::shared_ptr<ClsElementCells> ClsWorkspace::get_cls_cells() const
-{
-  return std::dynamic_pointer_cast<ClsElementCells>(get_cells());
-}
-
 bool ClsWorkspace::get_has_yanked() const
 {
   return ClsYankBuffer::get().get_has_yanked();

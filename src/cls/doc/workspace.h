@@ -95,7 +95,6 @@ namespace velkaro {
 
 class ClsAbstractConnectorElement;
 class ClsClassElement;
-class ClsElementCells;
 class ClsRoute;
 class ClsRouter;
 class ClsSegment;
@@ -136,9 +135,6 @@ public:
 
   // The open record when it is a ClsWorkspaceDiff, else null; to be read.
   std::shared_ptr<const ClsWorkspaceDiff> get_cls_diff() const;
-  // The current cells (the scratch cells in temp mode) when they are
-  // ClsElementCells, else null.
-  std::shared_ptr<ClsElementCells> get_cls_cells() const;
   // The yank buffer holds at least one element.
   bool get_has_yanked() const;
   const std::shared_ptr<ClsRouter>& get_router() const { return m_router; }
@@ -183,11 +179,12 @@ public:
   // what the block covers; every connector is routed again. False, with
   // nothing changed, when the buffer holds nothing, the block would leave
   // the grid or more than ClsConnectors::MAX_AT_CELL connectors would end
-  // at a cell (pastes_within_bound()).
+  // at a cell (paste_overfills()).
   bool paste_to(const CellPos& pos);
-  // Whether pasting the buffer at pos leaves at most
-  // ClsConnectors::MAX_AT_CELL connectors ending at every cell.
-  bool pastes_within_bound(const CellPos& pos) const;
+  // The first cell at which more than ClsConnectors::MAX_AT_CELL
+  // connectors would end once the buffer is pasted at pos, or none when
+  // every cell stays within the bound.
+  std::optional<CellPos> paste_overfills(const CellPos& pos) const;
   // Removes every chain anchored in range with its connectors, routes
   // again the connectors spread together with them and lays out the freed
   // lines and every segment left not laid out; true.

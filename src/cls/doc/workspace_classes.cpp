@@ -251,11 +251,11 @@ std::optional<ClsWorkspace::PasteBlock> ClsWorkspace::paste_block(const CellPos&
   return PasteBlock{origin, offset, CellRange{origin.start.add(offset), origin.end.add(offset)}};
 }
 
-bool ClsWorkspace::pastes_within_bound(const CellPos& pos) const
+std::optional<CellPos> ClsWorkspace::paste_overfills(const CellPos& pos) const
 {
   const auto block = paste_block(pos);
   if (!block)
-    return true;
+    return std::nullopt;
   const CellRange& origin = block->origin;
   const CellPos& offset = block->offset;
   const CellRange& target = block->target;
@@ -266,16 +266,17 @@ bool ClsWorkspace::pastes_within_bound(const CellPos& pos) const
   for (const ConnectorPtr& c : *m_connectors)
     if (!replaced(c->start) && !replaced(c->end))
       (void)ClsConnectors::count_in(ends, c->start, c->end);
-  bool within = true;
   for (const ClsYankBuffer::Connector& y : ClsYankBuffer::get().get_connectors()) {
+    const CellPos start = y.con->start.add(offset);
     const CellPos end = pasted_end(y.con->end, y.end_elem, origin, offset);
-    if (end.get_is_valid())
-      within = ClsConnectors::count_in(ends, y.con->start.add(offset), end) && within;
+    if (end.get_is_valid() && !ClsConnectors::count_in(ends, start, end)) {
+      const CellPos over = ends[ClsConnectors::cell_key(start)] > ClsConnectors::MAX_AT_CELL ? start : end;
+      g_debug("workspace: no paste at %s: more than %d connectors would end at %s", pos.to_string().c_str(),
+              ClsConnectors::MAX_AT_CELL, over.to_string().c_str());
+      return over;
+    }
   }
-  if (!within)
-    g_debug("workspace: no paste at %s: more than %d connectors would end at a cell", pos.to_string().c_str(),
-            ClsConnectors::MAX_AT_CELL);
-  return within;
+  return std::nullopt;
 }
 
 bool ClsWorkspace::paste_to(const CellPos& pos)
@@ -284,7 +285,7 @@ bool ClsWorkspace::paste_to(const CellPos& pos)
   const ClsYankBuffer& buffer = ClsYankBuffer::get();
   // Nothing to paste changes nothing: the cell at pos keeps its class.
   const auto block = paste_block(pos);
-  if (!block || !block->target.get_is_valid() || !pastes_within_bound(pos))
+  if (!block || !block->target.get_is_valid() || paste_overfills(pos))
     return false;
   const CellRange& origin = block->origin;
   const CellPos& offset = block->offset;

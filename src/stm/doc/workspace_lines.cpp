@@ -39,9 +39,11 @@ int32_t chain_length(const ModelWorkspace& ws, const CellPos& p)
   return n;
 }
 
+// Said of what the change would make of p, which may hold fewer than the
+// bound now: several elements may come into it at once.
 std::string cell_full(const CellPos& p)
 {
-  return Glib::ustring::compose(_("the cell %1 holds %2 elements already"), p.to_string(),
+  return Glib::ustring::compose(_("the cell %1 would hold more than %2 elements"), p.to_string(),
                                 ModelElementCells::MAX_IN_CELL);
 }
 

@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include "cls/doc/cls_ws_for_test.h"
+#include "cls/doc/element_cells.h"
 #include "cls/doc/workspace_diff.h"
 #include "cls/route/router.h"
 #include "support/test_env.h"
@@ -54,7 +55,7 @@ std::vector<std::string> ws_connector_lines(const ClsWorkspace& ws)
 TEST(ClsWorkspaceClasses, AddingAClassRegistersItsCellAndLaysItOut)
 {
   const auto ws = new_cls_ws();
-  EXPECT_NE(ws->get_cls_cells(), nullptr);
+  EXPECT_NE(std::dynamic_pointer_cast<ClsElementCells>(ws->get_cells()), nullptr);
   EXPECT_EQ(ws->get_cls_diff(), nullptr);
   const auto k = cls_put_class(*ws, 2, 3, "Order");
   EXPECT_EQ(ws->elm_at({2, 3}), k);
