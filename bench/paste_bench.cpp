@@ -433,9 +433,12 @@ int drive(const std::string& self, const std::string& baseline, int rounds, cons
       for (const char* f : FIGURES) {
         const auto of = [f](const Report& r) { return r.ms.count(f) ? r.ms.at(f) : -1.0; };
         const double m = median_of(mine, of);
+        const double t = both ? median_of(theirs, of) : -1.0;
+        // A figure the case does not time.
+        if (m < 0.0 && t < 0.0)
+          continue;
         std::printf("%-8d %-14s", n, f);
         if (both) {
-          const double t = median_of(theirs, of);
           std::printf(" %10.2f %10.2f %7.2f %22s %22s\n", t, m, t > 0 ? m / t : 0.0, rss(theirs).c_str(),
                       rss(mine).c_str());
         } else {
