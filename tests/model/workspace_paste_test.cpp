@@ -240,6 +240,70 @@ TEST(ModelWorkspacePaste, PastingManyKeepsTheirOffsetsFromTheYankPosition)
   EXPECT_EQ(chain_at(*f.ws, 32, 30), Names{"L"});
 }
 
+TEST(ModelWorkspacePaste, AYankPasteWritesTheOpenRecordOnceAndLeavesItAsItWasWhenRefused)
+{
+  // The open record empty when the paste begins, or holding an earlier
+  // change of the same action; the paste done, or refused by what may not
+  // go at its last copy.
+  struct Case {
+    const char* name;
+    bool earlier;
+    bool refused;
+  };
+  const Case cases[] = {
+    {"empty record, done", false, false},
+    {"empty record, refused", false, true},
+    {"earlier change, done", true, false},
+    {"earlier change, refused", true, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Family f;
+    const auto lone = Box::create("L");
+    put(*f.ws, lone, 4, 1);
+    std::vector<ElementPtr> copies = {f.copy, lone->copy_all(*f.ws->get_cells(), false)};
+    f.ws->remove(lone);
+    if (c.refused)
+      put(*f.ws, Box::create("F", 0, true), 22, 20);
+    const auto d = f.ws->new_diff();
+    f.ws->set_diff(d);
+    if (c.earlier)
+      put(*f.ws, Box::create("E"), 40, 40);
+    const Names added_before = recorded(*d, true);
+    const std::string before = document_of(*f.ws);
+    CellPos yank{2, 1};
+    EXPECT_EQ(f.ws->get_paste_run().paste_yank(copies, yank, {20, 20}), !c.refused);
+    Names added = recorded(*d, true);
+    std::sort(added.begin(), added.end());
+    if (c.refused) {
+      EXPECT_EQ(document_of(*f.ws), before);
+      EXPECT_EQ(added, added_before);
+      EXPECT_TRUE(recorded(*d, false).empty());
+      // Taken back, the document changes again in the same record.
+      put(*f.ws, Box::create("N"), 50, 50);
+      Names now = added_before;
+      now.push_back("N(50, 50)");
+      std::sort(now.begin(), now.end());
+      added = recorded(*d, true);
+      std::sort(added.begin(), added.end());
+      EXPECT_EQ(added, now);
+    } else {
+      // Each element put down once, beside the earlier change.
+      Names expected = {"L(22, 20)", "P(20, 22)", "c(20, 23)", "g(21, 23)"};
+      if (c.earlier)
+        expected.push_back("E(40, 40)");
+      std::sort(expected.begin(), expected.end());
+      EXPECT_EQ(added, expected);
+      // Undone by its record's reverse, the paste leaves nothing.
+      f.ws->set_diff(nullptr);
+      f.ws->patch(*d->reverse());
+      EXPECT_EQ(f.ws->elm_at({20, 22}), nullptr);
+      EXPECT_EQ(f.ws->elm_at({22, 20}), nullptr);
+    }
+    f.ws->set_diff(nullptr);
+  }
+}
+
 TEST(ModelWorkspacePaste, AKeepingPasteDuringATrialStaysInTheTrial)
 {
   Family f;
