@@ -16,6 +16,7 @@
 #include "model/element_cells.h"
 #include "model/structures_for_test.h"
 #include "model/workspace_for_test.h"
+#include "support/test_env.h"
 
 namespace velkaro::test {
 namespace {
@@ -57,18 +58,12 @@ struct IndexDocument {
   }
 };
 
-// The messages of the failures check() meets, joined, without failing.
-std::string failures_of(const std::function<void()>& check)
+// The failures check() meets, joined.
+std::string failures_in(const std::function<void()>& check)
 {
-  testing::TestPartResultArray results;
-  {
-    testing::ScopedFakeTestPartResultReporter reporter(
-      testing::ScopedFakeTestPartResultReporter::INTERCEPT_ONLY_CURRENT_THREAD, &results);
-    check();
-  }
   std::string text;
-  for (int i = 0; i < results.size(); ++i)
-    text += results.GetTestPartResult(i).message() + std::string("\n");
+  for (const std::string& failure : failures_of(check))
+    text += failure + "\n";
   return text;
 }
 
@@ -83,7 +78,7 @@ TEST(StructuresCheck, TheCoveringIndexPassesAsKeptAndFailsStretchedBehindItsBack
     // One more column and row than the index knows of.
     ++d.big->dh;
     ++d.big->dv;
-    EXPECT_NE(failures_of([&d, &c] { expect_index_exact(*d.ws->get_cells(), c.name); }).find("the elements covering"),
+    EXPECT_NE(failures_in([&d, &c] { expect_index_exact(*d.ws->get_cells(), c.name); }).find("the elements covering"),
               std::string::npos);
     --d.big->dh;
     --d.big->dv;
@@ -101,7 +96,7 @@ TEST(StructuresCheck, TheGridPassesAsLaidOutAndFailsALineSizedBehindItsBack)
     const int32_t x = 6 + c.side - 1;
     const double was = d.ws->grid->h->get_size(x);
     d.ws->grid->h->set_size(x, was + 7.0);
-    EXPECT_NE(failures_of([&d, &c] { expect_structures(*d.ws, c.name); }).find(": column " + std::to_string(x)),
+    EXPECT_NE(failures_in([&d, &c] { expect_structures(*d.ws, c.name); }).find(": column " + std::to_string(x)),
               std::string::npos);
     d.ws->grid->h->set_size(x, was);
     expect_structures(*d.ws, c.name);
