@@ -17,6 +17,7 @@
 // often: a paste fits or is refused whole, and a cut pasted back where it
 // was gives the document before it (CoverWatch).
 
+#include <cstdio>
 #include <random>
 #include <string>
 #include <vector>
@@ -63,22 +64,20 @@ const std::vector<std::string> kNearBoundKeys = {
     "xp",   "vjlyp", "vjlxp",    "lllllll",  "jjjjjjj"};
 
 // Texts covering nearly as many cells as a document may: one 1,712 cells
-// square at (7, 7), and two of 360,000 cells, a band six rows high from
-// (7, 0) running right and one six columns wide from (0, 7) running down,
-// clear of each other and of the layout the scripts start with. One more
-// copy of either band fits under the bound, two do not, and none of the
-// square.
+// square at (7, 7), and two 600 cells square at (7, 0) and (0, 7), which
+// the test kind lets lie over each other and over the layout the scripts
+// start with. One more copy of either small square fits under the bound,
+// two do not, and none of the large one.
 void put_near_bound(ModelWorkspace& ws)
 {
   const auto big = make_text("big", 1711);
   big->dv = 1711;
   ASSERT_TRUE(place(ws, big, 7, 7));
-  const auto wide = make_text("wide", 59999);
-  wide->dv = 5;
-  ASSERT_TRUE(place(ws, wide, 7, 0));
-  const auto tall = make_text("tall", 5);
-  tall->dv = 59999;
-  ASSERT_TRUE(place(ws, tall, 0, 7));
+  for (const CellPos& at : {CellPos{7, 0}, CellPos{0, 7}}) {
+    const auto text = make_text("square", 599);
+    text->dv = 599;
+    ASSERT_TRUE(place(ws, text, at.x, at.y));
+  }
   const int64_t left = ModelElementCells::MAX_COVER - ws.get_cells()->get_covered();
   ASSERT_GE(left, 360000);
   ASSERT_LT(left, 720000);
@@ -131,6 +130,10 @@ TEST(RandomScripts, CellModesUndoBackToTheStart)
 {
   const SeedRange seeds = seed_range(0, kSeeds);
   const int keys_per_script = script_steps(kKeysPerScript);
+  // Pastes at the bound on the cells a document covers: refused, and put
+  // down (a step kept).
+  int bound_refusals = 0;
+  int pastes_near_bound = 0;
   for (unsigned seed = seeds.first; seed < seeds.end(); ++seed) {
     std::mt19937 random(seed);
     KindKit kit = cell_kit();
@@ -151,6 +154,8 @@ TEST(RandomScripts, CellModesUndoBackToTheStart)
     const size_t alphabet = kCellKeys.size() + (near_bound ? kNearBoundKeys.size() : 0);
     for (int i = 0; i < keys_per_script && !unmarked; ++i) {
       cover.note();
+      const size_t refusals_before = kit.command_bar->refusals.size();
+      const size_t steps_before = undo_steps(kit);
       const size_t drawn = random() % alphabet;
       const std::string& keys =
         drawn < kCellKeys.size() ? kCellKeys[drawn] : kNearBoundKeys[drawn - kCellKeys.size()];
@@ -170,6 +175,10 @@ TEST(RandomScripts, CellModesUndoBackToTheStart)
         ASSERT_EQ(document_of(*kit.ws), now) << "seed " << seed << ": " << script;
         expect_structures_and_links(*kit.ws, "seed " + std::to_string(seed) + ": " + script);
       }
+      if (kit.command_bar->refusals.size() > refusals_before &&
+          kit.command_bar->refusals.back().find("would cover more than") != std::string::npos)
+        ++bound_refusals;
+      pastes_near_bound += near_bound && keys.back() == 'p' && undo_steps(kit) > steps_before;
       cover.check("seed " + std::to_string(seed) + ": " + script);
       unchanged.check("seed " + std::to_string(seed) + ": " + script);
       unmarked = !kit.ws->modified && document_of(*kit.ws) != before;
@@ -183,6 +192,7 @@ TEST(RandomScripts, CellModesUndoBackToTheStart)
     }
     EXPECT_EQ(document_of(*kit.ws), before);
   }
+  std::printf("near the bound: %d refused at the bound, %d pastes kept\n", bound_refusals, pastes_near_bound);
 }
 
 TEST(RandomScripts, TextModesUndoBackToTheStart)
