@@ -25,33 +25,43 @@ namespace velkaro::test {
 
 namespace {
 
-// Whether step (with the actions joined to it) added an element of the
-// kind of each of copies, and of each copy they carry, at the cell the
-// copy names (its origpos), but for the empty texts.
-bool put_down_by(const CtrlAction& step, const std::vector<std::shared_ptr<ModelElement>>& copies)
+// Of copies, and of each copy they carry, but for the empty texts unless
+// empty_texts: how many step (with the actions joined to it) added (else
+// removed) an element of the kind of at the cell the copy names (its
+// origpos), and how many there are.
+std::pair<size_t, size_t> copies_met(const CtrlAction& step, const std::vector<std::shared_ptr<ModelElement>>& copies,
+                                     bool added, bool empty_texts = false)
 {
-  std::map<std::tuple<std::string, int32_t, int32_t>, int> added;
+  std::map<std::tuple<std::string, int32_t, int32_t>, int> met;
   for (const CtrlAction* a = &step; a; a = a->get_next_action().get())
-    if (a->get_diff())
-      a->get_diff()->each_add([&added](int32_t x, int32_t y, const std::shared_ptr<ModelElement>& e) {
-        ++added[{cover_kind(*e), x, y}];
-      });
+    if (a->get_diff()) {
+      const auto count = [&met](int32_t x, int32_t y, const std::shared_ptr<ModelElement>& e) {
+        ++met[{cover_kind(*e), x, y}];
+      };
+      if (added)
+        a->get_diff()->each_add(count);
+      else
+        a->get_diff()->each_rm(count);
+    }
   std::vector<const ModelElement*> todo;
   for (const auto& c : copies)
     if (c)
       todo.push_back(c.get());
+  size_t found = 0;
+  size_t total = 0;
   while (!todo.empty()) {
     const ModelElement* c = todo.back();
     todo.pop_back();
     for (const auto& sub : c->subs)
       todo.push_back(sub.get());
     const auto* text = dynamic_cast<const CtrlITextEditable*>(c);
-    if (text && const_cast<CtrlITextEditable*>(text)->get_text().empty())
+    if (!empty_texts && text && const_cast<CtrlITextEditable*>(text)->get_text().empty())
       continue;
-    if (added[{cover_kind(*c), c->origpos.x, c->origpos.y}]-- <= 0)
-      return false;
+    ++total;
+    if (met[{cover_kind(*c), c->origpos.x, c->origpos.y}]-- > 0)
+      ++found;
   }
-  return !copies.empty();
+  return {found, total};
 }
 
 // The lines of one text that the other lacks, each way, for a failure:
@@ -123,6 +133,7 @@ void CoverWatch::note()
   m_links_before = links ? links() : std::vector<CoverLink>{};
   m_yank = yank_head();
   m_yank_counts = m_yank ? cover_counts(*m_ctx.get_yank_elms()) : CoverCounts{};
+  m_yank_put_down = m_yank ? cover_put_down_counts(*m_ctx.get_yank_elms()) : CoverCounts{};
   look();
 }
 
@@ -202,7 +213,18 @@ void CoverWatch::see()
     // A paste leaves fresh copies at the cells it put them on, its origin
     // at the cursor: the newest step added an element of each copy's kind
     // at each copy's cell (but for the empty texts, which stay out).
-    const bool pasted = stepped && m_yank && top && m_ctx.get_yank_pos() == cursor && put_down_by(*top, elms);
+    const bool may_paste = stepped && m_yank && top && m_ctx.get_yank_pos() == cursor;
+    const auto [put, copies] = may_paste ? copies_met(*top, elms, true) : std::pair<size_t, size_t>{0, 0};
+    // A buffer of empty texts alone puts down nothing it must: pasted, the
+    // step added one of them.
+    const bool pasted =
+      may_paste && put == copies && (copies > 0 || copies_met(*top, elms, true, true).first > 0);
+    // A step that put down some of the copies the buffer now holds, not
+    // all, and took away fewer than all from their cells (a cut takes each
+    // from its cell): a paste that put down part of what it held.
+    if (!pasted && put > 0 && copies_met(*top, elms, false).first < copies)
+      m_failures.push_back("a paste put down " + std::to_string(put) + " of the " + std::to_string(copies) +
+                           " copies the buffer holds after it");
     if (pasted) {
       // The buffer holds fresh copies, at the cells the paste put them:
       // the block of the copies, and the cells of each child they carry,
@@ -227,7 +249,9 @@ void CoverWatch::see()
         for (const auto& s : sub->subs)
           carried.push_back(s.get());
       }
-      m_pasted.push_back(cover_put_down_counts(elms));
+      // All the buffer held before the paste: a paste that left fewer
+      // copies in the buffer than it held put down part of it.
+      m_pasted.push_back(m_yank_put_down);
     } else if (stepped) {
       m_cut = true;
     }
@@ -259,6 +283,7 @@ void CoverWatch::see()
     }
     m_yank = yank;
     m_yank_counts = counts;
+    m_yank_put_down = cover_put_down_counts(elms);
   }
   m_selection = selection;
   const auto& undo = m_ctx.get_action_proc()->get_undo_stack();
@@ -369,6 +394,7 @@ void CoverWatch::check_cut_pasted_back(const std::string& where)
   m_aside = false;
   m_yank = yank_head();
   m_yank_counts = m_yank ? cover_counts(*m_ctx.get_yank_elms()) : CoverCounts{};
+  m_yank_put_down = m_yank ? cover_put_down_counts(*m_ctx.get_yank_elms()) : CoverCounts{};
   EXPECT_TRUE(pasted) << "a cut could not be pasted back where it was (" << why << "), " << where;
   if (pasted && cover_cut_back(back) != cover_cut_back(m_before_text))
     ADD_FAILURE() << "a cut pasted back where it was does not give the document before the cut ("

@@ -30,8 +30,9 @@
 // The copy buffer is watched alongside: a copy of a selection holds at
 // least as many elements of each kind as lie wholly inside it, a cut takes
 // from the document exactly what it copied, and a paste puts down as many
-// elements of each kind as the buffer held (the records of its steps say
-// what it added), or, refused, nothing at all.
+// elements of each kind as the buffer held before it (the records of its
+// steps say what it added), or, refused, nothing at all: a step that put
+// down some of the copies and not the others fails.
 //
 // A kind that keeps elements outside the cells, joining two of them (a
 // class diagram's connectors), hands them over as links (links,
@@ -162,6 +163,9 @@ private:
   // The copy buffer at the last look: its first copy and its counts.
   std::shared_ptr<const ModelElement> m_yank;
   CoverCounts m_yank_counts;
+  // What a paste of the buffer at the last look must put down
+  // (cover_put_down_counts()).
+  CoverCounts m_yank_put_down;
   // What the buffer held at each paste since note().
   std::vector<CoverCounts> m_pasted;
   // What a paste at each cursor since note() would have put down

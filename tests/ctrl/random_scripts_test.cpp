@@ -11,7 +11,13 @@
 // positions and the grid equal a full recomputation from the cells, and
 // every parent link leads to an element of the document that lists its
 // child.
+// A third of the cell modes' scripts start beside texts whose copies come
+// near the bound on the cells a document's elements cover
+// (ModelElementCells::MAX_COVER), and yank, cut and paste blocks there
+// often: a paste fits or is refused whole, and a cut pasted back where it
+// was gives the document before it (CoverWatch).
 
+#include <cstdio>
 #include <random>
 #include <string>
 #include <vector>
@@ -26,6 +32,7 @@
 #include "ctrl/mode_text_kit.h"
 #include "ctrl/test_kind.h"
 #include "ctrl/unchanged_steps_for_test.h"
+#include "model/element_cells.h"
 #include "model/structures_for_test.h"
 #include "support/test_env.h"
 
@@ -47,6 +54,35 @@ const std::vector<std::string> kCellKeys = {
     "<Left>",     "<Right>", "<Up>",  "<Down>", "<C-a>", "1",         "2",       "f",      ";",     "gg",
     "dd",         "yy",      "tt",    "<C-c>",  "<C-[>", "<CR>",      "<S-Tab>", "<Home>", "<End>", "<PageUp>",
     "<PageDown>"};
+
+// Blocks yanked, cut and pasted among the texts near the bound
+// (put_near_bound()), and moves to their anchors, from wherever the cursor
+// is; drawn beside kCellKeys.
+const std::vector<std::string> kNearBoundKeys = {
+    "vlly", "vjjy",  "vllx",     "vjjx",     "vllljjjy",        "vlllllllx",         "vjjjjjjjx",
+    "p",    "p",     "lllllllp", "jjjjjjjp", "llllllljjjjjjjp", "vlllllllljjjjjjjjy", "yjp",
+    "xp",   "vjlyp", "vjlxp",    "lllllll",  "jjjjjjj"};
+
+// Texts covering nearly as many cells as a document may: one 1,712 cells
+// square at (7, 7), and two 600 cells square at (7, 0) and (0, 7), which
+// the test kind lets lie over each other and over the layout the scripts
+// start with. One more copy of either small square fits under the bound,
+// two do not, and none of the large one.
+void put_near_bound(ModelWorkspace& ws)
+{
+  const auto big = make_text("big", 1711);
+  big->dv = 1711;
+  ASSERT_TRUE(place(ws, big, 7, 7));
+  for (const CellPos& at : {CellPos{7, 0}, CellPos{0, 7}}) {
+    const auto text = make_text("square", 599);
+    text->dv = 599;
+    ASSERT_TRUE(place(ws, text, at.x, at.y));
+  }
+  const int64_t left = ModelElementCells::MAX_COVER - ws.get_cells()->get_covered();
+  ASSERT_GE(left, 360000);
+  ASSERT_LT(left, 720000);
+  ws.clear_in_process();
+}
 
 // "TYPE" stands for text typed through the input method while an insert
 // mode is current.
@@ -94,23 +130,35 @@ TEST(RandomScripts, CellModesUndoBackToTheStart)
 {
   const SeedRange seeds = seed_range(0, kSeeds);
   const int keys_per_script = script_steps(kKeysPerScript);
+  // Pastes at the bound on the cells a document covers: refused, and put
+  // down (a step kept).
+  int bound_refusals = 0;
+  int pastes_near_bound = 0;
   for (unsigned seed = seeds.first; seed < seeds.end(); ++seed) {
     std::mt19937 random(seed);
     KindKit kit = cell_kit();
     auto& ctx = *kit.ctx;
     put_layout(*kit.ws, {"a@1,1", "b+c@2,1", "d@1,3", "e@4,4"});
     put_marks(*kit.ws, {"m@3,2+1,1", "n@0,5"});
+    const bool near_bound = seed % 3 == 2;
+    if (near_bound)
+      ASSERT_NO_FATAL_FAILURE(put_near_bound(*kit.ws));
     const std::string before = document_of(*kit.ws);
     kit.ws->modified = false;
     ctx.set_pos({1, 1});
-    std::string script;
+    std::string script = near_bound ? "[near the bound]" : "";
     std::optional<Point> drag_start;
     bool unmarked = false;
     UnchangedDocumentWatch unchanged(*kit.ws, *ctx.get_action_proc(), [&kit] { return document_of(*kit.ws); });
     CoverWatch cover(ctx);
+    const size_t alphabet = kCellKeys.size() + (near_bound ? kNearBoundKeys.size() : 0);
     for (int i = 0; i < keys_per_script && !unmarked; ++i) {
       cover.note();
-      const std::string& keys = kCellKeys[random() % kCellKeys.size()];
+      const size_t refusals_before = kit.command_bar->refusals.size();
+      const size_t steps_before = undo_steps(kit);
+      const size_t drawn = random() % alphabet;
+      const std::string& keys =
+        drawn < kCellKeys.size() ? kCellKeys[drawn] : kNearBoundKeys[drawn - kCellKeys.size()];
       if (keys == "MOUSE") {
         script += pointer_event(random, kit, drag_start);
       } else {
@@ -127,6 +175,10 @@ TEST(RandomScripts, CellModesUndoBackToTheStart)
         ASSERT_EQ(document_of(*kit.ws), now) << "seed " << seed << ": " << script;
         expect_structures_and_links(*kit.ws, "seed " + std::to_string(seed) + ": " + script);
       }
+      if (kit.command_bar->refusals.size() > refusals_before &&
+          kit.command_bar->refusals.back().find("would cover more than") != std::string::npos)
+        ++bound_refusals;
+      pastes_near_bound += near_bound && keys.back() == 'p' && undo_steps(kit) > steps_before;
       cover.check("seed " + std::to_string(seed) + ": " + script);
       unchanged.check("seed " + std::to_string(seed) + ": " + script);
       unmarked = !kit.ws->modified && document_of(*kit.ws) != before;
@@ -140,6 +192,7 @@ TEST(RandomScripts, CellModesUndoBackToTheStart)
     }
     EXPECT_EQ(document_of(*kit.ws), before);
   }
+  std::printf("near the bound: %d refused at the bound, %d pastes kept\n", bound_refusals, pastes_near_bound);
 }
 
 TEST(RandomScripts, TextModesUndoBackToTheStart)

@@ -5,7 +5,9 @@
 #include <algorithm>
 #include <functional>
 #include <map>
+#include <optional>
 #include <string>
+#include <tuple>
 #include <unordered_map>
 #include <utility>
 #include <vector>
@@ -13,6 +15,7 @@
 #include <gtest/gtest.h>
 
 #include "common/point.h"
+#include "common/rectangle.h"
 #include "model/expanded_cells.h"
 #include "model/text_element.h"
 
@@ -45,8 +48,17 @@ std::shared_ptr<ModelGrid> fresh_grid(ModelWorkspace& ws)
   return grid;
 }
 
+namespace {
+void expect_grid_by_elements(ModelWorkspace& ws, int32_t last, const std::string& where);
+bool checked_by_elements(ModelWorkspace& ws);
+} // namespace
+
 void expect_fresh_grid(ModelWorkspace& ws, int32_t last, const std::string& where)
 {
+  if (checked_by_elements(ws)) {
+    expect_grid_by_elements(ws, last, where);
+    return;
+  }
   const auto fresh = fresh_grid(ws);
   for (int32_t i = 0; i <= last; ++i) {
     ASSERT_NEAR(ws.grid->h->get(i), fresh->h->get(i), 1e-6) << where << ": column " << i;
@@ -86,11 +98,212 @@ void expect_same_stack(const std::shared_ptr<ModelExpStack>& got, const std::sha
   }
 }
 
+// An element as the covering map built from scratch (ModelElementCells::
+// expand()) lays it: the cells it stands for there (its anchor cell alone
+// but for an element of more than one cell) and its place in the walk that
+// builds the map, which orders every stack.
+struct Laid {
+  std::shared_ptr<ModelElement> elm;
+  int32_t x0 = 0, x1 = 0, y0 = 0, y1 = 0;
+  size_t order = 0;
+  bool holds(int64_t x, int64_t y) const { return x0 <= x && x <= x1 && y0 <= y && y <= y1; }
+};
+
+std::vector<Laid> laid_out(ModelElementCells& cells)
+{
+  std::vector<Laid> laid;
+  cells.foreach([&](int32_t x, int32_t y, const std::shared_ptr<ModelElement>& head) {
+    head->foreach([&](const std::shared_ptr<ModelElement>& e) {
+      Laid l{e, x, x, y, y, laid.size()};
+      if (e->get_is_multi()) {
+        const int64_t x_far = x + int64_t{e->get_mwidth() - 1} * e->get_exthdir();
+        const int64_t y_far = y + int64_t{e->get_mheight() - 1} * e->get_extvdir();
+        l.x0 = static_cast<int32_t>(std::min<int64_t>(x, x_far));
+        l.x1 = static_cast<int32_t>(std::max<int64_t>(x, x_far));
+        l.y0 = static_cast<int32_t>(std::min<int64_t>(y, y_far));
+        l.y1 = static_cast<int32_t>(std::max<int64_t>(y, y_far));
+      }
+      laid.push_back(std::move(l));
+    });
+    return true;
+  });
+  return laid;
+}
+
+// The covering index of a document whose elements cover more cells than
+// a covering map of every cell is built for at every step: against what
+// the elements lay (laid_out()), on every line and at every cell where an
+// element starts or ends and the lines and cells beside them, and on the
+// lines and cells of the top-left corner the editors' scripts work in.
+// Between those lines what covers a line is what covers the line before.
+// The lines and cells a check by elements looks at: those of the top-left
+// corner the editors' scripts work in, and every line and cell where an
+// element of laid starts or ends, and beside them.
+struct Marks {
+  std::vector<int32_t> cols, rows;
+  std::vector<CellPos> at;
+};
+
+Marks marks_of(const std::vector<Laid>& laid)
+{
+  constexpr int32_t CORNER = 40;
+  Marks m;
+  for (int32_t i = 0; i <= CORNER; ++i) {
+    m.cols.push_back(i);
+    m.rows.push_back(i);
+  }
+  for (int32_t x = 0; x <= CORNER; ++x)
+    for (int32_t y = 0; y <= CORNER; ++y)
+      m.at.push_back({x, y});
+  for (const Laid& l : laid) {
+    const int64_t xs[] = {int64_t{l.x0} - 1, int64_t{l.x0}, int64_t{l.x1}, int64_t{l.x1} + 1};
+    const int64_t ys[] = {int64_t{l.y0} - 1, int64_t{l.y0}, int64_t{l.y1}, int64_t{l.y1} + 1};
+    for (const int64_t x : xs)
+      if (CellPos::in_range(x))
+        m.cols.push_back(static_cast<int32_t>(x));
+    for (const int64_t y : ys)
+      if (CellPos::in_range(y))
+        m.rows.push_back(static_cast<int32_t>(y));
+    for (const int64_t x : xs)
+      for (const int64_t y : ys)
+        if (CellPos::in_range(x) && CellPos::in_range(y))
+          m.at.push_back({static_cast<int32_t>(x), static_cast<int32_t>(y)});
+  }
+  for (auto* lines : {&m.cols, &m.rows}) {
+    std::sort(lines->begin(), lines->end());
+    lines->erase(std::unique(lines->begin(), lines->end()), lines->end());
+  }
+  return m;
+}
+
+void expect_index_by_elements(ModelElementCells& cells, const std::string& where)
+{
+  const std::vector<Laid> laid = laid_out(cells);
+  const auto [cols, rows, at] = marks_of(laid);
+  for (const CellPos& c : at) {
+    std::vector<const ModelElement*> expected;
+    for (const Laid& l : laid)
+      if (l.holds(c.x, c.y))
+        expected.push_back(l.elm.get());
+    std::vector<const ModelElement*> got = names(cells.stack_at(c.x, c.y));
+    if (got != expected)
+      EXPECT_EQ(got, expected) << where << ": the stack at " << c.to_string();
+  }
+  // A line's elements in the order the covering map visits it: the cells
+  // along the line in order, each stack in its order, an element of more
+  // than one cell once, at the first of its cells on the line.
+  std::vector<std::pair<const ModelElement*, CellPos>> expected, got;
+  std::vector<const Laid*> on_line;
+  const auto visit = [&](CellDir dir, int32_t index) {
+    on_line.clear();
+    for (const Laid& l : laid)
+      if (dir == CellDir::h ? l.x0 <= index && index <= l.x1 : l.y0 <= index && index <= l.y1)
+        on_line.push_back(&l);
+    std::sort(on_line.begin(), on_line.end(), [dir](const Laid* a, const Laid* b) {
+      const int32_t a_at = dir == CellDir::h ? a->y0 : a->x0;
+      const int32_t b_at = dir == CellDir::h ? b->y0 : b->x0;
+      return std::tie(a_at, a->order) < std::tie(b_at, b->order);
+    });
+    expected.clear();
+    for (const Laid* l : on_line)
+      expected.push_back({l->elm.get(), dir == CellDir::h ? CellPos{index, l->y0} : CellPos{l->x0, index}});
+    got.clear();
+    for (const auto& met : cells.covering(dir, index))
+      got.push_back({met.elm.get(), {met.x, met.y}});
+    EXPECT_EQ(got, expected) << where << ": the elements covering " << (dir == CellDir::h ? "column " : "row ")
+                             << index;
+  };
+  for (int32_t x : cols)
+    visit(CellDir::h, x);
+  for (int32_t y : rows)
+    visit(CellDir::v, y);
+}
+
+// Beyond this many covered cells (a document near the bound,
+// ModelElementCells::MAX_COVER), the index and the grid are checked by the
+// elements (expect_index_by_elements(), expect_grid_by_elements()) rather
+// than against a covering map and a grid of every line, which would cost
+// seconds at every step.
+constexpr int64_t EXPANDED_CHECK_CELLS = int64_t{1} << 18;
+
+bool checked_by_elements(ModelWorkspace& ws) { return ws.get_cells()->get_covered() > EXPANDED_CHECK_CELLS; }
+
+// The grid of ws against the sizes its elements need (as fresh_grid()
+// gives them) on the lines up to last that marks_of() names, line by line
+// (all of them from 0 in the top-left corner).
+void expect_grid_by_elements(ModelWorkspace& ws, int32_t last, const std::string& where)
+{
+  struct Need {
+    Laid laid;
+    double w = 0, h = 0;
+  };
+  std::vector<Need> needs;
+  std::vector<Laid> laid;
+  ws.get_cells()->foreach([&](int32_t x, int32_t y, const std::shared_ptr<ModelElement>& head) {
+    head->foreach([&](const std::shared_ptr<ModelElement>& e) {
+      const int64_t x_far = x + int64_t{e->get_mwidth() - 1} * e->get_exthdir();
+      const int64_t y_far = y + int64_t{e->get_mheight() - 1} * e->get_extvdir();
+      Laid l{e,
+             static_cast<int32_t>(std::min<int64_t>(x, x_far)),
+             static_cast<int32_t>(std::max<int64_t>(x, x_far)),
+             static_cast<int32_t>(std::min<int64_t>(y, y_far)),
+             static_cast<int32_t>(std::max<int64_t>(y, y_far)),
+             laid.size()};
+      const Rectangle r = e->get_rect();
+      needs.push_back({l, (r.width + 10.0) / e->get_mwidth(), (r.height + 10.0) / e->get_mheight()});
+      laid.push_back(std::move(l));
+    });
+    return true;
+  });
+  const Marks marks = marks_of(laid);
+  auto fresh = std::make_shared<ModelGrid>();
+  fresh->h = ModelGridGridList::create(ws.grid->h->get_min_size());
+  fresh->v = ModelGridGridList::create(ws.grid->v->get_min_size());
+  for (const CellDir dir : {CellDir::h, CellDir::v}) {
+    const auto& lines = dir == CellDir::h ? marks.cols : marks.rows;
+    const auto& list = dir == CellDir::h ? fresh->h : fresh->v;
+    for (const int32_t i : lines) {
+      std::optional<double> need;
+      for (const Need& n : needs)
+        if (dir == CellDir::h ? n.laid.x0 <= i && i <= n.laid.x1 : n.laid.y0 <= i && i <= n.laid.y1)
+          need = std::max(need.value_or(0.0), dir == CellDir::h ? n.w : n.h);
+      if (need)
+        list->set_size(i, *need);
+    }
+    for (const int32_t i : lines) {
+      if (i > last)
+        break;
+      const double got = dir == CellDir::h ? ws.grid->h->get_size(i) : ws.grid->v->get_size(i);
+      ASSERT_NEAR(got, list->get_size(i), 1e-6) << where << (dir == CellDir::h ? ": column " : ": row ") << i;
+    }
+  }
+}
+
+// The places of the elements: each where its chain holds it.
+void expect_places(ModelElementCells& cells, const std::string& where)
+{
+  using ElementPtr = std::shared_ptr<ModelElement>;
+  cells.foreach([&](int32_t x, int32_t y, const ElementPtr& head) {
+    int32_t index = 0;
+    for (ElementPtr e = head; e; e = e->get_next(), ++index) {
+      const auto found = cells.find(*e);
+      EXPECT_TRUE(found && *found == (ModelElementElmPos{x, y, index})) << where << ": the place of element "
+                                                                        << index << " at " << x << ", " << y;
+    }
+    return true;
+  });
+}
+
 } // namespace
 
 void expect_index_exact(ModelElementCells& cells, const std::string& where)
 {
   using ElementPtr = std::shared_ptr<ModelElement>;
+  if (cells.get_covered() > EXPANDED_CHECK_CELLS) {
+    expect_index_by_elements(cells, where);
+    expect_places(cells, where);
+    return;
+  }
   const auto expanded = cells.expand();
   std::vector<int32_t> cols, rows;
   expanded->foreach([&](int32_t x, int32_t y, const std::shared_ptr<ModelExpStack>& stack) {
@@ -130,15 +343,7 @@ void expect_index_exact(ModelElementCells& cells, const std::string& where)
     visit(CellDir::h, x);
   for (int32_t y : rows)
     visit(CellDir::v, y);
-  cells.foreach([&](int32_t x, int32_t y, const ElementPtr& head) {
-    int32_t index = 0;
-    for (ElementPtr e = head; e; e = e->get_next(), ++index) {
-      const auto found = cells.find(*e);
-      EXPECT_TRUE(found && *found == (ModelElementElmPos{x, y, index})) << where << ": the place of element "
-                                                                        << index << " at " << x << ", " << y;
-    }
-    return true;
-  });
+  expect_places(cells, where);
 }
 
 void expect_structures(ModelWorkspace& ws, const std::string& where)

@@ -26,7 +26,11 @@ std::shared_ptr<ModelGrid> fresh_grid(ModelWorkspace& ws);
 // The grid of ws equals the one laid out afresh, line by line up to last.
 void expect_fresh_grid(ModelWorkspace& ws, int32_t last, const std::string& where);
 
-// The covering index of cells against the covering map built from scratch.
+// The covering index of cells against the covering map built from scratch;
+// for a document covering hundreds of thousands of cells (near the bound
+// of ModelElementCells::MAX_COVER), against what its elements lay on every
+// line and cell where one starts or ends, beside them and in the top-left
+// corner, without a map of every cell.
 void expect_index_exact(ModelElementCells& cells, const std::string& where);
 
 // Everything a workspace keeps edit by edit, against a full recomputation.

@@ -3,7 +3,8 @@
 // once let pass: a key at a life-line cell excused everything of the life
 // line's messages, an input that kept no step was not checked, an undo or
 // a redo was checked only by the round trip at the end of a script, and a
-// cut was never pasted back.
+// cut was never pasted back, and a paste was held to the copies the
+// buffer kept after it, not to those it held before.
 
 #include <functional>
 #include <string>
@@ -103,6 +104,20 @@ TEST(SeqCoverWatch, PassesWhatAKeyTakesAndFailsWhatItLosesElsewhere)
        }
      },
      "a cut pasted back where it was does not give the document before the cut"},
+    {"a paste that puts down all but the label the buffer held, and leaves it out of the buffer too", {"0vlllllly"},
+     [](SeqKit& kit) {
+       // Emptied, the label is kept out of the paste, and the paste's
+       // fresh copies hold none.
+       std::vector<std::shared_ptr<ModelElement>> copies = *kit.ctx->get_yank_elms();
+       for (size_t i = 0; i < copies.size(); ++i) {
+         if (const auto text = std::dynamic_pointer_cast<SeqTextElement>(copies[i]))
+           text->set_text("");
+         copies.insert(copies.end(), copies[i]->subs.begin(), copies[i]->subs.end());
+       }
+       kit.keys("jjp");
+       ASSERT_EQ(kit.undo_steps(), 1u) << kit.command_bar->refusals.back();
+     },
+     "the paste put down"},
   };
   for (const Input& in : inputs) {
     SCOPED_TRACE(in.name);

@@ -30,7 +30,12 @@
 // document whose cell (1, 1) holds as many elements as a cell may
 // (stm_crowded_documents()), checked after every step as any other; of
 // the others, every other one from paths with a branch and turns and
-// lines running left and up (kLinesDocument).
+// lines running left and up (kLinesDocument), and one in five from
+// elements covering nearly as many cells as a document may
+// (build_near_bound()), opening and deleting lines and blocks across them
+// and making composites often, which the bound may refuse. Such a
+// document would be an image of billions of pixels: its picture is
+// compared in the top-left corner the scripts work in.
 
 #include <algorithm>
 #include <cstdio>
@@ -47,6 +52,7 @@
 #include "ctrl/undo/action.h"
 #include "ctrl/undo/action_processor.h"
 #include "model/document_for_test.h"
+#include "model/element_cells.h"
 #include "model/grid.h"
 #include "model/workspace_diff.h"
 #include "model/structures_for_test.h"
@@ -130,15 +136,18 @@ void expect_grid_reopens(StmKit& kit, const std::string& text, std::string& last
     }
 }
 
+std::string picture_difference_of(StmKit& kit, bool near_bound);
+
 // The picture of the kit's document against that of its saved file opened
 // again, after an input that changed text, the document as saved, since
 // the last time (last), in the cell mode, where what is drawn is settled.
-void expect_picture_reopens_after(StmKit& kit, const std::string& text, std::string& last, const std::string& where)
+void expect_picture_reopens_after(StmKit& kit, const std::string& text, std::string& last, bool near_bound,
+                                  const std::string& where)
 {
   if (text == last || kit.mode_name() != "CELL MODE")
     return;
   last = text;
-  if (const std::string differs = reopened_picture_difference<StmExportingCnavas>(kit); !differs.empty())
+  if (const std::string differs = picture_difference_of(kit, near_bound); !differs.empty())
     ADD_FAILURE() << "the picture of the saved document opened again differs: " << differs << ", " << where;
 }
 
@@ -162,6 +171,77 @@ void build_document(StmWorkspace& ws)
   text->set_text("go");
   ws.may_updated(text);
   ws.clear_in_process();
+}
+
+// Elements covering nearly as many cells as a document may
+// (ModelElementCells::MAX_COVER): transitions 600 cells long from begin
+// states at (1, 1) and (1, 3) to sink states, a composite state 600 cells
+// square from (1, 5) with a junction and a text in it, and right of them a
+// composite of 1,956 by 1,957 cells with a junction in it. The room left
+// takes two rows opened across both composites, not three.
+void build_near_bound(StmWorkspace& ws)
+{
+  ASSERT_TRUE(ws.insert_multi_elm("composite", CellRange{{620, 0}, {2575, 1956}}));
+  ASSERT_TRUE(ws.insert_multi_elm("composite", CellRange{{1, 5}, {600, 604}}));
+  ASSERT_TRUE(ws.insert_elm({622, 2}, "junction"));
+  ASSERT_TRUE(ws.insert_elm({3, 7}, "junction"));
+  for (const int32_t y : {1, 3}) {
+    ASSERT_TRUE(ws.insert_elm({1, y}, "beginstate"));
+    ASSERT_TRUE(ws.insert_elm({600, y}, "sinkstate"));
+    const auto tr = ws.insert_elm_4_edit({1, y}, "transaction");
+    ASSERT_NE(tr, nullptr);
+    ASSERT_NE(ws.resize(tr, CellRange{{1, y}, {600, y}}, {1, y}), nullptr);
+  }
+  ASSERT_TRUE(ws.add_text({5, 8}));
+  const auto text = std::dynamic_pointer_cast<ModelTextElement>(ws.elm_at({5, 8}));
+  ASSERT_NE(text, nullptr);
+  text->set_text("in");
+  ws.may_updated(text);
+  ws.clear_in_process();
+  const int64_t row_across = 600 + 1956;
+  const int64_t left = ModelElementCells::MAX_COVER - ws.get_cells()->get_covered();
+  ASSERT_GE(left, 2 * row_across);
+  ASSERT_LT(left, 3 * row_across);
+}
+
+// The keys of the scripts near the bound: the alphabet with rows and
+// columns opened and deleted across the composites, blocks opened and
+// closed, and composites made over blocks, each of which the bound may
+// refuse. (The state-machine editor copies nothing, so it pastes nothing.)
+const RandomAlphabet& near_bound_alphabet()
+{
+  static const RandomAlphabet alphabet = [] {
+    RandomAlphabet a = stm_alphabet();
+    for (const char* key : {"o", "O", "jjjjjjo", "vjji", "vlla", "vjjjlllI", "vjjjjjjjjjjjjjlllllllllllllI", "vjjdd",
+                            "vlldd", "dd", "jjjjdd", "<C-space>dd", "<S-space>dd"})
+      a.keys.emplace_back(key);
+    return a;
+  }();
+  return alphabet;
+}
+
+// The picture of the kit's document against that of its saved file opened
+// again (reopened_picture_difference()); near the bound, in the top-left
+// corner alone.
+std::string picture_difference_of(StmKit& kit, bool near_bound)
+{
+  if (!near_bound)
+    return reopened_picture_difference<StmExportingCnavas>(kit);
+  const auto opened = ModelWorkspace::create<StmWorkspace>();
+  std::string error;
+  if (!load_text(*opened, kit.doc(), &error))
+    return "the saved document is refused: " + error;
+  const auto corner = [](const ModelWorkspace& ws) {
+    const Rectangle whole = StmExportingCnavas::whole_rect(ws);
+    const Rectangle cells = ws.grid->get_range_rect(CellRange{{0, 0}, {40, 40}});
+    const double x = std::max(whole.x, cells.x);
+    const double y = std::max(whole.y, cells.y);
+    return Rectangle::init(x, y, std::max(0.0, std::min(whole.get_right(), cells.get_right()) - x),
+                           std::max(0.0, std::min(whole.get_bottom(), cells.get_bottom()) - y));
+  };
+  return picture_difference(kit.ctx, opened, corner, [](const std::shared_ptr<CtrlContext>& ctx, const Rectangle& rect) {
+    return ViewExportingCnavas::create<StmExportingCnavas>(ctx, rect);
+  });
 }
 
 // Every other seed starts from paths as a file may hold them: one with a
@@ -199,19 +279,25 @@ TEST(StmRandomScripts, NothingBreaksAndEveryStepUndoesBackToTheStart)
   int resize_inputs = 0;
   int resizes = 0;
   int resize_keys = 0;
+  // Refusals at the bound on the cells a document covers.
+  int bound_refusals = 0;
   const SeedRange seeds = seed_range(0, kSeeds);
   const int events = script_steps(kEventsPerScript);
   for (int seed = int(seeds.first); seed < int(seeds.end()); ++seed) {
     StmKit kit;
-    RandomScript script(seed, kit, stm_alphabet());
     kit.main_view->long_press_time = 5;
     // Some seeds start on a cell at the bound.
     static const std::vector<CrowdedDocument> crowded = stm_crowded_documents();
     const CrowdedDocument* start = crowded_start(seed, crowded);
+    const bool near_bound = !start && seed % 5 == 2;
+    RandomScript script(seed, kit, near_bound ? near_bound_alphabet() : stm_alphabet());
     if (start) {
       std::string error;
       ASSERT_TRUE(load_text(*kit.ws, start->text, &error)) << error;
       script.note("[" + start->name + "]");
+    } else if (near_bound) {
+      ASSERT_NO_FATAL_FAILURE(build_near_bound(*kit.ws));
+      script.note("[near the bound]");
     } else if (seed % 2 == 1) {
       std::string error;
       ASSERT_TRUE(load_text(*kit.ws, kLinesDocument, &error)) << error;
@@ -238,6 +324,7 @@ TEST(StmRandomScripts, NothingBreaksAndEveryStepUndoesBackToTheStart)
       composites.note();
       cover.note();
       resize.note();
+      const size_t refusals_before = kit.command_bar->refusals.size();
       const CtrlATextModeRoot* text_before = text_mode(kit);
       const bool empty_before = text_before && text_before->get_edited_text() &&
                                 text_before->get_edited_text()->get_text().empty();
@@ -280,6 +367,9 @@ TEST(StmRandomScripts, NothingBreaksAndEveryStepUndoesBackToTheStart)
         script.event();
       }
       empty_texts_left += empty_before && !text_mode(kit);
+      if (kit.command_bar->refusals.size() > refusals_before &&
+          kit.command_bar->refusals.back().find("would cover more than") != std::string::npos)
+        ++bound_refusals;
       script.pause_now_and_then();
       expect_structures_and_links(*kit.ws, script.where());
       expect_no_empty_text(kit, script.where());
@@ -289,7 +379,7 @@ TEST(StmRandomScripts, NothingBreaksAndEveryStepUndoesBackToTheStart)
       expect_no_transition_of_no_length(kit, script.where());
       expect_paths_joined(*kit.ws, script.where());
       expect_grid_reopens(kit, text, last_grid, script.where());
-      expect_picture_reopens_after(kit, text, last_picture, script.where());
+      expect_picture_reopens_after(kit, text, last_picture, near_bound, script.where());
       composites.check(script.where());
       cover.check(script.where());
       resize.check(script.where());
@@ -304,15 +394,22 @@ TEST(StmRandomScripts, NothingBreaksAndEveryStepUndoesBackToTheStart)
     close_popups();
     // What the script leaves is drawn as its file opened again; the same
     // once undone and redone.
-    expect_picture_reopens<StmExportingCnavas>(kit, "at the end");
+    const auto expect_picture_reopens = [&kit, near_bound](const std::string& where) {
+      kit.context().change_to_cell_mode();
+      kit.pause();
+      EXPECT_EQ(picture_difference_of(kit, near_bound), "")
+        << where << ": the picture of the saved document opened again differs";
+    };
+    expect_picture_reopens("at the end");
     expect_history_round_trip(
       kit, before, [&kit](const std::string& where) { expect_structures_and_links(*kit.ws, where); },
       [&kit] { EXPECT_EQ(in_process_count(*kit.ws), 0); });
-    expect_picture_reopens<StmExportingCnavas>(kit, "undone and redone");
+    expect_picture_reopens("undone and redone");
     EXPECT_EQ(log.criticals, LogCapture::Lines{});
     EXPECT_EQ(log.warnings, LogCapture::Lines{});
   }
-  std::printf("%d resizes seen to their end, over %d inputs; %d R on a line\n", resizes, resize_inputs, resize_keys);
+  std::printf("%d resizes seen to their end, over %d inputs; %d R on a line; %d refused at the bound\n", resizes,
+              resize_inputs, resize_keys, bound_refusals);
   if (seeds.chosen)
     return;
   EXPECT_GT(resizes, int(seeds.count) / 4);
