@@ -2,6 +2,7 @@
 
 #include <optional>
 
+#include "cls/cell_mode.h"
 #include "cls/doc/abstract_connector_element.h"
 #include "cls/doc/yank_buffer.h"
 #include "cls/edit_connector_mode.h"
@@ -100,6 +101,22 @@ void watch_cls_cover(CoverWatch& cover, ClsKit& kit)
         paste.links.push_back({nullptr, cls_link_kind(*y.con), y.con->start.add(offset), end});
     }
     return paste;
+  };
+  cover.own_yank = [] {
+    const ClsYankBuffer& buffer = ClsYankBuffer::get();
+    return buffer.get_has_yanked() ? std::shared_ptr<const void>(buffer.get_cells()) : nullptr;
+  };
+  cover.own_yank_cells = [] {
+    std::vector<CellPos> cells;
+    ClsYankBuffer::get().get_cells()->foreach([&cells](int32_t x, int32_t y, const ModelElement::ElementPtr&) {
+      cells.push_back({x, y});
+      return true;
+    });
+    return cells;
+  };
+  cover.paste_own_back = [&kit] {
+    kit.ctx->set_pos(ClsYankBuffer::get().get_cells()->get_exists_range()->start);
+    return ClsCellMode::paste_at(*kit.ctx, *kit.ws);
   };
   cover.links = [&kit] {
     std::vector<CoverLink> links;

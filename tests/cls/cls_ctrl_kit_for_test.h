@@ -42,7 +42,9 @@ CrowdedDocument cls_crowded_document(int n = ClsConnectors::MAX_AT_CELL);
 // outside the yanked cells, to the element it ended at where that stands
 // now, when the paste leaves it standing; the document's connectors are
 // its links (test::CoverLink), told apart by kind, labels and end cells,
-// and the focused connector is the one the user points at.
+// and the focused connector is the one the user points at. A cut is pasted
+// back from the class buffer as the paste key pastes it, at the cell of
+// its top-left copy.
 void watch_cls_cover(CoverWatch& cover, ClsKit& kit);
 
 } // namespace velkaro::test
