@@ -2,6 +2,7 @@
 
 #include <optional>
 
+#include "cls/cell_mode.h"
 #include "cls/doc/abstract_connector_element.h"
 #include "cls/doc/yank_buffer.h"
 #include "cls/edit_connector_mode.h"
@@ -54,6 +55,36 @@ CrowdedDocument cls_crowded_document(int n)
   return {"a class and a free text", text + "</connector_set></workspace>\n", {1, 1}};
 }
 
+CrowdedDocument cls_near_bound_document()
+{
+  const auto cell = [](int32_t x, int32_t y, const std::string& elm) {
+    return "<cell h=\"" + std::to_string(x) + "\" v=\"" + std::to_string(y) + "\">" + elm + "</cell>\n";
+  };
+  const auto text = [](const std::string& words, int64_t width, int64_t height) {
+    return "<text width=\"" + std::to_string(width) + "\" height=\"" + std::to_string(height) + "\">" + words +
+           "</text>";
+  };
+  const auto con = [](const char* type, const std::string& from, const std::string& to) {
+    return std::string("<connector type=\"") + type + "\"><start " + from + "/><end " + to + "/></connector>\n";
+  };
+  // The far texts: 2,048 by 1,000 cells, 2,048 by 1,043, and a row of the
+  // rest but one cell.
+  constexpr int64_t in_reach = 4 + 12 * 12;
+  constexpr int64_t first = 2048 * 1000;
+  constexpr int64_t second = 2048 * 1043;
+  constexpr int64_t rest = ModelElementCells::MAX_COVER - 1 - in_reach - first - second;
+  static_assert(rest > 0 && 2000 + rest <= CellPos::MAX);
+  const std::string text_doc =
+    "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<workspace><element_cells>\n" +
+    cell(1, 1, "<class><name>A</name></class>") + cell(4, 1, "<class><name>B</name></class>") +
+    cell(1, 4, "<class><name>C</name></class>") + cell(4, 4, "<text>T</text>") + cell(6, 6, text("W", 11, 11)) +
+    cell(2000, 2000, text("X", 2047, 999)) + cell(2000, 3100, text("Y", 2047, 1042)) +
+    cell(2000, 4200, text("Z", rest - 1, 0)) + "</element_cells><connector_set>\n" +
+    con("association", R"(h="1" v="1")", R"(h="4" v="1")") + con("dependency", R"(h="1" v="4")", R"(h="1" v="1")") +
+    con("generalization", R"(h="4" v="4")", R"(h="4" v="1")") + "</connector_set></workspace>\n";
+  return {"a document near the bound of cells it may cover", text_doc, {1, 1}};
+}
+
 namespace {
 
 // A connector as the cover watch tells connectors apart: its kind and its
@@ -100,6 +131,22 @@ void watch_cls_cover(CoverWatch& cover, ClsKit& kit)
         paste.links.push_back({nullptr, cls_link_kind(*y.con), y.con->start.add(offset), end});
     }
     return paste;
+  };
+  cover.own_yank = [] {
+    const ClsYankBuffer& buffer = ClsYankBuffer::get();
+    return buffer.get_has_yanked() ? std::shared_ptr<const void>(buffer.get_cells()) : nullptr;
+  };
+  cover.own_yank_cells = [] {
+    std::vector<CellPos> cells;
+    ClsYankBuffer::get().get_cells()->foreach([&cells](int32_t x, int32_t y, const ModelElement::ElementPtr&) {
+      cells.push_back({x, y});
+      return true;
+    });
+    return cells;
+  };
+  cover.paste_own_back = [&kit] {
+    kit.ctx->set_pos(ClsYankBuffer::get().get_cells()->get_exists_range()->start);
+    return ClsCellMode::paste_at(*kit.ctx, *kit.ws);
   };
   cover.links = [&kit] {
     std::vector<CoverLink> links;

@@ -35,6 +35,16 @@ const std::vector<std::string>& cls_random_keys();
 // C at (2, 5) is free to be joined to. Its crowded cell is A.
 CrowdedDocument cls_crowded_document(int n = ClsConnectors::MAX_AT_CELL);
 
+// A document covering one cell less than a document may
+// (ModelElementCells::MAX_COVER), the cursor on its class A: classes A at
+// (1, 1), B at (4, 1) and C at (1, 4), a free text T at (4, 4), connectors
+// from A to B, from C to A and from T to B, and free texts read with
+// extents that cover the rest: W at (6, 6), twelve cells wide and high,
+// which the keys reach, and three far beyond them. A class or a copy put
+// down reaches the bound, a second one would pass it (the class kind's
+// copies keep no extent: one cell each).
+CrowdedDocument cls_near_bound_document();
+
 // The class kind's hooks of cover (made on kit's context): its buffer is
 // its own, and a paste lays the block of the yanked cells with its top left
 // corner at the cursor, adding each connector the buffer holds from its
@@ -42,7 +52,9 @@ CrowdedDocument cls_crowded_document(int n = ClsConnectors::MAX_AT_CELL);
 // outside the yanked cells, to the element it ended at where that stands
 // now, when the paste leaves it standing; the document's connectors are
 // its links (test::CoverLink), told apart by kind, labels and end cells,
-// and the focused connector is the one the user points at.
+// and the focused connector is the one the user points at. A cut is pasted
+// back from the class buffer as the paste key pastes it, at the cell of
+// its top-left copy.
 void watch_cls_cover(CoverWatch& cover, ClsKit& kit);
 
 } // namespace velkaro::test

@@ -1,8 +1,10 @@
 // The cover watch on the class kind (test::watch_cls_cover()): the
-// connectors, kept outside the cells, are checked as the elements are. What
-// it lets pass and what it fails.
+// connectors, kept outside the cells, are checked as the elements are; a
+// cut is pasted back from the class buffer, and a paste of it puts down
+// every copy or none. What it lets pass and what it fails.
 
 #include <functional>
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -12,6 +14,7 @@
 
 #include "cls/cls_ctrl_kit_for_test.h"
 #include "cls/doc/abstract_connector_element.h"
+#include "cls/doc/yank_buffer.h"
 #include "cls/route/segment.h"
 #include "common/point.h"
 #include "common/rectangle.h"
@@ -145,6 +148,87 @@ TEST(ClsCoverWatch, PassesConnectorsMovedOrTakenWithWhatWasCoveredAndFailsOnesLo
       EXPECT_NONFATAL_FAILURE(cover.check(c.name), c.fails);
     else
       cover.check(c.name);
+    kit.before_key = nullptr;
+  }
+}
+
+TEST(ClsCoverWatch, PastesEveryCutBackAndFailsAPasteBackOrAPasteThatLosesACopy)
+{
+  VELKARO_REQUIRE_GTK();
+  struct Case {
+    const char* name;
+    // The input, between the watch's note() and check().
+    std::function<void(test::ClsKit&)> input;
+    // What the watch pastes a cut back with, given the class kind's own;
+    // null for that one.
+    std::function<bool(const std::function<bool()>& paste, test::ClsKit& kit)> paste_back;
+    // A piece of a failure it must give, or empty.
+    const char* fails;
+  };
+  // The two classes of row 1 with the association between them, cut or
+  // yanked as a block.
+  const auto block = [](test::ClsKit& kit, const char* key) {
+    kit.go(1, 1);
+    kit.keys("vllll");
+    kit.keys(key);
+    // Both classes went to the buffer, and the association with them.
+    ASSERT_EQ(ClsYankBuffer::get().get_connectors().size(), 1u);
+    ASSERT_EQ(ClsYankBuffer::get().get_cells()->get_exists_range()->end, (CellPos{5, 1}));
+  };
+  const std::vector<Case> cases = {
+    {"x on a class comes back with the connector it starts", [](test::ClsKit& kit) {
+       kit.go(1, 1);
+       kit.keys("x");
+     },
+     nullptr, ""},
+    {"x on a class takes the connector that comes to it, which does not come back", [](test::ClsKit& kit) {
+       kit.go(5, 5);
+       kit.keys("x");
+     },
+     nullptr, ""},
+    {"a block cut comes back", [&block](test::ClsKit& kit) { block(kit, "x"); }, nullptr, ""},
+    {"a block cut pasted back without one of its classes", [&block](test::ClsKit& kit) { block(kit, "x"); },
+     [](const std::function<bool()>& paste, test::ClsKit& kit) { return paste() && kit.ws->rm_pos({5, 1}); },
+     "a cut pasted back where it was does not give the document before the cut"},
+    {"a block cut that is not pasted back", [&block](test::ClsKit& kit) { block(kit, "x"); },
+     [](const std::function<bool()>&, test::ClsKit&) { return false; }, "a cut could not be pasted back"},
+    {"a block yanked and pasted", [&block](test::ClsKit& kit) {
+       block(kit, "<C-c>");
+       kit.go(1, 8);
+       kit.keys("p");
+       ASSERT_TRUE(kit.ws->elm_at({5, 8}));
+     },
+     nullptr, ""},
+    {"a block yanked and pasted, one copy lost", [&block](test::ClsKit& kit) {
+       block(kit, "<C-c>");
+       kit.go(1, 8);
+       kit.keys("p");
+       ASSERT_TRUE(kit.ws->rm_pos({5, 8}));
+     },
+     nullptr, "put down 1 of the 2 copies its buffer holds"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    test::ClsKit kit;
+    start_document(kit);
+    test::CoverWatch cover(kit.context());
+    test::watch_cls_cover(cover, kit);
+    if (c.paste_back)
+      cover.paste_own_back = [&kit, paste = cover.paste_own_back, &c] { return c.paste_back(paste, kit); };
+    kit.before_key = [&cover, &kit] { cover.look(kit.pressing); };
+    cover.note();
+    c.input(kit);
+    test::settle();
+    if (HasFatalFailure())
+      return;
+    const std::vector<std::string> failures = test::failures_of([&] { cover.check(c.name); });
+    if (*c.fails == '\0') {
+      EXPECT_EQ(failures, std::vector<std::string>{});
+    } else {
+      EXPECT_TRUE(std::any_of(failures.begin(), failures.end(),
+                              [&c](const std::string& f) { return f.find(c.fails) != std::string::npos; }))
+        << "failures: " << ::testing::PrintToString(failures);
+    }
     kit.before_key = nullptr;
   }
 }

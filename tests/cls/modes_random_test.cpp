@@ -38,7 +38,11 @@
 // class and a free text joined by as many connectors as may end at a cell
 // (test::crowded_start()), its cursor on the class, with the checks such a
 // document allows (expect_sound_crowded()) after every step and through
-// its undone and redone history. A failure names its seed and step.
+// its undone and redone history. One seed in ten more starts from a
+// document covering all but one of the cells a document may
+// (test::cls_near_bound_document()), with the same checks, without the
+// move-view mode's "<Tab>", which would draw the grid of its millions of
+// cells. A failure names its seed and step.
 
 #include <algorithm>
 #include <cstdio>
@@ -78,6 +82,10 @@ namespace velkaro {
 namespace {
 
 constexpr int32_t RANDOM_SPAN = 8;
+// The seeds whose remainder by test::CROWDED_SEED_EVERY this is start from
+// a document near the bound of cells it may cover
+// (test::cls_near_bound_document()).
+constexpr int NEAR_BOUND_SEED = 4;
 
 class RandomClsInput {
 public:
@@ -85,6 +93,11 @@ public:
 
   int pick(int n) { return std::uniform_int_distribution<int>(0, n - 1)(m_rng); }
   CellPos any_cell() { return {pick(RANDOM_SPAN), pick(RANDOM_SPAN)}; }
+
+  // Leaves "<Tab>" out of the keys: on a document of millions of covered
+  // cells the move-view mode it enters draws the grid of every one of
+  // them, near a minute's work in a checked build, and it edits nothing.
+  void press_no_tab() { m_no_tab = true; }
 
   void start_diagram()
   {
@@ -154,7 +167,9 @@ public:
     const int what = pick(10);
     if (what < 7) {
       const auto& keys = test::cls_random_keys();
-      const std::string& key = keys[static_cast<size_t>(pick(static_cast<int>(keys.size())))];
+      std::string key = keys[static_cast<size_t>(pick(static_cast<int>(keys.size())))];
+      while (m_no_tab && key == "<Tab>")
+        key = keys[static_cast<size_t>(pick(static_cast<int>(keys.size())))];
       m_kit.keys(key);
       return "key " + key;
     }
@@ -305,6 +320,7 @@ private:
 
   std::mt19937 m_rng;
   test::ClsKit& m_kit;
+  bool m_no_tab = false;
 };
 
 // Every cell holding an element is a terminal, a typed free text's as a
@@ -544,9 +560,15 @@ void run_random_modes_script(unsigned seed, int steps, VisitedModes& visited, Vi
 {
   test::ClsKit kit;
   RandomClsInput input(seed, kit);
-  // Some seeds start on a cell where as many connectors end as may.
+  // Some seeds start on a cell where as many connectors end as may, some
+  // from a document that covers all but one of the cells it may.
   static const std::vector<test::CrowdedDocument> crowded = {test::cls_crowded_document()};
+  static const test::CrowdedDocument near_bound = test::cls_near_bound_document();
   const test::CrowdedDocument* start = test::crowded_start(int(seed), crowded);
+  if (!start && int(seed % test::CROWDED_SEED_EVERY) == NEAR_BOUND_SEED) {
+    start = &near_bound;
+    input.press_no_tab();
+  }
   test::TempDir dir;
   test::ReadBack known;
   ReopenedDrawings reopened;

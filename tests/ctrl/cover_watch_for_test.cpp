@@ -134,6 +134,7 @@ void CoverWatch::note()
   m_yank = yank_head();
   m_yank_counts = m_yank ? cover_counts(*m_ctx.get_yank_elms()) : CoverCounts{};
   m_yank_put_down = m_yank ? cover_put_down_counts(*m_ctx.get_yank_elms()) : CoverCounts{};
+  m_own_yank = own_yank ? own_yank() : nullptr;
   look();
 }
 
@@ -202,14 +203,21 @@ void CoverWatch::see()
     if (const auto chosen = select->get_selected(); chosen && chosen->stored)
       if (const std::optional<CoverBox> whole = cover_whole_of(m_before, *chosen))
         m_boxes.push_back(*whole);
+  // A copy or a cut fills the buffer from the document; a cut makes a
+  // step.
+  const auto& undo_now = m_ctx.get_action_proc()->get_undo_stack();
+  const CtrlAction* top = undo_now.empty() ? nullptr : undo_now.back().get();
+  const bool stepped = top != m_look_top.get() || undo_now.size() != m_look_steps;
+  if (own_yank)
+    if (std::shared_ptr<const void> own = own_yank(); own != m_own_yank) {
+      // A paste leaves the kind's own buffer as it was.
+      m_cut = m_cut || (own && stepped);
+      m_own_yank = std::move(own);
+    }
   const std::shared_ptr<const ModelElement> yank = yank_head();
   if (yank != m_yank && yank) {
     const auto& elms = *m_ctx.get_yank_elms();
     const CoverCounts counts = cover_counts(elms);
-    // A copy or a cut fills the buffer from the document.
-    const auto& undo = m_ctx.get_action_proc()->get_undo_stack();
-    const CtrlAction* top = undo.empty() ? nullptr : undo.back().get();
-    const bool stepped = top != m_look_top.get() || undo.size() != m_look_steps;
     // A paste leaves fresh copies at the cells it put them on, its origin
     // at the cursor: the newest step added an element of each copy's kind
     // at each copy's cell (but for the empty texts, which stay out).
@@ -368,8 +376,25 @@ void CoverWatch::check_cut_pasted_back(const std::string& where)
 {
   auto& ws = *m_ctx.get_ws();
   const auto proc = m_ctx.get_action_proc();
-  if (!m_ctx.get_has_yanked() || !m_ctx.get_yank_pos() || !cover_cut_comes_back(m_before, *m_ctx.get_yank_elms()))
-    return;
+  // The paste back, and the document before the cut as the cut brings it
+  // back.
+  std::function<bool()> paste;
+  std::string expected;
+  if (own_yank) {
+    if (!m_own_yank || !paste_own_back)
+      return;
+    paste = paste_own_back;
+    expected = cover_cut_back(cover_cut_back(m_before_text, CoverCut{own_yank_cells()}));
+  } else {
+    if (!m_ctx.get_has_yanked() || !m_ctx.get_yank_pos() ||
+        !cover_cut_comes_back(m_before, *m_ctx.get_yank_elms()))
+      return;
+    paste = [this, origin = *m_ctx.get_yank_pos()] {
+      m_ctx.set_pos(origin);
+      return m_ctx.paste();
+    };
+    expected = cover_cut_back(m_before_text);
+  }
   m_aside = true;
   CtrlActionProcessor aside;
   proc->swap_history(aside);
@@ -377,8 +402,7 @@ void CoverWatch::check_cut_pasted_back(const std::string& where)
   const CellPos cursor = m_ctx.get_now_cell();
   const std::string refusal = m_ctx.get_refusal();
   const std::string cut = document_of(ws);
-  m_ctx.set_pos(*m_ctx.get_yank_pos());
-  const bool pasted = proc->record(m_ctx.get_ws(), CtrlRecord::diff, [this] { return m_ctx.paste(); });
+  const bool pasted = proc->record(m_ctx.get_ws(), CtrlRecord::diff, paste);
   const std::string back = document_of(ws);
   if (pasted && proc->get_has_undo_stack())
     proc->undo(false);
@@ -395,10 +419,11 @@ void CoverWatch::check_cut_pasted_back(const std::string& where)
   m_yank = yank_head();
   m_yank_counts = m_yank ? cover_counts(*m_ctx.get_yank_elms()) : CoverCounts{};
   m_yank_put_down = m_yank ? cover_put_down_counts(*m_ctx.get_yank_elms()) : CoverCounts{};
+  m_own_yank = own_yank ? own_yank() : nullptr;
   EXPECT_TRUE(pasted) << "a cut could not be pasted back where it was (" << why << "), " << where;
-  if (pasted && cover_cut_back(back) != cover_cut_back(m_before_text))
+  if (pasted && cover_cut_back(back) != expected)
     ADD_FAILURE() << "a cut pasted back where it was does not give the document before the cut ("
-                  << lines_apart(cover_cut_back(m_before_text), cover_cut_back(back)) << "), " << where;
+                  << lines_apart(expected, cover_cut_back(back)) << "), " << where;
   EXPECT_TRUE(undone == cut) << "the paste of a cut back was not undone, " << where;
 }
 
@@ -496,6 +521,36 @@ void CoverWatch::check(const std::string& where)
   expect_outside_cover_kept(m_before, *m_ctx.get_ws(), cover, where);
   if (links)
     check_links(cover, pasted_here, where);
+  check_own_pastes(where);
+}
+
+void CoverWatch::check_own_pastes(const std::string& where)
+{
+  if (m_pastes.empty())
+    return;
+  // The elements the document holds now that it did not hold before, by
+  // kind and anchor cell.
+  std::unordered_set<const ModelElement*> was;
+  for (const CoverItem& item : m_before)
+    was.insert(item.elm.get());
+  std::map<std::tuple<std::string, int32_t, int32_t>, int> fresh;
+  for (const CoverItem& item : cover_items(*m_ctx.get_ws()))
+    if (!was.count(item.elm.get()))
+      ++fresh[{cover_kind(*item.elm), item.anchor.x, item.anchor.y}];
+  for (const CoverPaste& paste : m_pastes) {
+    auto left = fresh;
+    size_t put = 0;
+    std::string missing;
+    for (const auto& [kind, cell] : paste.elms) {
+      if (left[{kind, cell.x, cell.y}]-- > 0)
+        ++put;
+      else
+        missing += "; " + kind + " at " + cell.to_string();
+    }
+    if (put != 0 && put != paste.elms.size())
+      ADD_FAILURE() << "a paste over " << paste.block.to_string() << " put down " << put << " of the "
+                    << paste.elms.size() << " copies its buffer holds, not " << missing.substr(2) << ", " << where;
+  }
 }
 
 void CoverWatch::check_links(const EditCover& cover, const std::vector<const CoverPaste*>& pastes,

@@ -25,7 +25,8 @@
 // - a step that cut (the buffer filled from the document) pasted back at
 //   the buffer's own origin, on a history of its own that is then put
 //   back, gives the document before the cut, as written; what the kinds
-//   say a cut does not carry is named in cover_for_test.h.
+//   say a cut does not carry is named in cover_for_test.h. A kind whose
+//   buffer is its own pastes it back through paste_own_back.
 //
 // The copy buffer is watched alongside: a copy of a selection holds at
 // least as many elements of each kind as lie wholly inside it, a cut takes
@@ -33,6 +34,9 @@
 // elements of each kind as the buffer held before it (the records of its
 // steps say what it added), or, refused, nothing at all: a step that put
 // down some of the copies and not the others fails.
+// A paste of a kind's own buffer (paste_at) puts down, as the document
+// holds it afterwards, every copy the buffer holds, each at its cell, or
+// none.
 //
 // A kind that keeps elements outside the cells, joining two of them (a
 // class diagram's connectors), hands them over as links (links,
@@ -90,6 +94,15 @@ public:
   // An input whose steps added every element of it, each at its cell,
   // covers its block.
   std::function<std::optional<CoverPaste>(const CellPos&)> paste_at;
+  // For a kind whose copy buffer is its own: what the buffer holds now,
+  // another object at every yank (held by the watch, so that a new one
+  // is told from an old one), null while nothing was yanked; the cells its
+  // copies were taken from; and the paste of the buffer back at those
+  // cells, as the kind's paste key does it (the cursor on its top-left
+  // copy's cell), inside the step the watch opens: false when refused.
+  std::function<std::shared_ptr<const void>()> own_yank;
+  std::function<std::vector<CellPos>()> own_yank_cells;
+  std::function<bool()> paste_own_back;
   // For a kind that keeps links outside the cells (a class diagram's
   // connectors): the links of the document now, and the elements of those
   // the user points at now, which an input may change or take away. An
@@ -108,6 +121,9 @@ private:
   // After a step that cut: the buffer pasted back at its own origin gives
   // the document before the cut.
   void check_cut_pasted_back(const std::string& where);
+  // After the input: each paste of the kind's own buffer put down every
+  // copy or none (paste_at).
+  void check_own_pastes(const std::string& where);
   // The actions recorded since note(), oldest first.
   std::vector<std::shared_ptr<CtrlAction>> new_actions() const;
   std::shared_ptr<const ModelElement> yank_head() const;
@@ -166,6 +182,8 @@ private:
   // What a paste of the buffer at the last look must put down
   // (cover_put_down_counts()).
   CoverCounts m_yank_put_down;
+  // The kind's own buffer at the last look (own_yank).
+  std::shared_ptr<const void> m_own_yank;
   // What the buffer held at each paste since note().
   std::vector<CoverCounts> m_pasted;
   // What a paste at each cursor since note() would have put down

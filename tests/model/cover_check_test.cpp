@@ -220,5 +220,57 @@ TEST(CoverCheck, APasteMustPutDownAllItHoldsButEmptyTexts)
   EXPECT_EQ(put_down.at(cover_kind(*frame)), 1);
 }
 
+// A class cut pasted back: its copies keep no extent, its connectors come
+// after the others, and those it did not copy, or whose end waits nowhere
+// for an element, are left out; nothing else of the document changes.
+TEST(CoverCheck, AClassCutBringsBackWhatItCopies)
+{
+  // Classes A at (1, 1) and B at (3, 1); free texts T at (6, 1), two cells
+  // wide, and U at (1, 3), five wide and two high.
+  const auto cell = [](int x, int y, const std::string& elm) {
+    const std::string hv = "h=\"" + std::to_string(x) + "\" v=\"" + std::to_string(y) + "\"";
+    return "  <cell " + hv + ">\n   <" + elm + "\n  </cell>\n";
+  };
+  const auto con = [](const char* from, const char* to) {
+    return std::string("  <connector type=\"association\">\n   <start ") + from + "/>\n   <end " + to +
+           "/>\n  </connector>\n";
+  };
+  const char* a = "h=\"1\" v=\"1\"";
+  const char* b = "h=\"3\" v=\"1\"";
+  const char* t = "h=\"6\" v=\"1\"";
+  const char* u = "h=\"1\" v=\"3\"";
+  const char* in_block = "h=\"1\" v=\"2\"";
+  const char* nowhere = "h=\"9\" v=\"9\"";
+  // T and U with their extents (wide) or without.
+  const auto doc = [&](bool t_wide, bool u_wide, const std::string& connectors) {
+    return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<workspace>\n <element_cells>\n" +
+           cell(1, 1, "class h=\"1\" v=\"1\">A</class>") + cell(3, 1, "class h=\"3\" v=\"1\">B</class>") +
+           cell(6, 1, std::string("text h=\"6\" v=\"1\"") + (t_wide ? " width=\"1\"" : "") + ">T width=\"1\"</text>") +
+           cell(1, 3,
+                std::string("text h=\"1\" v=\"3\" role=\"1\"") + (u_wide ? " width=\"4\" height=\"1\"" : "") +
+                  " align=\"left\">U width=\"4\"</text>") +
+           " </element_cells>\n" +
+           (connectors.empty() ? " <connector_set/>\n" : " <connector_set>\n" + connectors + " </connector_set>\n") +
+           "</workspace>\n";
+  };
+  const std::string before =
+    doc(true, true, con(a, b) + con(t, a) + con(a, nowhere) + con(b, t) + con(u, in_block));
+  struct Case {
+    const char* name;
+    std::vector<CellPos> cut;
+    std::string back;
+  };
+  const std::vector<Case> cases = {
+    {"A and U cut", {{1, 1}, {1, 3}}, doc(true, false, con(b, t) + con(a, b) + con(u, in_block))},
+    {"T cut", {{6, 1}}, doc(false, true, con(a, b) + con(a, nowhere) + con(u, in_block) + con(t, a))},
+    {"B cut", {{3, 1}}, doc(true, true, con(t, a) + con(a, nowhere) + con(u, in_block) + con(b, t))},
+    {"nothing cut", {}, before},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(cover_cut_back(before, CoverCut{c.cut}), c.back) << c.name;
+  // A set the cut empties is written empty.
+  EXPECT_EQ(cover_cut_back(doc(true, true, con(t, a)), CoverCut{{{1, 1}}}), doc(true, true, ""));
+}
+
 } // namespace
 } // namespace velkaro::test

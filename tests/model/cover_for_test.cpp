@@ -165,6 +165,116 @@ std::string cover_cut_back(const std::string& doc)
   return out;
 }
 
+namespace {
+
+using Cell = std::pair<int32_t, int32_t>;
+
+// The cell a line's first h and v attributes name, as in "<cell h=\"1\"
+// v=\"2\">" or "<start h=\"1\" v=\"2\"/>".
+std::optional<Cell> cell_named(const std::string& line)
+{
+  static const std::regex hv(" h=\"(-?[0-9]+)\" v=\"(-?[0-9]+)\"");
+  std::smatch m;
+  if (!std::regex_search(line, m, hv))
+    return std::nullopt;
+  return Cell{std::stoi(m[1].str()), std::stoi(m[2].str())};
+}
+
+// One connector of a written connector set: its lines, and its ends.
+struct WrittenConnector {
+  std::string text;
+  std::optional<Cell> start;
+  std::optional<Cell> end;
+};
+
+} // namespace
+
+std::string cover_cut_back(const std::string& before, const CoverCut& cut)
+{
+  if (cut.cells.empty())
+    return before;
+  std::set<Cell> taken;
+  CoverBox box = CoverBox::of(cut.cells.front());
+  for (const CellPos& c : cut.cells) {
+    taken.insert({c.x, c.y});
+    box = {std::min(box.x0, c.x), std::min(box.y0, c.y), std::max(box.x1, c.x), std::max(box.y1, c.y)};
+  }
+  // The cells holding an element before the cut.
+  std::set<Cell> held;
+  {
+    std::istringstream in(before);
+    for (std::string line; std::getline(in, line);)
+      if (line.rfind("  <cell ", 0) == 0)
+        if (const auto at = cell_named(line))
+          held.insert(*at);
+  }
+  static const std::regex extent(" (width|height)=\"-?[0-9]+\"");
+  std::istringstream in(before);
+  std::string out;
+  std::optional<Cell> cell;
+  std::vector<WrittenConnector> stay;
+  std::vector<WrittenConnector> pasted;
+  std::optional<WrittenConnector> con;
+  bool in_set = false;
+  for (std::string line; std::getline(in, line);) {
+    if (line.rfind("  <cell ", 0) == 0) {
+      cell = cell_named(line);
+    } else if (line.rfind("  </cell>", 0) == 0) {
+      cell.reset();
+    } else if (cell && taken.contains(*cell) && line.rfind("   <", 0) == 0 && line.rfind("   </", 0) != 0) {
+      // A duplicate keeps no extent; only the element's own start tag
+      // names it.
+      const size_t tag_end = std::min(line.find('>'), line.size());
+      line = std::regex_replace(line.substr(0, tag_end), extent, "") + line.substr(tag_end);
+    }
+    if (line == " <connector_set>") {
+      in_set = true;
+      continue;
+    }
+    if (in_set && line == " </connector_set>") {
+      in_set = false;
+      if (stay.empty() && pasted.empty()) {
+        out += " <connector_set/>\n";
+        continue;
+      }
+      out += " <connector_set>\n";
+      for (const auto* list : {&stay, &pasted})
+        for (const WrittenConnector& c : *list)
+          out += c.text;
+      out += line + "\n";
+      continue;
+    }
+    if (!in_set) {
+      out += line + "\n";
+      continue;
+    }
+    if (line.rfind("  <connector", 0) == 0)
+      con = WrittenConnector{};
+    if (!con) {
+      ADD_FAILURE() << "a line of the connector set outside a connector: " << line;
+      continue;
+    }
+    con->text += line + "\n";
+    if (line.rfind("   <start ", 0) == 0)
+      con->start = cell_named(line);
+    else if (line.rfind("   <end ", 0) == 0)
+      con->end = cell_named(line);
+    if (line.rfind("  </connector>", 0) != 0 && !(line.rfind("  <connector", 0) == 0 && line.ends_with("/>")))
+      continue;
+    const bool from_taken = con->start && taken.contains(*con->start);
+    const bool to_taken = con->end && taken.contains(*con->end);
+    if (from_taken) {
+      // Its end follows the block, or stays at the element there.
+      if (con->end && (box.holds(con->end->first, con->end->second) || held.contains(*con->end)))
+        pasted.push_back(std::move(*con));
+    } else if (!to_taken) {
+      stay.push_back(std::move(*con));
+    }
+    con.reset();
+  }
+  return out;
+}
+
 bool cover_cut_comes_back(const std::vector<CoverItem>& before,
                           const std::vector<std::shared_ptr<ModelElement>>& copies)
 {

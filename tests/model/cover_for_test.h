@@ -197,6 +197,27 @@ void expect_outside_links_kept(const std::vector<CoverLink>& before, const std::
 // place in its chain.
 std::string cover_cut_back(const std::string& doc);
 
+// What a cut of a kind whose copy buffer is its own took from the document
+// before it, for cover_cut_back(): the cells its copies were taken from
+// (the anchor cells of the elements it took).
+struct CoverCut {
+  std::vector<CellPos> cells;
+};
+
+// The kinds' rule for a cut pasted back where it was, of a kind whose copy
+// buffer is its own (a class diagram's): before, the document before the
+// cut as written, as the cut brings it back, which cover_cut_back(doc) then
+// reads alike with the cut pasted back. A class cut copies each element it
+// takes by its duplicate, which keeps no extent: an element read from a
+// file with a width or a height comes back one cell. It copies the
+// connectors that start at what it took, and a paste puts them down after
+// the connectors there are, in their order: a cut carries no connector's
+// place in the set, and none that ends at what it took from outside it; a
+// connector it copied whose end lies outside the cells of what it took, at
+// a cell holding no element, waits for an element nowhere, and a paste
+// leaves it out.
+std::string cover_cut_back(const std::string& before, const CoverCut& cut);
+
 // The kinds' rule for a cut that cannot come back where it was: copies,
 // what a cut took from the document before it (before), hold a sequence
 // separator that another fragment's top or bottom edge ran along, or such

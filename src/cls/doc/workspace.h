@@ -71,6 +71,12 @@
 // push an element, a terminal or a connector end out of the grid is
 // refused with nothing changed.
 //
+// Size. No edit makes the document cover more cells than its reader takes
+// (ModelElementCells::MAX_COVER): one whose record closes so (a class, a
+// text or a paste put down at the bound) fails its step (record_closing()),
+// and the controller takes it back whole. The editor's copies cover one
+// cell each; a file may hold texts that cover millions.
+//
 // The yank buffer is the process's one ClsYankBuffer, shared by every class
 // workspace.
 
@@ -314,6 +320,8 @@ private:
   };
 
   struct Snapshot {
+    // The cells the document covered (ModelElementCells::get_covered()).
+    int64_t covered = 0;
     // A connector's state but for its segments and their places, which are
     // segments and places [first, first + count).
     struct State {
@@ -450,6 +458,9 @@ private:
   // only). One closing: what changed since is noted in it.
   void record_opened(const ModelWorkspaceDiff& record) override;
   void record_closing(ModelWorkspaceDiff& record) override;
+  // The open step fails: the document would cover more cells than its
+  // reader takes.
+  void fail_past_bound();
   // Why the edit record holds leaves a connector joining two elements
   // drawn nowhere that it added or that was drawn before it (the record's
   // sides noted): the first such in the order of the set named; "" when

@@ -14,6 +14,7 @@
 #include "cls/route/segment_layouter.h"
 #include "common/c_resource.h"
 #include "common/check.h"
+#include "model/element_cells.h"
 #include "model/grid.h"
 #include "model/text_element.h"
 #include "model/text_measure.h"
@@ -141,8 +142,12 @@ bool ClsWorkspace::add_text(const CellPos& pos, const std::shared_ptr<ModelTextE
     text = ModelTextElement::create();
     text->align = ModelAlign::CENTER;
   }
-  if (!store(text))
+  if (!store(text)) {
+    // Refused at the bound of what a document may cover.
+    if (!covers_within(ModelElementCells::cells_of(*text)))
+      fail_past_bound();
     return false;
+  }
   // A chain that undo gives back comes whole.
   for (ElementPtr e = text->get_next(); e; e = e->get_next())
     e->inserted(*get_cells(), pos);

@@ -33,6 +33,8 @@ namespace velkaro {
 ClsWorkspace::Snapshot ClsWorkspace::snapshot(bool with_states) const
 {
   Snapshot s;
+  if (const auto cells = get_cells())
+    s.covered = cells->get_covered();
   if (!m_connectors)
     return s;
   s.order = m_connectors->get_members();
@@ -135,12 +137,21 @@ void ClsWorkspace::record_closing(ModelWorkspaceDiff& record)
     return;
   if (auto* cls = dynamic_cast<ClsWorkspaceDiff*>(&record)) {
     note_changes(*cls, it->second);
-    // Every edit's record closes here: one that would leave a connector
-    // drawn nowhere is taken back whole.
+    // Every edit's record closes here: one that would make the document
+    // larger than its reader takes, or leave a connector drawn nowhere, is
+    // taken back whole.
+    if (const auto cells = get_cells(); cells && cells->get_covered() > it->second.covered && !covers_within(0))
+      fail_past_bound();
     if (const std::string why = why_drawn_nowhere(*cls); !why.empty())
       fail_step(Glib::ustring::compose(_("Nothing is changed: %1."), why));
   }
   m_watch_starts.erase(std::next(it).base());
+}
+
+void ClsWorkspace::fail_past_bound()
+{
+  fail_step(Glib::ustring::compose(_("Nothing is changed: the diagram would cover more than %1 cells."),
+                                   ModelElementCells::MAX_COVER));
 }
 
 std::string ClsWorkspace::why_drawn_nowhere(const ClsWorkspaceDiff& record) const
