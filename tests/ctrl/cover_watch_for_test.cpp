@@ -326,19 +326,22 @@ bool CoverWatch::check_without_step(const std::string& where)
     return true;
   }
   if (undo.size() + 1 == m_steps && redo_top == m_top.get() && m_top.get()) {
-    if (const StepTexts* texts = texts_of(m_top.get()); texts && !texts->before.empty())
+    if (const StepTexts* texts = texts_of(m_top.get()); texts && !texts->before.empty()) {
       EXPECT_EQ(now, texts->before) << "an undo did not give the document before its step, " << where;
+    }
     return true;
   }
   if (undo.size() == m_steps + 1 && top == m_redo_top.get() && top) {
-    if (const StepTexts* texts = texts_of(top); texts && !texts->after.empty())
+    if (const StepTexts* texts = texts_of(top); texts && !texts->after.empty()) {
       EXPECT_EQ(now, texts->after) << "a redo did not give the document its step left, " << where;
+    }
     return true;
   }
   if (undo.size() + 1 == m_steps && m_top.get()) {
     // A step taken back as if it had never been made.
-    if (const StepTexts* texts = texts_of(m_top.get()); texts && !texts->before.empty())
+    if (const StepTexts* texts = texts_of(m_top.get()); texts && !texts->before.empty()) {
       EXPECT_EQ(now, texts->before) << "a step taken back did not give the document before it, " << where;
+    }
     return true;
   }
   return false;
