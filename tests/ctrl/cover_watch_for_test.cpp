@@ -98,6 +98,13 @@ CoverWatch::CoverWatch(CtrlContext& ctx) : m_ctx(ctx)
     if (m_aside)
       return;
     ++m_updates;
+    // A change joined to the newest step: an action ran, and the history
+    // stands as at note().
+    const auto& proc = *m_ctx.get_action_proc();
+    const auto& undo = proc.get_undo_stack();
+    if (m_top && undo.size() == m_steps && undo.back().get() == m_top.get() &&
+        proc.get_last_action().get() != m_last_action.get())
+      m_joined_text = document_of(*m_ctx.get_ws());
     see();
   });
 }
@@ -116,6 +123,7 @@ void CoverWatch::note()
   m_redo_top = redo && !redo->empty() ? redo->back() : nullptr;
   m_before = cover_items(*m_ctx.get_ws());
   m_before_text = document_of(*m_ctx.get_ws());
+  m_joined_text.clear();
   m_cut = false;
   m_boxes.clear();
   m_blocks.clear();
@@ -444,13 +452,15 @@ void CoverWatch::check(const std::string& where)
     return;
   }
   // The document each new step found and left, for its undo and redo: the
-  // texts of a step made alone by one input.
+  // texts of a step made alone by one input. It found the document as at
+  // note(), or as a change the same input joined to the step before it
+  // left it.
   const auto& undo = m_ctx.get_action_proc()->get_undo_stack();
   const std::string now = document_of(*m_ctx.get_ws());
   if (!undo.empty()) {
     StepTexts& texts = m_step_texts[undo.back()];
     if (undo.back().get() != m_top.get() && undo.size() == m_steps + 1)
-      texts.before = m_before_text;
+      texts.before = m_joined_text.empty() ? m_before_text : m_joined_text;
     texts.after = now;
   }
   for (auto it = m_step_texts.begin(); it != m_step_texts.end();)

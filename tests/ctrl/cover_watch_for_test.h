@@ -21,7 +21,9 @@
 //   of it;
 // - an undo gives the document as it was before the step it takes back,
 //   a redo the document the step left, and a step taken back as if never
-//   made (a range mode's preview) the document before it, as written;
+//   made (a range mode's preview, a text added and left empty) the
+//   document before it, as written: as the input that made the step found
+//   it, or as a change that input joined to the step below it left it;
 // - a step that cut (the buffer filled from the document) pasted back at
 //   the buffer's own origin, on a history of its own that is then put
 //   back, gives the document before the cut, as written; what the kinds
@@ -142,6 +144,12 @@ private:
     std::string after;
   };
   std::map<std::weak_ptr<const CtrlAction>, StepTexts, std::owner_less<>> m_step_texts;
+  // The document as the input's last change joined to the newest step at
+  // note() left it, "" when none did: such a change may come before the
+  // input's own new step (leaving text editing removes an emptied text in
+  // the step that emptied it, and the same click adds a text of its own),
+  // which then finds this document, not the one at note().
+  std::string m_joined_text;
   // Pasting a cut back: the watch sees nothing meanwhile.
   bool m_aside = false;
   // Whether the buffer was filled by a cut during the input.

@@ -3,8 +3,12 @@
 // what goes on from its end staying where it is; the watch takes the
 // stretched transition (cover_stretch_whole_of()) and nothing else: the
 // turns after it, a branch leaving the path before its end, and a path of
-// its own are no part of the stretch.
+// its own are no part of the stretch. An input that removes an emptied
+// text, joining the step that emptied it, and then adds a text of its own
+// in a new step leaves that step to find the document without the emptied
+// text: the new step taken back gives that document.
 
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -99,6 +103,62 @@ TEST(StmCoverWatch, AStretchTakesTheStretchedTransitionAndNothingElse)
                                                    "1,7: beginstate transaction(3,0)"}));
   expect_paths_joined(*kit.ws, "stretched");
   kit.expect_reads_back_alike("stretched");
+}
+
+// On a transition running down from a begin state at (1, 1) to (1, 8): a
+// text "w" typed at (1, 5) and emptied again by "x" in the normal text
+// mode; then one input leaves text editing, which removes the empty text
+// in the step that emptied it, and adds a text at (1, 6) in a step of its
+// own; <Esc> leaves that text empty, and its step is taken back as if it
+// had never been made. The watch finds no fault, and "u" gives back "w".
+TEST(StmCoverWatch, AStepTakenBackGivesTheDocumentItFoundAfterAnEarlierStepGrew)
+{
+  VELKARO_REQUIRE_GTK();
+  struct Case {
+    const char* name;
+    void (*leave_and_add)(StmKit&);
+  };
+  const Case cases[] = {
+    {"a double click on the path below", [](StmKit& kit) { kit.double_press({1, 6}); }},
+    {"<Esc>, j and a", [](StmKit& kit) { kit.keys("<Esc>ja"); }},
+  };
+  const std::string path = "1,1: beginstate transaction(0,7)";
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    StmKit kit;
+    put_state(*kit.ws, "beginstate", 1, 1);
+    kit.go(1, 1);
+    kit.keys("ijjjjjjj<Enter>");
+    ASSERT_EQ(kit.cells(), std::vector<std::string>{path});
+    const size_t steps = kit.undo_steps();
+    CoverWatch cover(*kit.ctx);
+    kit.before_key = [&cover, &kit] { cover.look(kit.pressing); };
+    const auto input = [&cover](const std::string& where, const std::function<void()>& send) {
+      cover.note();
+      send();
+      cover.check(where);
+    };
+    kit.go(1, 5);
+    input("a", [&kit] { kit.keys("a"); });
+    input("w", [&kit] { kit.keys("w"); });
+    input("<Esc>", [&kit] { kit.keys("<Esc>"); });
+    input("c", [&kit] { kit.keys("c"); });
+    ASSERT_EQ(kit.mode_name(), "NORMAL MODE (TEXT)");
+    input("x", [&kit] { kit.keys("x"); });
+    ASSERT_EQ(kit.cells(), (std::vector<std::string>{path, "1,5: stm_text:"}));
+    ASSERT_EQ(kit.undo_steps(), steps + 2);
+    input(c.name, [&kit, &c] { c.leave_and_add(kit); });
+    ASSERT_EQ(kit.mode_name(), "INSERT MODE (CELL)");
+    ASSERT_EQ(kit.cells(), (std::vector<std::string>{path, "1,6: stm_text:"}));
+    ASSERT_EQ(kit.undo_steps(), steps + 3);
+    input("<Esc> on the new text", [&kit] { kit.keys("<Esc>"); });
+    EXPECT_EQ(kit.mode_name(), "CELL MODE");
+    EXPECT_EQ(kit.cells(), std::vector<std::string>{path});
+    EXPECT_EQ(kit.undo_steps(), steps + 2);
+    input("u", [&kit] { kit.keys("u"); });
+    EXPECT_EQ(kit.cells(), (std::vector<std::string>{path, "1,5: stm_text:w"}));
+    kit.before_key = nullptr;
+  }
 }
 
 } // namespace
