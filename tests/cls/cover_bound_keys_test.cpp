@@ -77,5 +77,40 @@ TEST(ClsCoverBoundKeys, WhatWouldPassTheBoundIsRefusedAndTheSavedDocumentOpens)
   }
 }
 
+// A line opened through a free text read with an extent, beyond every
+// anchor and connector, moves nothing and stretches nothing: no step is
+// kept, and the document is as it was.
+TEST(ClsCoverBoundKeys, ALineOpenedThroughAWideTextAloneKeepsNoStep)
+{
+  VELKARO_REQUIRE_GTK();
+  struct Case {
+    const char* name;
+    CellPos at;
+    const char* keys;
+  };
+  const std::vector<Case> cases = {
+    {"a row below the text's anchor", {3, 1}, "o"},
+    {"a row below the class's", {1, 1}, "o"},
+    {"a column right of the text's anchor", {3, 1}, "<space>o"},
+  };
+  const std::string text = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<workspace><element_cells>\n"
+                           R"(<cell h="1" v="1"><class><name>A</name></class></cell>)"
+                           R"(<cell h="3" v="1"><text width="4" height="4">W</text></cell>)"
+                           "</element_cells><connector_set/></workspace>\n";
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ClsKit kit;
+    TempDir dir;
+    const std::string source = dir.file("wide.xml");
+    std::ofstream(source, std::ios::binary) << text;
+    ASSERT_TRUE(kit.context().new_context(source)) << kit.ws->get_last_error();
+    const std::string before = kit.doc();
+    kit.go(c.at.x, c.at.y);
+    kit.keys(c.keys);
+    EXPECT_EQ(kit.doc(), before);
+    EXPECT_EQ(kit.undo_steps(), 0u);
+  }
+}
+
 } // namespace
 } // namespace velkaro::test

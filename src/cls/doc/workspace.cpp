@@ -189,13 +189,19 @@ CellRange ClsWorkspace::get_drawn_range() const
 
 bool ClsWorkspace::reaches_line(CellDir dir, int32_t index) const
 {
-  // What covers the line counts, anchored before it or not: a route may
-  // run over it.
-  if (covers_line(dir, index))
+  // An element anchored on the line or beyond it moves; one anchored
+  // before it stays as it is, whatever it covers (a free text read with an
+  // extent keeps it: no line stretches an element here).
+  if (ModelWorkspace::reaches_line(dir, index))
     return true;
-  // An end may lie where no element is (one whose element went).
-  return m_connectors && std::any_of(m_connectors->begin(), m_connectors->end(), [dir, index](const ConnectorPtr& c) {
-           return c->start.get(dir) >= index || c->end.get(dir) >= index;
+  // An end may lie where no element is (one whose element went), and a
+  // route may run on the line or beyond it, round what lies between its
+  // ends.
+  const auto beyond = [dir, index](const CellPos& p) { return p.get(dir) >= index; };
+  return m_connectors && std::any_of(m_connectors->begin(), m_connectors->end(), [&beyond](const ConnectorPtr& c) {
+           return beyond(c->start) || beyond(c->end) ||
+                  std::any_of(c->get_segments().begin(), c->get_segments().end(),
+                              [&beyond](const auto& s) { return beyond(s->start) || beyond(s->end); });
          });
 }
 
