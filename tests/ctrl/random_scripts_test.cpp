@@ -163,12 +163,16 @@ TEST(RandomScripts, CellModesUndoBackToTheStart)
         script += pointer_event(random, kit, drag_start);
       } else {
         script += keys;
-        // One key at a time, the cover watch looking before each.
+        // One key at a time, the cover watch looking before each; each key
+        // is an input of its own to the check that a step leaving the
+        // document as it was is no step ("xp" cuts and pastes back, two
+        // steps).
         for (size_t k = 0; k < keys.size();) {
           const size_t n = keys[k] == '<' ? keys.find('>', k) + 1 - k : 1;
           cover.look(keys.substr(k, n));
           press_keys(ctx, keys.substr(k, n));
           k += n;
+          unchanged.check("seed " + std::to_string(seed) + ": " + script + " (after " + keys.substr(0, k) + ")");
         }
         const std::string now = document_of(*kit.ws);
         (void)ctx.enum_actionable_name();
@@ -180,7 +184,8 @@ TEST(RandomScripts, CellModesUndoBackToTheStart)
         ++bound_refusals;
       pastes_near_bound += near_bound && keys.back() == 'p' && undo_steps(kit) > steps_before;
       cover.check("seed " + std::to_string(seed) + ": " + script);
-      unchanged.check("seed " + std::to_string(seed) + ": " + script);
+      if (keys == "MOUSE")
+        unchanged.check("seed " + std::to_string(seed) + ": " + script);
       unmarked = !kit.ws->modified && document_of(*kit.ws) != before;
     }
     SCOPED_TRACE("seed " + std::to_string(seed) + ": " + script);
