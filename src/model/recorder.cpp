@@ -60,32 +60,18 @@ bool ModelRecorder::leaves_as_found(const ModelWorkspaceDiff& diff) const
   return !m_ws.reaches_line(line.dir, line.index);
 }
 
-template <class Write>
-void ModelRecorder::each_record(const Write& write)
-{
-  const auto open = open_record();
-  if (open)
-    write(*open);
-  // A trial that records in the open record itself is written there once.
-  for (const auto& t : m_trials)
-    if (t != open)
-      write(*t);
-}
-
 void ModelRecorder::write_record(const std::function<void(ModelWorkspaceDiff& record)>& write)
 {
-  each_record(write);
+  if (const auto open = open_record())
+    write(*open);
+  for (const auto& t : m_trials)
+    write(*t);
 }
 
 bool ModelRecorder::all_or_nothing(const std::function<bool()>& op)
 {
   const Before before = note_before();
-  // Outside every other trial, over an open record that holds nothing yet,
-  // everything the open record comes to hold is op's: op records there
-  // alone, each change written once, and taken back it leaves the record
-  // empty again. Else op has a record of its own beside the others.
-  const auto open = open_record();
-  const auto own = open && m_trials.empty() && open->get_is_empty() ? open : m_ws.new_diff();
+  const auto own = m_ws.new_diff();
   // A change when op changed the document: outside every other step,
   // that marks it modified.
   bool changed = false;
@@ -152,30 +138,43 @@ void ModelRecorder::give_back(const ModelWorkspaceDiff& own, const Before& befor
 void ModelRecorder::record_add(const CellPos& pos, const ElementPtr& elm, int32_t index)
 {
   m_ws.get_paste_run().note_stored(elm, index);
-  each_record([&](ModelWorkspaceDiff& d) { d.add_element(pos, elm, index); });
+  if (const auto diff = open_record())
+    diff->add_element(pos, elm, index);
+  for (const auto& t : m_trials)
+    t->add_element(pos, elm, index);
 }
 
 void ModelRecorder::record_rm(const CellPos& pos, const ElementPtr& elm)
 {
   m_ws.get_paste_run().note_removed(elm);
-  each_record([&](ModelWorkspaceDiff& d) { d.rm_element(pos, elm); });
+  if (const auto diff = open_record())
+    diff->rm_element(pos, elm);
+  for (const auto& t : m_trials)
+    t->rm_element(pos, elm);
 }
 
 void ModelRecorder::record_rms(const CellPos& pos, const std::vector<ElementPtr>& elms)
 {
   for (const auto& e : elms)
     m_ws.get_paste_run().note_removed(e);
-  each_record([&](ModelWorkspaceDiff& d) { d.rm_elements(pos, elms); });
+  if (const auto diff = open_record())
+    diff->rm_elements(pos, elms);
+  for (const auto& t : m_trials)
+    t->rm_elements(pos, elms);
 }
 
 void ModelRecorder::record_line(bool inserted, CellDir dir, int32_t index, int32_t count)
 {
   m_ws.get_paste_run().note_lines();
-  each_record([&](ModelWorkspaceDiff& d) {
+  const auto write = [&](ModelWorkspaceDiff& d) {
     if (inserted)
       d.insert_line(dir, index, count);
     else
       d.rm_line(dir, index, count);
-  });
+  };
+  if (const auto diff = open_record())
+    write(*diff);
+  for (const auto& t : m_trials)
+    write(*t);
 }
 } // namespace velkaro

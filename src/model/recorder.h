@@ -103,10 +103,7 @@ private:
   friend class ModelPasteRun;
 
   // Hands write the open record (none in temp mode) and the records of the
-  // all_or_nothing() calls in progress, one after the other, each record
-  // once (a trial may record in the open record itself).
-  template <class Write>
-  void each_record(const Write& write);
+  // all_or_nothing() calls in progress, one after the other.
   void write_record(const std::function<void(ModelWorkspaceDiff& record)>& write);
   // Writes a store, a removal or a bare line change into the open record
   // and into the records of the all_or_nothing() calls in progress.
@@ -124,10 +121,7 @@ private:
   // own, so a change is announced once, after it. The result is op's.
   // Outside temp mode the record of each call is opened (record_opened())
   // when the call begins and closed (record_closing()) before it is
-  // judged, inside the open record's watch (the calls nest). A call outside
-  // every other one, over an open record that holds nothing yet, records
-  // in the open record itself (its trial record is the open one, watched
-  // twice), so that a change costs one write, not two.
+  // judged, inside the open record's watch (the calls nest).
   bool all_or_nothing(const std::function<bool()>& op);
   // What the records being written hold before a trial (to be given back
   // when it fails: an undo of the failed op recorded into them would leave
