@@ -286,11 +286,16 @@ bool cover_cut_comes_back(const std::vector<CoverItem>& before,
   const auto separator = [](std::string_view type) { return type == "SeqSeparator" || type == "SeqSepLine"; };
   std::set<std::pair<int32_t, int32_t>> edges;
   std::set<std::pair<int32_t, int32_t>> separators;
+  // The messages of each direction starting in each cell, and the life
+  // heads of each cell.
+  std::map<std::tuple<std::string_view, int32_t, int32_t, int32_t>, int> alike;
   for (const CoverItem& item : before) {
     if (edge(item.type, item.role))
       edges.insert({item.anchor.x, item.anchor.y});
     if (separator(item.type))
       separators.insert({item.anchor.x, item.anchor.y});
+    if (item.type == std::string_view("SeqMessage") || item.type == std::string_view("SeqLifeHead"))
+      ++alike[{item.type, item.anchor.x, item.anchor.y, item.role}];
   }
   std::vector<const ModelElement*> todo;
   for (const auto& c : copies)
@@ -302,6 +307,13 @@ bool cover_cut_comes_back(const std::vector<CoverItem>& before,
     const std::string_view type = e->get_type_name();
     const std::pair<int32_t, int32_t> at{e->origpos.x, e->origpos.y};
     if ((separator(type) && edges.contains(at)) || (edge(type, e->get_role()) && separators.contains(at)))
+      return false;
+    // A message pasted cuts every message going its way from its cell, and
+    // a life head everything in its cell but its own: two such never start
+    // in one cell. The cut one shared its cell with another, so that one,
+    // or the copy pasted before it, is cut.
+    if (const auto others = alike.find({type, at.first, at.second, e->get_role()});
+        others != alike.end() && others->second > 1)
       return false;
     for (const auto& sub : e->subs)
       todo.push_back(sub.get());

@@ -225,7 +225,10 @@ std::string cover_cut_back(const std::string& before, const CoverCut& cut);
 // hold a fragment nested on the separator row of another; the editors' own
 // edits lay neither along the other): no separator and no such edge may be
 // put down along the other, so the paste back is refused, and "u" brings
-// the cut back.
+// the cut back. Nor does a sequence message that started in one cell with
+// another message going its way, nor a life head that shared its cell with
+// another life head (a file may hold such; the editor's own edits put no
+// two there): the paste back cuts the other, which is in its way.
 bool cover_cut_comes_back(const std::vector<CoverItem>& before,
                           const std::vector<std::shared_ptr<ModelElement>>& copies);
 

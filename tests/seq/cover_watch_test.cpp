@@ -4,8 +4,10 @@
 // line's messages, an input that kept no step was not checked, an undo or
 // a redo was checked only by the round trip at the end of a script, and a
 // cut was never pasted back, and a paste was held to the copies the
-// buffer kept after it, not to those it held before.
+// buffer kept after it, not to those it held before. A cut pasted back
+// may cut what a file let share its cell, and no more.
 
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <vector>
@@ -13,6 +15,7 @@
 #include <gtest/gtest.h>
 
 #include "ctrl/cover_watch_for_test.h"
+#include "model/document_for_test.h"
 #include "seq/seq_modes_for_test.h"
 #include "support/test_env.h"
 
@@ -32,6 +35,37 @@ void two_calls(SeqWorkspace& ws)
     ws.may_updated(at<SeqTextElement>(ws, 2, y));
   }
   ws.clear_in_process();
+}
+
+// A life line at column 1 from row 0 to 3 as a file may hold it: its cell
+// (1, 2) holds a message going right and one going second_way, neither
+// with lines.
+void two_messages_in_one_cell(SeqWorkspace& ws, int32_t second_way)
+{
+  const std::string life_line = R"(<life_line pi="0" pv="0" has_stop="false"/>)";
+  const std::string text = R"(<?xml version="1.0" encoding="UTF-8"?>
+<workspace><element_cells>
+<cell h="1" v="0"><life_head/><seq_text pi="0">A</seq_text></cell>
+<cell h="1" v="1">)" + life_line + R"(</cell>
+<cell h="1" v="2">)" + life_line + R"(<message role="1" pi="0"/><message role=")" +
+                           std::to_string(second_way) + R"(" pi="0"/></cell>
+<cell h="1" v="3">)" + life_line + R"(</cell>
+</element_cells></workspace>
+)";
+  std::string error;
+  ASSERT_TRUE(load_text(ws, text, &error)) << error;
+}
+
+// Two life heads in the cell (1, 0), the first named "A", as a file may
+// hold them.
+void two_heads_in_one_cell(SeqWorkspace& ws)
+{
+  std::string error;
+  ASSERT_TRUE(load_text(ws, R"(<?xml version="1.0" encoding="UTF-8"?>
+<workspace><element_cells>
+<cell h="1" v="0"><life_head/><life_head/><seq_text pi="0">A</seq_text></cell>
+</element_cells></workspace>
+)", &error)) << error;
 }
 
 // Takes the element pick() names with its descendants, outside every
@@ -55,6 +89,8 @@ struct Input {
   std::function<void(SeqKit&)> input;
   // A piece of a failure it must give; "" for none.
   const char* fails;
+  // The document, the cursor then put at (1, 3).
+  std::function<void(SeqWorkspace&)> document = two_calls;
 };
 
 TEST(SeqCoverWatch, PassesWhatAKeyTakesAndFailsWhatItLosesElsewhere)
@@ -118,11 +154,43 @@ TEST(SeqCoverWatch, PassesWhatAKeyTakesAndFailsWhatItLosesElsewhere)
        ASSERT_EQ(kit.undo_steps(), 1u) << kit.command_bar->refusals.back();
      },
      "the paste put down"},
+    // Pasted back, the message cut cuts the other one going its way.
+    {"x on one of two messages going one way from one cell", {},
+     [](SeqKit& kit) {
+       kit.go(1, 2);
+       kit.keys("x");
+     },
+     "", [](SeqWorkspace& ws) { two_messages_in_one_cell(ws, 1); }},
+    {"x on one of two life heads of one cell", {},
+     [](SeqKit& kit) {
+       kit.go(1, 0);
+       kit.keys("x");
+     },
+     "", [](SeqWorkspace& ws) { two_heads_in_one_cell(ws); }},
+    // x offers both; x again cuts the one going right.
+    {"x x on one of two messages going two ways from one cell", {},
+     [](SeqKit& kit) {
+       kit.go(1, 2);
+       kit.keys("xx");
+     },
+     "", [](SeqWorkspace& ws) { two_messages_in_one_cell(ws, -1); }},
+    {"x x on one of two messages going two ways from one cell, its copy turned the other way", {},
+     [](SeqKit& kit) {
+       kit.go(1, 2);
+       kit.keys("xx");
+       ASSERT_EQ(kit.ctx->get_yank_elms()->size(), 1U);
+       const auto& copy = kit.ctx->get_yank_elms()->front();
+       copy->set_role(-copy->get_role());
+     },
+     "a cut pasted back where it was does not give the document before the cut",
+     [](SeqWorkspace& ws) { two_messages_in_one_cell(ws, -1); }},
   };
   for (const Input& in : inputs) {
     SCOPED_TRACE(in.name);
     SeqKit kit;
-    two_calls(*kit.ws);
+    in.document(*kit.ws);
+    if (HasFatalFailure())
+      return;
     kit.go(1, 3);
     CoverWatch cover(kit.context());
     kit.before_key = [&cover, &kit] { cover.look(kit.pressing); };
