@@ -186,8 +186,9 @@ void expect_index_by_elements(ModelElementCells& cells, const std::string& where
       if (l.holds(c.x, c.y))
         expected.push_back(l.elm.get());
     std::vector<const ModelElement*> got = names(cells.stack_at(c.x, c.y));
-    if (got != expected)
+    if (got != expected) {
       EXPECT_EQ(got, expected) << where << ": the stack at " << c.to_string();
+    }
   }
   // A line's elements in the order the covering map visits it: the cells
   // along the line in order, each stack in its order, an element of more
