@@ -141,8 +141,9 @@ TEST(RandomScripts, CellModesUndoBackToTheStart)
     put_layout(*kit.ws, {"a@1,1", "b+c@2,1", "d@1,3", "e@4,4"});
     put_marks(*kit.ws, {"m@3,2+1,1", "n@0,5"});
     const bool near_bound = seed % 3 == 2;
-    if (near_bound)
+    if (near_bound) {
       ASSERT_NO_FATAL_FAILURE(put_near_bound(*kit.ws));
+    }
     const std::string before = document_of(*kit.ws);
     kit.ws->modified = false;
     ctx.set_pos({1, 1});
