@@ -18,7 +18,7 @@ namespace velkaro::test {
 namespace {
 
 // Keys from a cell: the cursor goes there first.
-struct KeysAt {
+struct KeysFrom {
   CellPos at;
   std::string keys;
 };
@@ -30,10 +30,10 @@ TEST(ClsCoverBoundKeys, WhatWouldPassTheBoundIsRefusedAndTheSavedDocumentOpens)
     const char* name;
     // Keys that put down the one cell left, or none, and the cells left
     // after them.
-    std::vector<KeysAt> reach;
+    std::vector<KeysFrom> reach;
     int64_t left;
     // Keys that would put down more, each refused.
-    std::vector<KeysAt> refused;
+    std::vector<KeysFrom> refused;
   };
   const std::vector<Case> cases = {
     {"a class, then another", {{{3, 3}, "c"}}, 0, {{{2, 2}, "c"}, {{2, 2}, "i"}}},
@@ -53,19 +53,19 @@ TEST(ClsCoverBoundKeys, WhatWouldPassTheBoundIsRefusedAndTheSavedDocumentOpens)
     std::ofstream(source, std::ios::binary) << cls_near_bound_document().text;
     ASSERT_TRUE(kit.context().new_context(source)) << kit.ws->get_last_error();
     const std::string saved = dir.file("saved.xml");
-    const auto press = [&kit](const KeysAt& k) {
+    const auto press = [&kit](const KeysFrom& k) {
       kit.context().change_to_cell_mode();
       kit.go(k.at.x, k.at.y);
       kit.keys(k.keys);
       kit.keys("<Esc>");
     };
-    for (const KeysAt& k : c.reach)
+    for (const KeysFrom& k : c.reach)
       press(k);
     ASSERT_EQ(kit.ws->get_cells()->get_covered(), ModelElementCells::MAX_COVER - c.left);
     expect_saved_document_reopens(kit, saved, "at the bound");
     const std::string at_bound = kit.doc();
     const size_t steps = kit.undo_steps();
-    for (const KeysAt& k : c.refused) {
+    for (const KeysFrom& k : c.refused) {
       const std::string where = k.keys + " at " + k.at.to_string();
       kit.command_bar->refusals.clear();
       press(k);
