@@ -52,7 +52,10 @@ inline std::vector<std::string> stm_dump(ModelWorkspace& ws)
   std::vector<std::string> lines;
   ws.get_cells()->foreach([&](int32_t x, int32_t y, const std::shared_ptr<ModelElement>& head) {
     std::string line = std::to_string(x) + "," + std::to_string(y) + ":";
-    head->foreach([&](const std::shared_ptr<ModelElement>& e) { line += " " + stm_token(*e); });
+    head->foreach([&](const std::shared_ptr<ModelElement>& e) {
+      line += ' ';
+      line += stm_token(*e);
+    });
     lines.push_back(line);
     return true;
   });
