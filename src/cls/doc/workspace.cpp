@@ -194,14 +194,11 @@ bool ClsWorkspace::reaches_line(CellDir dir, int32_t index) const
   // extent keeps it: no line stretches an element here).
   if (ModelWorkspace::reaches_line(dir, index))
     return true;
-  // An end may lie where no element is (one whose element went), and a
-  // route may run on the line or beyond it, round what lies between its
-  // ends.
-  const auto beyond = [dir, index](const CellPos& p) { return p.get(dir) >= index; };
-  return m_connectors && std::any_of(m_connectors->begin(), m_connectors->end(), [&beyond](const ConnectorPtr& c) {
-           return beyond(c->start) || beyond(c->end) ||
-                  std::any_of(c->get_segments().begin(), c->get_segments().end(),
-                              [&beyond](const auto& s) { return beyond(s->start) || beyond(s->end); });
+  // An end may lie where no element is (one whose element went). A route
+  // that runs on the line or beyond it, its ends before it, moves nothing
+  // the document holds.
+  return m_connectors && std::any_of(m_connectors->begin(), m_connectors->end(), [dir, index](const ConnectorPtr& c) {
+           return c->start.get(dir) >= index || c->end.get(dir) >= index;
          });
 }
 

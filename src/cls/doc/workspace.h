@@ -232,8 +232,8 @@ public:
   // The elements' cells and every cell a fixed connector's route runs
   // through (a route may go round the classes outside them).
   CellRange get_drawn_range() const override;
-  // Also a connector's end or route; not an element anchored before the
-  // line that covers it.
+  // Also a connector's end; not an element anchored before the line that
+  // covers it.
   bool reaches_line(CellDir dir, int32_t index) const override;
   // Starts a floating connector of the type name at the element at start,
   // dropping the one there was; false when start holds nothing or the type
