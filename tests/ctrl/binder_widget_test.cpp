@@ -6,6 +6,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <gdk/gdk.h>
@@ -280,6 +281,81 @@ TEST(BinderWidget, AWidgetDestroyedWhileAKeyPressDrainsDropsThePress)
   g_object_unref(area);
   EXPECT_EQ(log, (Log{"default key"}));
   EXPECT_FALSE(keys);
+}
+
+// A text editor's input method listens on the widget in the ordinary way, so
+// that it sees each key before the binder. Keys typed while the binder is busy
+// with one before them reach those listeners only after that one is handled,
+// and a listener the handled key connected (text mode begun by "i") sees them
+// too: the first letter typed into a text is not lost behind the key that
+// began it, and no listener sees a key before the one ahead of it is done.
+TEST(BinderWidget, KeysWaitingBehindAPressGoThroughEveryListenerOfTheWidgetInTurn)
+{
+  VELKARO_REQUIRE_GTK();
+  struct Case {
+    const char* name;
+    bool listening_from_the_start;
+    Log expected;
+  };
+  const Case cases[] = {
+    {"a listener the first key connects", false,
+     {"mode i", "input A", "mode <Esc>", "input b", "mode <Esc>"}},
+    {"a listener connected before", true,
+     {"input i", "mode i", "input A", "mode <Esc>", "input b", "mode <Esc>"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Log log;
+    Window w(log);
+    sigc::connection input;
+    // Takes letters as an input method does and lets other keys through.
+    const auto listen = [&log, &w, &input] {
+      input = w.area.signal_key_press_event().connect(
+        [&log](GdkEventKey* event) {
+          const guint keyval = to_key_event(*event).keyval;
+          if (keyval == GDK_KEY_Escape)
+            return false;
+          log.push_back("input " + CtrlKeyActionMapKey(keyval, 0).to_string());
+          return keyval != GDK_KEY_i;
+        },
+        false);
+    };
+    if (c.listening_from_the_start)
+      listen();
+    class Mode : public CtrlIKeyHandler {
+    public:
+      Mode(Log& log, std::function<void()> on_i) : m_log(log), m_on_i(std::move(on_i)) {}
+      bool key_press(GdkEventKey& event) override
+      {
+        const guint keyval = to_key_event(event).keyval;
+        m_log.push_back("mode " + CtrlKeyActionMapKey(keyval, 0).to_string());
+        if (keyval == GDK_KEY_i && m_on_i)
+          std::exchange(m_on_i, {})();
+        return true;
+      }
+      bool key_release(GdkEventKey&) override { return true; }
+
+    private:
+      Log& m_log;
+      std::function<void()> m_on_i;
+    };
+    const auto mode = std::make_shared<Mode>(log, c.listening_from_the_start ? std::function<void()>() : listen);
+    const auto keys = CtrlKeyBinder::create(w.area, mode);
+    w.area.grab_focus();
+    settle();
+    log.clear();
+
+    // All in GDK's queue before the first is handled, as when the program is
+    // busy while they are typed.
+    GdkWindow* top = w.window.get_window()->gobj();
+    for (const guint keyval : {guint{GDK_KEY_i}, guint{GDK_KEY_A}, guint{GDK_KEY_Escape}, guint{GDK_KEY_b},
+                               guint{GDK_KEY_Escape}})
+      gdk_event_put(key_event(GDK_KEY_PRESS, top, keyval).get());
+    settle();
+    std::erase(log, "default key");
+    EXPECT_EQ(log, c.expected);
+    input.disconnect();
+  }
 }
 
 // ":" moves the focus from the diagram to the command line; the keys typed

@@ -79,6 +79,15 @@ void CtrlKeyDispatcher::handle_waiting()
       gdk_event_put(next.event.get());
       continue;
     }
+    if (next.event->key.window) {
+      // Not busy while it travels: its own press (or release) handling
+      // takes over, and handles what waits behind it in turn.
+      m_busy = false;
+      const bool handed = hand_back(*next.event);
+      m_busy = true;
+      if (handed)
+        continue;
+    }
     if (next.press)
       drain();
     dispatch(next.event->key, next.press);
@@ -96,6 +105,9 @@ CtrlKeyBinder::CtrlKeyBinder(Gtk::Widget& widget, const std::shared_ptr<CtrlIKey
 {
   widget.add_events(Gdk::KEY_PRESS_MASK | Gdk::KEY_RELEASE_MASK);
   widget.set_can_focus(true);
+  // Keys that come while a press is handled wait in line before anything
+  // listening to the key signals sees them.
+  m_link.add(widget.signal_event().connect(sigc::mem_fun(*this, &CtrlKeyBinder::on_widget_event), false));
   constexpr bool after_default_handler = true;
   m_link.add(widget.signal_key_press_event().connect(sigc::mem_fun(*this, &CtrlKeyBinder::on_widget_key_press),
                                                      after_default_handler));
@@ -103,9 +115,29 @@ CtrlKeyBinder::CtrlKeyBinder(Gtk::Widget& widget, const std::shared_ptr<CtrlIKey
     sigc::mem_fun(*this, &CtrlKeyBinder::on_widget_key_release), after_default_handler));
 }
 
+bool CtrlKeyBinder::on_widget_event(GdkEvent* event)
+{
+  if (!event || !is_busy() || is_closed() || !get_handler())
+    return false;
+  if (event->type != GDK_KEY_PRESS && event->type != GDK_KEY_RELEASE)
+    return false;
+  return wait_in_line(event->key, event->type == GDK_KEY_PRESS);
+}
+
 bool CtrlKeyBinder::on_widget_key_press(GdkEventKey* event) { return event && key_press(*event); }
 
 bool CtrlKeyBinder::on_widget_key_release(GdkEventKey* event) { return event && key_release(*event); }
+
+bool CtrlKeyBinder::hand_back(GdkEvent& event)
+{
+  GtkWidget* widget = m_link.get_widget();
+  if (!widget)
+    return false;
+  // The widget's signals may drop the last owner of this binder.
+  const std::shared_ptr<CtrlKeyDispatcher> self = shared_from_this();
+  gtk_widget_event(widget, &event);
+  return true;
+}
 
 bool CtrlKeyBinder::focus_moved_away() const
 {

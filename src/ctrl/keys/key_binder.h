@@ -29,6 +29,13 @@
 //   when there is none). So keys are handled one at a time, in the order they
 //   came. Only GDK's own events can be copied: the event must be part of a
 //   GdkEvent as GDK makes it.
+// - A binder takes such keys at the widget's generic event signal, before
+//   anything listening to the widget's key signals (a text editor's input
+//   method), and hands each back to the widget when its turn comes, so that
+//   every listener there at that time sees it: the letter typed right after
+//   the key that began a text goes into the text, and no listener sees a key
+//   before the one ahead of it is done. A bare dispatcher hands them to its
+//   handler.
 // - When the press moved the keyboard focus to another widget (":" opens the
 //   command line), the keys that waited behind it were typed for that
 //   widget: they go back to GDK's queue, in order, and reach it through the
@@ -93,6 +100,13 @@ protected:
   // True when the keyboard focus has left the dispatcher's widget, so that
   // waiting keys belong to another one.
   virtual bool focus_moved_away() const { return false; }
+  // Hands a waiting key back to the dispatcher's widget, through all that
+  // listens there, itself included; false when there is no widget to take
+  // it, and the dispatcher hands it to its handler.
+  virtual bool hand_back(GdkEvent& /*event*/) { return false; }
+  // While a press is handled; keys that come then wait in line.
+  bool is_busy() const { return m_busy; }
+  bool wait_in_line(GdkEventKey& event, bool press);
 
 private:
   using EventPtr = CPtr<GdkEvent, gdk_event_free>;
@@ -102,7 +116,6 @@ private:
     bool press;
   };
 
-  bool wait_in_line(GdkEventKey& event, bool press);
   void drain();
   bool dispatch(GdkEventKey& event, bool press);
   void handle_waiting();
@@ -127,9 +140,11 @@ public:
 private:
   CtrlKeyBinder(Gtk::Widget& widget, const std::shared_ptr<CtrlIKeyHandler>& handler);
 
+  bool on_widget_event(GdkEvent* event);
   bool on_widget_key_press(GdkEventKey* event);
   bool on_widget_key_release(GdkEventKey* event);
   bool focus_moved_away() const override;
+  bool hand_back(GdkEvent& event) override;
 
   CtrlWidgetLink m_link;
 };
