@@ -25,23 +25,34 @@ struct ProcessRun {
   long max_rss_kb = 0;
 };
 
-// Runs args[0] with args; ok when it exits with 0 and reports its peak.
-inline ProcessRun run_process(const std::vector<std::string>& args)
+// What a program run as a whole process printed on its standard output,
+// how it ended (a wait status) and what it used.
+struct ProcessOutput {
+  bool ran = false;
+  int status = 0;
+  std::string said;
+  double ms = 0.0;
+  rusage usage{};
+};
+
+// Runs args[0] with args and reads all it prints; ran is false when it
+// could not be started or waited for.
+inline ProcessOutput run_for_output(const std::vector<std::string>& args)
 {
   std::vector<char*> argv;
   for (const std::string& a : args)
     argv.push_back(const_cast<char*>(a.c_str()));
   argv.push_back(nullptr);
-  ProcessRun run;
+  ProcessOutput output;
   int out[2];
   if (pipe(out) != 0)
-    return run;
+    return output;
   const auto start = std::chrono::steady_clock::now();
   const pid_t pid = fork();
   if (pid < 0) {
     close(out[0]);
     close(out[1]);
-    return run;
+    return output;
   }
   if (pid == 0) {
     dup2(out[1], STDOUT_FILENO);
@@ -51,23 +62,38 @@ inline ProcessRun run_process(const std::vector<std::string>& args)
     _exit(127);
   }
   close(out[1]);
-  std::string said;
   char buf[256];
   for (ssize_t n; (n = read(out[0], buf, sizeof buf)) > 0;)
-    said.append(buf, static_cast<size_t>(n));
+    output.said.append(buf, static_cast<size_t>(n));
   close(out[0]);
-  int status = 0;
-  rusage usage{};
-  if (wait4(pid, &status, 0, &usage) != pid)
+  if (wait4(pid, &output.status, 0, &output.usage) != pid)
+    return output;
+  output.ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+  output.ran = true;
+  return output;
+}
+
+// True when the run ended by exiting with 0.
+inline bool exited_well(const ProcessOutput& output)
+{
+  return output.ran && WIFEXITED(output.status) && WEXITSTATUS(output.status) == 0;
+}
+
+// Runs args[0] with args; ok when it exits with 0 and reports its peak.
+inline ProcessRun run_process(const std::vector<std::string>& args)
+{
+  const ProcessOutput output = run_for_output(args);
+  ProcessRun run;
+  if (!output.ran)
     return run;
-  run.ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
-  const size_t at = said.rfind("peak_kb ");
+  run.ms = output.ms;
+  const size_t at = output.said.rfind("peak_kb ");
   if (at == std::string::npos)
     return run;
-  run.max_rss_kb = std::strtol(said.c_str() + at + 8, nullptr, 10);
+  run.max_rss_kb = std::strtol(output.said.c_str() + at + 8, nullptr, 10);
   const auto ms_of = [](const timeval& t) { return static_cast<double>(t.tv_sec) * 1e3 + t.tv_usec / 1e3; };
-  run.cpu_ms = ms_of(usage.ru_utime) + ms_of(usage.ru_stime);
-  run.ok = WIFEXITED(status) && WEXITSTATUS(status) == 0;
+  run.cpu_ms = ms_of(output.usage.ru_utime) + ms_of(output.usage.ru_stime);
+  run.ok = exited_well(output);
   return run;
 }
 

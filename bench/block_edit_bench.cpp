@@ -62,7 +62,6 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
-#include <ctime>
 #include <fstream>
 #include <map>
 #include <memory>
@@ -79,6 +78,7 @@
 #include "bench_display.h"
 #include "bench_folder.h"
 #include "bench_timing.h"
+#include "bench_work.h"
 #include "cls/canvas.h"
 #include "cls/context.h"
 #include "cls/doc/workspace.h"
@@ -106,6 +106,8 @@ using bench::median;
 using bench::ms_since;
 using bench::note;
 using bench::runs;
+using bench::model_work_so_far;
+using bench::process_cpu_ms;
 
 // Part 1's N, the smaller of its two sizes.
 int32_t g_texts = 2000;
@@ -597,23 +599,6 @@ const PasteBlock PASTE_BLOCKS[] = {
 
 const char* const PASTE_REDRAW = "page redraw alone (Esc)";
 
-// The process's processor time (ms).
-double cpu_ms()
-{
-  timespec t{};
-  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
-  return t.tv_sec * 1e3 + t.tv_nsec / 1e6;
-}
-
-// The work done so far on ws: the links between elements followed, the
-// elements it looked at, the grid edges it moved and the work of its
-// covering index (as the growth tests count it).
-uint64_t work_so_far(const ModelWorkspace& ws)
-{
-  return ModelElement::get_links_followed() + ws.get_elements_visited() + ws.grid->h->get_edges_moved() +
-         ws.grid->v->get_edges_moved() + ws.get_cells()->get_index_work();
-}
-
 // The wall time, processor time and work of each figure, by size.
 std::map<std::string, std::map<int, std::vector<double>>>& paste_cpu()
 {
@@ -636,13 +621,13 @@ std::string paste_pass(Scene& s, int n, bool noted, std::vector<std::string>& wh
 {
   const auto fig = [&s, n, noted](const char* figure, const char* keys) {
     bench::settle();
-    const uint64_t work = work_so_far(*s.ws);
-    const double cpu = cpu_ms();
+    const uint64_t work = model_work_so_far(*s.ws);
+    const double cpu = process_cpu_ms();
     const double ms = s.stroke(keys);
     if (noted) {
       note(figure, n, ms);
-      paste_cpu()[figure][n].push_back(cpu_ms() - cpu);
-      paste_work()[figure][n].push_back(static_cast<double>(work_so_far(*s.ws) - work));
+      paste_cpu()[figure][n].push_back(process_cpu_ms() - cpu);
+      paste_work()[figure][n].push_back(static_cast<double>(model_work_so_far(*s.ws) - work));
     }
   };
   const CellRange used = *s.ws->get_cells()->get_exists_range();

@@ -81,7 +81,6 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
-#include <ctime>
 #include <fstream>
 #include <functional>
 #include <iterator>
@@ -96,6 +95,7 @@
 #include "bench_display.h"
 #include "bench_folder.h"
 #include "bench_timing.h"
+#include "bench_work.h"
 #include "cls/canvas.h"
 #include "cls/context.h"
 #include "cls/doc/workspace.h"
@@ -314,23 +314,13 @@ std::string saved_text(ModelWorkspace& ws, const std::string& path)
   return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
-double cpu_ms()
-{
-  timespec t{};
-  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
-  return t.tv_sec * 1e3 + t.tv_nsec / 1e6;
-}
-
-// The work done so far on ws: the links between elements followed, the
-// elements it looked at, the grid edges it moved and the work of its
-// covering index (as the growth tests count it); in a class diagram also
-// the routes searched, the groups of runs laid out and the segments the
+// The model's work so far on ws (model_work_so_far()); in a class diagram
+// also the routes searched, the groups of runs laid out and the segments the
 // layouter looked at.
 uint64_t work_so_far(const ModelWorkspace& ws)
 {
-  return ModelElement::get_links_followed() + ws.get_elements_visited() + ws.grid->h->get_edges_moved() +
-         ws.grid->v->get_edges_moved() + ws.get_cells()->get_index_work() + ClsRouter::get_searches() +
-         ClsRelatedSegments::get_layouts() + ClsSegmentLayouter::get_segments_looked_at();
+  return model_work_so_far(ws) + ClsRouter::get_searches() + ClsRelatedSegments::get_layouts() +
+         ClsSegmentLayouter::get_segments_looked_at();
 }
 
 // The work of each figure's keys, by figure and column, as runs() holds
@@ -791,10 +781,10 @@ void BM_SeqCrowdedPastesAndInsertions(benchmark::State& state)
         const size_t steps = s.undo_steps();
         settle();
         const uint64_t work = work_so_far(*s.ws);
-        const double cpu = cpu_ms();
+        const double cpu = process_cpu_ms();
         note_figure(figure, column, s.stroke(stroke.keys));
         if (refused) {
-          refused_cpu()[figure][column].push_back(cpu_ms() - cpu);
+          refused_cpu()[figure][column].push_back(process_cpu_ms() - cpu);
           refused_work()[figure][column].push_back(static_cast<double>(work_so_far(*s.ws) - work));
           if (s.undo_steps() != steps || s.ctx->get_refusal().empty()) {
             state.SkipWithError((figure + " was not refused").c_str());

@@ -38,9 +38,6 @@
 // ratio. Needs a display (xvfb-run).
 
 #include <sys/resource.h>
-#include <sys/wait.h>
-#include <time.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -56,6 +53,7 @@
 
 #include "bench_display.h"
 #include "bench_folder.h"
+#include "bench_process.h"
 #include "bench_timing.h"
 #include "cls/canvas.h"
 #include "cls/context.h"
@@ -83,15 +81,6 @@ const char* const XML_TAIL = " </element_cells>\n</workspace>\n";
 std::string cell_open(int32_t x, int32_t y)
 {
   return "  <cell h=\"" + std::to_string(x) + "\" v=\"" + std::to_string(y) + "\">\n";
-}
-
-// The processor time of the whole process so far (every thread), in ms
-// (bench_timing.h has it only since a later commit).
-double cpu_ms()
-{
-  timespec t{};
-  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
-  return double(t.tv_sec) * 1e3 + double(t.tv_nsec) / 1e6;
 }
 
 // Peak resident memory of this process so far (kB).
@@ -164,9 +153,9 @@ template <class Scene>
 double timed_keys(Scene& s, const char* keys)
 {
   settle();
-  const double start = cpu_ms();
+  const double start = process_cpu_ms();
   s.keys(keys);
-  const double ms = cpu_ms() - start;
+  const double ms = process_cpu_ms() - start;
   settle();
   return ms;
 }
@@ -348,34 +337,11 @@ Report run_child(const std::string& program, const std::string& name, int n)
 {
   const std::vector<std::string> args = {program, "--case=" + name, "--n=" + std::to_string(n),
                                          "--runs=" + std::to_string(g_runs)};
-  std::vector<char*> argv;
-  for (const std::string& a : args)
-    argv.push_back(const_cast<char*>(a.c_str()));
-  argv.push_back(nullptr);
+  const ProcessOutput output = run_for_output(args);
   Report report;
-  int out[2];
-  if (pipe(out) != 0)
+  if (!exited_well(output))
     return report;
-  const pid_t pid = fork();
-  if (pid < 0)
-    return report;
-  if (pid == 0) {
-    dup2(out[1], STDOUT_FILENO);
-    close(out[0]);
-    close(out[1]);
-    execv(argv[0], argv.data());
-    _exit(127);
-  }
-  close(out[1]);
-  std::string said;
-  char buf[512];
-  for (ssize_t got; (got = read(out[0], buf, sizeof buf)) > 0;)
-    said.append(buf, static_cast<size_t>(got));
-  close(out[0]);
-  int status = 0;
-  if (waitpid(pid, &status, 0) != pid || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
-    return report;
-  std::istringstream lines(said);
+  std::istringstream lines(output.said);
   for (std::string line; std::getline(lines, line);) {
     if (line.rfind("figure ", 0) == 0) {
       const size_t bar = line.find('|');
