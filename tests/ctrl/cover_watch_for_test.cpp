@@ -268,7 +268,12 @@ void CoverWatch::see()
       // All the buffer held before the paste: a paste that left fewer
       // copies in the buffer than it held put down part of it.
       m_pasted.push_back(m_yank_put_down);
-    } else if (stepped) {
+    } else if (stepped && top && copies_met(*top, elms, false, true).first > 0) {
+      // A cut: the newest step took copies from their cells. A copy makes
+      // no step and says nothing to the watch: a yank the select mode
+      // settles at the first press of a double click fills the buffer, and
+      // the double click then begins a text in a step of its own, which
+      // took nothing and is no cut.
       m_cut = true;
     }
     if (!pasted && m_selection && m_updates <= 1) {

@@ -24,11 +24,13 @@
 //   made (a range mode's preview, a text added and left empty) the
 //   document before it, as written: as the input that made the step found
 //   it, or as a change that input joined to the step below it left it;
-// - a step that cut (the buffer filled from the document) pasted back at
-//   the buffer's own origin, on a history of its own that is then put
-//   back, gives the document before the cut, as written; what the kinds
-//   say a cut does not carry is named in cover_for_test.h. A kind whose
-//   buffer is its own pastes it back through paste_own_back.
+// - a step that cut (the buffer filled from the document, the step taking
+//   copies from their cells: a yank followed in the same input by a step
+//   that took none of them is no cut) pasted back at the buffer's own
+//   origin, on a history of its own that is then put back, gives the
+//   document before the cut, as written; what the kinds say a cut does
+//   not carry is named in cover_for_test.h. A kind whose buffer is its own
+//   pastes it back through paste_own_back.
 //
 // The copy buffer is watched alongside: a copy of a selection holds at
 // least as many elements of each kind as lie wholly inside it, a cut takes

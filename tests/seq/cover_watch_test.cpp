@@ -5,7 +5,8 @@
 // a redo was checked only by the round trip at the end of a script, and a
 // cut was never pasted back, and a paste was held to the copies the
 // buffer kept after it, not to those it held before. A cut pasted back
-// may cut what a file let share its cell, and no more.
+// may cut what a file let share its cell, and no more. A yank is no cut,
+// though the same input makes a step after it.
 
 #include <cstdint>
 #include <functional>
@@ -66,6 +67,14 @@ void two_heads_in_one_cell(SeqWorkspace& ws)
 <cell h="1" v="0"><life_head/><life_head/><seq_text pi="0">A</seq_text></cell>
 </element_cells></workspace>
 )", &error)) << error;
+}
+
+// The two life lines of add_two_life_lines(), and below them a fragment
+// over columns 0 to 6 and rows 8 to 10.
+void two_life_lines_over_a_fragment(SeqWorkspace& ws)
+{
+  add_two_life_lines(ws);
+  add_fragment(ws, 0, 8, 6, 10);
 }
 
 // Takes the element pick() names with its descendants, outside every
@@ -184,6 +193,32 @@ TEST(SeqCoverWatch, PassesWhatAKeyTakesAndFailsWhatItLosesElsewhere)
      },
      "a cut pasted back where it was does not give the document before the cut",
      [](SeqWorkspace& ws) { two_messages_in_one_cell(ws, -1); }},
+    // "y" on (1, 3) offers the message beside the box; the first press of
+    // the double click settles the yank, no step, and the double click
+    // then begins a text on the top edge of the fragment below, a step
+    // that took nothing.
+    {"a yank settled by the first press of a double click that begins a text", {"y"},
+     [](SeqKit& kit) {
+       ASSERT_EQ(kit.mode_name(), "SELECT MODE");
+       kit.double_press({3, 8});
+       ASSERT_TRUE(kit.ctx->get_has_yanked());
+       const auto label = at<SeqTextElement>(*kit.ws, 3, 8);
+       ASSERT_TRUE(label);
+       ASSERT_EQ(label->get_text(), "");
+       ASSERT_EQ(kit.undo_steps(), 1U);
+     },
+     "", two_life_lines_over_a_fragment},
+    // "x" on (1, 3) offers the same message to cut; a press settles it.
+    {"a cut settled by a press, its copy turned the other way", {"x"},
+     [](SeqKit& kit) {
+       ASSERT_EQ(kit.mode_name(), "SELECT MODE");
+       kit.press({7, 4});
+       ASSERT_FALSE(at<SeqMessage>(*kit.ws, 1, 3));
+       ASSERT_EQ(kit.ctx->get_yank_elms()->size(), 1U);
+       const auto& copy = kit.ctx->get_yank_elms()->front();
+       copy->set_role(-copy->get_role());
+     },
+     "a cut pasted back where it was does not give the document before the cut", add_two_life_lines},
   };
   for (const Input& in : inputs) {
     SCOPED_TRACE(in.name);
