@@ -1,7 +1,9 @@
 // The cover watch on the class kind (test::watch_cls_cover()): the
 // connectors, kept outside the cells, are checked as the elements are; a
 // cut is pasted back from the class buffer, and a paste of it puts down
-// every copy or none. What it lets pass and what it fails.
+// every copy or none; the steps around a text removed on leaving text
+// editing are undone and redone to the documents they found and left.
+// What it lets pass and what it fails.
 
 #include <functional>
 #include <algorithm>
@@ -224,6 +226,97 @@ TEST(ClsCoverWatch, PastesEveryCutBackAndFailsAPasteBackOrAPasteThatLosesACopy)
     const std::vector<std::string> failures = test::failures_of([&] { cover.check(c.name); });
     if (*c.fails == '\0') {
       EXPECT_EQ(failures, std::vector<std::string>{});
+    } else {
+      EXPECT_TRUE(std::any_of(failures.begin(), failures.end(),
+                              [&c](const std::string& f) { return f.find(c.fails) != std::string::npos; }))
+        << "failures: " << ::testing::PrintToString(failures);
+    }
+    kit.before_key = nullptr;
+  }
+}
+
+// A free text "t" at (2, 3) emptied in the insert text mode, then a double
+// click at (0, 3): leaving text editing removes the emptied text in the
+// step that emptied it, and the double click adds a class in a step of its
+// own, which finds the document without the text. Each input below is
+// watched: undone, that step gives the document it found, and the step
+// below gives "t" back; redone, each gives the document it left, the text
+// gone with the step that emptied it. An undo or a redo that loses a class
+// as well is caught.
+TEST(ClsCoverWatch, StepsAroundATextRemovedOnLeavingGiveTheirDocumentsUndoneAndRedone)
+{
+  VELKARO_REQUIRE_GTK();
+  // What the document holds after an input: the text "t", or the class
+  // the double click added, or neither.
+  enum class Holds { text, added, neither };
+  struct Case {
+    const char* name;
+    // The keys pressed before, each an input of its own.
+    std::vector<const char*> before;
+    // The input.
+    std::function<void(test::ClsKit&)> input;
+    Holds holds;
+    // A piece of the failure the watch gives, or empty.
+    const char* fails;
+  };
+  const auto undo = [](test::ClsKit& kit) { kit.keys("u"); };
+  const auto redo = [](test::ClsKit& kit) { kit.keys("<C-r>"); };
+  const std::vector<Case> cases = {
+    {"u takes back the class", {}, undo, Holds::neither, ""},
+    {"u again gives the text back", {"u"}, undo, Holds::text, ""},
+    {"<C-r> takes the text away again", {"u", "u"}, redo, Holds::neither, ""},
+    {"<C-r> again adds the class", {"u", "u", "<C-r>"}, redo, Holds::added, ""},
+    {"u losing the class at (1, 1)", {},
+     [](test::ClsKit& kit) {
+       kit.keys("u");
+       ASSERT_TRUE(kit.ws->rm_pos({1, 1}));
+     },
+     Holds::neither, "an undo did not give the document before its step"},
+    {"<C-r> losing the class at (1, 1)", {"u", "u"},
+     [](test::ClsKit& kit) {
+       kit.keys("<C-r>");
+       ASSERT_TRUE(kit.ws->rm_pos({1, 1}));
+     },
+     Holds::neither, "a redo did not give the document its step left"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    test::ClsKit kit;
+    start_document(kit);
+    const std::string neither = kit.doc();
+    auto text = ModelTextElement::create();
+    text->set_text("t");
+    ASSERT_TRUE(kit.ws->add_text({2, 3}, text));
+    kit.ws->update_layout_all();
+    const std::string with_text = kit.doc();
+    test::CoverWatch cover(kit.context());
+    test::watch_cls_cover(cover, kit);
+    kit.before_key = [&cover, &kit] { cover.look(kit.pressing); };
+    const auto input = [&cover](const std::string& where, const std::function<void()>& send) {
+      cover.note();
+      send();
+      test::settle();
+      cover.check(where);
+    };
+    kit.click({2, 3});
+    input("i", [&kit] { kit.keys("i"); });
+    ASSERT_EQ(kit.mode_name(), "INSERT MODE (DIRECT)");
+    input("<Del>", [&kit] { kit.keys("<Del>"); });
+    ASSERT_EQ(text->get_text(), "");
+    input("a double click at (0, 3)", [&kit] { kit.double_press({0, 3}); });
+    ASSERT_EQ(kit.mode_name(), "CELL MODE");
+    ASSERT_EQ(kit.ws->elm_at({2, 3}), nullptr);
+    ASSERT_NE(kit.ws->elm_at({0, 3}), nullptr);
+    const std::string added = kit.doc();
+    for (const char* key : c.before)
+      input(key, [&kit, key] { kit.keys(key); });
+    const std::vector<std::string> failures = test::failures_of([&] { input(c.name, [&] { c.input(kit); }); });
+    if (HasFatalFailure())
+      return;
+    if (*c.fails == '\0') {
+      EXPECT_EQ(failures, std::vector<std::string>{});
+      EXPECT_EQ(kit.doc(), c.holds == Holds::text ? with_text : c.holds == Holds::added ? added : neither);
+      kit.expect_reads_back_alike(c.name);
     } else {
       EXPECT_TRUE(std::any_of(failures.begin(), failures.end(),
                               [&c](const std::string& f) { return f.find(c.fails) != std::string::npos; }))

@@ -459,13 +459,18 @@ void CoverWatch::check(const std::string& where)
   // The document each new step found and left, for its undo and redo: the
   // texts of a step made alone by one input. It found the document as at
   // note(), or as a change the same input joined to the step before it
-  // left it.
+  // left it; that step then leaves the document as the change left it
+  // (leaving text editing removes an emptied text in the step that emptied
+  // it, so its redo takes the text away again).
   const auto& undo = m_ctx.get_action_proc()->get_undo_stack();
   const std::string now = document_of(*m_ctx.get_ws());
   if (!undo.empty()) {
     StepTexts& texts = m_step_texts[undo.back()];
-    if (undo.back().get() != m_top.get() && undo.size() == m_steps + 1)
+    if (undo.back().get() != m_top.get() && undo.size() == m_steps + 1) {
       texts.before = m_joined_text.empty() ? m_before_text : m_joined_text;
+      if (!m_joined_text.empty() && m_top && undo[m_steps - 1].get() == m_top.get())
+        m_step_texts[m_top].after = m_joined_text;
+    }
     texts.after = now;
   }
   for (auto it = m_step_texts.begin(); it != m_step_texts.end();)

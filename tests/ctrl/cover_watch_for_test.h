@@ -23,7 +23,8 @@
 //   a redo the document the step left, and a step taken back as if never
 //   made (a range mode's preview, a text added and left empty) the
 //   document before it, as written: as the input that made the step found
-//   it, or as a change that input joined to the step below it left it;
+//   it, or as a change that input joined to the step below it left it (a
+//   redo of that step below gives the document as the change left it);
 // - a step that cut (the buffer filled from the document, the step taking
 //   copies from their cells: a yank followed in the same input by a step
 //   that took none of them is no cut) pasted back at the buffer's own
@@ -150,7 +151,8 @@ private:
   // note() left it, "" when none did: such a change may come before the
   // input's own new step (leaving text editing removes an emptied text in
   // the step that emptied it, and the same click adds a text of its own),
-  // which then finds this document, not the one at note().
+  // which then finds this document, not the one at note(); and the step
+  // the change joined leaves this document, redone.
   std::string m_joined_text;
   // Pasting a cut back: the watch sees nothing meanwhile.
   bool m_aside = false;
