@@ -597,7 +597,10 @@ void run_random_modes_script(unsigned seed, int steps, VisitedModes& visited, Vi
   test::EmptyStepWatch watch(kit);
   test::UnchangedDocumentWatch unchanged = test::unchanged_document_watch(kit);
   test::CoverWatch cover(kit.context());
-  kit.before_key = [&cover, &kit] { cover.look(kit.pressing); };
+  kit.before_key = [&cover, &unchanged, &kit] {
+    cover.look(kit.pressing);
+    unchanged.look();
+  };
   // The class kind's buffer and its connectors (test::watch_cls_cover()).
   test::watch_cls_cover(cover, kit);
   for (int step = 0; step < steps; ++step) {

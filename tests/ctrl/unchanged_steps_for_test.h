@@ -3,7 +3,11 @@
 // no step: for the random scripts of every kind.
 //
 // After an input whose saved document is the one before it, the undo stack
-// holds no step more than before and the modified flag is as it was. After
+// holds no step more than before and the modified flag is as it was, unless
+// the input made several steps and each changed the document (a cut pasted
+// back where it was: two steps that together give the document back); a
+// script that hands look() each key lets the watch see the document as
+// each step left it, and without it such an input fails. After
 // an input that took the newest steps back as if they had never been made
 // (the undo stack is again one it was before, and the steps it lost are
 // not on the redo stack, where an undo puts them), the document and the
@@ -44,7 +48,7 @@ public:
   void check(const std::string& where, const std::string& doc)
   {
     const auto& stack = m_proc.get_undo_stack();
-    if (doc == m_last.doc) {
+    if (doc == m_last.doc && !(stack.size() > m_stack.size() + 1 && each_step_changed(doc))) {
       EXPECT_LE(stack.size(), m_stack.size()) << "a step kept that leaves the document as it was, " << where;
       EXPECT_EQ(m_ws.modified, m_last.modified)
           << "the modified flag changed by an input that leaves the document as it was, " << where;
@@ -57,6 +61,18 @@ public:
       EXPECT_EQ(m_ws.modified, m_at[n]->modified) << "steps taken back leave another modified flag, " << where;
     }
     note(doc);
+  }
+
+  // Before each key of an input: notes the document when the keys before
+  // it changed the undo stack, as the step they made left it.
+  void look()
+  {
+    const auto& stack = m_proc.get_undo_stack();
+    const CtrlAction* top = stack.empty() ? nullptr : stack.back().get();
+    if (stack.size() == m_looked.size && top == m_looked.top)
+      return;
+    m_looked = {stack.size(), top};
+    m_steps_left.push_back({stack.size(), m_doc()});
   }
 
 private:
@@ -77,6 +93,24 @@ private:
     return n;
   }
 
+  // True when each step of the input changed the document it found, as
+  // look() saw them one by one: each noted growth of the stack by one step
+  // came with another document; doc is the document after the input.
+  bool each_step_changed(const std::string& doc) const
+  {
+    size_t size = m_stack.size();
+    const std::string* found = &m_last.doc;
+    std::vector<StepLeft> seen = m_steps_left;
+    seen.push_back({m_proc.get_undo_stack().size(), doc});
+    for (const StepLeft& step : seen) {
+      if (step.size > size + 1 || (step.size == size + 1 && step.doc == *found))
+        return false;
+      size = step.size;
+      found = &step.doc;
+    }
+    return true;
+  }
+
   bool undone(const std::shared_ptr<CtrlAction>& step) const
   {
     const auto& redo = m_proc.get_redo_stack();
@@ -95,7 +129,20 @@ private:
     m_last = {std::move(doc), m_ws.modified, newest_length()};
     m_at[stack.size()] = m_last;
     m_stack = stack;
+    m_looked = {stack.size(), stack.empty() ? nullptr : stack.back().get()};
+    m_steps_left.clear();
   }
+
+  // The undo stack's size and newest step as look() last saw them.
+  struct Looked {
+    size_t size = 0;
+    const CtrlAction* top = nullptr;
+  };
+  // A change of the undo stack within an input, and the document then.
+  struct StepLeft {
+    size_t size = 0;
+    std::string doc;
+  };
 
   const ModelWorkspace& m_ws;
   const CtrlActionProcessor& m_proc;
@@ -106,6 +153,9 @@ private:
   // For each length n of the undo stack, the document and flag after the
   // latest input that left it exactly its first n steps.
   std::vector<std::optional<Moment>> m_at;
+  Looked m_looked;
+  // What look() saw since the last input.
+  std::vector<StepLeft> m_steps_left;
 };
 
 } // namespace velkaro::test

@@ -211,7 +211,10 @@ TEST(SeqRandomScripts, NothingBreaksAndEveryStepUndoesBackToTheStart)
     EmptyStepWatch watch(kit);
     UnchangedDocumentWatch unchanged = unchanged_document_watch(kit);
     CoverWatch cover(kit.context());
-    kit.before_key = [&cover, &kit] { cover.look(kit.pressing); };
+    kit.before_key = [&cover, &unchanged, &kit] {
+      cover.look(kit.pressing);
+      unchanged.look();
+    };
     LogCapture log;
     for (int i = 0; i < events && !unmarked; ++i) {
       cover.note();

@@ -313,9 +313,10 @@ TEST(StmRandomScripts, NothingBreaksAndEveryStepUndoesBackToTheStart)
     StmLineAxisWatch axes(kit);
     CoverWatch cover(*kit.ctx);
     StmResizeWatch resize(kit);
-    kit.before_key = [&cover, &resize, &kit] {
+    kit.before_key = [&cover, &resize, &unchanged, &kit] {
       cover.look(kit.pressing);
       resize.look();
+      unchanged.look();
     };
     std::string last_grid;
     std::string last_picture;
