@@ -176,6 +176,31 @@ Marks marks_of(const std::vector<Laid>& laid)
   return m;
 }
 
+// The elements a line meets, each with the cell it is met at.
+using CoveredLine = std::vector<std::pair<const ModelElement*, CellPos>>;
+
+// The covering map's visit of each column of cols and each row of rows
+// against what expected_on adds to its empty line for it.
+void expect_lines_covered(ModelElementCells& cells, const std::vector<int32_t>& cols, const std::vector<int32_t>& rows,
+                          const std::function<void(CellDir, int32_t, CoveredLine&)>& expected_on,
+                          const std::string& where)
+{
+  CoveredLine expected, got;
+  const auto visit = [&](CellDir dir, int32_t index) {
+    expected.clear();
+    expected_on(dir, index, expected);
+    got.clear();
+    for (const auto& met : cells.covering(dir, index))
+      got.push_back({met.elm.get(), {met.x, met.y}});
+    EXPECT_EQ(got, expected) << where << ": the elements covering " << (dir == CellDir::h ? "column " : "row ")
+                             << index;
+  };
+  for (int32_t x : cols)
+    visit(CellDir::h, x);
+  for (int32_t y : rows)
+    visit(CellDir::v, y);
+}
+
 void expect_index_by_elements(ModelElementCells& cells, const std::string& where)
 {
   const std::vector<Laid> laid = laid_out(cells);
@@ -193,9 +218,8 @@ void expect_index_by_elements(ModelElementCells& cells, const std::string& where
   // A line's elements in the order the covering map visits it: the cells
   // along the line in order, each stack in its order, an element of more
   // than one cell once, at the first of its cells on the line.
-  std::vector<std::pair<const ModelElement*, CellPos>> expected, got;
   std::vector<const Laid*> on_line;
-  const auto visit = [&](CellDir dir, int32_t index) {
+  expect_lines_covered(cells, cols, rows, [&](CellDir dir, int32_t index, CoveredLine& expected) {
     on_line.clear();
     for (const Laid& l : laid)
       if (dir == CellDir::h ? l.x0 <= index && index <= l.x1 : l.y0 <= index && index <= l.y1)
@@ -205,19 +229,9 @@ void expect_index_by_elements(ModelElementCells& cells, const std::string& where
       const int32_t b_at = dir == CellDir::h ? b->y0 : b->x0;
       return std::tie(a_at, a->order) < std::tie(b_at, b->order);
     });
-    expected.clear();
     for (const Laid* l : on_line)
       expected.push_back({l->elm.get(), dir == CellDir::h ? CellPos{index, l->y0} : CellPos{l->x0, index}});
-    got.clear();
-    for (const auto& met : cells.covering(dir, index))
-      got.push_back({met.elm.get(), {met.x, met.y}});
-    EXPECT_EQ(got, expected) << where << ": the elements covering " << (dir == CellDir::h ? "column " : "row ")
-                             << index;
-  };
-  for (int32_t x : cols)
-    visit(CellDir::h, x);
-  for (int32_t y : rows)
-    visit(CellDir::v, y);
+  }, where);
 }
 
 // Beyond this many covered cells (a document near the bound,
@@ -326,24 +340,13 @@ void expect_index_exact(ModelElementCells& cells, const std::string& where)
     std::sort(lines->begin(), lines->end());
     lines->erase(std::unique(lines->begin(), lines->end()), lines->end());
   }
-  std::vector<std::pair<const ModelElement*, CellPos>> expected, got;
-  const auto visit = [&](CellDir dir, int32_t index) {
-    expected.clear();
-    got.clear();
+  expect_lines_covered(cells, cols, rows, [&](CellDir dir, int32_t index, CoveredLine& expected) {
     const auto add = [&](int32_t x, int32_t y, const ElementPtr& e) { expected.push_back({e.get(), {x, y}}); };
     if (dir == CellDir::h)
       expanded->foreach_col(index, add);
     else
       expanded->foreach_row(index, add);
-    for (const auto& met : cells.covering(dir, index))
-      got.push_back({met.elm.get(), {met.x, met.y}});
-    EXPECT_EQ(got, expected) << where << ": the elements covering " << (dir == CellDir::h ? "column " : "row ")
-                             << index;
-  };
-  for (int32_t x : cols)
-    visit(CellDir::h, x);
-  for (int32_t y : rows)
-    visit(CellDir::v, y);
+  }, where);
   expect_places(cells, where);
 }
 
